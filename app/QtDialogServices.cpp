@@ -1,0 +1,84 @@
+#include "app/QtDialogServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+QWidget *dialogParent()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+DialogServices::Answer QtDialogServices::message(const QString &text, Icon icon,
+                                                 Buttons buttons, const QString &title)
+{
+    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Critical, title,
+                    text, QMessageBox::NoButton, dialogParent());
+    box.setWindowModality(Qt::ApplicationModal);
+    switch (buttons) {
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setEscapeButton(static_cast<QAbstractButton *>(nullptr));
+        break;
+    case Buttons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    }
+    const int chosen = box.exec();
+    switch (chosen) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    default:
+        return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::Ok;
+    }
+}
+
+QString QtDialogServices::input(const QString &prompt, const QString &title,
+                                const QString &defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Normal,
+                                               defaultText, &ok);
+    return ok ? text : QString();
+}
+
+QString QtDialogServices::openFile(const QString &filter)
+{
+    return QFileDialog::getOpenFileName(dialogParent(), QString(), QDir::currentPath(),
+                                        toQtFilter(filter));
+}
+
+QString QtDialogServices::toQtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts.at(i);
+        const QString pattern = parts.at(i + 1);
+        if (description.isEmpty() && pattern.isEmpty())
+            continue;
+        QString pat = pattern;
+        pat.replace(QLatin1Char(';'), QLatin1Char(' '));
+        entries << (description.contains(QLatin1Char('('))
+                        ? description.left(description.indexOf(QLatin1Char('('))).trimmed()
+                                + QStringLiteral(" (") + pat + QLatin1Char(')')
+                        : description + QStringLiteral(" (") + pat + QLatin1Char(')'));
+    }
+    return entries.join(QStringLiteral(";;"));
+}

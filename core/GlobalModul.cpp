@@ -1,0 +1,7 @@
+#include "core/GlobalModul.h"
+
+GlobalModul &globalModul()
+{
+    static GlobalModul state;
+    return state;
+}

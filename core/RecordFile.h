@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/GeneralValue.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+// Delimited record files: fields separated by commas or line ends (CR LF, lone CR, lone LF),
+// texts in double quotes, blanks around fields skipped, bytes in code page 1251.
+//
+// Choices where the format leaves room:
+// - A quoted text or a non-numeric field where a 16-bit integer or a float is requested is a
+//   failure (NotANumber); hexadecimal forms, "D" exponents and "#...#" forms are not numbers.
+// - A quoted text still open at the end of the data is a failure (UnclosedQuote).
+// - Blanks are spaces and tabs; blanks at the end of an unquoted text field are dropped.
+// - A single field longer than MaxFieldLength characters is a failure (FieldTooLong), so that
+//   no file, however large, makes a read allocate without bound.
+// - On writing, a character with no code in the code page is written as '?'; lossy() tells.
+// - Handles are objects that close when destroyed, so no failed command leaves a file open.
+
+enum class RecordStatus {
+    Ok,
+    CannotOpen,
+    EndOfData,
+    OutOfRange,
+    NotANumber,
+    UnclosedQuote,
+    FieldTooLong,
+    ReadError,
+    WriteFailed,
+};
+
+const char *recordStatusName(RecordStatus status);
+
+class RecordReader
+{
+public:
+    static constexpr qsizetype MaxFieldLength = 1 << 20;
+
+    RecordReader();
+    ~RecordReader();
+    RecordReader(const RecordReader &) = delete;
+    RecordReader &operator=(const RecordReader &) = delete;
+
+    [[nodiscard]] RecordStatus open(const QString &path);
+    // Reads from bytes held in memory (fuzzing, tests).
+    void openBytes(const QByteArray &bytes);
+    void close();
+
+    [[nodiscard]] RecordStatus readText(QString &out);
+    [[nodiscard]] RecordStatus readInt16(int16_t &out);
+    [[nodiscard]] RecordStatus readFloat(float &out);
+    [[nodiscard]] RecordStatus readValue(GeneralValue &out);
+
+    // The existence test of the open commands: open for reading and close again at once.
+    static bool canOpen(const QString &path);
+
+private:
+    enum class Want { Text, Number, Value };
+    struct Field
+    {
+        QString chars;
+        bool quoted = false;
+        bool empty = false;
+    };
+
+    [[nodiscard]] RecordStatus readField(Want want, Field &field);
+    [[nodiscard]] RecordStatus numberFrom(const Field &field, double &value);
+    bool fill();
+    int peek();
+    void skipBlanks();
+    bool atLineEnd();
+    void consumeLineEnd();
+    void consumeDelimiter();
+
+    std::unique_ptr<QFile> m_file;
+    QString m_buffer;
+    qsizetype m_pos = 0;
+    bool m_eof = true;
+    bool m_readError = false;
+};
+
+// Writes one value per line; the file is replaced only when close() succeeds, so a failed or
+// interrupted write leaves the previous file whole.
+class RecordWriter
+{
+public:
+    [[nodiscard]] RecordStatus open(const QString &path);
+    void writeInt16(int16_t value);
+    void writeText(const QString &text);
+    [[nodiscard]] RecordStatus close();
+    // Drops what was written; the old file stays.
+    void cancel();
+
+    bool lossy() const { return m_lossy; }
+    QString errorString() const;
+
+private:
+    std::unique_ptr<QSaveFile> m_file;
+    QByteArray m_bytes;
+    bool m_lossy = false;
+};

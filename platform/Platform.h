@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// What the program needs of the operating system beyond Qt: the folder that holds the
+// catalogue, the single-copy check, ending the process at once, and the time of day.
+// Each has a Windows branch and a portable one.
+namespace Platform {
+
+// Windows: GetWindowsDirectoryA. Elsewhere: the folder "erudan" under the user's data location
+// ($XDG_DATA_HOME or ~/.local/share), created when missing. Empty when it cannot be determined.
+QString windowsDirectory();
+
+// The separator placed between windowsDirectory() and a file name.
+QChar pathSeparator();
+
+// The directory of the program's executable file.
+QString executableDirectory();
+bool setCurrentDirectory(const QString &path);
+
+// Seconds since local midnight, with fractions.
+double secondsSinceMidnight();
+
+// Ends the process at once with the given status: no window's closing step runs.
+[[noreturn]] void endProcessNow(int status);
+
+// Test files come from Windows: turns '\' into '/' where '/' is the separator and, where file
+// names are case-sensitive, finds an existing file whose components differ only in letter case.
+// Returns the path to open (the normalised one when nothing matches).
+QString resolveDataPath(const QString &path);
+
+// The per-user single-copy lock. A lock left by a crashed copy is recovered.
+class SingleInstance
+{
+public:
+    SingleInstance();
+    ~SingleInstance();
+    SingleInstance(const SingleInstance &) = delete;
+    SingleInstance &operator=(const SingleInstance &) = delete;
+
+    // True when this is the only running copy; the lock is held until destruction.
+    bool acquire();
+    QString lockPath() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace Platform

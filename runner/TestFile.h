@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/RecordFile.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+class DialogServices;
+struct GlobalModul;
+
+// The tables a test window owns, filled once from its test file, and their loader.
+// A test file holds: the title; twelve header values (into TestSettings slots 1 to 12); then
+// the seven texts of every question row; then the eleven numbers of every question row.
+class TestFile
+{
+public:
+    static constexpr int MaxRows = 50;
+    static constexpr int TextColumns = 7; // 0 question, 1..5 answers, 6 picture file name
+    static constexpr int ParamColumns = 12; // 1..11 used
+    static constexpr int HeaderCount = 12;
+
+    enum Param : int {
+        RightAnswer = 1,
+        LastAnswerIndex,
+        QuestionFont,
+        QuestionFontSize,
+        QuestionColor,
+        AnswerFont,
+        AnswerFontSize,
+        AnswerColor,
+        PictureHeight,
+        PictureWidth,
+        QuestionKind,
+    };
+
+    // Where a load stopped, for the callers' diagnostics and the tests.
+    struct LoadResult
+    {
+        bool ok = false;
+        RecordStatus status = RecordStatus::Ok;
+        int row = 0; // question row being read when it failed (0 outside the rows)
+        explicit operator bool() const { return ok; }
+    };
+
+    QString TestTitle;
+    QString TestPath;
+    QString TestDir;
+    std::array<std::array<QString, TextColumns>, MaxRows + 1> QuestionTexts {};
+    std::array<std::array<float, ParamColumns>, MaxRows + 1> QuestionParams {};
+    std::array<int16_t, MaxRows + 1> QuestionOrder {};
+
+    // Reads the file named by TestFilePath. On failure shows "Невозможно открыть файл!" and
+    // returns false; the caller then does not show the test window and the program goes on.
+    [[nodiscard]] bool OpenFile(GlobalModul &state, DialogServices &dialogs);
+
+    // The same load without any message. The shared header is written only when the whole file
+    // was read, so a bad file never disturbs a run in another test window.
+    [[nodiscard]] LoadResult load(GlobalModul &state);
+    // Loads from bytes in memory (fuzzing); TestPath and TestDir are left alone.
+    [[nodiscard]] LoadResult loadBytes(const QByteArray &bytes, GlobalModul &state);
+
+    float param(int row, Param p) const;
+    const QString &text(int row, int column) const;
+
+    // Font number of a question to font name: 1 "Arial Cyr", 2 "MS Sans Serif",
+    // 3 "Times New Roman", anything else the empty text.
+    static QString NameFont(double number);
+
+    // The directory part of a path, up to and including its last '\' or '/'; empty without one.
+    static QString directoryOf(const QString &path);
+
+private:
+    LoadResult read(RecordReader &reader, GlobalModul &state);
+};

@@ -1,0 +1,13 @@
+#include "core/Cp1251.h"
+
+#include <QtTest>
+
+class SmokeTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void codePageIsAvailable() { QVERIFY(Cp1251::isAvailable()); }
+};
+
+QTEST_GUILESS_MAIN(SmokeTest)
+#include "tst_smoke.moc"
