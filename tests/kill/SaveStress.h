@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Two large catalogues that the save-stress helper writes in turn, and the check that a list
+// file holds one of them whole.
+namespace SaveStress {
+
+struct Record
+{
+    QString title;
+    QString path;
+    int subject = 0;
+};
+
+struct Catalogue
+{
+    QStringList subjects;
+    QList<Record> tests;
+    bool operator==(const Catalogue &o) const;
+};
+
+// Variant 0 and 1 differ in every title and in their counts, so a file mixed from both, or cut
+// short, matches neither.
+Catalogue make(int variant);
+
+// Saves through the program's own save path; false when the save failed.
+bool save(const QString &path, const Catalogue &catalogue);
+
+// Reads a list file back field by field; false when it is not one whole catalogue.
+bool read(const QString &path, Catalogue &out);
+
+} // namespace SaveStress

@@ -1,0 +1,69 @@
+// A save of the catalogue that is killed at any moment leaves the list file whole: it reads
+// back as the catalogue before that save or as the one being saved, never as a mix or a stump.
+#include "SaveStress.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+class InterruptedSaveTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void killedSaveLeavesOldOrNewList();
+};
+
+void InterruptedSaveTest::killedSaveLeavesOldOrNewList()
+{
+    const int kills = 240;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("spisok.dat"));
+    const SaveStress::Catalogue catalogues[2] = { SaveStress::make(0), SaveStress::make(1) };
+    QVERIFY(SaveStress::save(path, catalogues[0]));
+
+    int seen[2] = { 0, 0 };
+    int leftovers = 0;
+    for (int k = 0; k < kills; ++k) {
+        QProcess saver;
+        saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        saver.start(QStringLiteral(ERUDAN_SAVESTRESS), { path });
+        QVERIFY2(saver.waitForReadyRead(10000), "the helper did not start saving");
+        // Delays from 1 microsecond to about 30 milliseconds, spread evenly on a log scale by
+        // the golden-ratio sequence, so every phase of a save (about 5 ms) is hit.
+        const double u = std::fmod(k * 0.6180339887498949, 1.0);
+        const auto delay = std::chrono::microseconds(qint64(std::pow(10.0, 4.5 * u)));
+        std::this_thread::sleep_for(delay);
+        saver.kill();
+        QVERIFY(saver.waitForFinished(10000));
+        QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
+
+        SaveStress::Catalogue back;
+        QVERIFY2(SaveStress::read(path, back),
+            qPrintable(QStringLiteral("kill %1 after %2 us: the list file is not whole")
+                           .arg(k)
+                           .arg(delay.count())));
+        const int which = back == catalogues[0] ? 0 : back == catalogues[1] ? 1 : -1;
+        QVERIFY2(which >= 0, qPrintable(QStringLiteral("kill %1: neither old nor new").arg(k)));
+        ++seen[which];
+
+        // A save cut short leaves its unfinished temporary file behind; clear it away.
+        const QStringList rest
+            = QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("spisok.dat."));
+        leftovers += int(rest.size());
+        for (const QString &f : rest)
+            QFile::remove(dir.filePath(f));
+    }
+    qInfo("%d kills: old catalogue %d times, new one %d times; %d cut short in mid-save", kills,
+        seen[0], seen[1], leftovers);
+    // Both outcomes must occur, or the kills did not land where they should.
+    QVERIFY(seen[0] > 0 && seen[1] > 0);
+}
+
+QTEST_GUILESS_MAIN(InterruptedSaveTest)
+#include "tst_interruptedsave.moc"
