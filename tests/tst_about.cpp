@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 
@@ -92,6 +93,9 @@ void AboutTest::windowAsDesigned()
         Twips::toPixels(6015, box->logicalDpiX()), Twips::toPixels(4110, box->logicalDpiY()));
     QCOMPARE(box->minimumSize(), client);
     QCOMPARE(box->maximumSize(), client);
+    const QRect screen = box->screen()->geometry();
+    QVERIFY(qAbs(box->frameGeometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(box->frameGeometry().center().y() - screen.center().y()) <= 1);
     QCOMPARE(box->palette().color(QPalette::Window),
         QApplication::palette("QMenu").color(QPalette::Window));
 
