@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <iterator>
 
@@ -163,13 +164,19 @@ QLabel *frmAbout::addLabel(int designIndex)
     return label;
 }
 
+// The whole window, border and all, is centred: the border is known once the native window
+// exists (a window manager may still change it when the window is mapped).
 void frmAbout::centreOnScreen()
 {
+    create();
     const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s)
         return;
+    const QMargins border = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QSize outer = size().grownBy(border);
     const QRect area = s->geometry();
-    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+    move(area.left() + (area.width() - outer.width()) / 2,
+        area.top() + (area.height() - outer.height()) / 2);
 }
 
 void frmAbout::Form_Load()
