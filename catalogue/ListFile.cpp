@@ -19,8 +19,7 @@ ListFile::ListFile(CatalogueModel &model, GlobalModul &state, DialogServices &di
     : m_model(model)
     , m_state(state)
     , m_dialogs(dialogs)
-{
-}
+{ }
 
 bool ListFile::LoadSpisok()
 {
@@ -34,7 +33,7 @@ bool ListFile::load(Attempt attempt)
     const QString folder = Platform::windowsDirectory();
     if (folder.isEmpty()) {
         m_dialogs.message(QStringLiteral("Невозможно определить расположение Windows"),
-                          DialogServices::Icon::Error, DialogServices::Buttons::Ok, OpenTitle);
+            DialogServices::Icon::Error, DialogServices::Buttons::Ok, OpenTitle);
         return false;
     }
     m_state.ListFilePath = folder + Platform::pathSeparator() + QStringLiteral("spisok.dat");
@@ -43,8 +42,8 @@ bool ListFile::load(Attempt attempt)
         if (m_model.TitlesUpdated == QLatin1String("1")) {
             m_dialogs.message(QStringLiteral("Названия тестов, входящих в список, были изменены. "
                                              "Данные списка автоматически обновлены!"),
-                              DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
-                              QStringLiteral("Обновление списка"));
+                DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
+                QStringLiteral("Обновление списка"));
             if (!Save()) {
                 m_model.ListChanged = 1;
                 m_titlesUnsaved = true;
@@ -62,8 +61,8 @@ bool ListFile::load(Attempt attempt)
             return load(Attempt::AfterDefault);
     }
     m_dialogs.message(QStringLiteral("Невозможно создать новый список тестов в файле '")
-                          + m_state.ListFilePath + QStringLiteral("'!"),
-                      DialogServices::Icon::Error, DialogServices::Buttons::Ok, OpenTitle);
+            + m_state.ListFilePath + QStringLiteral("'!"),
+        DialogServices::Icon::Error, DialogServices::Buttons::Ok, OpenTitle);
     m_model.clearContents();
     return false;
 }
@@ -100,7 +99,6 @@ bool ListFile::readList()
         VerifyData(i);
         if (i == tests)
             break; // i would wrap at the largest count
-
     }
     reader.close();
 
@@ -118,14 +116,14 @@ void ListFile::VerifyData(int16_t &index)
     if (reader.open(Platform::resolveDataPath(m_model.TestPaths.at(i))) != RecordStatus::Ok
         || reader.readText(title) != RecordStatus::Ok) {
         m_dialogs.message(QStringLiteral("Файл '") + m_model.TestPaths.at(i)
-                              + QStringLiteral("' отсутствует в данном каталоге. Ссылка на "
-                                               "'Предмет: ")
-                              + m_model.subjectName(m_model.TestSubjects.at(i))
-                              + QStringLiteral(", Тест: ") + m_model.TestNames.at(i)
-                              + QStringLiteral("' не работает! Ее можно удалить либо поместить "
-                                               "файл теста в вышеуказанный каталог."),
-                          DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
-                          QStringLiteral("Файл теста отсутствует"));
+                + QStringLiteral("' отсутствует в данном каталоге. Ссылка на "
+                                 "'Предмет: ")
+                + m_model.subjectName(m_model.TestSubjects.at(i)) + QStringLiteral(", Тест: ")
+                + m_model.TestNames.at(i)
+                + QStringLiteral("' не работает! Ее можно удалить либо поместить "
+                                 "файл теста в вышеуказанный каталог."),
+            DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
+            QStringLiteral("Файл теста отсутствует"));
         return;
     }
     if (title != m_model.TestNames.at(i)) {
@@ -153,9 +151,9 @@ bool ListFile::Save()
     if (!ok) {
         writer.cancel();
         m_dialogs.message(QStringLiteral("Невозможно сохранить список тестов в файл '")
-                              + m_state.ListFilePath + QStringLiteral("'!"),
-                          DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
-                          QStringLiteral("Ошибка сохранения списка"));
+                + m_state.ListFilePath + QStringLiteral("'!"),
+            DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
+            QStringLiteral("Ошибка сохранения списка"));
         return false;
     }
     m_model.ListChanged = 0;

@@ -30,9 +30,12 @@ struct ControlPlace
 
 // Inside an inner area of 7005 x 4965 twips.
 const ControlPlace Places[] = {
-    { "lblPredmet", { 150, 120, 2895, 255 } },  { "Label1", { 3195, 120, 3660, 255 } },
-    { "lstPredmet", { 100, 480, 3000, 3900 } }, { "lstTest", { 3150, 480, 3750, 3900 } },
-    { "cmdOk", { 100, 4500, 2215, 375 } },      { "cmdSave", { 2400, 4500, 2215, 375 } },
+    { "lblPredmet", { 150, 120, 2895, 255 } },
+    { "Label1", { 3195, 120, 3660, 255 } },
+    { "lstPredmet", { 100, 480, 3000, 3900 } },
+    { "lstTest", { 3150, 480, 3750, 3900 } },
+    { "cmdOk", { 100, 4500, 2215, 375 } },
+    { "cmdSave", { 2400, 4500, 2215, 375 } },
     { "cmdCancel", { 4710, 4500, 2215, 375 } },
 };
 
@@ -52,8 +55,8 @@ bool isPlainDelete(const QEvent *event)
 
 } // namespace
 
-frmSpisok::frmSpisok(GlobalModul &state, DialogServices &dialogs, FrameServices &frame,
-                     QWidget *parent)
+frmSpisok::frmSpisok(
+    GlobalModul &state, DialogServices &dialogs, FrameServices &frame, QWidget *parent)
     : QMdiSubWindow(parent)
     , m_state(state)
     , m_dialogs(dialogs)
@@ -65,8 +68,7 @@ frmSpisok::frmSpisok(GlobalModul &state, DialogServices &dialogs, FrameServices 
     setWindowTitle(QStringLiteral("Редактор списка"));
     // A fixed border: no maximise button and no resizing.
     setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+        | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     createControls();
     createMenus();
     placeControls();
@@ -135,7 +137,7 @@ void frmSpisok::createControls()
 void frmSpisok::createMenus()
 {
     auto item = [this](QMenu *menu, const char *name, const QString &caption,
-                       const QKeySequence &shortcut, void (frmSpisok::*command)()) {
+                    const QKeySequence &shortcut, void (frmSpisok::*command)()) {
         auto *action = new QAction(caption, this);
         action->setObjectName(QLatin1String(name));
         action->setShortcut(shortcut);
@@ -154,28 +156,28 @@ void frmSpisok::createMenus()
     };
 
     m_mnuFile = menu("mnuFile", QStringLiteral("&Файл"));
-    m_mnuOpen = item(m_mnuFile, "mnuOpen", QStringLiteral("&Открыть тест..."), {},
-                     &frmSpisok::openTest);
+    m_mnuOpen
+        = item(m_mnuFile, "mnuOpen", QStringLiteral("&Открыть тест..."), {}, &frmSpisok::openTest);
     m_mnuSave = item(m_mnuFile, "mnuSave", QStringLiteral("&Сохранить список"), {}, nullptr);
     separator(m_mnuFile, "mnuSep0");
-    m_mnuExit = item(m_mnuFile, "mnuExit", QStringLiteral("&Выйти из списка"), {},
-                     &frmSpisok::exitSaving);
+    m_mnuExit = item(
+        m_mnuFile, "mnuExit", QStringLiteral("&Выйти из списка"), {}, &frmSpisok::exitSaving);
     // mnuSave runs the save alone; only the button disables the button.
     connect(m_mnuSave, &QAction::triggered, this, [this] { m_list.Save(); });
 
     m_mnuDebug = menu("mnuDebug", QStringLiteral("&Редактирование"));
     m_mnuAdd = item(m_mnuDebug, "mnuAdd", QStringLiteral("&Добавить предмет..."),
-                    QKeySequence(Qt::CTRL | Qt::Key_A), &frmSpisok::addSubject);
+        QKeySequence(Qt::CTRL | Qt::Key_A), &frmSpisok::addSubject);
     m_mnuDel = item(m_mnuDebug, "mnuDel", QStringLiteral("&Удалить предмет"),
-                    QKeySequence(Qt::CTRL | Qt::Key_D), &frmSpisok::deleteSubject);
+        QKeySequence(Qt::CTRL | Qt::Key_D), &frmSpisok::deleteSubject);
     separator(m_mnuDebug, "mnuSep1");
     m_mnuRename = item(m_mnuDebug, "mnuRename", QStringLiteral("&Переименовать предмет..."),
-                       QKeySequence(Qt::CTRL | Qt::Key_R), &frmSpisok::renameSubject);
+        QKeySequence(Qt::CTRL | Qt::Key_R), &frmSpisok::renameSubject);
     separator(m_mnuDebug, "mnuSep2");
     m_mnuAddTest = item(m_mnuDebug, "mnuAddTest", QStringLiteral("Добавить &тест в группу..."),
-                        QKeySequence(Qt::CTRL | Qt::Key_T), &frmSpisok::addTest);
+        QKeySequence(Qt::CTRL | Qt::Key_T), &frmSpisok::addTest);
     m_mnuDelTest = item(m_mnuDebug, "mnuDelTest", QStringLiteral("У&далить тест из группы"),
-                        QKeySequence(Qt::Key_Delete), &frmSpisok::deleteTest);
+        QKeySequence(Qt::Key_Delete), &frmSpisok::deleteTest);
     // These items change state only here, so between two openings of the menu they are stale.
     connect(m_mnuDebug, &QMenu::aboutToShow, this, [this] { editMenuAboutToShow(); });
 
@@ -185,24 +187,21 @@ void frmSpisok::createMenus()
     // Context menus: shown only as pop-ups, never in the menu bar.
     m_mnuPopupPredmet = menu("mnuPopupPredmet", QStringLiteral("Меню предметов"));
     m_mnuPopupAddPredmet = item(m_mnuPopupPredmet, "mnuPopupAddPredmet",
-                                QStringLiteral("&Добавить предмет..."), {},
-                                &frmSpisok::addSubject);
+        QStringLiteral("&Добавить предмет..."), {}, &frmSpisok::addSubject);
     m_mnuPopupDeletePredmet = item(m_mnuPopupPredmet, "mnuPopupDeletePredmet",
-                                   QStringLiteral("&Удалить предмет"), {},
-                                   &frmSpisok::deleteSubject);
+        QStringLiteral("&Удалить предмет"), {}, &frmSpisok::deleteSubject);
     separator(m_mnuPopupPredmet, "mnuSep3");
     m_mnuPopupRenamePredmet = item(m_mnuPopupPredmet, "mnuPopupRenamePredmet",
-                                   QStringLiteral("&Переименовать предмет..."), {},
-                                   &frmSpisok::renameSubject);
+        QStringLiteral("&Переименовать предмет..."), {}, &frmSpisok::renameSubject);
 
     m_mnuPopupTest = menu("mnuPopupTest", QStringLiteral("Меню тестов"));
-    m_mnuPopupOpen = item(m_mnuPopupTest, "mnuPopupOpen", QStringLiteral("&Открыть тест"), {},
-                          &frmSpisok::openTest);
+    m_mnuPopupOpen = item(
+        m_mnuPopupTest, "mnuPopupOpen", QStringLiteral("&Открыть тест"), {}, &frmSpisok::openTest);
     separator(m_mnuPopupTest, "mnuSep4");
     m_mnuPopupAddTest = item(m_mnuPopupTest, "mnuPopupAddTest", QStringLiteral("&Добавить тест"),
-                             {}, &frmSpisok::addTest);
+        {}, &frmSpisok::addTest);
     m_mnuPopupDeleteTest = item(m_mnuPopupTest, "mnuPopupDeleteTest",
-                                QStringLiteral("&Удалить тест"), {}, &frmSpisok::deleteTest);
+        QStringLiteral("&Удалить тест"), {}, &frmSpisok::deleteTest);
 }
 
 void frmSpisok::placeControls()
@@ -406,8 +405,8 @@ void frmSpisok::markChanged()
 
 void frmSpisok::addSubject()
 {
-    const QString answer = m_dialogs.input(QStringLiteral("Введите название нового предмета:"),
-                                           QStringLiteral("Добавление предмета"));
+    const QString answer = m_dialogs.input(
+        QStringLiteral("Введите название нового предмета:"), QStringLiteral("Добавление предмета"));
     if (answer.isEmpty())
         return;
     const QString name = CatalogueModel::withoutQuotes(answer);
@@ -423,8 +422,7 @@ void frmSpisok::renameSubject()
     if (s < 0)
         return;
     const QString answer = m_dialogs.input(QStringLiteral("Введите новое название предмета:"),
-                                           QStringLiteral("Переименование предмета"),
-                                           m_lstPredmet->item(s)->text());
+        QStringLiteral("Переименование предмета"), m_lstPredmet->item(s)->text());
     if (answer.isEmpty())
         return;
     const QString name = CatalogueModel::withoutQuotes(answer);
@@ -441,16 +439,16 @@ void frmSpisok::deleteSubject()
     const QString name = m_model.subjectName(s);
     if (m_model.subjectHasTests(s)) {
         m_dialogs.message(QStringLiteral("Предмет '") + name
-                              + QStringLiteral("' не может быть удален, так как он содержит "
-                                               "один или более тестов!"),
-                          DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
-                          QStringLiteral("Ошибка удаления"));
+                + QStringLiteral("' не может быть удален, так как он содержит "
+                                 "один или более тестов!"),
+            DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
+            QStringLiteral("Ошибка удаления"));
         return;
     }
-    if (m_dialogs.message(QStringLiteral("Вы действительно хотите удалить предмет '") + name
-                              + QLatin1Char('\''),
-                          DialogServices::Icon::Warning, DialogServices::Buttons::YesNo,
-                          QStringLiteral("Удаление предмета"))
+    if (m_dialogs.message(
+            QStringLiteral("Вы действительно хотите удалить предмет '") + name + QLatin1Char('\''),
+            DialogServices::Icon::Warning, DialogServices::Buttons::YesNo,
+            QStringLiteral("Удаление предмета"))
         != DialogServices::Answer::Yes)
         return;
 
@@ -480,8 +478,8 @@ void frmSpisok::addTest()
     if (reader.open(Platform::resolveDataPath(path)) != RecordStatus::Ok
         || reader.readText(title) != RecordStatus::Ok) {
         m_dialogs.message(QStringLiteral("Ошибка открытия Файла: ") + path,
-                          DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
-                          QStringLiteral("Открытие файла"));
+            DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
+            QStringLiteral("Открытие файла"));
         return;
     }
     reader.close();
@@ -496,10 +494,10 @@ void frmSpisok::deleteTest()
     const int r0 = m_lstTest->currentRow();
     if (r0 < 0)
         return;
-    if (m_dialogs.message(QStringLiteral("Вы хотите удалить тест '")
-                              + m_lstTest->item(r0)->text() + QStringLiteral("' из списка?"),
-                          DialogServices::Icon::Warning, DialogServices::Buttons::YesNo,
-                          QStringLiteral("Удаление теста из списка"))
+    if (m_dialogs.message(QStringLiteral("Вы хотите удалить тест '") + m_lstTest->item(r0)->text()
+                + QStringLiteral("' из списка?"),
+            DialogServices::Icon::Warning, DialogServices::Buttons::YesNo,
+            QStringLiteral("Удаление теста из списка"))
         != DialogServices::Answer::Yes)
         return;
     const int r = NumTestInSpisok();
@@ -530,13 +528,13 @@ void frmSpisok::openTest()
         return;
     }
     m_dialogs.message(QStringLiteral("Невозможно открыть Файл '") + path
-                          + QStringLiteral("'. Возможно он был переименован или перенесен в "
-                                           "другое место. Так как файл теста отсутствует, то "
-                                           "тест будет исключен из списка. Для помещения теста "
-                                           "в список, создайте новую запись с указанием "
-                                           "расположения файла теста!"),
-                      DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
-                      QStringLiteral("Ошибка открытия файла"));
+            + QStringLiteral("'. Возможно он был переименован или перенесен в "
+                             "другое место. Так как файл теста отсутствует, то "
+                             "тест будет исключен из списка. Для помещения теста "
+                             "в список, создайте новую запись с указанием "
+                             "расположения файла теста!"),
+        DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
+        QStringLiteral("Ошибка открытия файла"));
     deleteTest();
 }
 
@@ -561,10 +559,10 @@ void frmSpisok::exitDropping()
 void frmSpisok::closeEvent(QCloseEvent *event)
 {
     if (m_model.ListChanged == 1) {
-        const DialogServices::Answer answer = m_dialogs.message(
-            QStringLiteral("Список был изменен! Сохранить текущие изменения?"),
-            DialogServices::Icon::Warning, DialogServices::Buttons::YesNoCancel,
-            QStringLiteral("Список не сохранен!"));
+        const DialogServices::Answer answer
+            = m_dialogs.message(QStringLiteral("Список был изменен! Сохранить текущие изменения?"),
+                DialogServices::Icon::Warning, DialogServices::Buttons::YesNoCancel,
+                QStringLiteral("Список не сохранен!"));
         // A save that fails keeps the window open with its changes; the message said why.
         const bool close = answer == DialogServices::Answer::No
             || (answer == DialogServices::Answer::Yes && m_list.Save());

@@ -30,7 +30,7 @@ public:
     static constexpr double OuterHeight = 5400;
 
     frmSpisok(GlobalModul &state, DialogServices &dialogs, FrameServices &frame,
-              QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     // The window's load: places it, reads the catalogue, fills the lists and shows it.
     // False when the catalogue could not be located (the message has been shown).
