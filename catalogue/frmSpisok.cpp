@@ -327,6 +327,9 @@ void frmSpisok::rightPressInTests(double yPixels)
 
 bool frmSpisok::eventFilter(QObject *watched, QEvent *event)
 {
+    // The sub-window watches objects of its own too, some before the lists exist.
+    if (!m_lstPredmet || !m_lstTest)
+        return QMdiSubWindow::eventFilter(watched, event);
     const bool inSubjects = watched == m_lstPredmet || watched == m_lstPredmet->viewport();
     const bool inTests = watched == m_lstTest || watched == m_lstTest->viewport();
 
