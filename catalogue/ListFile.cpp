@@ -13,6 +13,16 @@ namespace {
 
 const QString OpenTitle = QStringLiteral("Ошибка открытия списка");
 
+// The path as stored first; only when that fails, the path with its separators and letter case
+// matched to the disk (a catalogue made on Windows), which costs a look at every folder.
+bool openTestFile(RecordReader &reader, const QString &path)
+{
+    if (reader.open(path) == RecordStatus::Ok)
+        return true;
+    const QString resolved = Platform::resolveDataPath(path);
+    return resolved != path && reader.open(resolved) == RecordStatus::Ok;
+}
+
 } // namespace
 
 ListFile::ListFile(CatalogueModel &model, GlobalModul &state, DialogServices &dialogs)
@@ -113,7 +123,7 @@ void ListFile::VerifyData(int16_t &index)
         return;
     RecordReader reader;
     QString title;
-    if (reader.open(Platform::resolveDataPath(m_model.TestPaths.at(i))) != RecordStatus::Ok
+    if (!openTestFile(reader, m_model.TestPaths.at(i))
         || reader.readText(title) != RecordStatus::Ok) {
         m_dialogs.message(QStringLiteral("Файл '") + m_model.TestPaths.at(i)
                 + QStringLiteral("' отсутствует в данном каталоге. Ссылка на "
