@@ -82,7 +82,19 @@ bool ListFile::readList()
     RecordReader reader;
     if (reader.open(m_state.ListFilePath) != RecordStatus::Ok)
         return false;
+    return readFrom(reader);
+}
 
+bool ListFile::readBytes(const QByteArray &bytes)
+{
+    m_model.clearContents();
+    RecordReader reader;
+    reader.openBytes(bytes);
+    return readFrom(reader);
+}
+
+bool ListFile::readFrom(RecordReader &reader)
+{
     // Arrays grow with the records actually read, so no count can make the read allocate
     // beyond the file's content.
     int16_t subjects = 0;

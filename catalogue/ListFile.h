@@ -5,6 +5,8 @@
 #include <cstdint>
 
 class DialogServices;
+class QByteArray;
+class RecordReader;
 struct CatalogueModel;
 struct GlobalModul;
 
@@ -41,6 +43,11 @@ public:
     // warning names the file and the model stays as it was.
     bool Save();
 
+    // Reads a list held in memory into the model, each record verified as in a load, without
+    // locating, replacing or saving any file (fuzzing, tests). False where a load would fall
+    // back to the default list.
+    bool readBytes(const QByteArray &bytes);
+
     // True when the last load updated titles but could not save them.
     bool titlesUnsaved() const { return m_titlesUnsaved; }
 
@@ -48,6 +55,7 @@ private:
     enum class Attempt { First, AfterDefault };
     bool load(Attempt attempt);
     bool readList();
+    bool readFrom(RecordReader &reader);
     bool writeDefaultList();
     void keepUnreadableCopy();
 

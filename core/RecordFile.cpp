@@ -3,6 +3,8 @@
 #include "core/Cp1251.h"
 #include "core/Rounding.h"
 
+#include <QFileInfo>
+
 #include <cfloat>
 #include <cmath>
 
@@ -53,8 +55,12 @@ RecordReader::~RecordReader() = default;
 RecordStatus RecordReader::open(const QString &path)
 {
     close();
+    // Only regular files: opening a named pipe would block until a writer came, and a device
+    // such as /dev/zero never ends. A path named in a list or test file may point anywhere.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return RecordStatus::CannotOpen;
     auto file = std::make_unique<QFile>(path);
-    if (path.isEmpty() || !file->open(QIODevice::ReadOnly))
+    if (!file->open(QIODevice::ReadOnly))
         return RecordStatus::CannotOpen;
     m_file = std::move(file);
     m_eof = false;

@@ -1,5 +1,9 @@
 #include "SaveStress.h"
 
+#include "catalogue/CatalogueModel.h"
+#include "catalogue/ListFile.h"
+#include "core/DialogServices.h"
+#include "core/GlobalModul.h"
 #include "core/RecordFile.h"
 
 namespace SaveStress {
@@ -28,21 +32,30 @@ Catalogue make(int variant)
     return c;
 }
 
+namespace {
+
+// A failed save warns; here that only counts as a failure.
+class SilentDialogs final : public DialogServices
+{
+public:
+    Answer message(const QString &, Icon, Buttons, const QString &) override { return Answer::Ok; }
+    QString input(const QString &, const QString &, const QString &) override { return {}; }
+    QString openFile(const QString &) override { return {}; }
+};
+
+} // namespace
+
 bool save(const QString &path, const Catalogue &catalogue)
 {
-    RecordWriter w;
-    if (w.open(path) != RecordStatus::Ok)
-        return false;
-    w.writeInt16(int16_t(catalogue.subjects.size()));
+    CatalogueModel model;
     for (const QString &s : catalogue.subjects)
-        w.writeText(s);
-    w.writeInt16(int16_t(catalogue.tests.size()));
-    for (const Record &r : catalogue.tests) {
-        w.writeText(r.title);
-        w.writeText(r.path);
-        w.writeInt16(int16_t(r.subject));
-    }
-    return w.close() == RecordStatus::Ok;
+        model.appendSubject(s);
+    for (const Record &r : catalogue.tests)
+        model.appendTest(r.title, r.path, int16_t(r.subject));
+    GlobalModul state;
+    state.ListFilePath = path;
+    SilentDialogs dialogs;
+    return ListFile(model, state, dialogs).Save();
 }
 
 bool read(const QString &path, Catalogue &out)

@@ -26,7 +26,7 @@ struct Catalogue
 // short, matches neither.
 Catalogue make(int variant);
 
-// Saves through the program's own save path; false when the save failed.
+// Saves through the catalogue's own save command; false when the save failed.
 bool save(const QString &path, const Catalogue &catalogue);
 
 // Reads a list file back field by field; false when it is not one whole catalogue.
