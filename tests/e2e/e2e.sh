@@ -188,6 +188,189 @@ step_second_copy() {
     [ "$after" -eq "$before" ] || fail "windows named Эрудан: $before before, $after after"
 }
 
+# --- fixtures -------------------------------------------------------------------------------
+
+# make_test <file> <title> <time limit> <password or empty> <question>...; a question is
+# "text|answer|answer[|answer...]|right" (right counted from 0). Written as the editor program
+# writes: one field per line, CR LF, code page 1251.
+make_test() {
+    local file=$1 title=$2 limit=$3 password=$4
+    shift 4
+    local -a qs=("$@")
+    {
+        printf '"%s"\n' "$title"
+        printf '0\n%d\n0\n%d\n%d\n' ${#qs[@]} "$limit" "$([ -n "$password" ] && echo 1 || echo 0)"
+        local i code
+        for i in 0 1 2 3 4; do
+            code=32
+            [ $i -lt ${#password} ] && code=$(printf '%d' "'${password:$i:1}")
+            printf '%d\n' "$code"
+        done
+        printf '%d\n1\n' ${#qs[@]}
+        local q
+        for q in "${qs[@]}"; do
+            IFS='|' read -r -a f <<<"$q"
+            local n=$((${#f[@]} - 2))
+            printf '"%s"\n' "${f[0]}"
+            for i in 1 2 3 4 5; do printf '"%s"\n' "${f[$i]:-}"; done
+            printf '""\n'
+        done
+        for q in "${qs[@]}"; do
+            IFS='|' read -r -a f <<<"$q"
+            local n=$((${#f[@]} - 2))
+            printf '%s\n' "${f[-1]}" $((n - 1)) 1 12 0 3 10 0 0 0 0
+        done
+    } | sed 's/$/\r/' | iconv -f UTF-8 -t CP1251 >"$file"
+}
+
+# The sample test the user opens first: the shipped one when it is there, else a stand-in.
+sample_test() {
+    if [ -f "$srcdir/examples/math.tst" ]; then
+        cp "$srcdir/examples/math.tst" "$work/tests/sample.tst"
+        sample_title=$(head -n1 "$work/tests/sample.tst" | iconv -f CP1251 -t UTF-8 \
+            | tr -d '\r"')
+        sample_asked=$(sed -n 2p "$work/tests/sample.tst" | tr -d '\r' | cut -d, -f11)
+    else
+        sample_title="Устный счёт"
+        sample_asked=3
+        make_test "$work/tests/sample.tst" "$sample_title" 0 "" \
+            "2+2?|3|4|5|1" "3·3?|9|6|0" "Половина от 10?|2|5|1"
+    fi
+}
+
+# --- menus ----------------------------------------------------------------------------------
+
+# menu <menu key> <item key>: opens a menu of the frame's menu bar by its access key (with Alt)
+# and chooses an item by its access key; Cyrillic keysyms, e.g. menu Cyrillic_ef Cyrillic_o.
+menu() {
+    keys "$frame" "alt+$1"
+    sleep 0.2 # the menu pops up as a window of its own
+    xdotool key "$2"
+}
+
+# open_through_dialog <path>: the file dialog is open; type the path into its name field.
+open_through_dialog() {
+    local dialog
+    find_window dialog "$DIALOG_NAME"
+    type_text "$dialog" "$1"
+    keys "$dialog" Return
+    wait_gone "$dialog" || fail "the file dialog stayed open"
+}
+
+DIALOG_NAME='^(Open|Открыть.*)$'
+
+# answer_run <asked> <key>: answers every question with the key (or only Enter when empty),
+# then waits for the result window and sets $result to it.
+answer_run() {
+    local asked=$1 key=$2 n
+    for n in $(seq 1 "$asked"); do
+        if [ -n "$key" ]; then
+            keys "$frame" "$key" Return
+        else
+            keys "$frame" Return
+        fi
+        sleep 0.1
+    done
+    find_window result '^Результат ответа:'
+}
+
+step_run_test() {
+    [ -n "$app_pid" ] || start_app
+    sample_test
+    menu Cyrillic_ef Cyrillic_o # "&Файл" → "&Открыть тест..."
+    open_through_dialog "$work/tests/sample.tst"
+    find_window frame "^Эрудан.*$sample_title"
+    menu Cyrillic_ef Cyrillic_ze # "&Файл" → "&Запустить тест"
+    sleep 0.3
+    answer_run "$sample_asked" 2
+    local caption
+    caption=$(xdotool getwindowname "$result")
+    log "result: $caption"
+    [[ $caption =~ ^"Результат ответа: "([0-9]+)" из $sample_asked"$ ]] \
+        || fail "result caption '$caption'"
+    [ "${BASH_REMATCH[1]}" -le "$sample_asked" ] || fail "more right answers than questions"
+    keys "$result" Return
+    wait_gone "$result" || fail "the result window stayed open"
+
+    # A second run answered with Enter alone scores nothing.
+    menu Cyrillic_ef Cyrillic_ze
+    sleep 0.3
+    answer_run "$sample_asked" ""
+    caption=$(xdotool getwindowname "$result")
+    [ "$caption" = "Результат ответа: 0 из $sample_asked" ] || fail "result caption '$caption'"
+    keys "$result" Return
+    wait_gone "$result" || fail "the result window stayed open"
+    menu Cyrillic_ef Cyrillic_ka # "За&крыть тест"
+    find_window frame '^Эрудан$'
+}
+
+step_password() {
+    [ -n "$app_pid" ] || start_app
+    make_test "$work/tests/locked.tst" "Под замком" 0 "ab12x" "Да?|да|нет|0"
+    menu Cyrillic_ef Cyrillic_o
+    open_through_dialog "$work/tests/locked.tst"
+    find_window frame '^Эрудан.*Под замком'
+    menu Cyrillic_ef Cyrillic_ze
+    sleep 0.3
+    answer_run 1 1
+    # The password box has the focus; a wrong password is refused.
+    type_text "$result" "ab12y"
+    keys "$result" Return
+    local refusal
+    find_window refusal '^Неверный пароль$'
+    keys "$refusal" Return
+    wait_gone "$refusal" || fail "the refusal stayed open"
+    xwininfo -id "$result" | grep -q IsViewable || fail "a wrong password closed the result"
+    # The typed text stays; replace it by the right password.
+    keys "$result" End BackSpace BackSpace BackSpace BackSpace BackSpace
+    type_text "$result" "ab12x"
+    keys "$result" Return
+    wait_gone "$result" || fail "the right password did not close the result"
+    menu Cyrillic_ef Cyrillic_ka
+    find_window frame '^Эрудан$'
+}
+
+# The catalogue lives in $XDG_DATA_HOME/erudan/spisok.dat.
+step_catalogue() {
+    [ -n "$app_pid" ] || start_app
+    local list=$XDG_DATA_HOME/erudan/spisok.dat
+    make_test "$work/tests/cat.tst" "Каталожный тест" 0 "" "Да?|да|нет|0"
+    menu Cyrillic_ef Cyrillic_es # "Открыть &список тестов..."
+    local t=0
+    until [ -f "$list" ]; do
+        [ $t -ge 100 ] && fail "the catalogue did not write its default list"
+        sleep 0.1
+        t=$((t + 1))
+    done
+    sleep 0.3
+    keys "$frame" ctrl+t # "Добавить &тест в группу..."
+    open_through_dialog "$work/tests/cat.tst"
+    sleep 0.3
+    menu Cyrillic_ef Cyrillic_es # "&Сохранить список"
+    local expected
+    expected=$(printf '1\r\n"Основной раздел"\r\n1\r\n"Каталожный тест"\r\n"%s"\r\n0\r\n' \
+        "$work/tests/cat.tst" | iconv -f UTF-8 -t CP1251 | od -An -tx1)
+    t=0
+    until [ "$(od -An -tx1 "$list")" = "$expected" ]; do
+        [ $t -ge 100 ] && { od -c "$list"; fail "spisok.dat does not hold the saved list"; }
+        sleep 0.1
+        t=$((t + 1))
+    done
+    keys "$frame" Escape # "&Выйти из списка", the cancel button
+}
+
+step_exit_command() {
+    [ -n "$app_pid" ] || start_app
+    menu Cyrillic_ef Cyrillic_ve # "&Выход из программы"
+    local status
+    wait_exit "$app_pid"
+    status=$?
+    [ $status -eq 124 ] && fail "the program did not end"
+    app_pid=
+    [ $status -eq 0 ] || fail "the program ended with status $status"
+    if wait_window '^Эрудан' 1 >/dev/null; then fail "a window stayed"; fi
+}
+
 run_step() {
     current=$1
     local t0=$SECONDS
