@@ -17,11 +17,11 @@ QWidget *dialogParent()
 
 } // namespace
 
-DialogServices::Answer QtDialogServices::message(const QString &text, Icon icon,
-                                                 Buttons buttons, const QString &title)
+DialogServices::Answer QtDialogServices::message(
+    const QString &text, Icon icon, Buttons buttons, const QString &title)
 {
     QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Critical, title,
-                    text, QMessageBox::NoButton, dialogParent());
+        text, QMessageBox::NoButton, dialogParent());
     box.setWindowModality(Qt::ApplicationModal);
     switch (buttons) {
     case Buttons::Ok:
@@ -49,19 +49,19 @@ DialogServices::Answer QtDialogServices::message(const QString &text, Icon icon,
     }
 }
 
-QString QtDialogServices::input(const QString &prompt, const QString &title,
-                                const QString &defaultText)
+QString QtDialogServices::input(
+    const QString &prompt, const QString &title, const QString &defaultText)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Normal,
-                                               defaultText, &ok);
+    const QString text
+        = QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();
 }
 
 QString QtDialogServices::openFile(const QString &filter)
 {
-    return QFileDialog::getOpenFileName(dialogParent(), QString(), QDir::currentPath(),
-                                        toQtFilter(filter));
+    return QFileDialog::getOpenFileName(
+        dialogParent(), QString(), QDir::currentPath(), toQtFilter(filter));
 }
 
 QString QtDialogServices::toQtFilter(const QString &filter)
@@ -76,9 +76,9 @@ QString QtDialogServices::toQtFilter(const QString &filter)
         QString pat = pattern;
         pat.replace(QLatin1Char(';'), QLatin1Char(' '));
         entries << (description.contains(QLatin1Char('('))
-                        ? description.left(description.indexOf(QLatin1Char('('))).trimmed()
-                                + QStringLiteral(" (") + pat + QLatin1Char(')')
-                        : description + QStringLiteral(" (") + pat + QLatin1Char(')'));
+                ? description.left(description.indexOf(QLatin1Char('('))).trimmed()
+                    + QStringLiteral(" (") + pat + QLatin1Char(')')
+                : description + QStringLiteral(" (") + pat + QLatin1Char(')'));
     }
     return entries.join(QStringLiteral(";;"));
 }

@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -84,14 +85,12 @@ QString resolveDataPath(const QString &path)
     QString current = absolute ? QStringLiteral("/") : QStringLiteral(".");
     for (const QString &part : parts) {
         const QString exact = QDir(current).filePath(part);
-        if (part == QLatin1String(".") || part == QLatin1String("..")
-            || QFileInfo::exists(exact)) {
+        if (part == QLatin1String(".") || part == QLatin1String("..") || QFileInfo::exists(exact)) {
             current = exact;
             continue;
         }
-        const QStringList entries
-            = QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                      | QDir::NoDotAndDotDot);
+        const QStringList entries = QDir(current).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         QString found;
         for (const QString &entry : entries) {
             if (entry.compare(part, Qt::CaseInsensitive) == 0) {
@@ -136,7 +135,20 @@ bool SingleInstance::acquire()
         return true;
     // LockFailedError: a running copy holds the lock. Any other error means the lock cannot be
     // written at all; that must not keep the program from starting.
-    return d->lock->error() != QLockFile::LockFailedError;
+    if (d->lock->error() != QLockFile::LockFailedError)
+        return true;
+    // A lock file that names no owner (cut short by a crash or a full disk) is never taken
+    // over by tryLock, and would keep every later copy from starting without a word. A running
+    // copy writes its record as it creates the file, so such a file is only trusted while new.
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (d->lock->getLockInfo(&pid, &host, &app))
+        return false;
+    const QDateTime written = QFileInfo(d->path).lastModified();
+    if (!written.isValid() || std::abs(written.secsTo(QDateTime::currentDateTime())) < 10)
+        return false;
+    return d->lock->removeStaleLockFile() && d->lock->tryLock(0);
 }
 
 QString SingleInstance::lockPath() const

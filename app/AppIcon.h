@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QIcon>
+
+// The program's icon, drawn at the sizes a desktop asks for: a white "Э" on a blue square.
+QIcon appIcon();
