@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/AppIcon.h"
 #include "app/QtDialogServices.h"
 #include "app/frmGlobal.h"
 #include "core/Cp1251.h"
@@ -37,8 +38,13 @@ int runErudan(int argc, char *argv[])
     }
     installFontSubstitutions();
 
+    QApplication::setWindowIcon(appIcon());
     QtDialogServices dialogs;
     frmGlobal frame(globalModul(), dialogs);
+    frame.setEndProgram([&instance] {
+        instance.release();
+        Platform::endProcessNow(0);
+    });
     frame.showAtStartUp();
     return app.exec();
 }

@@ -153,6 +153,12 @@ bool SingleInstance::acquire()
     return d->lock->removeStaleLockFile() && d->lock->tryLock(0);
 }
 
+void SingleInstance::release()
+{
+    if (d->lock)
+        d->lock->unlock();
+}
+
 QString SingleInstance::lockPath() const
 {
     return d->path;

@@ -44,6 +44,8 @@ public:
 
     // True when this is the only running copy; the lock is held until destruction.
     bool acquire();
+    // Gives the lock up before the process ends at once, so that no lock file is left behind.
+    void release();
     QString lockPath() const;
 
 private:

@@ -1,5 +1,6 @@
 // The main window as a frame: its menus, the swap to the active child's menus, the window list,
 // the client size, the start-up placement, and the ways the program ends.
+#include "about/frmAbout.h"
 #include "app/Startup.h"
 #include "app/frmGlobal.h"
 #include "core/GlobalModul.h"
@@ -285,7 +286,13 @@ void FrameTest::closingFrameClosesChildren()
 {
     QPointer<MenuChild> first = addChild(QStringLiteral("Первый"));
     QPointer<MenuChild> second = addChild(QStringLiteral("Второй"));
+    m_frame->findChild<QAction *>(QStringLiteral("mnuAbout"))->trigger();
+    QPointer<frmAbout> about = frmAbout::instance();
+    QVERIFY(about && about->isVisible());
+
     QVERIFY(m_frame->close());
+    // The about box is not left behind to keep the program running.
+    QVERIFY(!about || !about->isVisible());
     QCOMPARE(first->closeSteps, 1);
     QCOMPARE(second->closeSteps, 1);
     flushDeletes();

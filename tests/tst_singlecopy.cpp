@@ -118,6 +118,10 @@ void SingleCopyTest::lockStates()
         // Held now: another claim in the same session is refused.
         Platform::SingleInstance second;
         QVERIFY(!second.acquire());
+        // Given up before ending at once, the lock leaves no file behind.
+        instance.release();
+        QVERIFY(!QFile::exists(m_lockPath));
+        QVERIFY(second.acquire());
     }
 }
 
