@@ -2,5 +2,5 @@
 
 #include <QIcon>
 
-// The program's icon, drawn at the sizes a desktop asks for: a white tick on a blue square.
+// The program's icon, carried as a Qt resource.
 QIcon appIcon();

@@ -126,6 +126,7 @@ MenuChild *FrameTest::addChild(const QString &title, const QStringList &menus)
 void FrameTest::ownMenus()
 {
     QCOMPARE(m_frame->windowTitle(), QStringLiteral("Эрудан"));
+    QVERIFY(!m_frame->windowIcon().isNull());
     QCOMPARE(m_frame->mdiArea()->background().color(), QColor(128, 128, 128));
     QCOMPARE(barCaptions(*m_frame),
         QStringList({ QStringLiteral("&Файл"), QStringLiteral("&Справка") }));
