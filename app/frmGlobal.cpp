@@ -15,6 +15,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 
 #include <algorithm>
 #include <exception>
@@ -114,7 +115,7 @@ void frmGlobal::placeAtDesignSize()
     const QSize client(Twips::toPixels(DesignClientWidth, logicalDpiX()),
         Twips::toPixels(DesignClientHeight, logicalDpiY()));
     resize(client.width(), client.height() + menuBar()->sizeHint().height());
-    move(0, 0);
+    move(screen() != nullptr ? screen()->geometry().topLeft() : QPoint(0, 0));
 }
 
 void frmGlobal::changeEvent(QEvent *event)
@@ -276,13 +277,14 @@ void frmGlobal::fillWindowList(QMenu *windowMenu)
             delete a;
     }
 
-    const QList<QMdiSubWindow *> children = m_mdi->subWindowList();
+    QList<QMdiSubWindow *> children = m_mdi->subWindowList();
+    children.removeIf([](const QMdiSubWindow *child) { return child->isHidden(); }); // closing
     if (children.isEmpty())
         return;
     windowMenu->addSeparator()->setProperty(WindowListEntry, true);
     QMdiSubWindow *current = m_mdi->currentSubWindow();
     int number = 0;
-    for (QMdiSubWindow *child : children) {
+    for (QMdiSubWindow *child : std::as_const(children)) {
         QAction *entry = windowMenu->addAction(windowListText(++number, child->windowTitle()));
         entry->setProperty(WindowListEntry, true);
         entry->setCheckable(true);

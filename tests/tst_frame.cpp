@@ -228,8 +228,7 @@ void FrameTest::windowMenuListsChildren()
     // Shown again, the list is rebuilt, not appended to, and follows closed windows.
     auto *third = addChild(QStringLiteral("Третий"));
     m_frame->mdiArea()->setActiveSubWindow(first);
-    third->close();
-    flushDeletes();
+    third->close(); // closed, not yet deleted
     Q_EMIT windowMenu->aboutToShow();
     QCOMPARE(listed(), QStringList({ "&Каскад", "-", "&1 Первый *", "&2 Второй && третий" }));
 }
@@ -272,7 +271,7 @@ void FrameTest::startsMaximisedAndRestoresToDesignSize()
 
     m_frame->showNormal();
     QTRY_VERIFY(!m_frame->isMaximized());
-    QCOMPARE(m_frame->pos(), QPoint(0, 0));
+    QCOMPARE(m_frame->pos(), m_frame->screen()->geometry().topLeft());
     // One pixel is the most the design size can be off after rounding to pixels.
     const QSizeF client = m_frame->clientSizeTwips();
     const double pixelX = 1440.0 / m_frame->logicalDpiX();
