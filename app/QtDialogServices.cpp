@@ -1,9 +1,11 @@
 #include "app/QtDialogServices.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace {
@@ -15,12 +17,37 @@ QWidget *dialogParent()
     return QApplication::activeWindow();
 }
 
+// QMessageBox makes No the escape button of a Yes/No box when it is given none. A Yes/No question
+// is answered by one of its two buttons only: Escape and the close button do nothing.
+class MessageBox final : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+    bool twoButtonsOnly = false;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (twoButtonsOnly && event->matches(QKeySequence::Cancel))
+            return;
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (twoButtonsOnly) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+};
+
 } // namespace
 
 DialogServices::Answer QtDialogServices::message(
     const QString &text, Icon icon, Buttons buttons, const QString &title)
 {
-    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Critical, title,
+    MessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Critical, title,
         text, QMessageBox::NoButton, dialogParent());
     box.setWindowModality(Qt::ApplicationModal);
     switch (buttons) {
@@ -29,7 +56,7 @@ DialogServices::Answer QtDialogServices::message(
         break;
     case Buttons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setEscapeButton(static_cast<QAbstractButton *>(nullptr));
+        box.twoButtonsOnly = true;
         break;
     case Buttons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
