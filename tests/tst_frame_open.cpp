@@ -59,6 +59,9 @@ private:
 void FrameOpenTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // The catalogue reads and may write its list file in the data folder: keep it in ours.
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("data"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
     m_first = Fixtures::writeFile(m_dir, QStringLiteral("первый.tst"),
         Fixtures::testFile(sampleTest(QStringLiteral("Физика"))));
     m_second = Fixtures::writeFile(m_dir, QStringLiteral("второй.tst"),
