@@ -43,6 +43,7 @@ private Q_SLOTS:
     void failedLoadShowsNoWindow();
     void oneCatalogue();
     void catalogueOpensFurtherTestWindows();
+    void catalogueCancelKeepsTestsOpen();
 
 private:
     void open(const QString &path);
@@ -229,6 +230,34 @@ void FrameOpenTest::catalogueOpensFurtherTestWindows()
     m_frame->openNewTestWindow();
     flushDeletes();
     QCOMPARE(m_frame->mdiArea()->subWindowList().size(), 3);
+}
+
+void FrameOpenTest::catalogueCancelKeepsTestsOpen()
+{
+    open(m_first);
+    QPointer<frmTestForm> test = m_frame->testForm();
+    m_frame->findChild<QAction *>(QStringLiteral("mnuSpisok"))->trigger();
+    QPointer<frmSpisok> catalogue = m_frame->catalogue();
+    QVERIFY(test && catalogue);
+    m_dialogs.inputs.enqueue(QStringLiteral("Новый предмет"));
+    catalogue->findChild<QAction *>(QStringLiteral("mnuAdd"))->trigger();
+    m_dialogs.calls.clear();
+
+    // Cancel at the catalogue's prompt: the frame stays, and so does the test in it.
+    m_dialogs.answers.enqueue(DialogServices::Answer::Cancel);
+    QVERIFY(!m_frame->close());
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QCOMPARE(m_dialogs.messages().at(0).buttons, DialogServices::Buttons::YesNoCancel);
+    flushDeletes();
+    QVERIFY(test && test->isVisible());
+    QVERIFY(catalogue && catalogue->isVisible());
+
+    // No: everything closes, the test window without a question.
+    m_dialogs.answers.enqueue(DialogServices::Answer::No);
+    QVERIFY(m_frame->close());
+    QCOMPARE(m_dialogs.messages().size(), 2);
+    flushDeletes();
+    QVERIFY(!test && !catalogue);
 }
 
 QTEST_MAIN(FrameOpenTest)
