@@ -174,6 +174,17 @@ void FrameTest::menuBarFollowsActiveChild()
     addChild(QStringLiteral("Без меню"), {});
     QCOMPARE(barCaptions(*m_frame), own);
 
+    // A child deleted outright (a load that failed after showing it) takes its menus along.
+    MenuChild *dropped = addChild(QStringLiteral("Сброшен"));
+    QCOMPARE(m_frame->menuBar()->actions(), dropped->menus);
+    delete dropped;
+    const auto *now = static_cast<MenuChild *>(m_frame->mdiArea()->currentSubWindow());
+    QVERIFY(now);
+    if (now->menus.isEmpty())
+        QCOMPARE(barCaptions(*m_frame), own);
+    else
+        QCOMPARE(m_frame->menuBar()->actions(), now->menus);
+
     while (!m_frame->mdiArea()->subWindowList().isEmpty()) {
         m_frame->mdiArea()->subWindowList().constLast()->close();
         flushDeletes();
