@@ -18,7 +18,6 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
@@ -164,17 +163,28 @@ void frmGlobal::openNewTestWindow()
     addAndLoad(new frmTestForm(m_state, m_dialogs, *this));
 }
 
+namespace {
+
+void reportUnopenable(DialogServices &dialogs, const QString &path)
+{
+    dialogs.message(QStringLiteral("Файл: ") + path + QStringLiteral(" не существует!"),
+        DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
+        QStringLiteral("Открытие файла"));
+}
+
+} // namespace
+
 void frmGlobal::openTest()
 {
-    Platform::setCurrentDirectory(Platform::executableDirectory());
-    const QString path = m_dialogs.openFile(testFileFilter());
-    if (path.isEmpty())
-        return;
+    QString path;
     try {
+        // The dialog is given no folder of its own: it starts in the current one.
+        Platform::setCurrentDirectory(Platform::executableDirectory());
+        path = m_dialogs.openFile(testFileFilter());
+        if (path.isEmpty())
+            return;
         if (!RecordReader::canOpen(path)) {
-            m_dialogs.message(QStringLiteral("Файл: ") + path + QStringLiteral(" не существует!"),
-                DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
-                QStringLiteral("Открытие файла"));
+            reportUnopenable(m_dialogs, path);
             return;
         }
         m_state.TestFilePath = path;
@@ -185,10 +195,8 @@ void frmGlobal::openTest()
             return;
         }
         m_testForm = addAndLoad(new frmTestForm(m_state, m_dialogs, *this));
-    } catch (const std::exception &) {
-        m_dialogs.message(QStringLiteral("Файл: ") + path + QStringLiteral(" не существует!"),
-            DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
-            QStringLiteral("Открытие файла"));
+    } catch (...) {
+        reportUnopenable(m_dialogs, path);
     }
 }
 
@@ -201,7 +209,7 @@ void frmGlobal::openCatalogue()
     }
     try {
         m_spisok = addAndLoad(new frmSpisok(m_state, m_dialogs, *this));
-    } catch (const std::exception &) {
+    } catch (...) {
         // Opening the catalogue fails silently.
     }
 }
