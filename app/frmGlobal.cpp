@@ -59,7 +59,8 @@ frmGlobal::frmGlobal(GlobalModul &state, DialogServices &dialogs, QWidget *paren
 
 frmGlobal::~frmGlobal()
 {
-    // The children go before the menu bar they may be showing their menus on.
+    // The children go while the frame is still whole: their going raises subWindowActivated,
+    // and their menus may be on its bar.
     disconnect(m_mdi, nullptr, this, nullptr);
     qDeleteAll(m_mdi->subWindowList());
 }
