@@ -18,6 +18,11 @@
 
 namespace Platform {
 
+namespace {
+// The longest path the system opens (PATH_MAX on Linux).
+constexpr qsizetype MaxPathLength = 4096;
+} // namespace
+
 QString windowsDirectory()
 {
 #ifdef Q_OS_WIN
@@ -79,20 +84,22 @@ QString resolveDataPath(const QString &path)
     normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (normal.isEmpty() || QFileInfo::exists(normal))
         return normal;
+    // No longer path can name a file, and the walk below costs time with every component: a
+    // path of a million characters from a hostile list or test file would stall the program.
+    if (normal.size() > MaxPathLength)
+        return normal;
     // Walk the components, matching each one case-insensitively where the exact name is absent.
     const bool absolute = normal.startsWith(QLatin1Char('/'));
     const QStringList parts = normal.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString current = absolute ? QStringLiteral("/") : QStringLiteral(".");
     for (const QString &part : parts) {
         const QString exact = QDir(current).filePath(part);
-        if (part == QLatin1String(".") || part == QLatin1String("..")
-            || QFileInfo::exists(exact)) {
+        if (part == QLatin1String(".") || part == QLatin1String("..") || QFileInfo::exists(exact)) {
             current = exact;
             continue;
         }
-        const QStringList entries
-            = QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                      | QDir::NoDotAndDotDot);
+        const QStringList entries = QDir(current).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         QString found;
         for (const QString &entry : entries) {
             if (entry.compare(part, Qt::CaseInsensitive) == 0) {
