@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -113,7 +114,7 @@ void frmResult::applyPasswordState()
     }
 }
 
-void frmResult::paintEvent(QPaintEvent *)
+void frmResult::paintEvent(QPaintEvent *event)
 {
     ++m_paints;
     QPainter painter(this);
@@ -126,7 +127,12 @@ void frmResult::paintEvent(QPaintEvent *)
     const double left = Twips::toPixels(origin.x(), logicalDpiX());
     // The origin is the top of the text cell; QPainter draws from the baseline.
     painter.drawText(QPointF(left, top + painter.fontMetrics().ascent()), gradeText());
-    applyPasswordState();
+    // A control redrawing itself (a pressed button, a focus frame) repaints the window beneath
+    // it too. Only a paint of the window's own surface moves the focus back to the password
+    // box; otherwise a mouse press on OK would lose its focus and never become a click.
+    const QRegion controls = QRegion(m_ok->geometry()).united(m_password->geometry());
+    if (!(event->region() - controls).isEmpty())
+        applyPasswordState();
 }
 
 void frmResult::showEvent(QShowEvent *event)
@@ -152,11 +158,11 @@ void frmResult::reject() { }
 
 void frmResult::closeEvent(QCloseEvent *event)
 {
-    if (!m_closingByOk) {
+    // QDialog's own handling would ask reject(), which refuses; only OK lets the window go.
+    if (m_closingByOk)
+        event->accept();
+    else
         event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 void frmResult::keyPressEvent(QKeyEvent *event)
