@@ -342,6 +342,75 @@ private Q_SLOTS:
         QCOMPARE(clicks.size(), 2);
     }
 
+    // A run driven through the window: menu, default button, digit keys and timer ticks.
+    void runThroughTheWindow()
+    {
+        TestFormHarness h;
+        Fixtures::Test t = testOf({ questionWith(3, 0, 1), questionWith(2, 0, 0) });
+        t.timeLimit = 3;
+        QVERIFY(h.open(t));
+        activate(h);
+        int results = 0;
+        double rightAtResult = -1;
+        h.form->setResultPresenter([&] {
+            ++results;
+            rightAtResult = h.state[GlobalModul::RightCount].toDouble();
+        });
+        auto *next = h.child<QPushButton>("cmdNext");
+        auto *bar = h.child<QProgressBar>("ProgressBar");
+        auto *timer = h.child<QTimer>("tmrTimer");
+        auto *label = h.child<QLabel>("lblQuest");
+
+        action(h, "mnuStart")->trigger();
+        QVERIFY(!action(h, "mnuStart")->isEnabled());
+        QVERIFY(action(h, "mnuStop")->isEnabled());
+        QVERIFY(next->isEnabled());
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 1000);
+        QCOMPARE(bar->maximum(), 3);
+        QCOMPARE(bar->value(), 3);
+        QCOMPARE(label->text(), QStringLiteral("Вопрос № 1 из 2"));
+        QCOMPARE(checkedRow(h), -1);
+        QCOMPARE(QApplication::focusWidget(), option(h, 0));
+
+        // The right answer by its digit, then Enter.
+        const int right = h.state.AnswerOrder[0];
+        QTest::keyClick(QApplication::focusWidget(), char('1' + right));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(label->text(), QStringLiteral("Вопрос № 2 из 2"));
+        QCOMPARE(h.state[GlobalModul::RightCount].toDouble(), 1.0);
+
+        // The second question runs out of time untouched.
+        for (int tick = 0; tick < 3; ++tick)
+            QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+        QCOMPARE(results, 1);
+        QCOMPARE(rightAtResult, 1.0);
+        QVERIFY(!timer->isActive());
+        QVERIFY(!next->isEnabled());
+        QVERIFY(action(h, "mnuStart")->isEnabled());
+        QVERIFY(!action(h, "mnuStop")->isEnabled());
+        QVERIFY(label->text().isEmpty());
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(int(h.state.AnswerOrder[0]), int(GlobalModul::NoRunMark));
+    }
+
+    void stopThroughTheWindow()
+    {
+        TestFormHarness h;
+        Fixtures::Test t = testOf({ questionWith(3), questionWith(2) });
+        t.timeLimit = 10;
+        QVERIFY(h.open(t));
+        int results = 0;
+        h.form->setResultPresenter([&results] { ++results; });
+        action(h, "mnuStart")->trigger();
+        action(h, "mnuStop")->trigger();
+        QCOMPARE(results, 0);
+        QVERIFY(!h.child<QTimer>("tmrTimer")->isActive());
+        QVERIFY(!h.child<QPushButton>("cmdNext")->isEnabled());
+        QVERIFY(h.child<QPlainTextEdit>("txtQuest")->toPlainText().isEmpty());
+        QVERIFY(action(h, "mnuStart")->isEnabled());
+    }
+
     // Closing, also in the middle of a run, asks nothing and shows no result.
     void closeDuringRun_data()
     {
