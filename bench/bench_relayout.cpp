@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -162,6 +163,9 @@ class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     std::map<std::string, double> times;
+    RatioReporter()
+        : ConsoleReporter(OO_None)
+    { }
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs)
@@ -177,18 +181,36 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // Widget timings wander with the machine's load: by default take the median of five runs.
+    std::vector<char *> args(argv, argv + argc);
+    bool repetitionsGiven = false;
+    for (int i = 1; i < argc; ++i)
+        repetitionsGiven |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    char repetitions[] = "--benchmark_repetitions=5";
+    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+    if (!repetitionsGiven) {
+        args.push_back(repetitions);
+        args.push_back(aggregatesOnly);
+    }
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto timeOf = [&reporter](const std::string &name) {
+        auto found = reporter.times.find(name + "_median");
+        if (found == reporter.times.end())
+            found = reporter.times.find(name);
+        return found == reporter.times.end() ? 0.0 : found->second;
+    };
+    std::fflush(stdout);
     for (const char *kind : { "0", "1" }) {
         const std::string arg = std::string("/") + kind;
-        const auto relayout = reporter.times.find("BM_Relayout" + arg);
-        const auto plain = reporter.times.find("BM_PlainGeometryLoop" + arg);
-        if (relayout == reporter.times.end() || plain == reporter.times.end() || plain->second <= 0)
+        const double relayout = timeOf("BM_Relayout" + arg);
+        const double plain = timeOf("BM_PlainGeometryLoop" + arg);
+        if (relayout <= 0 || plain <= 0)
             continue;
         std::printf("%s question: relayout %.0f ns, plain loop %.0f ns, ratio %.2f (goal <= 1.5)\n",
-            kind[0] == '0' ? "text" : "picture", relayout->second, plain->second,
-            relayout->second / plain->second);
+            kind[0] == '0' ? "text" : "picture", relayout, plain, relayout / plain);
     }
     theWindow[0].reset();
     theWindow[1].reset();
