@@ -280,7 +280,7 @@ bool frmTestForm::handleKeyPress(QKeyEvent *event)
         }
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && event->modifiers() == Qt::NoModifier && cmdNext->isEnabled()) {
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && cmdNext->isEnabled()) {
         cmdNext->click(); // the default button
         return true;
     }

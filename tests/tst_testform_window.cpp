@@ -338,7 +338,8 @@ private Q_SLOTS:
         QCOMPARE(clicks.size(), 0);
         next->setEnabled(true);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::AltModifier);
         QCOMPARE(clicks.size(), 2);
     }
 
