@@ -238,6 +238,32 @@ private Q_SLOTS:
         QCOMPARE(image->geometry(), Twips::rectToPixels(g.imgQuest, dpiX, dpiY));
     }
 
+    // A stored size too large for the frame: the picture is fitted with its own proportions,
+    // also again after the window is restored to its smaller size.
+    void oversizedPictureIsFitted()
+    {
+        TestFormHarness h;
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(h.dir.filePath(QStringLiteral("big.png"))));
+        Fixtures::Question q = questionWith(5, 1);
+        q.picture = QStringLiteral("big.png");
+        q.pictureWidth = 30000;
+        q.pictureHeight = 20000;
+        QVERIFY(h.open(testOf({ q })));
+        show(h, 1);
+        for (bool restored : { false, true }) {
+            if (restored)
+                h.form->showNormal();
+            const QuestionGeometry &g = h.form->geometryTwips();
+            const QSizeF frame = g.picInner();
+            QVERIFY(g.imgQuest.width() <= frame.width() + 1e-6);
+            QVERIFY(g.imgQuest.height() <= frame.height() + 1e-6);
+            QVERIFY(qAbs(g.imgQuest.width() / g.imgQuest.height() - 4.0 / 3.0) < 1e-6);
+            QVERIFY(qAbs(g.imgQuest.left() * 2 + g.imgQuest.width() - frame.width()) < 1e-6);
+        }
+    }
+
     // Clearing empties texts and choices; rows, fonts and the frame stay as they were.
     void clear()
     {

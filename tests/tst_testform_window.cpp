@@ -236,6 +236,41 @@ private Q_SLOTS:
         QCOMPARE(h.form->geometryTwips().txtQuest.width(), inner.width() - 240);
     }
 
+    // Minimising moves nothing; restoring lays the window out again.
+    void minimiseMovesNothing()
+    {
+        TestFormHarness h;
+        QVERIFY(h.open(testOf({ questionWith(5) })));
+        const QuestionGeometry before = h.form->geometryTwips();
+        const QRect row = h.child<QWidget>("txtOtv4")->geometry();
+        h.form->showMinimized();
+        QCOMPARE(h.form->geometryTwips().txtOtv[4], before.txtOtv[4]);
+        QCOMPARE(h.form->geometryTwips().cmdNext, before.cmdNext);
+        QCOMPARE(h.child<QWidget>("txtOtv4")->geometry(), row);
+        h.form->showMaximized();
+        QCOMPARE(h.form->geometryTwips().txtOtv[4], before.txtOtv[4]);
+    }
+
+    // Each window has its own tables; closing one leaves the other open.
+    void twoWindows()
+    {
+        TestFormHarness h;
+        Fixtures::Test first = testOf({ questionWith(2) });
+        first.title = QStringLiteral("Первый");
+        Fixtures::Test second = testOf({ questionWith(4) });
+        second.title = QStringLiteral("Второй");
+        QPointer<frmTestForm> one = h.open(first, QStringLiteral("one.tst"));
+        QPointer<frmTestForm> two = h.open(second, QStringLiteral("two.tst"));
+        QVERIFY(one && two);
+        QCOMPARE(one->test().TestTitle, QStringLiteral("Первый"));
+        QCOMPARE(two->test().TestTitle, QStringLiteral("Второй"));
+        one->close();
+        TestFormHarness::flushDeletes();
+        QVERIFY(one.isNull());
+        QVERIFY(two);
+        QCOMPARE(h.area->subWindowList(), QList<QMdiSubWindow *>({ two.data() }));
+    }
+
     // "1".."5" select the option of a shown row and give it the focus; other keys do nothing.
     void digitKeys_data()
     {
