@@ -13,9 +13,14 @@ QStringDecoder &decoder()
     return d;
 }
 
+// Ready for a new text. Qt 6.4's resetState() keeps the error flag of an ICU converter, so after
+// an unwritable character every later call would fail too; a fresh converter clears it.
 QStringEncoder &encoder()
 {
     static QStringEncoder e(CodePageName);
+    if (e.hasError())
+        e = QStringEncoder(CodePageName);
+    e.resetState();
     return e;
 }
 

@@ -1,15 +1,175 @@
 #include "result/frmResult.h"
 
-// Placeholder: the window is filled in by the result work.
+#include "core/DialogServices.h"
+#include "core/GlobalModul.h"
+#include "core/Twips.h"
+#include "result/Grade.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+QFont controlFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
 frmResult::frmResult(const GlobalModul &state, DialogServices &dialogs, QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+            | Qt::MSWindowsFixedSizeDialogHint)
     , m_state(state)
     , m_dialogs(dialogs)
 {
+    setObjectName(QStringLiteral("frmResult"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0, 0, 128));
+    pal.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    const double dpiX = logicalDpiX();
+    const double dpiY = logicalDpiY();
+    setFixedSize(Twips::toPixels(ClientWidth, dpiX), Twips::toPixels(ClientHeight, dpiY));
+
+    // Created in tab order: OK first, then the password box.
+    m_ok = new QPushButton(QStringLiteral("&Ok"), this);
+    m_ok->setObjectName(QStringLiteral("cmdOK"));
+    m_ok->setFont(controlFont());
+    m_ok->setGeometry(Twips::rectToPixels(okRectTwips(), dpiX, dpiY));
+    m_ok->setDefault(true);
+    m_ok->setAutoDefault(true);
+
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("txtPassword"));
+    m_password->setFont(controlFont());
+    m_password->setGeometry(Twips::rectToPixels(passwordRectTwips(), dpiX, dpiY));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setMaxLength(GlobalModul::PasswordLength);
+    m_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    setTabOrder(m_ok, m_password);
+
+    connect(m_ok, &QPushButton::clicked, this, &frmResult::cmdOK_Click);
+    Load();
 }
 
 void frmResult::showModal(const GlobalModul &state, DialogServices &dialogs, QWidget *parent)
 {
     frmResult window(state, dialogs, parent);
     window.exec();
+}
+
+void frmResult::Load()
+{
+    setWindowTitle(Result::caption(m_state));
+    applyPasswordState();
+    centreOnScreen();
+}
+
+QPointF frmResult::centredOrigin(const QSizeF &screenTwips, const QSizeF &windowTwips)
+{
+    return { (screenTwips.width() - windowTwips.width()) / 2,
+        (screenTwips.height() - windowTwips.height()) / 2 };
+}
+
+void frmResult::centreOnScreen()
+{
+    const QScreen *where = screen();
+    if (!where)
+        return;
+    const double dpiX = where->logicalDotsPerInchX();
+    const double dpiY = where->logicalDotsPerInchY();
+    const QRect area = where->geometry();
+    // The outer size once the window is framed; before that the client size is all there is.
+    const QSize outer = isVisible() ? frameGeometry().size() : size();
+    const QPointF origin = centredOrigin(Twips::sizeFromPixels(QSizeF(area.size()), dpiX, dpiY),
+        Twips::sizeFromPixels(QSizeF(outer), dpiX, dpiY));
+    move(area.left() + Twips::toPixels(origin.x(), dpiX),
+        area.top() + Twips::toPixels(origin.y(), dpiY));
+}
+
+QString frmResult::gradeText() const
+{
+    return QLatin1Char(' ') + QString::number(Result::grade(m_state)) + QLatin1Char(' ');
+}
+
+void frmResult::applyPasswordState()
+{
+    if (m_state[GlobalModul::PasswordOn] == 1.0) {
+        m_password->setVisible(true);
+        m_password->setFocus();
+    } else {
+        m_password->setVisible(false);
+    }
+}
+
+void frmResult::paintEvent(QPaintEvent *event)
+{
+    ++m_paints;
+    QPainter painter(this);
+    QFont font(QStringLiteral("Arial Cyr"));
+    font.setPointSizeF(GradePointSize);
+    painter.setFont(font);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QPointF origin = gradeOriginTwips();
+    const double top = Twips::toPixels(origin.y(), logicalDpiY());
+    const double left = Twips::toPixels(origin.x(), logicalDpiX());
+    // The origin is the top of the text cell; QPainter draws from the baseline.
+    painter.drawText(QPointF(left, top + painter.fontMetrics().ascent()), gradeText());
+    // A control redrawing itself (a pressed button, a focus frame) repaints the window beneath
+    // it too. Only a paint of the window's own surface moves the focus back to the password
+    // box; otherwise a mouse press on OK would lose its focus and never become a click.
+    const QRegion controls = QRegion(m_ok->geometry()).united(m_password->geometry());
+    if (!(event->region() - controls).isEmpty())
+        applyPasswordState();
+}
+
+void frmResult::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen();
+}
+
+void frmResult::cmdOK_Click()
+{
+    if (m_state[GlobalModul::PasswordOn] == 1.0
+        && !Result::passwordMatches(m_password->text(), m_state)) {
+        m_dialogs.message(QStringLiteral("Не надо хулиганить!"), DialogServices::Icon::Warning,
+            DialogServices::Buttons::Ok, QStringLiteral("Неверный пароль"));
+        m_password->setFocus();
+        return;
+    }
+    m_closingByOk = true;
+    accept();
+}
+
+void frmResult::reject() { }
+
+void frmResult::closeEvent(QCloseEvent *event)
+{
+    // QDialog's own handling would ask reject(), which refuses; only OK lets the window go.
+    if (m_closingByOk)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void frmResult::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -1,22 +1,63 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
 
 class DialogServices;
+class QLineEdit;
+class QPushButton;
 struct GlobalModul;
 
 // The grade of a finished run: modal, closed only by OK, locked by the test's password.
+// It paints the grade as one big red digit on dark blue and reads the score and the password
+// from the shared run state, which it never changes. There is no close box, and Escape and the
+// window manager's close are refused, so a student cannot leave it without the teacher.
 class frmResult : public QDialog
 {
     Q_OBJECT
 public:
+    // Design figures in twips.
+    static constexpr double ClientWidth = 6450;
+    static constexpr double ClientHeight = 5760;
+    static QRectF passwordRectTwips() { return { 4440, 5280, 615, 375 }; }
+    static QRectF okRectTwips() { return { 5160, 5280, 1215, 375 }; }
+    // The top left of the grade's text cell, above the client area.
+    static QPointF gradeOriginTwips() { return { 0, -400 }; }
+    static constexpr double GradePointSize = 300;
+
     frmResult(const GlobalModul &state, DialogServices &dialogs, QWidget *parent = nullptr);
 
     // Creates the window afresh, shows it modally and returns when it has closed.
-    static void showModal(const GlobalModul &state, DialogServices &dialogs,
-                          QWidget *parent = nullptr);
+    static void showModal(
+        const GlobalModul &state, DialogServices &dialogs, QWidget *parent = nullptr);
+
+    // Left and top of a window of the given outer size centred on a screen, all in twips.
+    static QPointF centredOrigin(const QSizeF &screenTwips, const QSizeF &windowTwips);
+
+    // What the paint draws: a blank in the sign position, the grade, a blank.
+    QString gradeText() const;
+    int paintCount() const { return m_paints; }
+
+    void reject() override; // Escape and the like: the window stays
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void Load();
+    void centreOnScreen();
+    void applyPasswordState();
+    void cmdOK_Click();
+
     const GlobalModul &m_state;
     DialogServices &m_dialogs;
+    QLineEdit *m_password = nullptr;
+    QPushButton *m_ok = nullptr;
+    bool m_closingByOk = false;
+    int m_paints = 0;
 };

@@ -1,15 +1,142 @@
 #include "runner/TestRun.h"
 
-// Placeholder: the run engine is filled in by the run work.
+#include "core/GlobalModul.h"
+#include "core/RandomSource.h"
+#include "core/Rounding.h"
+#include "runner/TestFile.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
 TestRun::TestRun(GlobalModul &state, TestFile &test, TestRunView &view, RandomSource &random)
     : m_state(state)
     , m_test(test)
     , m_view(view)
     , m_random(random)
+{ }
+
+int TestRun::rowsToShuffle(double questionCount)
 {
+    // A counted loop from 1 runs while the counter stays at or below its bound.
+    if (!(questionCount >= 1.0))
+        return 0;
+    if (questionCount >= TestFile::MaxRows)
+        return TestFile::MaxRows;
+    return static_cast<int>(std::floor(questionCount));
 }
 
-void TestRun::Start() { }
-void TestRun::Next() { }
-void TestRun::Tick() { }
-void TestRun::Stop() { }
+void TestRun::setCommands(bool nextEnabled, bool startEnabled, bool stopEnabled)
+{
+    m_nextEnabled = nextEnabled;
+    m_view.setRunCommands(nextEnabled, startEnabled, stopEnabled);
+}
+
+void TestRun::Start()
+{
+    if (m_runState != State::Idle)
+        return;
+    const int rows = rowsToShuffle(m_state[GlobalModul::QuestionCount].toDouble());
+    const GeneralValue &askCount = m_state[GlobalModul::AskCount];
+    if (rows < 1 || askCount < 1.0)
+        return; // nothing to ask: stay idle
+
+    m_random.reseedFromTimeOfDay();
+    setCommands(m_nextEnabled, false, true);
+
+    auto &order = m_test.QuestionOrder;
+    for (int i = 1; i <= rows; ++i)
+        order[size_t(i)] = static_cast<int16_t>(i);
+    // Fisher-Yates from the top down: element m changes place with one of 1..m.
+    for (int m = rows; m >= 2; --m)
+        std::swap(order[size_t(m)], order[size_t(m_random.pick(m))]);
+
+    if (m_state[GlobalModul::QuestionCount] < askCount)
+        m_state[GlobalModul::AskCount] = m_state[GlobalModul::QuestionCount];
+
+    m_state[GlobalModul::QuestionNumber] = GeneralValue::number(1);
+    m_state[GlobalModul::CurrentRow] = GeneralValue::number(order[1]);
+    m_state[GlobalModul::RightCount] = GeneralValue::number(0);
+
+    const GeneralValue timeLimit = m_state[GlobalModul::TimeLimit];
+    if (timeLimit > 0.0) {
+        m_state[GlobalModul::TimeLeft] = timeLimit;
+        // The bound first, so that the bar never holds a value above it.
+        m_view.setProgressMaximum(
+            roundClamped(timeLimit.toDouble(), 0, std::numeric_limits<int>::max()));
+        m_view.setProgressValue(m_state[GlobalModul::TimeLeft].toDouble());
+        m_view.setTimerInterval(TickMilliseconds);
+    }
+
+    m_runState = State::Running;
+    setCommands(true, false, true);
+    showQuestion();
+}
+
+void TestRun::showQuestion()
+{
+    m_shownRow = m_state[GlobalModul::CurrentRow].toIndex();
+    m_view.RefreshQuest();
+    m_view.focusFirstOptionUnselected();
+}
+
+bool TestRun::rightAnswerSelected() const
+{
+    const int row = m_state.AnswerOrder[0];
+    // Only the rows of the question's answers are shown; a right answer placed beyond them
+    // cannot be the student's choice.
+    const int lastShown = roundClamped(m_test.param(m_shownRow, TestFile::LastAnswerIndex), 0, 4);
+    return row >= 0 && row <= lastShown && m_view.isOptionSelected(row);
+}
+
+void TestRun::Next()
+{
+    if (m_runState != State::Running)
+        return;
+    if (rightAnswerSelected())
+        m_state[GlobalModul::RightCount].increment();
+    GeneralValue &number = m_state[GlobalModul::QuestionNumber];
+    number.increment();
+
+    const int index = number.toIndex();
+    if (number > m_state[GlobalModul::AskCount] || index < 1 || index > TestFile::MaxRows) {
+        finish();
+        return;
+    }
+    m_state[GlobalModul::CurrentRow] = GeneralValue::number(m_test.QuestionOrder[size_t(index)]);
+    m_state[GlobalModul::TimeLeft] = m_state[GlobalModul::TimeLimit];
+    showQuestion();
+}
+
+void TestRun::finish()
+{
+    m_view.setTimerInterval(0);
+    m_state.AnswerOrder[0] = GlobalModul::NoRunMark;
+    m_view.ClsForm();
+    m_runState = State::ShowingResult;
+    m_view.showResultModal();
+    m_runState = State::Idle;
+    setCommands(false, true, false);
+}
+
+void TestRun::Tick()
+{
+    if (m_runState != State::Running || m_state.AnswerOrder[0] == GlobalModul::NoRunMark)
+        return;
+    GeneralValue &timeLeft = m_state[GlobalModul::TimeLeft];
+    timeLeft.decrement();
+    m_view.setProgressValue(timeLeft.toDouble());
+    if (timeLeft == 0.0)
+        Next();
+}
+
+void TestRun::Stop()
+{
+    if (m_runState != State::Running)
+        return;
+    m_view.setTimerInterval(0);
+    m_runState = State::Idle;
+    setCommands(false, true, false);
+    m_state.AnswerOrder[0] = GlobalModul::NoRunMark;
+    m_view.ClsForm();
+}

@@ -21,9 +21,25 @@ public:
 };
 
 // The run of one test window: Start, Next, Tick and Stop over the shared run state.
+//
+// The counters live in the shared GlobalModul, so a test loaded or run in another window acts
+// on them too; the engine re-reads them at every step and only keeps to itself what it needs
+// to stay safe: its own state and the row it last put on screen.
+//
+// Cases the test files never should contain, and what a run makes of them:
+// - nothing to ask (fewer than one question row, or AskCount below 1): Start does nothing and
+//   the window stays idle, so no empty question is shown and no grade divides by zero;
+// - a right answer outside the rows the question shows scores as wrong, even when a digit key
+//   selected the hidden option;
+// - a question number past the last row of QuestionOrder (AskCount raised under the run by a
+//   test loaded in another window) ends the run, as there is no question left to show.
 class TestRun
 {
 public:
+    enum class State { Idle, Running, ShowingResult };
+
+    static constexpr int TickMilliseconds = 1000;
+
     TestRun(GlobalModul &state, TestFile &test, TestRunView &view, RandomSource &random);
 
     void Start();
@@ -31,9 +47,22 @@ public:
     void Tick();
     void Stop();
 
+    State state() const { return m_runState; }
+
+    // Rows shuffled and asked by Start: QuestionCount as a loop bound, within the table.
+    static int rowsToShuffle(double questionCount);
+
 private:
+    void setCommands(bool nextEnabled, bool startEnabled, bool stopEnabled);
+    void showQuestion();
+    bool rightAnswerSelected() const;
+    void finish();
+
     GlobalModul &m_state;
     TestFile &m_test;
     TestRunView &m_view;
     RandomSource &m_random;
+    State m_runState = State::Idle;
+    int m_shownRow = 0; // the row whose question is on screen, for scoring it
+    bool m_nextEnabled = false;
 };

@@ -1,25 +1,582 @@
 #include "runner/frmTestForm.h"
 
+#include "core/DialogServices.h"
+#include "core/FrameServices.h"
 #include "core/GlobalModul.h"
+#include "core/RandomSource.h"
+#include "core/Rounding.h"
+#include "core/Twips.h"
+#include "platform/Platform.h"
+#include "result/frmResult.h"
+#include "runner/TestFormWidgets.h"
 
-// Placeholder: the window is filled in by the test window work.
-frmTestForm::frmTestForm(GlobalModul &state, DialogServices &dialogs, FrameServices &frame,
-                         QWidget *parent)
-    : QMdiSubWindow(parent)
+#include <QApplication>
+#include <QCloseEvent>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// Colours in test files are 0x00BBGGRR, red in the lowest byte.
+QColor colorFromStored(double stored)
+{
+    if (!std::isfinite(stored))
+        return QColor(Qt::black);
+    const auto value = static_cast<long long>(std::fmod(roundHalfEven(stored), 4294967296.0));
+    const auto bgr = static_cast<unsigned long long>(value) & 0xFFFFFFu;
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+// Font name, size in points (fractions kept) and text colour of a text box. An empty name
+// (an unlisted font number) keeps the box's family; a size Qt cannot use keeps its size.
+void applyTextStyle(QPlainTextEdit *box, double fontNumber, double size, double color)
+{
+    QFont font = box->font();
+    const QString name = TestFile::NameFont(fontNumber);
+    if (!name.isEmpty())
+        font.setFamily(name);
+    if (std::isfinite(size) && size > 0)
+        font.setPointSizeF(size);
+    box->setFont(font);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Text, colorFromStored(color));
+    box->setPalette(palette);
+}
+
+QFont designFont(double points, bool bold = false)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QPlainTextEdit *makeTextBox(const QString &name, QWidget *parent)
+{
+    auto *box = new QPlainTextEdit(parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return box;
+}
+
+// The system colour of menus: the window's and the option buttons' background.
+QColor menuColor()
+{
+    return QApplication::palette("QMenu").color(QPalette::Window);
+}
+
+} // namespace
+
+frmTestForm::frmTestForm(
+    GlobalModul &state, DialogServices &dialogs, FrameServices &frame, QWidget *parent)
+    : QMdiSubWindow(parent,
+        Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+            | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
     , m_state(state)
     , m_dialogs(dialogs)
     , m_frame(frame)
+    , m_run(state, m_test, *this, randomSource())
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    createControls();
+    createMenus();
+    installKeyPreview();
+    placeWidgets();
 }
 
-frmTestForm::~frmTestForm() = default;
+frmTestForm::~frmTestForm()
+{
+    if (tmrTimer)
+        tmrTimer->stop();
+}
+
+void frmTestForm::createControls()
+{
+    m_client = new TestFormClient;
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->setAutoFillBackground(true);
+    QPalette windowPalette = m_client->palette();
+    windowPalette.setColor(QPalette::Window, menuColor());
+    m_client->setPalette(windowPalette);
+    setWidget(m_client);
+
+    lblQuest = new QLabel(m_client);
+    lblQuest->setObjectName(QStringLiteral("lblQuest"));
+    lblQuest->setAlignment(Qt::AlignCenter);
+    lblQuest->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblQuest->setLineWidth(1);
+    lblQuest->setFont(designFont(12, true));
+    lblQuest->setAutoFillBackground(true);
+    QPalette labelPalette = lblQuest->palette();
+    labelPalette.setColor(QPalette::Window, QColor(0, 255, 255));
+    labelPalette.setColor(QPalette::WindowText, Qt::black);
+    lblQuest->setPalette(labelPalette);
+
+    cmdNext = new QPushButton(QStringLiteral("&Дальше"), m_client);
+    cmdNext->setObjectName(QStringLiteral("cmdNext"));
+    cmdNext->setFont(designFont(9.75));
+    cmdNext->setDefault(true); // drawn as the default; Enter is routed by the key preview
+    cmdNext->setEnabled(false);
+    connect(cmdNext, &QPushButton::clicked, this, [this] { m_run.Next(); });
+
+    ProgressBar = new QProgressBar(m_client);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setRange(0, 10);
+    ProgressBar->setValue(0);
+    ProgressBar->setTextVisible(false);
+
+    picQuest = new QWidget(m_client);
+    picQuest->setObjectName(QStringLiteral("picQuest"));
+    picQuest->setAutoFillBackground(true);
+    QPalette framePalette = picQuest->palette();
+    framePalette.setColor(QPalette::Window, QColor(128, 128, 128));
+    picQuest->setPalette(framePalette);
+    picQuest->setEnabled(false); // takes neither clicks nor the focus
+
+    imgQuest = new StretchImage(picQuest);
+    imgQuest->setObjectName(QStringLiteral("imgQuest"));
+    imgQuest->hide();
+
+    txtQuest = makeTextBox(QStringLiteral("txtQuest"), m_client);
+
+    Line1 = new LineControl(QColor(192, 0, 192), m_client);
+    Line1->setObjectName(QStringLiteral("Line1"));
+
+    for (int i = 0; i < RowCount; ++i) {
+        txtOtv[size_t(i)] = makeTextBox(QStringLiteral("txtOtv%1").arg(i), m_client);
+        auto *option = new QRadioButton(QStringLiteral("№%1").arg(i + 1), m_client);
+        option->setObjectName(QStringLiteral("optNum%1").arg(i));
+        option->setFont(designFont(9.75));
+        optNum[size_t(i)] = option;
+        // Focus rule 1: an option that is clicked or becomes selected in any way draws the
+        // focus to the first selected option.
+        connect(option, &QRadioButton::clicked, this, [this] { focusFirstSelectedOption(); });
+        connect(option, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                focusFirstSelectedOption();
+        });
+    }
+    optNum[0]->setChecked(true);
+
+    // The tab order runs down the answer options, then the button.
+    for (int i = 0; i + 1 < RowCount; ++i)
+        setTabOrder(optNum[size_t(i)], optNum[size_t(i + 1)]);
+    setTabOrder(optNum[RowCount - 1], cmdNext);
+
+    tmrTimer = new QTimer(this);
+    tmrTimer->setObjectName(QStringLiteral("tmrTimer"));
+    tmrTimer->setInterval(0);
+    connect(tmrTimer, &QTimer::timeout, this, [this] { m_run.Tick(); });
+
+    m_client->setResizeHandler([this] { relayout(); });
+}
+
+void frmTestForm::createMenus()
+{
+    // The sub-window offers its system-menu commands as actions(); the frame reads actions()
+    // for the menu bar, so only the window's own menus may be there.
+    for (QAction *action : actions())
+        removeAction(action);
+
+    mnuFile = new QMenu(QStringLiteral("&Файл"), this);
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuStart = mnuFile->addAction(QStringLiteral("&Запустить тест"));
+    mnuStart->setObjectName(QStringLiteral("mnuStart"));
+    mnuStop = mnuFile->addAction(QStringLiteral("&Остановить тест"));
+    mnuStop->setObjectName(QStringLiteral("mnuStop"));
+    mnuStop->setEnabled(false);
+    QAction *separator = mnuFile->addSeparator();
+    separator->setObjectName(QStringLiteral("mnuSep1"));
+    mnuExit = mnuFile->addAction(QStringLiteral("За&крыть тест"));
+    mnuExit->setObjectName(QStringLiteral("mnuExit"));
+
+    // The frame appends the list of its child windows to this menu whenever it opens.
+    mnuWindow = new QMenu(QStringLiteral("&Окно"), this);
+    mnuWindow->setObjectName(QStringLiteral("mnuWindow"));
+    mnuCascade = mnuWindow->addAction(QStringLiteral("&Каскад"));
+    mnuCascade->setObjectName(QStringLiteral("mnuCascade"));
+
+    mnuHelp = new QMenu(QStringLiteral("&Справка"), this);
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuAbout = mnuHelp->addAction(QStringLiteral("&О программе"));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+
+    addAction(mnuFile->menuAction());
+    addAction(mnuWindow->menuAction());
+    addAction(mnuHelp->menuAction());
+
+    connect(mnuStart, &QAction::triggered, this, [this] { m_run.Start(); });
+    connect(mnuStop, &QAction::triggered, this, [this] { m_run.Stop(); });
+    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuCascade, &QAction::triggered, this, [this] { m_frame.cascade(); });
+    connect(mnuAbout, &QAction::triggered, this, [this] { m_frame.showAbout(); });
+}
+
+// Key preview: the window sees every key press before the focused control does.
+void frmTestForm::installKeyPreview()
+{
+    installEventFilter(this);
+    m_client->installEventFilter(this);
+    const QList<QWidget *> children = m_client->findChildren<QWidget *>();
+    for (QWidget *child : children)
+        child->installEventFilter(this);
+}
+
+bool frmTestForm::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return handleKeyPress(static_cast<QKeyEvent *>(event));
+    case QEvent::FocusIn:
+        if (watched == txtQuest) {
+            focusSelectedOrFirstOption(); // focus rule 4
+        } else {
+            for (QPlainTextEdit *answer : txtOtv) {
+                if (watched == answer)
+                    optNum[0]->setFocus(); // focus rule 3
+            }
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        // A click on an answer text selects its option (rule 2); the text box itself got the
+        // focus on the press and passed it on by rule 3.
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            for (int i = 0; i < RowCount; ++i) {
+                if (watched == txtOtv[size_t(i)]->viewport())
+                    selectOption(i);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
+}
+
+bool frmTestForm::handleKeyPress(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.size() == 1) {
+        const int code = text.at(0).unicode();
+        if (code >= 49 && code <= 53) {
+            const int row = code - 49;
+            // A digit for a row this question does not show is ignored, so that the focus
+            // never goes to a hidden option.
+            if (!optNum[size_t(row)]->isHidden())
+                selectOption(row);
+            return false; // the digit travels on to the focused control
+        }
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && cmdNext->isEnabled()) {
+        cmdNext->click(); // the default button
+        return true;
+    }
+    return false;
+}
+
+void frmTestForm::setOptionSelected(int row, bool selected)
+{
+    QRadioButton *option = optNum[size_t(row)];
+    if (selected) {
+        option->setChecked(true);
+        return;
+    }
+    // An auto-exclusive radio button refuses to be unchecked while it is the checked one.
+    option->setAutoExclusive(false);
+    option->setChecked(false);
+    option->setAutoExclusive(true);
+}
+
+void frmTestForm::selectOption(int row)
+{
+    setOptionSelected(row, true);
+    focusFirstSelectedOption(); // also when it was selected already
+}
+
+void frmTestForm::focusFirstSelectedOption()
+{
+    for (QRadioButton *option : optNum) {
+        if (option->isChecked()) {
+            if (!option->isHidden())
+                option->setFocus();
+            return;
+        }
+    }
+}
+
+void frmTestForm::focusSelectedOrFirstOption()
+{
+    for (QRadioButton *option : optNum) {
+        if (option->isChecked()) {
+            option->setFocus();
+            return;
+        }
+    }
+    optNum[0]->setFocus();
+}
 
 bool frmTestForm::Load()
 {
     if (!m_test.OpenFile(m_state, m_dialogs))
         return false;
+    resize(Twips::toPixels(8400, dpiX()), Twips::toPixels(6100, dpiY()));
+    // Centred in the frame's client area, reading the size back as it now stands; this is the
+    // place the window returns to when it is restored from maximised.
+    const QSizeF client = m_frame.clientSizeTwips();
+    const double heightTwips = Twips::fromPixels(height(), dpiY());
+    const double widthTwips = Twips::fromPixels(width(), dpiX());
+    move(Twips::toPixels((client.width() - widthTwips) / 2, dpiX()),
+        Twips::toPixels((client.height() - heightTwips) / 2, dpiY()));
     setWindowTitle(m_test.TestTitle);
     showMaximized();
+    SetNumOtv(m_test.param(currentRow(), TestFile::LastAnswerIndex));
     return true;
+}
+
+void frmTestForm::relayout()
+{
+    const QSizeF inner = innerSizeTwips();
+    if (!QuestionLayout::HeaderRow(m_geometry, inner))
+        return; // minimised or too small: everything stays where it was
+    const int row = currentRow();
+    const double last = m_test.param(row, TestFile::LastAnswerIndex);
+    if (m_test.param(row, TestFile::QuestionKind) == 0) {
+        QuestionLayout::TextTest(m_geometry, inner, last);
+        picQuest->hide();
+    } else {
+        const QSizeF stored(
+            m_test.param(row, TestFile::PictureWidth), m_test.param(row, TestFile::PictureHeight));
+        QuestionLayout::GrafTest(m_geometry, inner, last, stored, m_pictureOwnSize);
+        picQuest->show();
+    }
+    placeWidgets();
+}
+
+void frmTestForm::placeWidgets()
+{
+    const double x = dpiX();
+    const double y = dpiY();
+    lblQuest->setGeometry(Twips::rectToPixels(m_geometry.lblQuest, x, y));
+    cmdNext->setGeometry(Twips::rectToPixels(m_geometry.cmdNext, x, y));
+    ProgressBar->setGeometry(Twips::rectToPixels(m_geometry.ProgressBar, x, y));
+    picQuest->setGeometry(Twips::rectToPixels(m_geometry.picQuest, x, y));
+    imgQuest->setGeometry(Twips::rectToPixels(m_geometry.imgQuest, x, y));
+    txtQuest->setGeometry(Twips::rectToPixels(m_geometry.txtQuest, x, y));
+    // The line is drawn 5 pixels thick, centred on its twips position.
+    const QLineF &line = m_geometry.Line1;
+    const int left = Twips::toPixels(line.x1(), x);
+    const int right = Twips::toPixels(line.x2(), x);
+    const int middle = Twips::toPixels(line.y1(), y);
+    Line1->setGeometry(left, middle - LineControl::ThicknessPixels / 2, qMax(0, right - left),
+        LineControl::ThicknessPixels);
+    for (size_t i = 0; i < RowCount; ++i) {
+        txtOtv[i]->setGeometry(Twips::rectToPixels(m_geometry.txtOtv[i], x, y));
+        optNum[i]->setGeometry(Twips::rectToPixels(m_geometry.optNum[i], x, y));
+    }
+}
+
+QSizeF frmTestForm::innerSizeTwips() const
+{
+    return Twips::sizeFromPixels(QSizeF(m_client->size()), dpiX(), dpiY());
+}
+
+int frmTestForm::currentRow() const
+{
+    const int row = m_state[GlobalModul::CurrentRow].toIndex();
+    return (row < 0 || row > TestFile::MaxRows) ? 0 : row;
+}
+
+double frmTestForm::dpiX() const
+{
+    return m_client ? m_client->logicalDpiX() : logicalDpiX();
+}
+
+double frmTestForm::dpiY() const
+{
+    return m_client ? m_client->logicalDpiY() : logicalDpiY();
+}
+
+void frmTestForm::RefreshQuest()
+{
+    const int r = currentRow();
+    lblQuest->setText(QStringLiteral("Вопрос №") + m_state[GlobalModul::QuestionNumber].toCaption()
+        + QStringLiteral(" из") + m_state[GlobalModul::AskCount].toCaption());
+    setProgressValue(m_state[GlobalModul::TimeLimit].toDouble());
+    for (int i = 0; i < RowCount; ++i)
+        setOptionSelected(i, false);
+
+    applyTextStyle(txtQuest, m_test.param(r, TestFile::QuestionFont),
+        m_test.param(r, TestFile::QuestionFontSize), m_test.param(r, TestFile::QuestionColor));
+    txtQuest->setPlainText(m_test.text(r, 0));
+    for (QPlainTextEdit *answer : txtOtv) {
+        applyTextStyle(answer, m_test.param(r, TestFile::AnswerFont),
+            m_test.param(r, TestFile::AnswerFontSize), m_test.param(r, TestFile::AnswerColor));
+    }
+
+    RandomOtv();
+    SetNumOtv(m_test.param(r, TestFile::LastAnswerIndex));
+
+    if (m_test.param(r, TestFile::QuestionKind) != 1) {
+        picQuest->hide();
+        QuestionLayout::TextTest(
+            m_geometry, innerSizeTwips(), m_test.param(r, TestFile::LastAnswerIndex));
+        placeWidgets();
+        return;
+    }
+    showPicture(r);
+}
+
+// The picture branch: a picture that cannot be read leaves the grey frame with an empty image,
+// laid out as any picture question, and no message.
+void frmTestForm::showPicture(int r)
+{
+    picQuest->show();
+    imgQuest->show();
+    const QString path = Platform::resolveDataPath(m_test.TestDir + m_test.text(r, 6));
+    QImageReader reader(path);
+    const QImage image = reader.read(); // null on any failure: the empty picture
+    imgQuest->setImage(image);
+    m_pictureOwnSize
+        = image.isNull() ? QSizeF() : Twips::sizeFromPixels(QSizeF(image.size()), dpiX(), dpiY());
+
+    const QSizeF stored(
+        m_test.param(r, TestFile::PictureWidth), m_test.param(r, TestFile::PictureHeight));
+    QRectF &img = m_geometry.imgQuest;
+    img.setWidth(stored.width());
+    img.setHeight(stored.height());
+    const QSizeF frame = m_geometry.picInner();
+    img.moveLeft((frame.width() - img.width()) / 2);
+    img.moveTop((frame.height() - img.height()) / 2);
+
+    QuestionLayout::GrafTest(m_geometry, innerSizeTwips(),
+        m_test.param(r, TestFile::LastAnswerIndex), stored, m_pictureOwnSize);
+    placeWidgets();
+    repaint();
+}
+
+void frmTestForm::RandomOtv()
+{
+    const int r = currentRow();
+    RandomSource &random = randomSource();
+    random.reseedFromTimeOfDay();
+    auto &order = m_state.AnswerOrder;
+    order[0] = int16_t(roundClamped(m_test.param(r, TestFile::RightAnswer), -32768, 32767));
+    // Only five answers exist, whatever the file says.
+    const int n = roundClamped(double(m_test.param(r, TestFile::LastAnswerIndex)) + 1, 0, 5);
+    for (int p = 1; p <= 5; ++p)
+        order[size_t(p)] = int16_t(p);
+    for (int i = 1; i <= n; ++i) {
+        const int m = n + 1 - i;
+        const int j = qBound(1, random.pick(m), m);
+        std::swap(order[size_t(m)], order[size_t(j)]);
+    }
+    for (int p = 1; p <= 5; ++p) {
+        if (order[size_t(p)] - 1 == order[0]) {
+            order[0] = int16_t(p - 1);
+            break;
+        }
+    }
+    for (int q = 0; q < RowCount; ++q)
+        txtOtv[size_t(q)]->setPlainText(m_test.text(r, order[size_t(q + 1)]));
+}
+
+void frmTestForm::SetNumOtv(double last)
+{
+    const int c = roundClamped(last, -1, RowCount);
+    for (int row = 2; row <= qMin(c, RowCount - 1); ++row) {
+        txtOtv[size_t(row)]->show();
+        optNum[size_t(row)]->show();
+    }
+    for (int row = c + 1; row < RowCount; ++row) {
+        txtOtv[size_t(row)]->hide();
+        optNum[size_t(row)]->hide();
+    }
+}
+
+void frmTestForm::ClsForm()
+{
+    lblQuest->clear();
+    setProgressValue(0);
+    txtQuest->clear();
+    for (int i = 0; i < RowCount; ++i) {
+        txtOtv[size_t(i)]->clear();
+        setOptionSelected(i, false);
+    }
+    imgQuest->hide();
+}
+
+void frmTestForm::setResultPresenter(std::function<void()> presenter)
+{
+    m_resultPresenter = std::move(presenter);
+}
+
+bool frmTestForm::isOptionSelected(int row) const
+{
+    return row >= 0 && row < RowCount && optNum[size_t(row)]->isChecked();
+}
+
+void frmTestForm::focusFirstOptionUnselected()
+{
+    optNum[0]->setFocus();
+    setOptionSelected(0, false);
+}
+
+void frmTestForm::setRunCommands(bool nextEnabled, bool startEnabled, bool stopEnabled)
+{
+    cmdNext->setEnabled(nextEnabled);
+    mnuStart->setEnabled(startEnabled);
+    mnuStop->setEnabled(stopEnabled);
+}
+
+void frmTestForm::setTimerInterval(int milliseconds)
+{
+    if (milliseconds <= 0) {
+        tmrTimer->stop();
+        tmrTimer->setInterval(0);
+        return;
+    }
+    if (!tmrTimer->isActive() || tmrTimer->interval() != milliseconds)
+        tmrTimer->start(milliseconds);
+}
+
+void frmTestForm::setProgressMaximum(int maximum)
+{
+    // A bar whose bounds are both 0 would turn into a busy indicator.
+    ProgressBar->setRange(0, qMax(1, maximum));
+}
+
+void frmTestForm::setProgressValue(double value)
+{
+    // Another window may load a test with a longer time limit during a run (the limit is
+    // shared); the bar then shows full rather than keeping a stale value.
+    const int whole = roundClamped(value, ProgressBar->minimum(), ProgressBar->maximum());
+    ProgressBar->setValue(whole);
+}
+
+void frmTestForm::showResultModal()
+{
+    if (m_resultPresenter)
+        m_resultPresenter();
+    else
+        frmResult::showModal(m_state, m_dialogs, this);
+}
+
+// Closing needs no question; a run in progress ends silently without a result.
+void frmTestForm::closeEvent(QCloseEvent *event)
+{
+    tmrTimer->stop();
+    QMdiSubWindow::closeEvent(event);
 }

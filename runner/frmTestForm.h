@@ -1,23 +1,45 @@
 #pragma once
 
+#include "runner/QuestionLayout.h"
 #include "runner/TestFile.h"
+#include "runner/TestRun.h"
 
 #include <QMdiSubWindow>
 
+#include <array>
+#include <functional>
+
 class DialogServices;
 class FrameServices;
+class LineControl;
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class StretchImage;
+class TestFormClient;
 struct GlobalModul;
 
 // The window in which one test is taken: a child of the main window.
+// It owns its controls, its one-second timer, the tables of its test and the run engine that
+// drives a run through it; everything else is the shared run state.
 // The frame adds it to its QMdiArea, then calls Load(); a window whose Load() fails is
 // discarded without being shown. Its menu-bar menus are offered as actions() (each a QMenu's
 // menuAction(), in order); the frame shows them while this window is active.
-class frmTestForm : public QMdiSubWindow
+// Every control position is kept in twips (geometryTwips()) and turned into pixels only when
+// the widgets are placed.
+class frmTestForm : public QMdiSubWindow, private TestRunView
 {
     Q_OBJECT
 public:
+    static constexpr int RowCount = 5;
+
     frmTestForm(GlobalModul &state, DialogServices &dialogs, FrameServices &frame,
-                QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
     ~frmTestForm() override;
 
     // Reads the test named by TestFilePath, sizes and centres the window, captions it with the
@@ -27,9 +49,86 @@ public:
 
     const TestFile &test() const { return m_test; }
 
+    // Shows the question of CurrentRow: caption, texts, fonts, shuffled answers, rows, picture.
+    void RefreshQuest() override;
+    // Shuffles the answers of CurrentRow into AnswerOrder and the answer texts.
+    void RandomOtv();
+    // Shows answer rows up to `last` (rounded); rows 0 and 1 are never touched.
+    void SetNumOtv(double last);
+    // Empties the question area.
+    void ClsForm() override;
+
+    // Lays the window out for its present client size (what every resize does).
+    void relayout();
+
+    // Where the result of a finished run is shown; by default the modal frmResult.
+    void setResultPresenter(std::function<void()> presenter);
+
+    // The controls' places in twips, as the layout set them.
+    const QuestionGeometry &geometryTwips() const { return m_geometry; }
+    // The client area's size in twips.
+    QSizeF innerSizeTwips() const;
+    // The own size of the picture held by imgQuest, in twips (empty without a picture).
+    QSizeF pictureOwnSizeTwips() const { return m_pictureOwnSize; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    // TestRunView
+    bool isOptionSelected(int row) const override;
+    void focusFirstOptionUnselected() override;
+    void setRunCommands(bool nextEnabled, bool startEnabled, bool stopEnabled) override;
+    void setTimerInterval(int milliseconds) override;
+    void setProgressMaximum(int maximum) override;
+    void setProgressValue(double value) override;
+    void showResultModal() override;
+
+    void createControls();
+    void createMenus();
+    void installKeyPreview();
+    void placeWidgets();
+    void showPicture(int row);
+
+    // CurrentRow as a table row; a value outside the tables counts as row 0.
+    int currentRow() const;
+    double dpiX() const;
+    double dpiY() const;
+
+    bool handleKeyPress(QKeyEvent *event);
+    void setOptionSelected(int row, bool selected);
+    void selectOption(int row);
+    void focusFirstSelectedOption();
+    void focusSelectedOrFirstOption();
+
     GlobalModul &m_state;
     DialogServices &m_dialogs;
     FrameServices &m_frame;
     TestFile m_test;
+    TestRun m_run;
+    QuestionGeometry m_geometry;
+    QSizeF m_pictureOwnSize;
+    std::function<void()> m_resultPresenter;
+
+    TestFormClient *m_client = nullptr;
+    QLabel *lblQuest = nullptr;
+    QPushButton *cmdNext = nullptr;
+    QProgressBar *ProgressBar = nullptr;
+    QWidget *picQuest = nullptr;
+    StretchImage *imgQuest = nullptr;
+    QPlainTextEdit *txtQuest = nullptr;
+    LineControl *Line1 = nullptr;
+    std::array<QPlainTextEdit *, RowCount> txtOtv {};
+    std::array<QRadioButton *, RowCount> optNum {};
+    QTimer *tmrTimer = nullptr;
+
+    QMenu *mnuFile = nullptr;
+    QMenu *mnuWindow = nullptr;
+    QMenu *mnuHelp = nullptr;
+    QAction *mnuStart = nullptr;
+    QAction *mnuStop = nullptr;
+    QAction *mnuExit = nullptr;
+    QAction *mnuCascade = nullptr;
+    QAction *mnuAbout = nullptr;
 };

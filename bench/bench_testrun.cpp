@@ -1,0 +1,91 @@
+// Prints what one whole run costs the engine (50 questions, shuffle and scoring, a view that
+// does nothing) and what showing the result window costs: creating it and painting its grade.
+#include "core/DialogServices.h"
+#include "core/GlobalModul.h"
+#include "core/RandomSource.h"
+#include "result/frmResult.h"
+#include "runner/TestFile.h"
+#include "runner/TestRun.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPixmap>
+
+namespace {
+
+class NullView : public TestRunView
+{
+public:
+    explicit NullView(GlobalModul &state)
+        : m_state(state)
+    { }
+    void RefreshQuest() override { m_state.AnswerOrder[0] = 0; }
+    void ClsForm() override { }
+    bool isOptionSelected(int row) const override { return row == 0; }
+    void focusFirstOptionUnselected() override { }
+    void setRunCommands(bool, bool, bool) override { }
+    void setTimerInterval(int) override { }
+    void setProgressMaximum(int) override { }
+    void setProgressValue(double) override { }
+    void showResultModal() override { }
+
+private:
+    GlobalModul &m_state;
+};
+
+class NoDialogs : public DialogServices
+{
+public:
+    Answer message(const QString &, Icon, Buttons, const QString &) override { return Answer::Ok; }
+    QString input(const QString &, const QString &, const QString &) override { return {}; }
+    QString openFile(const QString &) override { return {}; }
+};
+
+void wholeRunOf50Questions(benchmark::State &bench)
+{
+    GlobalModul state;
+    TestFile test;
+    for (int r = 1; r <= TestFile::MaxRows; ++r)
+        test.QuestionParams[size_t(r)][TestFile::LastAnswerIndex] = 4;
+    state[GlobalModul::QuestionCount] = GeneralValue::number(TestFile::MaxRows);
+    state[GlobalModul::AskCount] = GeneralValue::number(TestFile::MaxRows);
+    state[GlobalModul::TimeLimit] = GeneralValue::number(30);
+    RandomSource random;
+    NullView view(state);
+    TestRun run(state, test, view, random);
+    for (auto _ : bench) {
+        run.Start();
+        for (int q = 0; q < TestFile::MaxRows; ++q)
+            run.Next();
+        benchmark::DoNotOptimize(state[GlobalModul::RightCount].toDouble());
+    }
+}
+BENCHMARK(wholeRunOf50Questions);
+
+void resultWindowCreatedAndPainted(benchmark::State &bench)
+{
+    GlobalModul state;
+    state[GlobalModul::RightCount] = GeneralValue::number(7);
+    state[GlobalModul::AskCount] = GeneralValue::number(10);
+    state[GlobalModul::PasswordOn] = GeneralValue::number(1);
+    NoDialogs dialogs;
+    for (auto _ : bench) {
+        frmResult window(state, dialogs);
+        benchmark::DoNotOptimize(window.grab());
+    }
+}
+BENCHMARK(resultWindowCreatedAndPainted)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+// A test window in a QMdiArea in a QMainWindow, with scripted dialogs and a frame that counts
+// what the window asks of it. Shared by the test window's test programs.
+
+#include "core/FrameServices.h"
+#include "core/GlobalModul.h"
+#include "core/Twips.h"
+#include "runner/frmTestForm.h"
+#include "support/Fixtures.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPointer>
+#include <QtTest>
+
+class FakeFrame final : public FrameServices
+{
+public:
+    QMdiArea *area = nullptr;
+    int cascades = 0;
+    int abouts = 0;
+    int newWindows = 0;
+
+    QSizeF clientSizeTwips() const override
+    {
+        const QWidget *viewport = area->viewport();
+        return Twips::sizeFromPixels(
+            QSizeF(viewport->size()), viewport->logicalDpiX(), viewport->logicalDpiY());
+    }
+    void cascade() override { ++cascades; }
+    void showAbout() override { ++abouts; }
+    void openNewTestWindow() override { ++newWindows; }
+};
+
+class TestFormHarness
+{
+public:
+    QMainWindow main;
+    QMdiArea *area = new QMdiArea;
+    FakeFrame frame;
+    ScriptedDialogs dialogs;
+    GlobalModul state;
+    QTemporaryDir dir;
+    QPointer<frmTestForm> form;
+
+    TestFormHarness()
+    {
+        main.setCentralWidget(area);
+        main.resize(1000, 760);
+        frame.area = area;
+        main.show();
+        QApplication::setActiveWindow(&main);
+    }
+
+    // Writes the test and opens it the way the frame does. Null when Load() failed.
+    frmTestForm *open(const Fixtures::Test &test, const QString &name = QStringLiteral("t.tst"))
+    {
+        return openPath(Fixtures::writeFile(dir, name, Fixtures::testFile(test)));
+    }
+
+    frmTestForm *openPath(const QString &path)
+    {
+        state.TestFilePath = path;
+        form = new frmTestForm(state, dialogs, frame);
+        area->addSubWindow(form);
+        if (!form->Load()) {
+            delete form;
+            return nullptr;
+        }
+        area->setActiveSubWindow(form);
+        return form;
+    }
+
+    template<typename T> T *child(const QString &name) const
+    {
+        T *found = form->findChild<T *>(name);
+        if (!found)
+            qFatal("no child named %s", qPrintable(name));
+        return found;
+    }
+
+    // Drops windows closed with WA_DeleteOnClose.
+    static void flushDeletes()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+// A question with n answers named "A1".."An".
+inline Fixtures::Question questionWith(int answers, double kind = 0, int right = 0)
+{
+    Fixtures::Question q;
+    q.answers.clear();
+    for (int a = 1; a <= answers; ++a)
+        q.answers << QStringLiteral("A%1").arg(a);
+    q.kind = kind;
+    q.rightAnswer = right;
+    return q;
+}

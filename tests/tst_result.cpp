@@ -1,0 +1,273 @@
+#include "core/GlobalModul.h"
+#include "core/Twips.h"
+#include "result/frmResult.h"
+#include "runner/TestFile.h"
+#include "support/Fixtures.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QtTest>
+
+namespace {
+
+GlobalModul finishedRun(int right, int ask, int passwordOn, const QString &password)
+{
+    Fixtures::Test t;
+    t.questions.append(Fixtures::Question {});
+    t.passwordOn = passwordOn;
+    t.password = password;
+    GlobalModul state;
+    TestFile test;
+    if (!test.loadBytes(Fixtures::testFile(t), state))
+        qFatal("fixture test does not load");
+    state[GlobalModul::RightCount] = GeneralValue::number(right);
+    state[GlobalModul::AskCount] = GeneralValue::number(ask);
+    return state;
+}
+
+QLineEdit *passwordBox(QWidget &w)
+{
+    return w.findChild<QLineEdit *>(QStringLiteral("txtPassword"));
+}
+
+QPushButton *okButton(QWidget &w)
+{
+    return w.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+}
+
+// Types a text key by key; QTest::keyClicks takes Latin-1 characters only.
+void typeText(QWidget *w, const QString &text)
+{
+    for (QChar c : text) {
+        const int key = c.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// Shown and active, as a modal showing would be.
+bool showActive(QWidget &w)
+{
+    w.show();
+    w.activateWindow();
+    return QTest::qWaitForWindowActive(&w);
+}
+
+} // namespace
+
+class ResultWindowTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void windowAsDesigned();
+    void paintsTheGradeInRedOnDarkBlue();
+    void passwordLock_data();
+    void passwordLock();
+    void withoutPasswordOkClosesAtOnce_data();
+    void withoutPasswordOkClosesAtOnce();
+    void escapeAndCloseDoNotClose();
+    void paintGivesThePasswordBoxTheFocusBack();
+    void showModalReturnsWhenOkCloses();
+};
+
+void ResultWindowTest::windowAsDesigned()
+{
+    const GlobalModul state = finishedRun(7, 10, 1, QStringLiteral("тайна"));
+    ScriptedDialogs dialogs;
+    frmResult w(state, dialogs);
+    const double dx = w.logicalDpiX();
+    const double dy = w.logicalDpiY();
+    QCOMPARE(w.windowTitle(), QStringLiteral("Результат ответа: 7 из 10"));
+    QCOMPARE(w.size(), QSize(Twips::toPixels(6450, dx), Twips::toPixels(5760, dy)));
+    QVERIFY(w.isWindow());
+    const Qt::WindowFlags flags = w.windowFlags();
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(!flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(w.palette().color(QPalette::Window), QColor(0, 0, 128));
+
+    QLineEdit *pw = passwordBox(w);
+    QPushButton *ok = okButton(w);
+    QVERIFY(pw && ok);
+    QCOMPARE(pw->geometry(), Twips::rectToPixels(QRectF(4440, 5280, 615, 375), dx, dy));
+    QCOMPARE(ok->geometry(), Twips::rectToPixels(QRectF(5160, 5280, 1215, 375), dx, dy));
+    QCOMPARE(pw->echoMode(), QLineEdit::Password);
+    QCOMPARE(pw->maxLength(), 5);
+    QCOMPARE(pw->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, pw), int('*'));
+    QVERIFY(pw->text().isEmpty());
+    QCOMPARE(ok->text(), QStringLiteral("&Ok"));
+    QVERIFY(ok->isDefault());
+    for (QWidget *c : { static_cast<QWidget *>(pw), static_cast<QWidget *>(ok) }) {
+        QCOMPARE(c->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(c->font().pointSizeF(), 9.75);
+        QVERIFY(c->font().bold());
+    }
+    QCOMPARE(ok->nextInFocusChain(), static_cast<QWidget *>(pw)); // tab order: OK, then the box
+}
+
+void ResultWindowTest::paintsTheGradeInRedOnDarkBlue()
+{
+    const GlobalModul state = finishedRun(7, 10, 0, QString());
+    ScriptedDialogs dialogs;
+    frmResult w(state, dialogs);
+    QCOMPARE(w.gradeText(), QStringLiteral(" 4 "));
+    const int before = w.paintCount();
+    const QImage shot = w.grab().toImage();
+    QCOMPARE(w.paintCount(), before + 1);
+    QCOMPARE(shot.pixelColor(2, shot.height() - 2), QColor(0, 0, 128));
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            red += shot.pixelColor(x, y) == QColor(255, 0, 0);
+    // The digit is a few hundred pixels tall: a good share of the window is red.
+    QVERIFY2(red > shot.width() * shot.height() / 20, qPrintable(QString::number(red)));
+    w.grab();
+    QCOMPARE(w.paintCount(), before + 2);
+}
+
+void ResultWindowTest::passwordLock_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byEnter");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("right, by click")
+        << QStringLiteral("Ключ1") << QStringLiteral("Ключ1") << false << true;
+    QTest::newRow("right, by Enter")
+        << QStringLiteral("Ключ1") << QStringLiteral("Ключ1") << true << true;
+    QTest::newRow("trailing blanks left out")
+        << QStringLiteral("ёж   ") << QStringLiteral("ёж") << false << true;
+    QTest::newRow("other case") << QStringLiteral("Ключ1") << QStringLiteral("КЛЮЧ1") << false
+                                << false;
+    QTest::newRow("Latin look-alikes")
+        << QStringLiteral("ВОСК") << QStringLiteral("BOCK") << true << false;
+    QTest::newRow("nothing typed") << QStringLiteral("12345") << QString() << false << false;
+}
+
+void ResultWindowTest::passwordLock()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, byEnter);
+    QFETCH(bool, closes);
+    const GlobalModul state = finishedRun(3, 5, 1, stored);
+    ScriptedDialogs dialogs;
+    frmResult w(state, dialogs);
+    QVERIFY(showActive(w));
+    QLineEdit *pw = passwordBox(w);
+    QVERIFY(pw->isVisible());
+    QCOMPARE(w.focusWidget(), static_cast<QWidget *>(pw));
+    typeText(pw, typed);
+    if (byEnter)
+        QTest::keyClick(pw, Qt::Key_Return);
+    else
+        QTest::mouseClick(okButton(w), Qt::LeftButton);
+
+    QCOMPARE(w.isVisible(), !closes);
+    if (closes) {
+        QVERIFY(dialogs.calls.isEmpty());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        return;
+    }
+    QCOMPARE(dialogs.calls.size(), 1);
+    const ScriptedDialogs::Call call = dialogs.calls.first();
+    QCOMPARE(call.text, QStringLiteral("Не надо хулиганить!"));
+    QCOMPARE(call.title, QStringLiteral("Неверный пароль"));
+    QCOMPARE(call.icon, DialogServices::Icon::Warning);
+    QCOMPARE(call.buttons, DialogServices::Buttons::Ok);
+    QCOMPARE(pw->text(), typed); // kept for correcting
+    QCOMPARE(w.focusWidget(), static_cast<QWidget *>(pw));
+    // Corrected, it lets the window go.
+    pw->clear();
+    typeText(pw, stored.trimmed());
+    QTest::mouseClick(okButton(w), Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(dialogs.calls.size(), 1);
+}
+
+void ResultWindowTest::withoutPasswordOkClosesAtOnce_data()
+{
+    QTest::addColumn<int>("passwordOn");
+    QTest::newRow("off") << 0;
+    QTest::newRow("two") << 2;
+    QTest::newRow("minus one") << -1;
+}
+
+void ResultWindowTest::withoutPasswordOkClosesAtOnce()
+{
+    QFETCH(int, passwordOn);
+    const GlobalModul state = finishedRun(10, 10, passwordOn, QStringLiteral("пароль"));
+    ScriptedDialogs dialogs;
+    frmResult w(state, dialogs);
+    QVERIFY(showActive(w));
+    w.grab();
+    QVERIFY(!passwordBox(w)->isVisible());
+    passwordBox(w)->setText(QStringLiteral("xyz"));
+    QTest::mouseClick(okButton(w), Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+    QVERIFY(dialogs.calls.isEmpty());
+}
+
+void ResultWindowTest::escapeAndCloseDoNotClose()
+{
+    const GlobalModul state = finishedRun(1, 2, 0, QString());
+    ScriptedDialogs dialogs;
+    frmResult w(state, dialogs);
+    QVERIFY(showActive(w));
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QTest::keyClick(okButton(w), Qt::Key_Escape);
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.close()); // what the window manager's close does
+    w.reject();
+    QVERIFY(w.isVisible());
+    QTest::mouseClick(okButton(w), Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+    QVERIFY(dialogs.calls.isEmpty());
+}
+
+void ResultWindowTest::paintGivesThePasswordBoxTheFocusBack()
+{
+    const GlobalModul state = finishedRun(1, 1, 1, QStringLiteral("аб"));
+    ScriptedDialogs dialogs;
+    frmResult w(state, dialogs);
+    QVERIFY(showActive(w));
+    okButton(w)->setFocus();
+    QCOMPARE(w.focusWidget(), static_cast<QWidget *>(okButton(w)));
+    w.repaint();
+    QCOMPARE(w.focusWidget(), static_cast<QWidget *>(passwordBox(w)));
+}
+
+void ResultWindowTest::showModalReturnsWhenOkCloses()
+{
+    const GlobalModul state = finishedRun(9, 10, 1, QStringLiteral("12345"));
+    ScriptedDialogs dialogs;
+    int tries = 0;
+    // Works the open window from inside its modal loop: a wrong try first, then the right one.
+    std::function<void()> drive = [&] {
+        auto *w = qobject_cast<frmResult *>(QApplication::activeModalWidget());
+        if (!w) {
+            QTimer::singleShot(0, drive);
+            return;
+        }
+        QCOMPARE(w->gradeText(), QStringLiteral(" 5 "));
+        QLineEdit *pw = passwordBox(*w);
+        pw->setText(tries++ == 0 ? QStringLiteral("54321") : QStringLiteral("12345"));
+        QTest::mouseClick(okButton(*w), Qt::LeftButton);
+        if (w->isVisible())
+            QTimer::singleShot(0, drive);
+    };
+    QTimer::singleShot(0, drive);
+    frmResult::showModal(state, dialogs);
+    QCOMPARE(tries, 2);
+    QCOMPARE(dialogs.calls.size(), 1);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+QTEST_MAIN(ResultWindowTest)
+#include "tst_result.moc"
