@@ -14,7 +14,7 @@ srcdir=$(readlink -f "$2")
 outdir=$(readlink -f "$3")
 shift 3
 steps=("$@")
-[ ${#steps[@]} -eq 0 ] && steps=(frame second_copy catalogue exit_command)
+[ ${#steps[@]} -eq 0 ] && steps=(frame second_copy run_test password catalogue exit_command)
 
 WAIT=${ERUDAN_E2E_WAIT:-15} # seconds any one window may take to appear or go
 mkdir -p "$outdir"
