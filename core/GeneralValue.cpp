@@ -4,8 +4,8 @@
 
 #include <QByteArray>
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 GeneralValue GeneralValue::number(double value)
@@ -41,8 +41,8 @@ double GeneralValue::toDouble() const
 
 int GeneralValue::toIndex() const
 {
-    return roundClamped(toDouble(), std::numeric_limits<int>::min(),
-                        std::numeric_limits<int>::max());
+    return roundClamped(
+        toDouble(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
 float GeneralValue::toFloat() const
@@ -63,6 +63,56 @@ QString GeneralValue::toCaption() const
     return d < 0 ? digits : QLatin1Char(' ') + digits;
 }
 
+namespace {
+
+inline bool isDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// Decimal exponent of the leading significant digit of a valid, non-zero number form (12.5 gives
+// 1, 0.05 gives -2, 3E+400 gives 400); only its sign is needed, to tell overflow from underflow.
+long long leadingExponent(QStringView form)
+{
+    qsizetype i = 0;
+    if (form[i] == u'+' || form[i] == u'-')
+        ++i;
+    long long lead = 0;
+    bool found = false;
+    long long intDigits = 0;
+    for (; i < form.size() && isDigit(form[i]); ++i) {
+        if (!found && form[i] != u'0') {
+            found = true;
+            lead = -intDigits; // corrected below once the digits before the point are counted
+        }
+        ++intDigits;
+    }
+    if (found)
+        lead += intDigits - 1;
+    if (i < form.size() && form[i] == u'.') {
+        ++i;
+        for (long long j = 1; i < form.size() && isDigit(form[i]); ++i, ++j) {
+            if (!found && form[i] != u'0') {
+                found = true;
+                lead = -j;
+            }
+        }
+    }
+    if (i < form.size()) { // the exponent; clamped, its sign is what matters
+        ++i;
+        const bool negative = form[i] == u'-';
+        if (form[i] == u'+' || form[i] == u'-')
+            ++i;
+        long long e = 0;
+        for (; i < form.size(); ++i)
+            e = qMin<long long>(e * 10 + (form[i].unicode() - u'0'), 1'000'000'000LL);
+        lead += negative ? -e : e;
+    }
+    return lead;
+}
+
+} // namespace
+
 bool GeneralValue::parseNumber(QStringView field, double *value)
 {
     const qsizetype n = field.size();
@@ -70,13 +120,13 @@ bool GeneralValue::parseNumber(QStringView field, double *value)
     if (i < n && (field[i] == u'+' || field[i] == u'-'))
         ++i;
     qsizetype digits = 0;
-    while (i < n && field[i].unicode() >= u'0' && field[i].unicode() <= u'9') {
+    while (i < n && isDigit(field[i])) {
         ++i;
         ++digits;
     }
     if (i < n && field[i] == u'.') {
         ++i;
-        while (i < n && field[i].unicode() >= u'0' && field[i].unicode() <= u'9') {
+        while (i < n && isDigit(field[i])) {
             ++i;
             ++digits;
         }
@@ -88,7 +138,7 @@ bool GeneralValue::parseNumber(QStringView field, double *value)
         if (i < n && (field[i] == u'+' || field[i] == u'-'))
             ++i;
         qsizetype expDigits = 0;
-        while (i < n && field[i].unicode() >= u'0' && field[i].unicode() <= u'9') {
+        while (i < n && isDigit(field[i])) {
             ++i;
             ++expDigits;
         }
@@ -108,8 +158,7 @@ bool GeneralValue::parseNumber(QStringView field, double *value)
     const auto result = std::from_chars(first, last, d);
     if (result.ec == std::errc::result_out_of_range) {
         // Beyond double range: an overflow is infinite, an underflow is 0.
-        const bool tiny = ascii.contains("e-") || ascii.contains("E-");
-        d = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        d = leadingExponent(field) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     } else if (result.ec != std::errc() || result.ptr != last) {
         return false;
     }

@@ -3,7 +3,7 @@
 #include "core/Cp1251.h"
 #include "core/Rounding.h"
 
-#include <cfloat>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -256,9 +256,27 @@ RecordStatus RecordReader::readFloat(float &out)
         status = numberFrom(field, value);
     if (status != RecordStatus::Ok)
         return status;
-    if (!std::isfinite(value) || std::fabs(value) > FLT_MAX)
-        return RecordStatus::OutOfRange;
-    out = static_cast<float>(value);
+    if (field.empty) {
+        out = 0.0f;
+        return RecordStatus::Ok;
+    }
+    // Straight from the digits to the nearest float: going through double first could round twice.
+    const QByteArray ascii = field.chars.toLatin1();
+    const char *first = ascii.constData();
+    const char *last = first + ascii.size();
+    const bool negative = *first == '-';
+    if (*first == '+' || *first == '-')
+        ++first;
+    float f = 0.0f;
+    const auto result = std::from_chars(first, last, f);
+    if (result.ec == std::errc::result_out_of_range) {
+        // The double already tells an overflow (beyond the float range: a failure) from an
+        // underflow (a value too small for a float reads as 0).
+        if (!std::isfinite(value) || std::fabs(value) > 1.0)
+            return RecordStatus::OutOfRange;
+        f = 0.0f;
+    }
+    out = negative ? -f : f;
     return RecordStatus::Ok;
 }
 

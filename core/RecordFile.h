@@ -102,6 +102,5 @@ public:
 
 private:
     std::unique_ptr<QSaveFile> m_file;
-    QByteArray m_bytes;
     bool m_lossy = false;
 };

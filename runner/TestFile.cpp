@@ -21,7 +21,7 @@ bool TestFile::OpenFile(GlobalModul &state, DialogServices &dialogs)
     if (load(state))
         return true;
     dialogs.message(QStringLiteral("Невозможно открыть файл!"), DialogServices::Icon::Error,
-                    DialogServices::Buttons::Ok, QStringLiteral("Ошибка в файле теста"));
+        DialogServices::Buttons::Ok, QStringLiteral("Ошибка в файле теста"));
     return false;
 }
 
@@ -60,8 +60,15 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, GlobalModul &state)
             return failure(status);
     }
 
-    // The rows run from 1 while r <= QuestionCount; a row above the table's last is a failure.
-    const double questionCount = header[GlobalModul::QuestionCount].toDouble();
+    // Header values 1 and 3 are held unused; every other one is used as a number.
+    for (int k = 2; k <= HeaderCount; ++k) {
+        if (k != 3 && header[size_t(k)].isText())
+            return failure(RecordStatus::NotANumber);
+    }
+
+    // Rows 1 to QuestionCount, the count rounded like every whole number taken from the header,
+    // so that the run asks from exactly the rows read here. A row above the table's last fails.
+    const int questionCount = header[GlobalModul::QuestionCount].toIndex();
     for (int r = 1; r <= questionCount; ++r) {
         if (r > MaxRows)
             return failure(RecordStatus::OutOfRange, r);
@@ -119,7 +126,7 @@ QString TestFile::NameFont(double number)
 
 QString TestFile::directoryOf(const QString &path)
 {
-    const qsizetype cut = qMax(path.lastIndexOf(QLatin1Char('\\')),
-                               path.lastIndexOf(QLatin1Char('/')));
+    const qsizetype cut
+        = qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
     return cut < 0 ? QString() : path.left(cut + 1);
 }
