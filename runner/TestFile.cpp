@@ -32,7 +32,14 @@ TestFile::LoadResult TestFile::load(GlobalModul &state)
     if (!dir.isEmpty())
         TestDir = dir;
     RecordReader reader;
-    const RecordStatus opened = reader.open(Platform::resolveDataPath(TestPath));
+    // A path in this system's own form is opened as it is; only a path that fails is looked
+    // for the way test files from Windows name them (backslashes, letter case).
+    RecordStatus opened = reader.open(TestPath);
+    if (opened != RecordStatus::Ok) {
+        const QString resolved = Platform::resolveDataPath(TestPath);
+        if (resolved != TestPath)
+            opened = reader.open(resolved);
+    }
     if (opened != RecordStatus::Ok)
         return failure(opened);
     return read(reader, state);
@@ -88,8 +95,8 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, GlobalModul &state)
         }
     }
 
-    TestTitle = next.TestTitle;
-    QuestionTexts = next.QuestionTexts;
+    TestTitle = std::move(next.TestTitle);
+    QuestionTexts = std::move(next.QuestionTexts);
     QuestionParams = next.QuestionParams;
     for (int k = 1; k <= HeaderCount; ++k)
         state.TestSettings[size_t(k)] = header[size_t(k)];

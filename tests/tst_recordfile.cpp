@@ -1,8 +1,14 @@
 #include "core/Cp1251.h"
+#include "core/NumberForm.h"
 #include "core/RecordFile.h"
 #include "support/Fixtures.h"
 
 #include <QtTest>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <random>
 
 namespace {
 
@@ -75,6 +81,7 @@ class RecordFileTest : public QObject
 private Q_SLOTS:
     void reads_data();
     void reads();
+    void numbersRoundCorrectly();
     void readsAcrossChunks();
     void refusesHugeField();
     void opensOnlyReadableFiles();
@@ -162,6 +169,74 @@ void RecordFileTest::reads()
     QFETCH(QString, plan);
     QFETCH(QStringList, expected);
     QCOMPARE(transcript(bytes, plan), expected);
+}
+
+// Every number form converts as a correctly rounding reference does (from_chars), through the
+// reader's short cuts for plain forms as well as the full path; overflow and underflow included.
+void RecordFileTest::numbersRoundCorrectly()
+{
+    QStringList forms { "16777217", "16777219", "7.038531e-26", "8.589973e9", "0.1", "1e23",
+        "9007199254740993", "3.4028235e38", "3.4028236e38", "1.17549435e-38", "1e-45", "7e-46",
+        "2.5e-324", "1.7976931348623157e308", "1.8e308", "123456789012345678901234567890",
+        "0.000000000000000000001234", "-0", "0e99999", "00000000000000000000000012.5",
+        "9999999999999999999", "18446744073709551616" };
+    std::mt19937 random(1251);
+    auto digits = [&random](int most) {
+        QString out;
+        const int count = int(random() % unsigned(most + 1));
+        for (int i = 0; i < count; ++i)
+            out += QChar(u'0' + char16_t(random() % 10));
+        return out;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        QString form = random() % 2 ? QStringLiteral("-") : QString();
+        form += digits(i % 3 ? 8 : 24);
+        if (random() % 2)
+            form += QLatin1Char('.') + digits(i % 3 ? 8 : 24);
+        if (random() % 3 == 0)
+            form += QStringLiteral("e") + QString::number(int(random() % 801) - 400);
+        else if (random() % 3 == 0)
+            form += QStringLiteral("E") + QString::number(int(random() % 101) - 50);
+        forms << form;
+    }
+
+    for (const QString &form : forms) {
+        const QByteArray ascii = form.toLatin1();
+        const bool negative = ascii.startsWith('-');
+        const char *first = ascii.constData() + (negative ? 1 : 0);
+        const char *last = ascii.constData() + ascii.size();
+        double refDouble = 0;
+        const auto d = std::from_chars(first, last, refDouble);
+        if (d.ec == std::errc::invalid_argument || (d.ec == std::errc() && d.ptr != last)) {
+            QVERIFY2(!NumberForm::toDouble(form, nullptr), qPrintable(form));
+            continue; // a form without digits
+        }
+        float refFloat = 0;
+        const auto f = std::from_chars(first, last, refFloat);
+
+        double gotDouble = 0;
+        QVERIFY2(NumberForm::toDouble(form, &gotDouble), qPrintable(form));
+        if (d.ec == std::errc::result_out_of_range) {
+            QVERIFY2(gotDouble == 0 || std::isinf(gotDouble), qPrintable(form));
+        } else {
+            QVERIFY2(gotDouble == (negative ? -refDouble : refDouble), qPrintable(form));
+        }
+
+        float gotFloat = 0;
+        const NumberForm::FloatResult result = NumberForm::toFloat(form, &gotFloat);
+        if (f.ec == std::errc::result_out_of_range) {
+            const bool overflow = std::fabs(refDouble) > 1 || std::isinf(gotDouble);
+            QVERIFY2(result
+                    == (overflow ? NumberForm::FloatResult::OutOfRange
+                                 : NumberForm::FloatResult::Ok),
+                qPrintable(form));
+            if (!overflow)
+                QVERIFY2(gotFloat == 0, qPrintable(form));
+        } else {
+            QVERIFY2(result == NumberForm::FloatResult::Ok, qPrintable(form));
+            QVERIFY2(gotFloat == (negative ? -refFloat : refFloat), qPrintable(form));
+        }
+    }
 }
 
 // A file is read in chunks: a field and a CR LF split across a chunk boundary read as if whole.
