@@ -83,6 +83,7 @@ private Q_SLOTS:
     void reads();
     void numbersRoundCorrectly();
     void readsAcrossChunks();
+    void fileReadsLikeMemory();
     void refusesHugeField();
     void opensOnlyReadableFiles();
     void writesExactBytes();
@@ -256,6 +257,35 @@ void RecordFileTest::readsAcrossChunks()
     QCOMPARE(out.at(2).size(), chunk + 3);
     QCOMPARE(out.at(3), QStringLiteral("v#8"));
     QCOMPARE(out.at(4), QStringLiteral("!EndOfData"));
+}
+
+// A file is read in pieces; wherever a piece ends (inside a quote, a number, a CR LF or blanks)
+// the fields come out as from the same bytes held in memory at once.
+void RecordFileTest::fileReadsLikeMemory()
+{
+    const QByteArray pattern = "\"ab, c\r\nd\" ,12 ,-3.5\r\n\r\n  x y  ,\"q\"z\r7\n";
+    const QString plan = QStringLiteral("tifvttf");
+    QByteArray body;
+    QString fullPlan = QStringLiteral("i");
+    while (body.size() < 64 * 1024 + 2 * pattern.size()) {
+        body += pattern;
+        fullPlan += plan;
+    }
+    fullPlan += QLatin1Char('t'); // one read past the end
+    QTemporaryDir dir;
+    for (int padding = 0; padding < pattern.size(); ++padding) {
+        const QByteArray bytes = QByteArray(padding, ' ') + "0\r\n" + body;
+        const QString path = Fixtures::writeFile(dir, QStringLiteral("f.dat"), bytes);
+        RecordReader reader;
+        QCOMPARE(reader.open(path), RecordStatus::Ok);
+        const QStringList fromFile = transcript(reader, fullPlan);
+        const QStringList fromMemory = transcript(bytes, fullPlan);
+        QCOMPARE(fromFile.size(), fullPlan.size());
+        QCOMPARE(fromFile.last(), QStringLiteral("!EndOfData"));
+        QCOMPARE(fromFile.at(1), QStringLiteral("t[ab, c\r\nd]"));
+        QCOMPARE(fromFile.at(5), QStringLiteral("t[x y]"));
+        QVERIFY2(fromFile == fromMemory, qPrintable(QString::number(padding)));
+    }
 }
 
 void RecordFileTest::refusesHugeField()
