@@ -1,9 +1,22 @@
 #pragma once
 
+#include "about/AboutAnimation.h"
+
+#include <QRectF>
 #include <QWidget>
 
-// The animated about box: one object, brought to the front when open, created afresh (and
-// animated again) after it was closed.
+#include <vector>
+
+class QCloseEvent;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+// The animated about box: a free-standing window that names the product. One object: showing
+// it while open only brings it to the front; after it was closed (and discarded) the next
+// showing builds it afresh and animates again. It owns its labels, the frame fraDesign, the
+// button cmdOk and the one-shot timer tmrText whose first tick runs the whole animation.
 class frmAbout : public QWidget
 {
     Q_OBJECT
@@ -13,6 +26,42 @@ public:
     // The open about box, or nullptr.
     static frmAbout *instance();
 
+    // Where a control stands, in twips within its container (the client area, or fraDesign for
+    // lbl6). Empty for an unknown name.
+    QRectF twipsGeometry(const QString &name) const;
+
+public Q_SLOTS:
+    // The first tick of tmrText: stops the timer and runs the nine phases.
+    void tmrText_Timer();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     explicit frmAbout(QWidget *parent = nullptr);
+
+    struct Control
+    {
+        QWidget *widget;
+        AboutAnimation::Item item;
+        QRectF twips;
+        bool autoSize; // a label sized to its text: its twips size follows the text
+    };
+
+    void createControls();
+    QLabel *addLabel(int designIndex);
+    void centreOnScreen();
+    void Form_Load();
+    void setTimerInterval(int milliseconds);
+    Control &control(AboutAnimation::Item item);
+    QRect pixelGeometry(const Control &c) const;
+    bool place(Control &c);
+    void moveInSight(Control &c);
+    void runStep(const AboutAnimation::Phase &phase, float value);
+
+    std::vector<Control> controls_;
+    QPushButton *cmdOk = nullptr;
+    QTimer *tmrText = nullptr;
+    bool animated_ = false;
 };

@@ -1,9 +1,11 @@
 #include "app/QtDialogServices.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace {
@@ -15,13 +17,38 @@ QWidget *dialogParent()
     return QApplication::activeWindow();
 }
 
+// QMessageBox makes No the escape button of a Yes/No box when it is given none. A Yes/No question
+// is answered by one of its two buttons only: Escape and the close button do nothing.
+class MessageBox final : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+    bool twoButtonsOnly = false;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (twoButtonsOnly && event->matches(QKeySequence::Cancel))
+            return;
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (twoButtonsOnly) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+};
+
 } // namespace
 
-DialogServices::Answer QtDialogServices::message(const QString &text, Icon icon,
-                                                 Buttons buttons, const QString &title)
+DialogServices::Answer QtDialogServices::message(
+    const QString &text, Icon icon, Buttons buttons, const QString &title)
 {
-    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Critical, title,
-                    text, QMessageBox::NoButton, dialogParent());
+    MessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Critical, title,
+        text, QMessageBox::NoButton, dialogParent());
     box.setWindowModality(Qt::ApplicationModal);
     switch (buttons) {
     case Buttons::Ok:
@@ -29,7 +56,7 @@ DialogServices::Answer QtDialogServices::message(const QString &text, Icon icon,
         break;
     case Buttons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setEscapeButton(static_cast<QAbstractButton *>(nullptr));
+        box.twoButtonsOnly = true;
         break;
     case Buttons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -49,19 +76,19 @@ DialogServices::Answer QtDialogServices::message(const QString &text, Icon icon,
     }
 }
 
-QString QtDialogServices::input(const QString &prompt, const QString &title,
-                                const QString &defaultText)
+QString QtDialogServices::input(
+    const QString &prompt, const QString &title, const QString &defaultText)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Normal,
-                                               defaultText, &ok);
+    const QString text
+        = QInputDialog::getText(dialogParent(), title, prompt, QLineEdit::Normal, defaultText, &ok);
     return ok ? text : QString();
 }
 
 QString QtDialogServices::openFile(const QString &filter)
 {
-    return QFileDialog::getOpenFileName(dialogParent(), QString(), QDir::currentPath(),
-                                        toQtFilter(filter));
+    return QFileDialog::getOpenFileName(
+        dialogParent(), QString(), QDir::currentPath(), toQtFilter(filter));
 }
 
 QString QtDialogServices::toQtFilter(const QString &filter)
@@ -76,9 +103,9 @@ QString QtDialogServices::toQtFilter(const QString &filter)
         QString pat = pattern;
         pat.replace(QLatin1Char(';'), QLatin1Char(' '));
         entries << (description.contains(QLatin1Char('('))
-                        ? description.left(description.indexOf(QLatin1Char('('))).trimmed()
-                                + QStringLiteral(" (") + pat + QLatin1Char(')')
-                        : description + QStringLiteral(" (") + pat + QLatin1Char(')'));
+                ? description.left(description.indexOf(QLatin1Char('('))).trimmed()
+                    + QStringLiteral(" (") + pat + QLatin1Char(')')
+                : description + QStringLiteral(" (") + pat + QLatin1Char(')'));
     }
     return entries.join(QStringLiteral(";;"));
 }

@@ -7,10 +7,9 @@
 class QtDialogServices final : public DialogServices
 {
 public:
-    Answer message(const QString &text, Icon icon, Buttons buttons,
-                   const QString &title) override;
+    Answer message(const QString &text, Icon icon, Buttons buttons, const QString &title) override;
     QString input(const QString &prompt, const QString &title,
-                  const QString &defaultText = QString()) override;
+        const QString &defaultText = QString()) override;
     QString openFile(const QString &filter) override;
 
     // "description|pattern|description|pattern|" to Qt's "description (pattern);;..." form.

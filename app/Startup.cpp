@@ -1,19 +1,33 @@
 #include "app/Startup.h"
 
+#include "app/AppIcon.h"
+#include "app/QtDialogServices.h"
+#include "app/frmGlobal.h"
 #include "core/Cp1251.h"
+#include "core/GlobalModul.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+#include <QFont>
 
 #include <cstdio>
+
+void installFontSubstitutions()
+{
+    const QString sans = QStringLiteral("Liberation Sans");
+    QFont::insertSubstitution(QStringLiteral("Arial Cyr"), sans);
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), sans);
+    QFont::insertSubstitution(QStringLiteral("Arial"), sans);
+    QFont::insertSubstitution(
+        QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+}
 
 int runErudan(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("erudan"));
 
+    // Before any window: a second copy ends here, silently, and leaves the first alone.
     Platform::SingleInstance instance;
     if (!instance.acquire())
         Platform::endProcessNow(0);
@@ -22,14 +36,15 @@ int runErudan(int argc, char *argv[])
         std::fputs("erudan: this Qt build cannot convert code page 1251\n", stderr);
         return 1;
     }
+    installFontSubstitutions();
 
-    // Until the frame exists: a bare frame with its caption.
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("Эрудан"));
-    auto *area = new QMdiArea(&frame);
-    area->setBackground(QColor(128, 128, 128));
-    frame.setCentralWidget(area);
-    frame.move(0, 0);
-    frame.showMaximized();
+    QApplication::setWindowIcon(appIcon());
+    QtDialogServices dialogs;
+    frmGlobal frame(globalModul(), dialogs);
+    frame.setEndProgram([&instance] {
+        instance.release();
+        Platform::endProcessNow(0);
+    });
+    frame.showAtStartUp();
     return app.exec();
 }

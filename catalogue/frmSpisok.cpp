@@ -1,19 +1,578 @@
 #include "catalogue/frmSpisok.h"
 
-// Placeholder: the window is filled in by the catalogue work.
-frmSpisok::frmSpisok(GlobalModul &state, DialogServices &dialogs, FrameServices &frame,
-                     QWidget *parent)
+#include "catalogue/RightClickRow.h"
+#include "core/DialogServices.h"
+#include "core/FrameServices.h"
+#include "core/GlobalModul.h"
+#include "core/RecordFile.h"
+#include "core/Twips.h"
+#include "platform/Platform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace {
+
+struct ControlPlace
+{
+    const char *name;
+    QRectF twips;
+};
+
+// Inside an inner area of 7005 x 4965 twips.
+const ControlPlace Places[] = {
+    { "lblPredmet", { 150, 120, 2895, 255 } },
+    { "Label1", { 3195, 120, 3660, 255 } },
+    { "lstPredmet", { 100, 480, 3000, 3900 } },
+    { "lstTest", { 3150, 480, 3750, 3900 } },
+    { "cmdOk", { 100, 4500, 2215, 375 } },
+    { "cmdSave", { 2400, 4500, 2215, 375 } },
+    { "cmdCancel", { 4710, 4500, 2215, 375 } },
+};
+
+QFont sansSerif(bool bold)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(9.75);
+    font.setBold(bold);
+    return font;
+}
+
+bool isPlainDelete(const QEvent *event)
+{
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier;
+}
+
+} // namespace
+
+frmSpisok::frmSpisok(
+    GlobalModul &state, DialogServices &dialogs, FrameServices &frame, QWidget *parent)
     : QMdiSubWindow(parent)
     , m_state(state)
     , m_dialogs(dialogs)
     , m_frame(frame)
+    , m_list(m_model, state, dialogs)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("frmSpisok"));
     setWindowTitle(QStringLiteral("Редактор списка"));
+    // A fixed border: no maximise button and no resizing.
+    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    createControls();
+    createMenus();
+    placeControls();
+}
+
+void frmSpisok::createControls()
+{
+    m_panel = new QWidget(this);
+    m_panel->setAutoFillBackground(true);
+    QPalette background = m_panel->palette();
+    background.setColor(QPalette::Window, QApplication::palette("QMenu").color(QPalette::Window));
+    m_panel->setPalette(background);
+    m_panel->installEventFilter(this);
+    setWidget(m_panel);
+
+    m_lblPredmet = new QLabel(QStringLiteral("Список предметов:"), m_panel);
+    m_lblPredmet->setObjectName(QStringLiteral("lblPredmet"));
+    m_label1 = new QLabel(QStringLiteral("Список тестов по предмету:"), m_panel);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    for (QLabel *label : { m_lblPredmet, m_label1 })
+        label->setFont(sansSerif(true));
+
+    auto makeList = [this](const char *name, const QColor &textColour) {
+        auto *list = new QListWidget(m_panel);
+        list->setObjectName(QLatin1String(name));
+        list->setFont(sansSerif(false));
+        list->setSortingEnabled(false);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        QPalette palette = list->palette();
+        palette.setColor(QPalette::Text, textColour);
+        list->setPalette(palette);
+        list->installEventFilter(this);
+        list->viewport()->installEventFilter(this);
+        return list;
+    };
+    m_lstPredmet = makeList("lstPredmet", QColor(0, 0, 192));
+    m_lstTest = makeList("lstTest", QColor(192, 0, 192));
+
+    auto makeButton = [this](const char *name, const QString &text) {
+        auto *button = new QPushButton(text, m_panel);
+        button->setObjectName(QLatin1String(name));
+        button->setFont(sansSerif(false));
+        // A focused button answers Enter itself; elsewhere Enter is cmdOk's.
+        button->setAutoDefault(true);
+        return button;
+    };
+    m_cmdOk = makeButton("cmdOk", QStringLiteral("&Открыть тест"));
+    m_cmdOk->setDefault(true);
+    m_cmdOk->setToolTip(QStringLiteral("Открывает текущий тест"));
+    m_cmdSave = makeButton("cmdSave", QStringLiteral("&Сохранить список"));
+    m_cmdSave->setEnabled(false);
+    m_cmdCancel = makeButton("cmdCancel", QStringLiteral("&Выйти из списка"));
+    m_cmdCancel->setToolTip(QStringLiteral("Закрыть список не сохраняя изменения"));
+
+    setTabOrder(m_lstPredmet, m_lstTest);
+    setTabOrder(m_lstTest, m_cmdOk);
+    setTabOrder(m_cmdOk, m_cmdCancel);
+    setTabOrder(m_cmdCancel, m_cmdSave);
+
+    connect(m_lstPredmet, &QListWidget::currentRowChanged, this, [this] { subjectSelected(); });
+    connect(m_cmdOk, &QPushButton::clicked, this, [this] { openTest(); });
+    connect(m_cmdSave, &QPushButton::clicked, this, [this] { saveButton(); });
+    connect(m_cmdCancel, &QPushButton::clicked, this, [this] { exitDropping(); });
+}
+
+void frmSpisok::createMenus()
+{
+    auto item = [this](QMenu *menu, const char *name, const QString &caption,
+                    const QKeySequence &shortcut, void (frmSpisok::*command)()) {
+        auto *action = new QAction(caption, this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(shortcut);
+        if (command)
+            connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
+        menu->addAction(action);
+        return action;
+    };
+    auto separator = [](QMenu *menu, const char *name) {
+        menu->addSeparator()->setObjectName(QLatin1String(name));
+    };
+    auto menu = [this](const char *name, const QString &caption) {
+        auto *m = new QMenu(caption, this);
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
+
+    m_mnuFile = menu("mnuFile", QStringLiteral("&Файл"));
+    m_mnuOpen
+        = item(m_mnuFile, "mnuOpen", QStringLiteral("&Открыть тест..."), {}, &frmSpisok::openTest);
+    m_mnuSave = item(m_mnuFile, "mnuSave", QStringLiteral("&Сохранить список"), {}, nullptr);
+    separator(m_mnuFile, "mnuSep0");
+    m_mnuExit = item(
+        m_mnuFile, "mnuExit", QStringLiteral("&Выйти из списка"), {}, &frmSpisok::exitSaving);
+    // mnuSave runs the save alone; only the button disables the button.
+    connect(m_mnuSave, &QAction::triggered, this, [this] { m_list.Save(); });
+
+    m_mnuDebug = menu("mnuDebug", QStringLiteral("&Редактирование"));
+    m_mnuAdd = item(m_mnuDebug, "mnuAdd", QStringLiteral("&Добавить предмет..."),
+        QKeySequence(Qt::CTRL | Qt::Key_A), &frmSpisok::addSubject);
+    m_mnuDel = item(m_mnuDebug, "mnuDel", QStringLiteral("&Удалить предмет"),
+        QKeySequence(Qt::CTRL | Qt::Key_D), &frmSpisok::deleteSubject);
+    separator(m_mnuDebug, "mnuSep1");
+    m_mnuRename = item(m_mnuDebug, "mnuRename", QStringLiteral("&Переименовать предмет..."),
+        QKeySequence(Qt::CTRL | Qt::Key_R), &frmSpisok::renameSubject);
+    separator(m_mnuDebug, "mnuSep2");
+    m_mnuAddTest = item(m_mnuDebug, "mnuAddTest", QStringLiteral("Добавить &тест в группу..."),
+        QKeySequence(Qt::CTRL | Qt::Key_T), &frmSpisok::addTest);
+    m_mnuDelTest = item(m_mnuDebug, "mnuDelTest", QStringLiteral("У&далить тест из группы"),
+        QKeySequence(Qt::Key_Delete), &frmSpisok::deleteTest);
+    // These items change state only here, so between two openings of the menu they are stale.
+    connect(m_mnuDebug, &QMenu::aboutToShow, this, [this] { editMenuAboutToShow(); });
+
+    addAction(m_mnuFile->menuAction());
+    addAction(m_mnuDebug->menuAction());
+
+    // Context menus: shown only as pop-ups, never in the menu bar.
+    m_mnuPopupPredmet = menu("mnuPopupPredmet", QStringLiteral("Меню предметов"));
+    m_mnuPopupAddPredmet = item(m_mnuPopupPredmet, "mnuPopupAddPredmet",
+        QStringLiteral("&Добавить предмет..."), {}, &frmSpisok::addSubject);
+    m_mnuPopupDeletePredmet = item(m_mnuPopupPredmet, "mnuPopupDeletePredmet",
+        QStringLiteral("&Удалить предмет"), {}, &frmSpisok::deleteSubject);
+    separator(m_mnuPopupPredmet, "mnuSep3");
+    m_mnuPopupRenamePredmet = item(m_mnuPopupPredmet, "mnuPopupRenamePredmet",
+        QStringLiteral("&Переименовать предмет..."), {}, &frmSpisok::renameSubject);
+
+    m_mnuPopupTest = menu("mnuPopupTest", QStringLiteral("Меню тестов"));
+    m_mnuPopupOpen = item(
+        m_mnuPopupTest, "mnuPopupOpen", QStringLiteral("&Открыть тест"), {}, &frmSpisok::openTest);
+    separator(m_mnuPopupTest, "mnuSep4");
+    m_mnuPopupAddTest = item(m_mnuPopupTest, "mnuPopupAddTest", QStringLiteral("&Добавить тест"),
+        {}, &frmSpisok::addTest);
+    m_mnuPopupDeleteTest = item(m_mnuPopupTest, "mnuPopupDeleteTest",
+        QStringLiteral("&Удалить тест"), {}, &frmSpisok::deleteTest);
+}
+
+void frmSpisok::placeControls()
+{
+    const double dpiX = logicalDpiX();
+    const double dpiY = logicalDpiY();
+    for (QWidget *w : m_panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRectF twips = controlTwips(w->objectName());
+        if (!twips.isEmpty())
+            w->setGeometry(Twips::rectToPixels(twips, dpiX, dpiY));
+    }
+}
+
+QPointF frmSpisok::placementTwips(const QSizeF &clientTwips)
+{
+    return { (clientTwips.width() - OuterWidth) / 2, (clientTwips.height() - OuterHeight) / 3 };
+}
+
+QRectF frmSpisok::controlTwips(const QString &objectName)
+{
+    for (const ControlPlace &place : Places)
+        if (objectName == QLatin1String(place.name))
+            return place.twips;
+    return {};
+}
+
+double frmSpisok::lineHeightTwips() const
+{
+    // The window sets no font of its own: this is the toolkit's default font for windows.
+    return Twips::fromPixels(QFontMetricsF(m_panel->font()).height(), logicalDpiY());
 }
 
 bool frmSpisok::Load()
 {
+    const double dpiX = logicalDpiX();
+    const double dpiY = logicalDpiY();
+    const QPointF place = placementTwips(m_frame.clientSizeTwips());
+    move(Twips::toPixels(place.x(), dpiX), Twips::toPixels(place.y(), dpiY));
+    setFixedSize(Twips::toPixels(OuterWidth, dpiX), Twips::toPixels(OuterHeight, dpiY));
+
+    m_lstPredmet->clear();
+    m_lstTest->clear();
+    if (!m_list.LoadSpisok())
+        return false;
+
+    for (int k = 1; k <= m_model.SubjectCount; ++k)
+        m_lstPredmet->addItem(m_model.SubjectNames.at(k));
+    m_lstPredmet->setCurrentRow(0);
+
+    if (m_list.titlesUnsaved()) {
+        // The updated titles could not be written: keep them marked as changes to save.
+        m_cmdSave->setEnabled(true);
+        m_model.ListChanged = 1;
+    } else {
+        m_model.ListChanged = 0;
+    }
     show();
+    m_lstPredmet->setFocus();
     return true;
+}
+
+void frmSpisok::RefreshSpisok()
+{
+    m_lstTest->clear();
+    m_lstTest->addItems(m_model.titlesOf(m_lstPredmet->currentRow()));
+    const bool any = m_lstTest->count() > 0;
+    if (any)
+        m_lstTest->setCurrentRow(0);
+    m_mnuOpen->setEnabled(any);
+    m_cmdOk->setEnabled(any);
+}
+
+int frmSpisok::NumTestInSpisok() const
+{
+    const int r0 = m_lstTest->currentRow();
+    if (r0 < 0)
+        return 0;
+    const QString title = m_lstTest->item(r0)->text();
+    int k = 0;
+    for (int row = 0; row < r0; ++row)
+        if (m_lstTest->item(row)->text() == title)
+            ++k;
+    return m_model.recordOf(title, k, m_lstPredmet->currentRow());
+}
+
+void frmSpisok::subjectSelected()
+{
+    RefreshSpisok();
+    m_mnuPopupDeleteTest->setEnabled(m_lstTest->currentRow() >= 0);
+    const bool notFirst = m_lstPredmet->currentRow() != 0;
+    m_mnuPopupRenamePredmet->setEnabled(notFirst);
+    m_mnuPopupDeletePredmet->setEnabled(notFirst);
+    m_mnuPopupOpen->setEnabled(m_lstTest->count() > 0);
+}
+
+void frmSpisok::editMenuAboutToShow()
+{
+    m_mnuDelTest->setEnabled(m_lstTest->currentRow() >= 0);
+    const bool notFirst = m_lstPredmet->currentRow() != 0;
+    m_mnuRename->setEnabled(notFirst);
+    m_mnuDel->setEnabled(notFirst);
+}
+
+void frmSpisok::rightPressInSubjects(double yPixels)
+{
+    const double yTwips = Twips::fromPixels(yPixels, logicalDpiY());
+    const int row = rightClickRow(yTwips, lineHeightTwips(), m_lstPredmet->count());
+    {
+        const QSignalBlocker blocker(m_lstPredmet);
+        m_lstPredmet->setCurrentRow(row);
+    }
+    subjectSelected();
+}
+
+void frmSpisok::rightPressInTests(double yPixels)
+{
+    const double yTwips = Twips::fromPixels(yPixels, logicalDpiY());
+    m_lstTest->setCurrentRow(rightClickRow(yTwips, lineHeightTwips(), m_lstTest->count()));
+    const bool any = m_lstTest->count() > 0;
+    m_mnuPopupDeleteTest->setEnabled(any);
+    m_mnuPopupOpen->setEnabled(any);
+}
+
+bool frmSpisok::eventFilter(QObject *watched, QEvent *event)
+{
+    // The sub-window watches objects of its own too, some before the lists exist.
+    if (!m_lstPredmet || !m_lstTest)
+        return QMdiSubWindow::eventFilter(watched, event);
+    const bool inSubjects = watched == m_lstPredmet || watched == m_lstPredmet->viewport();
+    const bool inTests = watched == m_lstTest || watched == m_lstTest->viewport();
+
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (watched == m_panel) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Escape) {
+                m_cmdCancel->click();
+                return true;
+            }
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_cmdOk->isEnabled()) {
+                m_cmdOk->click();
+                return true;
+            }
+        }
+        break;
+    case QEvent::ShortcutOverride:
+        // In either list the Delete key is the list's own: its release runs one command there,
+        // and the menu shortcut of mnuDelTest does not run as well.
+        if ((watched == m_lstPredmet || watched == m_lstTest) && isPlainDelete(event)) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::KeyRelease:
+        if ((watched == m_lstPredmet || watched == m_lstTest) && isPlainDelete(event)
+            && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
+            if (watched == m_lstPredmet)
+                deleteSubject();
+            else
+                deleteTest();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+        if ((inSubjects || inTests) && watched != m_lstPredmet && watched != m_lstTest) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::RightButton)
+                break;
+            if (event->type() == QEvent::MouseButtonPress) {
+                if (inSubjects)
+                    rightPressInSubjects(mouse->position().y());
+                else
+                    rightPressInTests(mouse->position().y());
+            } else {
+                QMenu *popup = inSubjects ? m_mnuPopupPredmet : m_mnuPopupTest;
+                popup->popup(mouse->globalPosition().toPoint());
+            }
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (watched == m_lstTest->viewport()
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            openTest();
+            return true;
+        }
+        break;
+    case QEvent::ContextMenu:
+        if (inSubjects || inTests)
+            return true; // the pop-ups open on the right button's release
+        break;
+    default:
+        break;
+    }
+    return QMdiSubWindow::eventFilter(watched, event);
+}
+
+void frmSpisok::markChanged()
+{
+    m_cmdSave->setEnabled(true);
+    m_model.ListChanged = 1;
+}
+
+void frmSpisok::addSubject()
+{
+    const QString answer = m_dialogs.input(
+        QStringLiteral("Введите название нового предмета:"), QStringLiteral("Добавление предмета"));
+    if (answer.isEmpty())
+        return;
+    const QString name = CatalogueModel::withoutQuotes(answer);
+    if (!m_model.appendSubject(name))
+        return;
+    m_lstPredmet->addItem(name);
+    markChanged();
+}
+
+void frmSpisok::renameSubject()
+{
+    const int s = m_lstPredmet->currentRow();
+    if (s < 0)
+        return;
+    const QString answer = m_dialogs.input(QStringLiteral("Введите новое название предмета:"),
+        QStringLiteral("Переименование предмета"), m_lstPredmet->item(s)->text());
+    if (answer.isEmpty())
+        return;
+    const QString name = CatalogueModel::withoutQuotes(answer);
+    m_model.renameSubject(s, name);
+    m_lstPredmet->item(s)->setText(name);
+    markChanged();
+}
+
+void frmSpisok::deleteSubject()
+{
+    int s = m_lstPredmet->currentRow();
+    if (s < 0)
+        return;
+    const QString name = m_model.subjectName(s);
+    if (m_model.subjectHasTests(s)) {
+        m_dialogs.message(QStringLiteral("Предмет '") + name
+                + QStringLiteral("' не может быть удален, так как он содержит "
+                                 "один или более тестов!"),
+            DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
+            QStringLiteral("Ошибка удаления"));
+        return;
+    }
+    if (m_dialogs.message(
+            QStringLiteral("Вы действительно хотите удалить предмет '") + name + QLatin1Char('\''),
+            DialogServices::Icon::Warning, DialogServices::Buttons::YesNo,
+            QStringLiteral("Удаление предмета"))
+        != DialogServices::Answer::Yes)
+        return;
+
+    m_model.removeSubject(s);
+    {
+        const QSignalBlocker blocker(m_lstPredmet);
+        delete m_lstPredmet->takeItem(s);
+        if (s + 1 > m_lstPredmet->count())
+            s = m_lstPredmet->count() - 1;
+        m_lstPredmet->setCurrentRow(s);
+    }
+    subjectSelected();
+    markChanged();
+}
+
+void frmSpisok::addTest()
+{
+    const int subject = m_lstPredmet->currentRow();
+    // With no subject selected the record would belong to none and could never be reached.
+    if (subject < 0)
+        return;
+    const QString path = m_dialogs.openFile(testFileFilter());
+    if (path.isEmpty())
+        return;
+    RecordReader reader;
+    QString title;
+    if (reader.open(Platform::resolveDataPath(path)) != RecordStatus::Ok
+        || reader.readText(title) != RecordStatus::Ok) {
+        m_dialogs.message(QStringLiteral("Ошибка открытия Файла: ") + path,
+            DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
+            QStringLiteral("Открытие файла"));
+        return;
+    }
+    reader.close();
+    if (!m_model.appendTest(title, path, static_cast<int16_t>(subject)))
+        return;
+    RefreshSpisok();
+    markChanged();
+}
+
+void frmSpisok::deleteTest()
+{
+    const int r0 = m_lstTest->currentRow();
+    if (r0 < 0)
+        return;
+    if (m_dialogs.message(QStringLiteral("Вы хотите удалить тест '") + m_lstTest->item(r0)->text()
+                + QStringLiteral("' из списка?"),
+            DialogServices::Icon::Warning, DialogServices::Buttons::YesNo,
+            QStringLiteral("Удаление теста из списка"))
+        != DialogServices::Answer::Yes)
+        return;
+    const int r = NumTestInSpisok();
+    if (r == 0)
+        return;
+    m_model.removeTest(r);
+
+    const int rowsBefore = m_lstTest->count();
+    const int select = r0 + 2 > rowsBefore ? rowsBefore - 2 : r0;
+    RefreshSpisok();
+    m_lstTest->setCurrentRow(select);
+    markChanged();
+}
+
+void frmSpisok::openTest()
+{
+    const int r = NumTestInSpisok();
+    if (r == 0)
+        return;
+    const QString path = m_model.TestPaths.at(r);
+    if (RecordReader::canOpen(Platform::resolveDataPath(path))) {
+        m_state.TestFilePath = path;
+        // The window may stay open (its closing prompt was cancelled); the test opens all the
+        // same. A closed window is deleted only later, so the frame is still at hand.
+        FrameServices &frame = m_frame;
+        close();
+        frame.openNewTestWindow();
+        return;
+    }
+    m_dialogs.message(QStringLiteral("Невозможно открыть Файл '") + path
+            + QStringLiteral("'. Возможно он был переименован или перенесен в "
+                             "другое место. Так как файл теста отсутствует, то "
+                             "тест будет исключен из списка. Для помещения теста "
+                             "в список, создайте новую запись с указанием "
+                             "расположения файла теста!"),
+        DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
+        QStringLiteral("Ошибка открытия файла"));
+    deleteTest();
+}
+
+void frmSpisok::saveButton()
+{
+    if (m_list.Save())
+        m_cmdSave->setEnabled(false);
+}
+
+void frmSpisok::exitSaving()
+{
+    if (m_list.Save())
+        close();
+}
+
+void frmSpisok::exitDropping()
+{
+    m_model.ListChanged = 0;
+    close();
+}
+
+void frmSpisok::closeEvent(QCloseEvent *event)
+{
+    if (m_model.ListChanged == 1) {
+        const DialogServices::Answer answer
+            = m_dialogs.message(QStringLiteral("Список был изменен! Сохранить текущие изменения?"),
+                DialogServices::Icon::Warning, DialogServices::Buttons::YesNoCancel,
+                QStringLiteral("Список не сохранен!"));
+        // A save that fails keeps the window open with its changes; the message said why.
+        const bool close = answer == DialogServices::Answer::No
+            || (answer == DialogServices::Answer::Yes && m_list.Save());
+        if (!close) {
+            event->ignore();
+            return;
+        }
+    }
+    QMdiSubWindow::closeEvent(event);
 }

@@ -334,8 +334,11 @@ RecordStatus RecordReader::readValue(GeneralValue &out)
 RecordStatus RecordWriter::open(const QString &path)
 {
     m_lossy = false;
+    m_bytes.clear();
     m_file = std::make_unique<QSaveFile>(path);
-    if (path.isEmpty() || !m_file->open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that close() sees a short write: a buffered QSaveFile commits a file cut
+    // short by a full disk or a size limit as if it were whole.
+    if (path.isEmpty() || !m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         m_file.reset();
         return RecordStatus::CannotOpen;
     }
@@ -345,7 +348,7 @@ RecordStatus RecordWriter::open(const QString &path)
 void RecordWriter::writeInt16(int16_t value)
 {
     if (m_file)
-        m_file->write(QByteArray::number(value) + "\r\n");
+        m_bytes += QByteArray::number(value) + "\r\n";
 }
 
 void RecordWriter::writeText(const QString &text)
@@ -353,7 +356,7 @@ void RecordWriter::writeText(const QString &text)
     if (!m_file)
         return;
     bool lossy = false;
-    m_file->write('"' + Cp1251::encode(text, &lossy) + "\"\r\n");
+    m_bytes += '"' + Cp1251::encode(text, &lossy) + "\"\r\n";
     m_lossy = m_lossy || lossy;
 }
 
@@ -361,6 +364,21 @@ RecordStatus RecordWriter::close()
 {
     if (!m_file)
         return RecordStatus::WriteFailed;
+    // Everything is written at once here, and every byte must arrive before the commit.
+    const char *data = m_bytes.constData();
+    qint64 rest = m_bytes.size();
+    while (rest > 0) {
+        const qint64 written = m_file->write(data, rest);
+        if (written <= 0)
+            break;
+        data += written;
+        rest -= written;
+    }
+    m_bytes.clear();
+    if (rest > 0) {
+        m_file->cancelWriting();
+        return RecordStatus::WriteFailed;
+    }
     const bool ok = m_file->commit();
     if (ok)
         m_file.reset();
@@ -372,6 +390,7 @@ void RecordWriter::cancel()
     if (m_file)
         m_file->cancelWriting();
     m_file.reset();
+    m_bytes.clear();
 }
 
 QString RecordWriter::errorString() const

@@ -11,9 +11,18 @@ namespace Twips {
 
 constexpr double PerInch = 1440.0;
 
+// Pixel figures are kept within a range any window system can take, so that an absurd size
+// read from a file cannot overflow the conversion.
+constexpr double MaxPixels = 1 << 20;
+
 inline int toPixels(double twips, double dpi)
 {
-    return static_cast<int>(std::lround(twips * dpi / PerInch));
+    const double pixels = twips * dpi / PerInch;
+    if (!(pixels > -MaxPixels))
+        return -static_cast<int>(MaxPixels);
+    if (!(pixels < MaxPixels))
+        return static_cast<int>(MaxPixels);
+    return static_cast<int>(std::lround(pixels));
 }
 
 inline double fromPixels(double pixels, double dpi)

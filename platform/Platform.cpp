@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -136,7 +137,26 @@ bool SingleInstance::acquire()
         return true;
     // LockFailedError: a running copy holds the lock. Any other error means the lock cannot be
     // written at all; that must not keep the program from starting.
-    return d->lock->error() != QLockFile::LockFailedError;
+    if (d->lock->error() != QLockFile::LockFailedError)
+        return true;
+    // A lock file that names no owner (cut short by a crash or a full disk) is never taken
+    // over by tryLock, and would keep every later copy from starting without a word. A running
+    // copy writes its record as it creates the file, so such a file is only trusted while new.
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (d->lock->getLockInfo(&pid, &host, &app))
+        return false;
+    const QDateTime written = QFileInfo(d->path).lastModified();
+    if (!written.isValid() || std::abs(written.secsTo(QDateTime::currentDateTime())) < 10)
+        return false;
+    return d->lock->removeStaleLockFile() && d->lock->tryLock(0);
+}
+
+void SingleInstance::release()
+{
+    if (d->lock)
+        d->lock->unlock();
 }
 
 QString SingleInstance::lockPath() const

@@ -31,7 +31,9 @@ double secondsSinceMidnight();
 // Returns the path to open (the normalised one when nothing matches).
 QString resolveDataPath(const QString &path);
 
-// The per-user single-copy lock. A lock left by a crashed copy is recovered.
+// The per-user single-copy lock, "erudan.lock" in Qt's runtime location ($XDG_RUNTIME_DIR),
+// else in the temporary folder. A lock left by a crashed copy is recovered, and so is a lock
+// file that names no owner once it is a few seconds old.
 class SingleInstance
 {
 public:
@@ -42,6 +44,8 @@ public:
 
     // True when this is the only running copy; the lock is held until destruction.
     bool acquire();
+    // Gives the lock up before the process ends at once, so that no lock file is left behind.
+    void release();
     QString lockPath() const;
 
 private:

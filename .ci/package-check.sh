@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Builds the Debian package in its own Release build, checks what it holds, installs it, validates
+# the installed desktop entry, AppStream data and MIME type, and starts the installed program.
+# Runs as root (apt-get installs what is missing and then the package). Any failed step fails it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir=${ERUDAN_PACKAGE_BUILD_DIR:-build-package}
+app_id=org.erudan.Erudan
+step() { printf '\n== %s\n' "$*"; }
+fail() { echo "package-check: $*" >&2; exit 1; }
+
+step "Tools, and what the package depends on"
+packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev dpkg-dev file
+          desktop-file-utils appstream shared-mime-info
+          fonts-liberation fonts-dejavu-core qt6-image-formats-plugins)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+step "Release build in $build_dir"
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DERUDAN_BUILD_TESTS=OFF -DERUDAN_BUILD_BENCH=OFF -DERUDAN_BUILD_FUZZ=OFF
+cmake --build "$build_dir" --parallel
+
+step "cpack -G DEB"
+rm -f "$build_dir"/erudan_*.deb
+(cd "$build_dir" && cpack -G DEB)
+debs=("$build_dir"/erudan_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one erudan_*.deb in $build_dir"
+deb=$(realpath "${debs[0]}")
+dpkg-deb --info "$deb"
+
+step "Contents of $(basename "$deb")"
+# A UTF-8 locale so that tar shows Cyrillic file names as they are, not as octal escapes.
+listing=$(LC_ALL=C.UTF-8 dpkg-deb -c "$deb")
+echo "$listing"
+# Each line: permissions owner/group size date time ./path (the path may hold blanks).
+entries=$(sed -E 's/^([^ ]+) +([^ ]+ +){4}/\1 /' <<<"$listing")
+paths=$(cut -d' ' -f2- <<<"$entries")
+has() { grep -Fxq "./$1" <<<"$paths" || fail "the package lacks /$1"; }
+mode_of() { awk -v p="./$1" 'substr($0, length($1) + 2) == p { print $1 }' <<<"$entries"; }
+has usr/bin/erudan
+has usr/share/applications/$app_id.desktop
+for size in 16 22 24 32 48 64 128 256; do
+    has "usr/share/icons/hicolor/${size}x${size}/apps/erudan.png"
+done
+has usr/share/icons/hicolor/scalable/apps/erudan.svg
+has usr/share/metainfo/$app_id.metainfo.xml
+has usr/share/mime/packages/erudan.xml
+# Every sample test, picture and README in examples/, read-only; nothing else from there.
+mapfile -t samples < <(cd examples && find . -type f \( -iname '*.tst' -o -iname '*.png' \
+    -o -iname '*.bmp' -o -iname '*.jpg' -o -iname '*.gif' -o -name 'README*' \) | sed 's|^\./||' | sort)
+[ ${#samples[@]} -gt 0 ] || fail "examples/ holds no sample to install"
+for f in "${samples[@]}"; do
+    has "usr/share/erudan/examples/$f"
+    [ "$(mode_of "usr/share/erudan/examples/$f")" = "-r--r--r--" ] \
+        || fail "/usr/share/erudan/examples/$f is not read-only"
+done
+installed_samples=$(grep -c '^-[^ ]* \./usr/share/erudan/examples/' <<<"$entries" || true)
+[ "$installed_samples" -eq ${#samples[@]} ] \
+    || fail "the package holds $installed_samples example files, examples/ has ${#samples[@]}"
+echo "Checked: executable, desktop entry, icons, metainfo, MIME type, ${#samples[@]} example files"
+
+step "apt-get install ./$(basename "$deb")"
+DEBIAN_FRONTEND=noninteractive apt-get install -y --reinstall "$deb"
+dpkg-query -W -f='${Package} ${Version} ${Status}\n' erudan | grep -q 'install ok installed' \
+    || fail "erudan is not installed"
+
+step "Validate installed files"
+desktop-file-validate /usr/share/applications/$app_id.desktop
+appstreamcli validate --no-net --explain /usr/share/metainfo/$app_id.metainfo.xml
+# The shared-mime-info trigger has compiled our type into the MIME database.
+[ -f /usr/share/mime/application/x-erudan-test.xml ] || update-mime-database /usr/share/mime
+[ -f /usr/share/mime/application/x-erudan-test.xml ] \
+    || fail "application/x-erudan-test is not in the MIME database"
+
+step "Start the installed program"
+run_dir=$(mktemp -d)
+trap 'rm -rf "$run_dir"' EXIT
+mkdir -m 700 "$run_dir/runtime" "$run_dir/data"
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$run_dir/runtime" XDG_DATA_HOME="$run_dir/data"
+/usr/bin/erudan >"$run_dir/erudan.log" 2>&1 &
+pid=$!
+sleep 2
+if ! kill -0 "$pid" 2>/dev/null; then
+    status=0
+    wait "$pid" || status=$?
+    cat "$run_dir/erudan.log"
+    fail "/usr/bin/erudan ended within 2 s (status $status)"
+fi
+[ -e "$XDG_RUNTIME_DIR/erudan.lock" ] || echo "note: no single-copy lock in \$XDG_RUNTIME_DIR"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+cat "$run_dir/erudan.log"
+echo "/usr/bin/erudan ran for 2 s and was ended"
+
+printf '\npackage-check: all steps passed\n'

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QIcon>
+
+// The program's icon, carried as a Qt resource.
+QIcon appIcon();

@@ -1,0 +1,307 @@
+#include "app/frmGlobal.h"
+
+#include "about/frmAbout.h"
+#include "app/AppIcon.h"
+#include "catalogue/frmSpisok.h"
+#include "core/DialogServices.h"
+#include "core/GlobalModul.h"
+#include "core/RecordFile.h"
+#include "core/Twips.h"
+#include "platform/Platform.h"
+#include "runner/frmTestForm.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+// Marks the entries the frame appends to a child's window menu, so that they can be replaced.
+const char WindowListEntry[] = "erudanWindowListEntry";
+// Marks a child's window menu whose list the frame already keeps up to date.
+const char WindowListHooked[] = "erudanWindowListHooked";
+
+QString windowListText(int number, QString title)
+{
+    title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (number <= 9)
+        return QStringLiteral("&%1 %2").arg(number).arg(title);
+    return QStringLiteral("%1 %2").arg(number).arg(title);
+}
+
+} // namespace
+
+frmGlobal::frmGlobal(GlobalModul &state, DialogServices &dialogs, QWidget *parent)
+    : QMainWindow(parent)
+    , m_state(state)
+    , m_dialogs(dialogs)
+    , m_endProgram([] { Platform::endProcessNow(0); })
+{
+    setObjectName(QStringLiteral("frmGlobal"));
+    setWindowTitle(QStringLiteral("Эрудан"));
+    setWindowIcon(appIcon());
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setBackground(QColor(128, 128, 128));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdi);
+
+    createActions();
+    createMenus();
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmGlobal::updateMenus);
+}
+
+frmGlobal::~frmGlobal()
+{
+    // The children go while the frame is still whole: their going raises subWindowActivated,
+    // and their menus may be on its bar.
+    disconnect(m_mdi, nullptr, this, nullptr);
+    qDeleteAll(m_mdi->subWindowList());
+}
+
+void frmGlobal::createActions()
+{
+    m_mnuOpen = new QAction(QStringLiteral("&Открыть тест..."), this);
+    m_mnuOpen->setObjectName(QStringLiteral("mnuOpen"));
+    connect(m_mnuOpen, &QAction::triggered, this, &frmGlobal::openTest);
+
+    m_mnuSpisok = new QAction(QStringLiteral("Открыть &список тестов..."), this);
+    m_mnuSpisok->setObjectName(QStringLiteral("mnuSpisok"));
+    connect(m_mnuSpisok, &QAction::triggered, this, &frmGlobal::openCatalogue);
+
+    m_mnuExit = new QAction(QStringLiteral("&Выход из программы"), this);
+    m_mnuExit->setObjectName(QStringLiteral("mnuExit"));
+    connect(m_mnuExit, &QAction::triggered, this, &frmGlobal::leaveProgram);
+
+    m_mnuAbout = new QAction(QStringLiteral("&О программе"), this);
+    m_mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+    connect(m_mnuAbout, &QAction::triggered, this, &frmGlobal::showAbout);
+}
+
+void frmGlobal::createMenus()
+{
+    menuBar()->setNativeMenuBar(false);
+
+    m_mnuFile = new QMenu(QStringLiteral("&Файл"), this);
+    m_mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    m_mnuFile->addAction(m_mnuOpen);
+    m_mnuFile->addAction(m_mnuSpisok);
+    m_mnuSep1 = m_mnuFile->addSeparator();
+    m_mnuSep1->setObjectName(QStringLiteral("mnuSep1"));
+    m_mnuFile->addAction(m_mnuExit);
+
+    m_mnuHelp = new QMenu(QStringLiteral("&Справка"), this);
+    m_mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    m_mnuHelp->addAction(m_mnuAbout);
+
+    m_ownMenus = { m_mnuFile->menuAction(), m_mnuHelp->menuAction() };
+    menuBar()->addActions(m_ownMenus);
+}
+
+void frmGlobal::showAtStartUp()
+{
+    placeAtDesignSize();
+    showMaximized();
+}
+
+void frmGlobal::placeAtDesignSize()
+{
+    const QSize client(Twips::toPixels(DesignClientWidth, logicalDpiX()),
+        Twips::toPixels(DesignClientHeight, logicalDpiY()));
+    resize(client.width(), client.height() + menuBar()->sizeHint().height());
+    move(screen() != nullptr ? screen()->geometry().topLeft() : QPoint(0, 0));
+}
+
+void frmGlobal::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || m_restoredOnce)
+        return;
+    // A window that was never shown restored has no normal geometry every platform remembers;
+    // the first restore places it as designed, later ones keep wherever the user put it.
+    const auto *change = static_cast<const QWindowStateChangeEvent *>(event);
+    if ((change->oldState() & Qt::WindowMaximized) && windowState() == Qt::WindowNoState) {
+        m_restoredOnce = true;
+        placeAtDesignSize();
+    }
+}
+
+QSizeF frmGlobal::clientSizeTwips() const
+{
+    return Twips::sizeFromPixels(QSizeF(m_mdi->viewport()->size()), logicalDpiX(), logicalDpiY());
+}
+
+void frmGlobal::cascade()
+{
+    m_mdi->cascadeSubWindows();
+}
+
+void frmGlobal::showAbout()
+{
+    frmAbout::showAbout();
+}
+
+template<class Child> Child *frmGlobal::addAndLoad(Child *child)
+{
+    QPointer<Child> guard(child);
+    m_mdi->addSubWindow(child);
+    if (!child->Load()) {
+        // The window has told the user why; it is dropped unseen and the program goes on.
+        delete guard.data();
+        return nullptr;
+    }
+    return guard.data();
+}
+
+void frmGlobal::openNewTestWindow()
+{
+    addAndLoad(new frmTestForm(m_state, m_dialogs, *this));
+}
+
+namespace {
+
+void reportUnopenable(DialogServices &dialogs, const QString &path)
+{
+    dialogs.message(QStringLiteral("Файл: ") + path + QStringLiteral(" не существует!"),
+        DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
+        QStringLiteral("Открытие файла"));
+}
+
+} // namespace
+
+void frmGlobal::openTest()
+{
+    QString path;
+    try {
+        // The dialog is given no folder of its own: it starts in the current one.
+        Platform::setCurrentDirectory(Platform::executableDirectory());
+        path = m_dialogs.openFile(testFileFilter());
+        if (path.isEmpty())
+            return;
+        if (!RecordReader::canOpen(path)) {
+            reportUnopenable(m_dialogs, path);
+            return;
+        }
+        m_state.TestFilePath = path;
+        if (m_testForm) {
+            // The open window keeps its test; the new path is used when it is next created.
+            m_mdi->setActiveSubWindow(m_testForm);
+            m_testForm->raise();
+            return;
+        }
+        m_testForm = addAndLoad(new frmTestForm(m_state, m_dialogs, *this));
+    } catch (...) {
+        reportUnopenable(m_dialogs, path);
+    }
+}
+
+void frmGlobal::openCatalogue()
+{
+    if (m_spisok) {
+        m_mdi->setActiveSubWindow(m_spisok);
+        m_spisok->raise();
+        return;
+    }
+    try {
+        m_spisok = addAndLoad(new frmSpisok(m_state, m_dialogs, *this));
+    } catch (...) {
+        // Opening the catalogue fails silently.
+    }
+}
+
+void frmGlobal::leaveProgram()
+{
+    m_endProgram();
+}
+
+void frmGlobal::closeEvent(QCloseEvent *event)
+{
+    // The catalogue may refuse; asking it first means a refusal leaves every test as it was.
+    if (m_spisok) {
+        m_spisok->close();
+        if (m_spisok && !m_spisok->isHidden()) {
+            event->ignore();
+            return;
+        }
+    }
+    m_mdi->closeAllSubWindows();
+    const QList<QMdiSubWindow *> children = m_mdi->subWindowList();
+    const bool refused = std::any_of(children.cbegin(), children.cend(),
+        [](const QMdiSubWindow *child) { return !child->isHidden(); });
+    if (refused) {
+        event->ignore();
+        return;
+    }
+    if (frmAbout *about = frmAbout::instance())
+        about->close();
+    event->accept();
+}
+
+void frmGlobal::updateMenus()
+{
+    // currentSubWindow() rather than the signal's argument: while another top-level window (the
+    // about box, a message box) is active, no child counts as active, yet its menus stay.
+    QList<QAction *> wanted;
+    if (QMdiSubWindow *child = m_mdi->currentSubWindow()) {
+        const QList<QAction *> offered = child->actions();
+        std::copy_if(offered.cbegin(), offered.cend(), std::back_inserter(wanted),
+            [](const QAction *a) { return a->menu() != nullptr; });
+    }
+    if (wanted.isEmpty())
+        wanted = m_ownMenus;
+
+    QMenuBar *bar = menuBar();
+    if (bar->actions() == wanted)
+        return;
+    const QList<QAction *> shown = bar->actions();
+    for (QAction *a : shown)
+        bar->removeAction(a);
+    bar->addActions(wanted);
+    hookWindowMenus(wanted);
+}
+
+void frmGlobal::hookWindowMenus(const QList<QAction *> &menus)
+{
+    for (QAction *a : menus) {
+        QMenu *menu = a->menu();
+        if (menu == nullptr || menu->objectName() != QLatin1String("mnuWindow")
+            || menu->property(WindowListHooked).toBool())
+            continue;
+        menu->setProperty(WindowListHooked, true);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillWindowList(menu); });
+    }
+}
+
+void frmGlobal::fillWindowList(QMenu *windowMenu)
+{
+    const QList<QAction *> items = windowMenu->actions();
+    for (QAction *a : items) {
+        if (a->property(WindowListEntry).toBool())
+            delete a;
+    }
+
+    QList<QMdiSubWindow *> children = m_mdi->subWindowList();
+    children.removeIf([](const QMdiSubWindow *child) { return child->isHidden(); }); // closing
+    if (children.isEmpty())
+        return;
+    windowMenu->addSeparator()->setProperty(WindowListEntry, true);
+    QMdiSubWindow *current = m_mdi->currentSubWindow();
+    int number = 0;
+    for (QMdiSubWindow *child : std::as_const(children)) {
+        QAction *entry = windowMenu->addAction(windowListText(++number, child->windowTitle()));
+        entry->setProperty(WindowListEntry, true);
+        entry->setCheckable(true);
+        entry->setChecked(child == current);
+        const QPointer<QMdiSubWindow> target(child);
+        connect(entry, &QAction::triggered, this, [this, target] {
+            if (target)
+                m_mdi->setActiveSubWindow(target);
+        });
+    }
+}

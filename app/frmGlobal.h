@@ -1,0 +1,85 @@
+#pragma once
+
+#include "catalogue/frmSpisok.h"
+#include "core/FrameServices.h"
+#include "runner/frmTestForm.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class DialogServices;
+class QAction;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+struct GlobalModul;
+
+// The main window: the multiple-document frame that holds the test windows and the catalogue.
+// It owns only its menus, its one test window object and its one catalogue object; while a child
+// with menus of its own is active, the menu bar shows that child's menus instead of the frame's.
+class frmGlobal : public QMainWindow, public FrameServices
+{
+    Q_OBJECT
+public:
+    // The client area as designed, in twips; the frame takes this size when restored.
+    static constexpr double DesignClientWidth = 6690;
+    static constexpr double DesignClientHeight = 4920;
+
+    frmGlobal(GlobalModul &state, DialogServices &dialogs, QWidget *parent = nullptr);
+    ~frmGlobal() override;
+
+    // Start-up placement: top left corner of the screen with the design size, then maximised.
+    void showAtStartUp();
+
+    QSizeF clientSizeTwips() const override;
+    void cascade() override;
+    void showAbout() override;
+    void openNewTestWindow() override;
+
+    QMdiArea *mdiArea() const { return m_mdi; }
+    // The frame's own test window, while it is open.
+    frmTestForm *testForm() const { return m_testForm; }
+    frmSpisok *catalogue() const { return m_spisok; }
+
+    // What the exit command does; ends the process at once unless a test replaces it.
+    void setEndProgram(std::function<void()> endProgram) { m_endProgram = std::move(endProgram); }
+
+public Q_SLOTS:
+    void openTest(); // mnuOpen
+    void openCatalogue(); // mnuSpisok
+    void leaveProgram(); // mnuExit
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void placeAtDesignSize();
+    void createActions();
+    void createMenus();
+    void updateMenus();
+    void fillWindowList(QMenu *windowMenu);
+    void hookWindowMenus(const QList<QAction *> &menus);
+    // Adds a child, runs its load and discards it when the load fails. The child stays valid
+    // only while the returned pointer is not null.
+    template<class Child> Child *addAndLoad(Child *child);
+
+    GlobalModul &m_state;
+    DialogServices &m_dialogs;
+    QMdiArea *m_mdi = nullptr;
+    QList<QAction *> m_ownMenus;
+    QMenu *m_mnuFile = nullptr;
+    QMenu *m_mnuHelp = nullptr;
+    QAction *m_mnuOpen = nullptr;
+    QAction *m_mnuSpisok = nullptr;
+    QAction *m_mnuSep1 = nullptr;
+    QAction *m_mnuExit = nullptr;
+    QAction *m_mnuAbout = nullptr;
+    QPointer<frmTestForm> m_testForm;
+    QPointer<frmSpisok> m_spisok;
+    std::function<void()> m_endProgram;
+    bool m_restoredOnce = false;
+};

@@ -1,0 +1,176 @@
+// Opening a catalogue of 1,000 tests (LoadSpisok, which checks every record against its test
+// file) against opening those 1,000 files and reading their first field directly.
+// Goal: the catalogue takes at most 1.5 times as long.
+#include "catalogue/CatalogueModel.h"
+#include "catalogue/ListFile.h"
+#include "core/Cp1251.h"
+#include "core/DialogServices.h"
+#include "core/GlobalModul.h"
+#include "core/RecordFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int Records = 1000;
+
+class SilentDialogs final : public DialogServices
+{
+public:
+    Answer message(const QString &, Icon, Buttons, const QString &) override
+    {
+        ++messages;
+        return Answer::Ok;
+    }
+    QString input(const QString &, const QString &, const QString &) override { return {}; }
+    QString openFile(const QString &) override { return {}; }
+    int messages = 0;
+};
+
+struct Catalogue
+{
+    QStringList paths;
+};
+
+// Test files as the editor writes them (a title, a header, two questions), and the list.
+Catalogue makeCatalogue(const QString &testsDir, const QString &listPath)
+{
+    Catalogue c;
+    QByteArray list = "3\r\n\"" + Cp1251::encode(u"Математика") + "\"\r\n\""
+        + Cp1251::encode(u"Физика") + "\"\r\n\"" + Cp1251::encode(u"История") + "\"\r\n"
+        + QByteArray::number(Records) + "\r\n";
+    for (int i = 0; i < Records; ++i) {
+        const QString title = QStringLiteral("Тест номер %1").arg(i + 1);
+        const QString path = testsDir + QStringLiteral("/test%1.tst").arg(i + 1);
+        QByteArray body = '"' + Cp1251::encode(title) + "\"\r\n0\r\n2\r\n0\r\n30\r\n0\r\n";
+        for (int k = 0; k < 5; ++k)
+            body += "32\r\n";
+        body += "2\r\n1\r\n";
+        for (int q = 0; q < 2; ++q)
+            body += '"' + Cp1251::encode(u"Сколько будет два плюс два?")
+                + "\"\r\n\"4\"\r\n\"5\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n";
+        for (int q = 0; q < 22; ++q)
+            body += "1\r\n";
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(body) != body.size())
+            qFatal("cannot write a test file");
+        c.paths.append(path);
+        list += '"' + Cp1251::encode(title) + "\"\r\n\"" + Cp1251::encode(path) + "\"\r\n"
+            + QByteArray::number(i % 3) + "\r\n";
+    }
+    QDir().mkpath(QFileInfo(listPath).absolutePath());
+    QFile f(listPath);
+    if (!f.open(QIODevice::WriteOnly) || f.write(list) != list.size())
+        qFatal("cannot write the list file");
+    return c;
+}
+
+Catalogue *g_catalogue = nullptr;
+
+void BM_LoadSpisok(benchmark::State &state)
+{
+    for (auto _ : state) {
+        GlobalModul run;
+        SilentDialogs dialogs;
+        CatalogueModel model;
+        ListFile list(model, run, dialogs);
+        const bool ok = list.LoadSpisok();
+        if (!ok || model.testCount() != Records || dialogs.messages != 0)
+            state.SkipWithError("the catalogue did not load as made");
+        benchmark::DoNotOptimize(model.TestNames.data());
+    }
+}
+
+void BM_FirstFieldsDirect(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QStringList titles;
+        titles.reserve(Records);
+        for (const QString &path : g_catalogue->paths) {
+            RecordReader reader;
+            QString title;
+            if (reader.open(path) != RecordStatus::Ok || reader.readText(title) != RecordStatus::Ok)
+                state.SkipWithError("a test file did not read");
+            titles.append(title);
+        }
+        benchmark::DoNotOptimize(titles.data());
+    }
+}
+
+BENCHMARK(BM_LoadSpisok)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFieldsDirect)->Unit(benchmark::kMillisecond);
+
+void loadOnce()
+{
+    GlobalModul run;
+    SilentDialogs dialogs;
+    CatalogueModel model;
+    ListFile list(model, run, dialogs);
+    (void)list.LoadSpisok();
+}
+
+void readDirectly(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        RecordReader reader;
+        QString title;
+        if (reader.open(path) == RecordStatus::Ok)
+            (void)reader.readText(title);
+    }
+}
+
+double msOf(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    QDir().mkpath(home.filePath(QStringLiteral("tests")));
+    Catalogue catalogue = makeCatalogue(
+        home.filePath(QStringLiteral("tests")), home.filePath(QStringLiteral("erudan/spisok.dat")));
+    g_catalogue = &catalogue;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+
+    // Both ways in one run, alternating round by round, for the ratio.
+    std::vector<double> load;
+    std::vector<double> direct;
+    for (int round = 0; round < 41; ++round) {
+        load.push_back(msOf(loadOnce));
+        direct.push_back(msOf([&] { readDirectly(catalogue.paths); }));
+    }
+    const double loadMs = median(load);
+    const double directMs = median(direct);
+    std::printf("catalogue of %d records: LoadSpisok %.2f ms, first fields directly %.2f ms, "
+                "ratio %.2f (goal <= 1.50)\n",
+        Records, loadMs, directMs, loadMs / directMs);
+    benchmark::Shutdown();
+    return 0;
+}

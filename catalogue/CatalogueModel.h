@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// The catalogue in memory: subjects in list order and test records in the order they were added.
+// The arrays keep the numbering of the list file: subject k and record i are element k and i
+// (element 0 of the name and path arrays is unused; TestSubjects element 0 holds n, the number
+// of records). A record's subject position is the 0-based row of its subject.
+struct CatalogueModel
+{
+    // Counts are 16-bit in the list file; nothing grows beyond that.
+    static constexpr int MaxCount = INT16_MAX;
+
+    int16_t SubjectCount = 0;
+    QStringList SubjectNames { QString() };
+    QStringList TestNames { QString() };
+    QStringList TestPaths { QString() };
+    QList<int16_t> TestSubjects { 0 };
+    uint8_t ListChanged = 0;
+    // "1" once a stored title was replaced by its test file's title; never cleared.
+    QString TitlesUpdated;
+
+    int16_t testCount() const { return TestSubjects.at(0); }
+
+    // Empties subjects and records; ListChanged and TitlesUpdated stay.
+    void clearContents();
+
+    // The name of the subject at 0-based position p, or the empty text when there is none.
+    QString subjectName(int position) const;
+    bool subjectHasTests(int position) const;
+
+    // Each returns false (and changes nothing) when the catalogue is full.
+    bool appendSubject(const QString &name);
+    bool appendTest(const QString &title, const QString &path, int16_t position);
+
+    void renameSubject(int position, const QString &name);
+    // Removes the subject and moves the positions of the records after it one place up.
+    void removeSubject(int position);
+    // Removes record i (1-based); the later records move one place forward.
+    void removeTest(int record);
+
+    // The titles of the records of one subject, in record order (the rows of the test list).
+    QStringList titlesOf(int position) const;
+    // The record behind the (k+1)-th row titled title in the subject's test list, or 0.
+    int recordOf(const QString &title, int k, int position) const;
+
+    // Subject names never hold a double quote: the list file could not read it back.
+    static QString withoutQuotes(QString name);
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+class DialogServices;
+struct CatalogueModel;
+struct GlobalModul;
+
+// The list file spisok.dat in the Windows directory and the catalogue model it is read into:
+// locating it, reading it with every test record checked against its test file, replacing a
+// file that cannot be read by the default list, and the save command.
+//
+// Layout: subject count, the subject names, the test count n, then n times title, path and
+// subject position; one value per line, texts quoted, code page 1251.
+//
+// Beyond the plain format:
+// - Saving goes through a temporary file, so a failed save leaves the old list whole; it is
+//   reported and the catalogue stays marked as changed.
+// - A list file that exists but cannot be read is kept as spisok.dat.bak before the default
+//   list replaces it.
+// - The default list is written and read back once; if that fails the load reports it and fails.
+class ListFile
+{
+public:
+    ListFile(CatalogueModel &model, GlobalModul &state, DialogServices &dialogs);
+
+    static QString defaultSubject() { return QStringLiteral("Основной раздел"); }
+
+    // Fills the model from the list file and saves updated titles. False when the list could
+    // not be located or not even the default list could be made (the message has been shown);
+    // the model is empty then.
+    bool LoadSpisok();
+
+    // Checks record index (1-based) against its test file: takes the file's title when it
+    // differs, warns when the file cannot be read.
+    void VerifyData(int16_t &index);
+
+    // Writes the whole model to ListFilePath. On success ListChanged becomes 0; on failure a
+    // warning names the file and the model stays as it was.
+    bool Save();
+
+    // True when the last load updated titles but could not save them.
+    bool titlesUnsaved() const { return m_titlesUnsaved; }
+
+private:
+    enum class Attempt { First, AfterDefault };
+    bool load(Attempt attempt);
+    bool readList();
+    bool writeDefaultList();
+    void keepUnreadableCopy();
+
+    CatalogueModel &m_model;
+    GlobalModul &m_state;
+    DialogServices &m_dialogs;
+    bool m_titlesUnsaved = false;
+};

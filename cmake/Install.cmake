@@ -1,0 +1,72 @@
+# Installing Эрудан like any desktop program: the executable, the sample tests, the desktop
+# integration (menu entry, icons, AppStream data, MIME type of test files) and a Debian package
+# made by CPack (cpack -G DEB in the build folder).
+include(GNUInstallDirs)
+
+# One reverse-DNS id names the desktop entry, the AppStream component and its launchable.
+set(ERUDAN_APP_ID org.erudan.Erudan)
+# The day PROJECT_VERSION was released, for the AppStream release entry: change both together.
+set(ERUDAN_RELEASE_DATE 2026-12-22)
+set(ERUDAN_PACKAGING_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
+
+install(TARGETS erudan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The sample tests and their pictures. The program only reads them, so they are installed
+# read-only; sources that may sit beside them (generators, CMakeLists.txt) stay out. Test files
+# come from Windows, hence the patterns in either letter case.
+install(DIRECTORY examples/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/erudan/examples
+        FILE_PERMISSIONS OWNER_READ GROUP_READ WORLD_READ
+        DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                              WORLD_READ WORLD_EXECUTE
+        FILES_MATCHING
+        PATTERN "*.[tT][sS][tT]"
+        PATTERN "*.[pP][nN][gG]"
+        PATTERN "*.[bB][mM][pP]"
+        PATTERN "*.[jJ][pP][gG]"
+        PATTERN "*.[gG][iI][fF]"
+        PATTERN "README*")
+
+install(FILES ${ERUDAN_PACKAGING_DIR}/${ERUDAN_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The PNG sizes are rendered from the SVG by packaging/icons/render-png.sh and committed.
+install(DIRECTORY ${ERUDAN_PACKAGING_DIR}/icons/hicolor
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
+        FILES_MATCHING PATTERN "erudan.png")
+install(FILES ${ERUDAN_PACKAGING_DIR}/icons/erudan.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+configure_file(${ERUDAN_PACKAGING_DIR}/${ERUDAN_APP_ID}.metainfo.xml.in
+               ${CMAKE_CURRENT_BINARY_DIR}/${ERUDAN_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${ERUDAN_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+install(FILES ${ERUDAN_PACKAGING_DIR}/mime/erudan.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+
+# Debian package. The icon cache, the desktop database and the MIME database are refreshed by
+# the triggers of the packages that own them, so the package needs no scripts of its own.
+set(CPACK_PACKAGE_NAME erudan)
+set(CPACK_PACKAGE_VENDOR "Erudan developers")
+set(CPACK_PACKAGE_CONTACT "Erudan developers <erudan@example.org>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "classroom multiple-choice tests graded from 2 to 5")
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Erudan administers multiple-choice tests in a classroom. A student opens a test
+file (*.tst) and answers its questions one at a time: questions and answers come
+in a random order, with optional pictures and a time limit for each question.
+The grade, from 2 to 5, is shown in a window the teacher can lock with a
+password. A catalogue keeps tests by subject and checks every entry against its
+file. Sample tests are installed in /usr/share/erudan/examples.]=])
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+# The Qt libraries come from dpkg-shlibdeps. The fonts are what "Arial" and "Times New Roman"
+# resolve to; the extra image formats are for pictures beyond what Qt reads by itself.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, fonts-dejavu-core")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Renders erudan.svg into the PNG sizes of the hicolor theme (hicolor/NxN/apps/erudan.png).
+# Run it after changing the SVG and commit the PNGs with it; the build only copies them.
+# Needs rsvg-convert (Debian package librsvg2-bin).
+set -euo pipefail
+cd "$(dirname "$0")"
+
+command -v rsvg-convert >/dev/null || { echo "rsvg-convert is missing: apt-get install librsvg2-bin" >&2; exit 1; }
+
+for size in 16 22 24 32 48 64 128 256; do
+    dir="hicolor/${size}x${size}/apps"
+    mkdir -p "$dir"
+    rsvg-convert --width "$size" --height "$size" --keep-aspect-ratio erudan.svg -o "$dir/erudan.png"
+done

@@ -1,0 +1,665 @@
+#include "catalogue/RightClickRow.h"
+#include "catalogue/frmSpisok.h"
+#include "core/FrameServices.h"
+#include "core/GlobalModul.h"
+#include "core/Twips.h"
+#include "support/Fixtures.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+using Fixtures::cp1251;
+using Answer = DialogServices::Answer;
+
+namespace {
+
+QString listPath()
+{
+    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/erudan/spisok.dat");
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class FakeFrame final : public FrameServices
+{
+public:
+    QSizeF clientSizeTwips() const override { return { 14400, 10800 }; }
+    void cascade() override { }
+    void showAbout() override { }
+    void openNewTestWindow() override { opened.append(globalModul().TestFilePath); }
+    QStringList opened;
+};
+
+struct Record
+{
+    QString title;
+    int position;
+    bool fileExists = true;
+};
+
+} // namespace
+
+class CatalogueWindowTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void windowAndMenus();
+    void rightClickRowIsCapped_data();
+    void rightClickRowIsCapped();
+    void rightClickSelectsByTheWindowFont();
+    void numTestInSpisok_data();
+    void numTestInSpisok();
+    void deleteTest_data();
+    void deleteTest();
+    void deleteSubject_data();
+    void deleteSubject();
+    void subjectNamesLoseDoubleQuotes_data();
+    void subjectNamesLoseDoubleQuotes();
+    void editMenuStatesAreStale();
+    void deleteKeyInTheLists();
+    void commandsWithoutSelectionDoNothing();
+    void addTest_data();
+    void addTest();
+    void closingPrompt_data();
+    void closingPrompt();
+    void escapeDropsWhileExitSaves_data();
+    void escapeDropsWhileExitSaves();
+    void openingAMovedTest_data();
+    void openingAMovedTest();
+    void openingTheSameTestTwice();
+
+private:
+    frmSpisok *openCatalogue(const QStringList &subjects, const QList<Record> &records = {});
+    frmSpisok *reopen();
+    QListWidget *list(const char *name) const { return m_window->findChild<QListWidget *>(name); }
+    QAction *action(const char *name) const { return m_window->findChild<QAction *>(name); }
+    QPushButton *button(const char *name) const { return m_window->findChild<QPushButton *>(name); }
+    QStringList rows(const char *name) const;
+
+    GlobalModul &m_state = globalModul();
+    ScriptedDialogs m_dialogs;
+    FakeFrame m_frame;
+    QMdiArea m_area;
+    QTemporaryDir m_tests;
+    QPointer<frmSpisok> m_window;
+    QStringList m_paths; // test file of each record, in record order
+};
+
+void CatalogueWindowTest::init()
+{
+    m_dialogs.clear();
+    m_frame.opened.clear();
+    m_state.TestFilePath.clear();
+    m_area.resize(1000, 750);
+    m_area.show();
+}
+
+void CatalogueWindowTest::cleanup()
+{
+    for (QMdiSubWindow *w : m_area.subWindowList())
+        delete w;
+}
+
+frmSpisok *CatalogueWindowTest::openCatalogue(
+    const QStringList &subjects, const QList<Record> &records)
+{
+    QByteArray bytes = QByteArray::number(subjects.size()) + "\r\n";
+    for (const QString &s : subjects)
+        bytes += '"' + cp1251(s) + "\"\r\n";
+    bytes += QByteArray::number(records.size()) + "\r\n";
+    m_paths.clear();
+    for (int i = 0; i < records.size(); ++i) {
+        const QString path = m_tests.filePath(QStringLiteral("t%1.tst").arg(i + 1));
+        QFile::remove(path);
+        if (records[i].fileExists) {
+            Fixtures::Test test;
+            test.title = records[i].title;
+            Fixtures::writeFile(m_tests, QFileInfo(path).fileName(), Fixtures::testFile(test));
+        }
+        m_paths.append(path);
+        bytes += '"' + cp1251(records[i].title) + "\"\r\n\"" + cp1251(path) + "\"\r\n"
+            + QByteArray::number(records[i].position) + "\r\n";
+    }
+    QDir().mkpath(QFileInfo(listPath()).absolutePath());
+    QFile f(listPath());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        qFatal("cannot write the list file");
+    f.close();
+    return reopen();
+}
+
+frmSpisok *CatalogueWindowTest::reopen()
+{
+    auto *w = new frmSpisok(m_state, m_dialogs, m_frame);
+    m_area.addSubWindow(w);
+    if (!w->Load()) {
+        delete w;
+        return nullptr;
+    }
+    m_window = w;
+    return w;
+}
+
+QStringList CatalogueWindowTest::rows(const char *name) const
+{
+    QStringList out;
+    QListWidget *l = list(name);
+    for (int r = 0; r < l->count(); ++r)
+        out.append(l->item(r)->text());
+    return out;
+}
+
+void CatalogueWindowTest::windowAndMenus()
+{
+    frmSpisok *w = openCatalogue({ QStringLiteral("Основной раздел") });
+    QVERIFY(w);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Редактор списка"));
+    QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    const double dpiX = w->logicalDpiX();
+    const double dpiY = w->logicalDpiY();
+    QCOMPARE(w->size(), QSize(Twips::toPixels(7125, dpiX), Twips::toPixels(5400, dpiY)));
+    QCOMPARE(frmSpisok::placementTwips({ 14400, 10800 }), QPointF(3637.5, 1800));
+    QCOMPARE(w->pos(), QPoint(Twips::toPixels(3637.5, dpiX), Twips::toPixels(1800, dpiY)));
+
+    for (const char *name :
+        { "lblPredmet", "Label1", "lstPredmet", "lstTest", "cmdOk", "cmdSave", "cmdCancel" }) {
+        QWidget *c = w->findChild<QWidget *>(name);
+        QVERIFY2(c, name);
+        QCOMPARE(c->geometry(), Twips::rectToPixels(frmSpisok::controlTwips(name), dpiX, dpiY));
+    }
+    QVERIFY(!button("cmdSave")->isEnabled());
+    QCOMPARE(button("cmdOk")->toolTip(), QStringLiteral("Открывает текущий тест"));
+    QCOMPARE(
+        button("cmdCancel")->toolTip(), QStringLiteral("Закрыть список не сохраняя изменения"));
+    QCOMPARE(list("lstPredmet")->currentRow(), 0);
+    QVERIFY(!button("cmdOk")->isEnabled());
+    QVERIFY(!action("mnuOpen")->isEnabled());
+
+    // The menu bar menus are the window's actions that carry a menu (the others are the
+    // sub-window's own system menu); the context menus are not among them.
+    QList<QAction *> menus;
+    for (QAction *a : w->actions())
+        if (a->menu())
+            menus.append(a);
+    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus[0]->text(), QStringLiteral("&Файл"));
+    QCOMPARE(menus[1]->text(), QStringLiteral("&Редактирование"));
+    QStringList items;
+    for (QAction *a : menus[1]->menu()->actions())
+        items.append(a->isSeparator() ? QStringLiteral("-")
+                                      : a->objectName() + ' ' + a->shortcut().toString());
+    QCOMPARE(items,
+        (QStringList { "mnuAdd Ctrl+A", "mnuDel Ctrl+D", "-", "mnuRename Ctrl+R", "-",
+            "mnuAddTest Ctrl+T", "mnuDelTest Del" }));
+    items.clear();
+    for (QAction *a : menus[0]->menu()->actions())
+        items.append(a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    QCOMPARE(items, (QStringList { "mnuOpen", "mnuSave", "-", "mnuExit" }));
+    QCOMPARE(w->findChild<QMenu *>("mnuPopupPredmet")->actions().size(), 4);
+    QCOMPARE(w->findChild<QMenu *>("mnuPopupTest")->actions().size(), 4);
+}
+
+void CatalogueWindowTest::rightClickRowIsCapped_data()
+{
+    QTest::addColumn<double>("y");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("row");
+    // Lines of 195 twips.
+    QTest::newRow("top") << 0.0 << 5 << 0;
+    QTest::newRow("just above a line") << 194.9 << 5 << 0;
+    QTest::newRow("on a line") << 390.0 << 5 << 2;
+    QTest::newRow("below the last row") << 5000.0 << 5 << 4;
+    QTest::newRow("empty list") << 100.0 << 0 << -1;
+}
+
+void CatalogueWindowTest::rightClickRowIsCapped()
+{
+    QFETCH(double, y);
+    QFETCH(int, rows);
+    QFETCH(int, row);
+    QCOMPARE(rightClickRow(y, 195.0, rows), row);
+}
+
+void CatalogueWindowTest::rightClickSelectsByTheWindowFont()
+{
+    frmSpisok *w = openCatalogue({ "A", "B", "C", "D", "E", "F" }, { { "t", 4 } });
+    QListWidget *subjects = list("lstPredmet");
+    const double line = w->lineHeightTwips();
+    QVERIFY(line > 0);
+    // Half way down the fifth line of the window's font: row 4, whatever the list's font.
+    const int y = Twips::toPixels(line * 4.5, w->logicalDpiY());
+    QTest::mousePress(subjects->viewport(), Qt::RightButton, {}, QPoint(10, y));
+    QCOMPARE(subjects->currentRow(), 4);
+    QCOMPARE(rows("lstTest"), QStringList { "t" });
+    QTest::mouseRelease(subjects->viewport(), Qt::RightButton, {}, QPoint(10, y));
+    QMenu *popup = w->findChild<QMenu *>("mnuPopupPredmet");
+    QVERIFY(popup->isVisible());
+    popup->hide();
+
+    // Far below the rows: the last row.
+    QTest::mousePress(subjects->viewport(), Qt::RightButton, {}, QPoint(10, 250));
+    QCOMPARE(subjects->currentRow(), 5);
+    QVERIFY(action("mnuPopupDeletePredmet")->isEnabled());
+}
+
+void CatalogueWindowTest::numTestInSpisok_data()
+{
+    QTest::addColumn<int>("subject");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("record");
+    // Records: 1 A (s0), 2 A (s1), 3 B (s0), 4 A (s0).
+    QTest::newRow("first A") << 0 << 0 << 1;
+    QTest::newRow("B") << 0 << 1 << 3;
+    QTest::newRow("second A") << 0 << 2 << 4;
+    QTest::newRow("A of the other subject") << 1 << 0 << 2;
+}
+
+void CatalogueWindowTest::numTestInSpisok()
+{
+    QFETCH(int, subject);
+    QFETCH(int, row);
+    QFETCH(int, record);
+    frmSpisok *w
+        = openCatalogue({ "S0", "S1" }, { { "A", 0 }, { "A", 1 }, { "B", 0 }, { "A", 0 } });
+    list("lstPredmet")->setCurrentRow(subject);
+    const QStringList shown = subject == 0 ? QStringList { "A", "B", "A" } : QStringList { "A" };
+    QCOMPARE(rows("lstTest"), shown);
+    list("lstTest")->setCurrentRow(row);
+    QCOMPARE(w->NumTestInSpisok(), record);
+}
+
+void CatalogueWindowTest::deleteTest_data()
+{
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("remaining"); // titles of the records left, in record order
+    QTest::addColumn<int>("selected");
+    QTest::newRow("last row, the second A")
+        << QStringList { "A", "B", "A" } << 2 << QStringList { "A", "B" } << 1;
+    QTest::newRow("middle row") << QStringList { "A", "B", "C" } << 1 << QStringList { "A", "C" }
+                                << 1;
+    QTest::newRow("only row") << QStringList { "A" } << 0 << QStringList {} << -1;
+}
+
+void CatalogueWindowTest::deleteTest()
+{
+    QFETCH(QStringList, titles);
+    QFETCH(int, row);
+    QFETCH(QStringList, remaining);
+    QFETCH(int, selected);
+    QList<Record> records { { "other", 1 } };
+    for (const QString &t : titles)
+        records.append({ t, 0 });
+    frmSpisok *w = openCatalogue({ "S0", "S1" }, records);
+    list("lstTest")->setCurrentRow(row);
+
+    m_dialogs.answers.enqueue(Answer::No);
+    action("mnuPopupDeleteTest")->trigger();
+    QCOMPARE(w->model().testCount(), int16_t(records.size()));
+    QCOMPARE(m_dialogs.messages().first().text,
+        QStringLiteral("Вы хотите удалить тест '") + titles[row] + "' из списка?");
+    QCOMPARE(m_dialogs.messages().first().title, QStringLiteral("Удаление теста из списка"));
+    QCOMPARE(m_dialogs.messages().first().buttons, DialogServices::Buttons::YesNo);
+
+    m_dialogs.answers.enqueue(Answer::Yes);
+    action("mnuPopupDeleteTest")->trigger();
+    QCOMPARE(w->model().TestNames.mid(1), QStringList { "other" } + remaining);
+    if (row == 2) // the record of the second A went, the first A stayed
+        QCOMPARE(w->model().TestPaths.at(2), m_paths[1]);
+    QCOMPARE(rows("lstTest"), remaining);
+    QCOMPARE(list("lstTest")->currentRow(), selected);
+    QCOMPARE(button("cmdOk")->isEnabled(), !remaining.isEmpty());
+    QCOMPARE(action("mnuOpen")->isEnabled(), !remaining.isEmpty());
+    QCOMPARE(w->model().ListChanged, uint8_t(1));
+    QVERIFY(button("cmdSave")->isEnabled());
+}
+
+void CatalogueWindowTest::deleteSubject_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("subjects");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("shownTests");
+    QTest::addColumn<QString>("refusal");
+    // Subjects A, B, C, D with one test in C.
+    QTest::newRow("middle row shifts the test")
+        << 1 << QStringList { "A", "C", "D" } << 1 << "t" << QString();
+    QTest::newRow("last row selects the new last")
+        << 3 << QStringList { "A", "B", "C" } << 2 << "t" << QString();
+    QTest::newRow("first row") << 0 << QStringList { "B", "C", "D" } << 0 << "" << QString();
+    QTest::newRow("refused with tests")
+        << 2 << QStringList { "A", "B", "C", "D" } << 2 << "t"
+        << QStringLiteral("Предмет 'C' не может быть удален, так как он содержит один или более "
+                          "тестов!");
+}
+
+void CatalogueWindowTest::deleteSubject()
+{
+    QFETCH(int, row);
+    QFETCH(QStringList, subjects);
+    QFETCH(int, selected);
+    QFETCH(QString, shownTests);
+    QFETCH(QString, refusal);
+    frmSpisok *w = openCatalogue({ "A", "B", "C", "D" }, { { "t", 2 } });
+    list("lstPredmet")->setCurrentRow(row);
+    m_dialogs.answers.enqueue(Answer::Yes);
+    action("mnuDel")->trigger();
+
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    const ScriptedDialogs::Call msg = m_dialogs.messages().first();
+    if (refusal.isEmpty()) {
+        QCOMPARE(msg.text,
+            QStringLiteral("Вы действительно хотите удалить предмет '") + QString(QChar('A' + row))
+                + "'");
+        QCOMPARE(msg.title, QStringLiteral("Удаление предмета"));
+        QCOMPARE(w->model().ListChanged, uint8_t(1));
+    } else {
+        QCOMPARE(msg.text, refusal);
+        QCOMPARE(msg.title, QStringLiteral("Ошибка удаления"));
+        QCOMPARE(w->model().ListChanged, uint8_t(0));
+    }
+    QCOMPARE(rows("lstPredmet"), subjects);
+    QCOMPARE(w->model().SubjectNames.mid(1), subjects);
+    QCOMPARE(list("lstPredmet")->currentRow(), selected);
+    QCOMPARE(rows("lstTest").join(','), shownTests);
+    // The test stays with C wherever C now stands.
+    QCOMPARE(int(w->model().TestSubjects.at(1)), subjects.indexOf("C"));
+}
+
+void CatalogueWindowTest::subjectNamesLoseDoubleQuotes_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("add") << "mnuAdd"
+                         << "Мир \"Пушкина\""
+                         << "Мир 'Пушкина'";
+    QTest::newRow("add keeps blanks") << "mnuPopupAddPredmet"
+                                      << "  x  "
+                                      << "  x  ";
+    QTest::newRow("rename") << "mnuRename"
+                            << "\"B\""
+                            << "'B'";
+    QTest::newRow("rename to the same") << "mnuPopupRenamePredmet"
+                                        << "B"
+                                        << "B";
+}
+
+void CatalogueWindowTest::subjectNamesLoseDoubleQuotes()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    frmSpisok *w = openCatalogue({ "A", "B" });
+    list("lstPredmet")->setCurrentRow(1);
+    m_dialogs.inputs.enqueue(typed);
+    action(command.toLatin1())->trigger();
+
+    const bool add = command.contains("Add");
+    const ScriptedDialogs::Call ask = m_dialogs.calls.first();
+    QCOMPARE(ask.text,
+        add ? QStringLiteral("Введите название нового предмета:")
+            : QStringLiteral("Введите новое название предмета:"));
+    QCOMPARE(ask.title,
+        add ? QStringLiteral("Добавление предмета") : QStringLiteral("Переименование предмета"));
+    QCOMPARE(ask.defaultText, add ? QString() : QStringLiteral("B"));
+    const QStringList expected
+        = add ? QStringList { "A", "B", stored } : QStringList { "A", stored };
+    QCOMPARE(rows("lstPredmet"), expected);
+    QCOMPARE(w->model().SubjectNames.mid(1), expected);
+    QCOMPARE(list("lstPredmet")->currentRow(), 1);
+    QCOMPARE(w->model().ListChanged, uint8_t(1));
+    QVERIFY(button("cmdSave")->isEnabled());
+}
+
+void CatalogueWindowTest::editMenuStatesAreStale()
+{
+    frmSpisok *w = openCatalogue({ "A", "B" });
+    QMenu *edit = w->findChild<QMenu *>("mnuDebug");
+    // A new window: all enabled, though the first subject is selected.
+    QVERIFY(action("mnuRename")->isEnabled());
+    QVERIFY(action("mnuDel")->isEnabled());
+    QVERIFY(!action("mnuPopupRenamePredmet")->isEnabled());
+
+    Q_EMIT edit->aboutToShow();
+    QVERIFY(!action("mnuRename")->isEnabled());
+    QVERIFY(!action("mnuDel")->isEnabled());
+    QVERIFY(!action("mnuDelTest")->isEnabled());
+
+    list("lstPredmet")->setCurrentRow(1);
+    QVERIFY(!action("mnuRename")->isEnabled()); // until the menu opens again
+    QVERIFY(action("mnuPopupRenamePredmet")->isEnabled());
+    m_dialogs.inputs.enqueue("X");
+    action("mnuRename")->trigger();
+    QVERIFY(m_dialogs.calls.isEmpty());
+
+    Q_EMIT edit->aboutToShow();
+    QVERIFY(action("mnuRename")->isEnabled());
+    action("mnuRename")->trigger();
+    QCOMPARE(rows("lstPredmet"), (QStringList { "A", "X" }));
+}
+
+void CatalogueWindowTest::deleteKeyInTheLists()
+{
+    frmSpisok *w = openCatalogue({ "A", "B" }, { { "t", 1 } });
+    // The first subject too, whatever the menus say.
+    QTest::keyRelease(list("lstPredmet"), Qt::Key_Delete);
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QCOMPARE(m_dialogs.messages()[0].title, QStringLiteral("Удаление предмета"));
+
+    list("lstPredmet")->setCurrentRow(1);
+    m_dialogs.clear();
+    m_dialogs.answers.enqueue(Answer::Yes);
+    QTest::keyRelease(list("lstTest"), Qt::Key_Delete);
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QCOMPARE(m_dialogs.messages()[0].title, QStringLiteral("Удаление теста из списка"));
+    QCOMPARE(w->model().testCount(), int16_t(0));
+}
+
+void CatalogueWindowTest::commandsWithoutSelectionDoNothing()
+{
+    frmSpisok *w = openCatalogue({ "A" });
+    m_dialogs.answers.enqueue(Answer::Yes);
+    action("mnuDel")->trigger();
+    QCOMPARE(rows("lstPredmet"), QStringList {});
+    QCOMPARE(list("lstPredmet")->currentRow(), -1);
+    m_dialogs.clear();
+
+    m_dialogs.inputs.enqueue("X");
+    m_dialogs.files.enqueue(m_tests.filePath("any.tst"));
+    m_dialogs.answers.enqueue(Answer::Yes);
+    for (const char *name : { "mnuDel", "mnuRename", "mnuDelTest", "mnuOpen", "mnuAddTest",
+             "mnuPopupOpen", "mnuPopupDeleteTest" })
+        action(name)->trigger();
+    QTest::keyRelease(list("lstPredmet"), Qt::Key_Delete);
+    QTest::keyRelease(list("lstTest"), Qt::Key_Delete);
+    button("cmdOk")->click();
+    QVERIFY(m_dialogs.calls.isEmpty());
+    QVERIFY(m_frame.opened.isEmpty());
+    QCOMPARE(w->model().SubjectCount, int16_t(0));
+}
+
+void CatalogueWindowTest::addTest_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: the dialog is cancelled
+    QTest::addColumn<bool>("added");
+    QTest::newRow("a test") << Fixtures::testFile({}) << true;
+    QTest::newRow("an empty file") << QByteArray("") << false;
+    QTest::newRow("cancelled") << QByteArray() << false;
+}
+
+void CatalogueWindowTest::addTest()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, added);
+    frmSpisok *w = openCatalogue({ "A", "B" }, { { "first", 1 } });
+    list("lstPredmet")->setCurrentRow(1);
+    const QString path = Fixtures::writeFile(m_tests, "new.tst", content);
+    if (!content.isNull())
+        m_dialogs.files.enqueue(path);
+    action("mnuPopupAddTest")->trigger();
+
+    QCOMPARE(m_dialogs.calls.first().kind, ScriptedDialogs::Kind::OpenFile);
+    QCOMPARE(m_dialogs.calls.first().text, QStringLiteral("Файлы тестов (*.tst)|*.tst|"));
+    if (added) {
+        QCOMPARE(rows("lstTest"), (QStringList { "first", QStringLiteral("Тест") }));
+        QCOMPARE(list("lstTest")->currentRow(), 0);
+        QCOMPARE(w->model().TestPaths.at(2), path);
+        QCOMPARE(int(w->model().TestSubjects.at(2)), 1);
+        QCOMPARE(w->model().ListChanged, uint8_t(1));
+        QVERIFY(button("cmdSave")->isEnabled());
+        return;
+    }
+    if (!content.isNull()) {
+        QCOMPARE(m_dialogs.messages().size(), 1);
+        QCOMPARE(m_dialogs.messages()[0].text, QStringLiteral("Ошибка открытия Файла: ") + path);
+        QCOMPARE(m_dialogs.messages()[0].title, QStringLiteral("Открытие файла"));
+    }
+    QCOMPARE(rows("lstTest"), QStringList { "first" });
+    QCOMPARE(w->model().testCount(), int16_t(1));
+    QCOMPARE(w->model().ListChanged, uint8_t(0));
+    QVERIFY(!button("cmdSave")->isEnabled());
+}
+
+void CatalogueWindowTest::closingPrompt_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("yes") << Answer::Yes << true << true;
+    QTest::newRow("no") << Answer::No << true << false;
+    QTest::newRow("cancel") << Answer::Cancel << false << false;
+}
+
+void CatalogueWindowTest::closingPrompt()
+{
+    QFETCH(Answer, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    frmSpisok *w = openCatalogue({ "A" });
+    const QByteArray before = readAll(listPath());
+    m_dialogs.inputs.enqueue("B");
+    action("mnuAdd")->trigger();
+    m_dialogs.clear();
+    m_dialogs.answers.enqueue(answer);
+
+    QCOMPARE(w->close(), closed);
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    const ScriptedDialogs::Call msg = m_dialogs.messages().first();
+    QCOMPARE(msg.text, QStringLiteral("Список был изменен! Сохранить текущие изменения?"));
+    QCOMPARE(msg.title, QStringLiteral("Список не сохранен!"));
+    QCOMPARE(msg.buttons, DialogServices::Buttons::YesNoCancel);
+    QCOMPARE(msg.icon, DialogServices::Icon::Warning);
+    QCOMPARE(readAll(listPath()),
+        saved ? cp1251(QStringLiteral("2\r\n\"A\"\r\n\"B\"\r\n0\r\n")) : before);
+    if (!closed) {
+        QCOMPARE(rows("lstPredmet"), (QStringList { "A", "B" }));
+        QCOMPARE(w->model().ListChanged, uint8_t(1));
+    }
+}
+
+void CatalogueWindowTest::escapeDropsWhileExitSaves_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Escape") << true;
+    QTest::newRow("mnuExit") << false;
+}
+
+void CatalogueWindowTest::escapeDropsWhileExitSaves()
+{
+    QFETCH(bool, escape);
+    frmSpisok *w = openCatalogue({ "A" });
+    const QByteArray before = readAll(listPath());
+    m_dialogs.inputs.enqueue("B");
+    action("mnuAdd")->trigger();
+    m_dialogs.clear();
+    if (escape)
+        QTest::keyClick(list("lstPredmet"), Qt::Key_Escape);
+    else
+        action("mnuExit")->trigger();
+    QVERIFY(m_dialogs.calls.isEmpty()); // no prompt either way
+    QVERIFY(w->isHidden());
+    QCOMPARE(readAll(listPath()),
+        escape ? before : cp1251(QStringLiteral("2\r\n\"A\"\r\n\"B\"\r\n0\r\n")));
+}
+
+void CatalogueWindowTest::openingAMovedTest_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("removed") << Answer::Yes;
+    QTest::newRow("kept") << Answer::No;
+}
+
+void CatalogueWindowTest::openingAMovedTest()
+{
+    QFETCH(Answer, answer);
+    frmSpisok *w = openCatalogue({ "A" }, { { "Дроби", 0 } });
+    QVERIFY(m_dialogs.calls.isEmpty());
+    QFile::remove(m_paths[0]);
+    m_dialogs.answers.enqueue(Answer::Ok);
+    m_dialogs.answers.enqueue(answer);
+    button("cmdOk")->click();
+
+    const QList<ScriptedDialogs::Call> messages = m_dialogs.messages();
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages[0].text,
+        QStringLiteral("Невозможно открыть Файл '") + m_paths[0]
+            + QStringLiteral("'. Возможно он был переименован или перенесен в другое место. "
+                             "Так как файл теста отсутствует, то тест будет исключен из "
+                             "списка. Для помещения теста в список, создайте новую запись с "
+                             "указанием расположения файла теста!"));
+    QCOMPARE(messages[0].title, QStringLiteral("Ошибка открытия файла"));
+    QCOMPARE(messages[1].text, QStringLiteral("Вы хотите удалить тест 'Дроби' из списка?"));
+    const bool removed = answer == Answer::Yes;
+    QCOMPARE(w->model().testCount(), int16_t(removed ? 0 : 1));
+    QCOMPARE(w->model().ListChanged, uint8_t(removed ? 1 : 0));
+    QVERIFY(m_frame.opened.isEmpty());
+    QVERIFY(w->isVisible());
+}
+
+void CatalogueWindowTest::openingTheSameTestTwice()
+{
+    frmSpisok *w = openCatalogue({ "A" }, { { "Дроби", 0 } });
+    QTest::mouseDClick(list("lstTest")->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(m_frame.opened, QStringList { m_paths[0] });
+    QCOMPARE(m_state.TestFilePath, m_paths[0]);
+    QVERIFY(w->isHidden());
+
+    // Again, with a change whose prompt is cancelled: the catalogue stays, the test opens.
+    w = reopen();
+    m_dialogs.inputs.enqueue("B");
+    action("mnuAdd")->trigger();
+    m_dialogs.answers.enqueue(Answer::Cancel);
+    action("mnuPopupOpen")->trigger();
+    QCOMPARE(m_frame.opened, (QStringList { m_paths[0], m_paths[0] }));
+    QVERIFY(w->isVisible());
+    QCOMPARE(m_dialogs.messages().last().title, QStringLiteral("Список не сохранен!"));
+}
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    CatalogueWindowTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_catalogue.moc"

@@ -1,0 +1,410 @@
+#include "catalogue/CatalogueModel.h"
+#include "catalogue/ListFile.h"
+#include "core/GlobalModul.h"
+#include "support/Fixtures.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using Fixtures::cp1251;
+
+namespace {
+
+// The data folder lives under XDG_DATA_HOME, which main() points at a temporary folder.
+QString dataHome()
+{
+    return qEnvironmentVariable("XDG_DATA_HOME");
+}
+
+QString listPath()
+{
+    return dataHome() + QStringLiteral("/erudan/spisok.dat");
+}
+
+struct Record
+{
+    QString title;
+    QString path;
+    int position;
+};
+
+// A list file as the program writes it: one value per line, texts quoted.
+QByteArray listBytes(const QStringList &subjects, const QList<Record> &records)
+{
+    QByteArray out = QByteArray::number(subjects.size()) + "\r\n";
+    for (const QString &s : subjects)
+        out += '"' + cp1251(s) + "\"\r\n";
+    out += QByteArray::number(records.size()) + "\r\n";
+    for (const Record &r : records) {
+        out += '"' + cp1251(r.title) + "\"\r\n";
+        out += '"' + cp1251(r.path) + "\"\r\n";
+        out += QByteArray::number(r.position) + "\r\n";
+    }
+    return out;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeList(const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(listPath()).absolutePath());
+    QFile f(listPath());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QString testFile(const QTemporaryDir &dir, const QString &name, const QString &title)
+{
+    Fixtures::Test test;
+    test.title = title;
+    return Fixtures::writeFile(dir, name, Fixtures::testFile(test));
+}
+
+const QByteArray DefaultList = cp1251(QStringLiteral("1\r\n\"Основной раздел\"\r\n0\r\n"));
+
+#ifdef Q_OS_UNIX
+// Lets no file written meanwhile grow beyond a few bytes, so that a save fails on writing
+// (also for root, whom a read-only folder does not stop).
+class FileSizeLimit
+{
+public:
+    FileSizeLimit()
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit small = m_old;
+        small.rlim_cur = 8;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+
+private:
+    rlimit m_old {};
+};
+#endif
+
+} // namespace
+
+class ListFileTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void firstStartWritesTheDefaultList();
+    void unreadableListIsKeptAndReplaced_data();
+    void unreadableListIsKeptAndReplaced();
+    void updatedTitlesAreSavedOnce();
+    void missingTestFilesWarnInRecordOrder();
+    void subjectNamesRoundTrip();
+    void subjectsWithoutTests();
+    void failedSaveIsReportedAndKeepsTheOldFile_data();
+    void failedSaveIsReportedAndKeepsTheOldFile();
+    void failedAutomaticSaveKeepsTheListChanged();
+    void undeterminedFolder();
+    void defaultListThatCannotBeWrittenFailsOnce();
+
+private:
+    GlobalModul m_state;
+    ScriptedDialogs m_dialogs;
+    QTemporaryDir m_tests;
+};
+
+void ListFileTest::init()
+{
+    m_state = GlobalModul();
+    m_dialogs.clear();
+    QDir(dataHome() + QStringLiteral("/erudan")).removeRecursively();
+}
+
+void ListFileTest::firstStartWritesTheDefaultList()
+{
+    CatalogueModel model;
+    ListFile list(model, m_state, m_dialogs);
+    QVERIFY(list.LoadSpisok());
+    QCOMPARE(m_state.ListFilePath, listPath());
+    QCOMPARE(readAll(listPath()), DefaultList);
+    QVERIFY(!QFile::exists(listPath() + QStringLiteral(".bak")));
+    QVERIFY(m_dialogs.calls.isEmpty());
+    QCOMPARE(model.SubjectCount, int16_t(1));
+    QCOMPARE(model.SubjectNames.mid(1), QStringList { QStringLiteral("Основной раздел") });
+    QCOMPARE(model.testCount(), int16_t(0));
+}
+
+void ListFileTest::unreadableListIsKeptAndReplaced_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("warnings");
+
+    const QString missing = m_tests.filePath(QStringLiteral("absent.tst"));
+    QTest::newRow("test count missing")
+        << cp1251(QStringLiteral("2\r\n\"Физика\"\r\n\"Химия\"\r\n")) << 0;
+    QTest::newRow("no subject, records still verified")
+        << listBytes({}, { { QStringLiteral("Т"), missing, 0 } }) << 1;
+    QTest::newRow("count not a number") << QByteArray("abc\r\n\"A\"\r\n0\r\n") << 0;
+    QTest::newRow("count out of range") << QByteArray("40000\r\n\"A\"\r\n0\r\n") << 0;
+    QTest::newRow("negative subject count") << QByteArray("-3\r\n\"A\"\r\n0\r\n") << 0;
+    QTest::newRow("negative test count") << QByteArray("1\r\n\"A\"\r\n-1\r\n") << 0;
+    QTest::newRow("huge subject count, few names")
+        << QByteArray("32767\r\n\"A\"\r\n\"B\"\r\n") << 0;
+    QTest::newRow("huge test count, one record") << cp1251(
+        QStringLiteral("1\r\n\"A\"\r\n32767\r\n\"Т\"\r\n\"") + missing
+        + QStringLiteral("\"\r\n0\r\n")) << 1;
+    QTest::newRow("record without position")
+        << cp1251(QStringLiteral("1\r\n\"A\"\r\n1\r\n\"Т\"\r\n\"x.tst\"\r\n")) << 0;
+    QTest::newRow("empty file") << QByteArray() << 0;
+}
+
+void ListFileTest::unreadableListIsKeptAndReplaced()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, warnings);
+    writeList(bytes);
+
+    CatalogueModel model;
+    ListFile list(model, m_state, m_dialogs);
+    QVERIFY(list.LoadSpisok());
+
+    QCOMPARE(readAll(listPath()), DefaultList);
+    QCOMPARE(readAll(listPath() + QStringLiteral(".bak")), bytes);
+    QCOMPARE(model.SubjectNames.mid(1), QStringList { QStringLiteral("Основной раздел") });
+    QCOMPARE(model.testCount(), int16_t(0));
+    QCOMPARE(m_dialogs.messages().size(), warnings);
+    for (const ScriptedDialogs::Call &c : m_dialogs.messages())
+        QCOMPARE(c.title, QStringLiteral("Файл теста отсутствует"));
+}
+
+void ListFileTest::updatedTitlesAreSavedOnce()
+{
+    const QString a = testFile(m_tests, QStringLiteral("a.tst"), QStringLiteral("алгебра"));
+    const QString b = testFile(m_tests, QStringLiteral("b.tst"), QStringLiteral(" Геометрия"));
+    const QString c = testFile(m_tests, QStringLiteral("c.tst"), QStringLiteral("Физика"));
+    writeList(listBytes({ QStringLiteral("Математика") },
+        { { QStringLiteral("Алгебра"), a, 0 }, { QStringLiteral("Геометрия"), b, 0 },
+            { QStringLiteral("Физика"), c, 0 } }));
+
+    CatalogueModel model;
+    ListFile list(model, m_state, m_dialogs);
+    QVERIFY(list.LoadSpisok());
+
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    const ScriptedDialogs::Call msg = m_dialogs.messages().first();
+    QCOMPARE(msg.text,
+        QStringLiteral("Названия тестов, входящих в список, были изменены. Данные списка "
+                       "автоматически обновлены!"));
+    QCOMPARE(msg.title, QStringLiteral("Обновление списка"));
+    QCOMPARE(msg.icon, DialogServices::Icon::Warning);
+    QCOMPARE(model.TitlesUpdated, QStringLiteral("1"));
+    QCOMPARE(model.ListChanged, uint8_t(0));
+    QVERIFY(!list.titlesUnsaved());
+    const QStringList titles { QStringLiteral("алгебра"), QStringLiteral(" Геометрия"),
+        QStringLiteral("Физика") };
+    QCOMPARE(model.TestNames.mid(1), titles);
+    QCOMPARE(readAll(listPath()),
+        listBytes({ QStringLiteral("Математика") },
+            { { titles[0], a, 0 }, { titles[1], b, 0 }, { titles[2], c, 0 } }));
+}
+
+void ListFileTest::missingTestFilesWarnInRecordOrder()
+{
+    const QString present = testFile(m_tests, QStringLiteral("ok.tst"), QStringLiteral("Есть"));
+    const QString gone1 = m_tests.filePath(QStringLiteral("gone1.tst"));
+    const QString gone2 = m_tests.filePath(QStringLiteral("gone2.tst"));
+    const QByteArray bytes = listBytes({ QStringLiteral("История"), QStringLiteral("Химия") },
+        { { QStringLiteral("Петр I"), gone1, 1 }, { QStringLiteral("Есть"), present, 0 },
+            { QStringLiteral("Кислоты"), gone2, 0 } });
+    writeList(bytes);
+
+    CatalogueModel model;
+    ListFile list(model, m_state, m_dialogs);
+    QVERIFY(list.LoadSpisok());
+
+    auto expected
+        = [](const QString &path, const QString &subject, const QString &title) -> QString {
+        return QStringLiteral("Файл '") + path
+            + QStringLiteral("' отсутствует в данном каталоге. Ссылка на 'Предмет: ") + subject
+            + QStringLiteral(", Тест: ") + title
+            + QStringLiteral("' не работает! Ее можно удалить либо поместить файл теста в "
+                             "вышеуказанный каталог.");
+    };
+    const QList<ScriptedDialogs::Call> messages = m_dialogs.messages();
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages[0].text, expected(gone1, QStringLiteral("Химия"), QStringLiteral("Петр I")));
+    QCOMPARE(
+        messages[1].text, expected(gone2, QStringLiteral("История"), QStringLiteral("Кислоты")));
+    for (const ScriptedDialogs::Call &c : messages) {
+        QCOMPARE(c.title, QStringLiteral("Файл теста отсутствует"));
+        QCOMPARE(c.icon, DialogServices::Icon::Warning);
+        QCOMPARE(c.buttons, DialogServices::Buttons::Ok);
+    }
+    QCOMPARE(model.testCount(), int16_t(3));
+    QCOMPARE(readAll(listPath()), bytes);
+}
+
+void ListFileTest::subjectNamesRoundTrip()
+{
+    const QStringList names { QStringLiteral("  Физика, механика  "), QStringLiteral(","),
+        QStringLiteral(" "), QStringLiteral("Ёлка 'и' ель") };
+    writeList(DefaultList);
+    CatalogueModel model;
+    ListFile list(model, m_state, m_dialogs);
+    QVERIFY(list.LoadSpisok());
+    for (const QString &n : names)
+        model.appendSubject(n);
+    model.ListChanged = 1;
+    QVERIFY(list.Save());
+    QCOMPARE(model.ListChanged, uint8_t(0));
+
+    CatalogueModel again;
+    ListFile reread(again, m_state, m_dialogs);
+    QVERIFY(reread.LoadSpisok());
+    QCOMPARE(again.SubjectNames.mid(2), names);
+    QVERIFY(m_dialogs.calls.isEmpty());
+}
+
+void ListFileTest::subjectsWithoutTests()
+{
+    writeList(DefaultList);
+    CatalogueModel model;
+    ListFile list(model, m_state, m_dialogs);
+    QVERIFY(list.LoadSpisok());
+    model.renameSubject(0, QStringLiteral("А"));
+    model.appendSubject(QStringLiteral("Б"));
+    QVERIFY(list.Save());
+    QCOMPARE(readAll(listPath()), cp1251(QStringLiteral("2\r\n\"А\"\r\n\"Б\"\r\n0\r\n")));
+}
+
+void ListFileTest::failedSaveIsReportedAndKeepsTheOldFile_data()
+{
+    QTest::addColumn<bool>("missingDirectory");
+    QTest::newRow("directory missing") << true;
+#ifdef Q_OS_UNIX
+    QTest::newRow("write fails") << false;
+#endif
+}
+
+void ListFileTest::failedSaveIsReportedAndKeepsTheOldFile()
+{
+    QFETCH(bool, missingDirectory);
+    writeList(DefaultList);
+    CatalogueModel model;
+    ListFile list(model, m_state, m_dialogs);
+    QVERIFY(list.LoadSpisok());
+    model.appendSubject(QStringLiteral("Новый предмет"));
+    model.ListChanged = 1;
+    if (missingDirectory)
+        m_state.ListFilePath = dataHome() + QStringLiteral("/nowhere/spisok.dat");
+
+    bool saved = true;
+    {
+#ifdef Q_OS_UNIX
+        std::optional<FileSizeLimit> limit;
+        if (!missingDirectory)
+            limit.emplace();
+#endif
+        saved = list.Save();
+    }
+    QVERIFY(!saved);
+    QCOMPARE(model.ListChanged, uint8_t(1));
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    const ScriptedDialogs::Call msg = m_dialogs.messages().first();
+    QCOMPARE(msg.text,
+        QStringLiteral("Невозможно сохранить список тестов в файл '") + m_state.ListFilePath
+            + QStringLiteral("'!"));
+    QCOMPARE(msg.title, QStringLiteral("Ошибка сохранения списка"));
+    QCOMPARE(msg.icon, DialogServices::Icon::Warning);
+    QCOMPARE(readAll(listPath()), DefaultList);
+    QCOMPARE(QDir(dataHome() + QStringLiteral("/erudan")).entryList(QDir::Files),
+        QStringList { QStringLiteral("spisok.dat") });
+}
+
+void ListFileTest::failedAutomaticSaveKeepsTheListChanged()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs a file size limit");
+#else
+    const QString a = testFile(m_tests, QStringLiteral("a.tst"), QStringLiteral("Новое"));
+    const QByteArray bytes
+        = listBytes({ QStringLiteral("A") }, { { QStringLiteral("Старое"), a, 0 } });
+    writeList(bytes);
+    CatalogueModel model;
+    ListFile list(model, m_state, m_dialogs);
+    bool loaded = false;
+    {
+        FileSizeLimit limit;
+        loaded = list.LoadSpisok();
+    }
+    QVERIFY(loaded);
+    QCOMPARE(m_dialogs.messages().size(), 2);
+    QCOMPARE(m_dialogs.messages()[0].title, QStringLiteral("Обновление списка"));
+    QCOMPARE(m_dialogs.messages()[1].title, QStringLiteral("Ошибка сохранения списка"));
+    QCOMPARE(model.ListChanged, uint8_t(1));
+    QVERIFY(list.titlesUnsaved());
+    QCOMPARE(model.TestNames.at(1), QStringLiteral("Новое"));
+    QCOMPARE(readAll(listPath()), bytes);
+#endif
+}
+
+void ListFileTest::undeterminedFolder()
+{
+    // A data location under a plain file: the folder cannot be made.
+    const QString file = Fixtures::writeFile(m_tests, QStringLiteral("plain"), "x");
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", file.toLocal8Bit());
+    CatalogueModel model;
+    ListFile list(model, m_state, m_dialogs);
+    const bool loaded = list.LoadSpisok();
+    qputenv("XDG_DATA_HOME", saved);
+
+    QVERIFY(!loaded);
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    const ScriptedDialogs::Call msg = m_dialogs.messages().first();
+    QCOMPARE(msg.text, QStringLiteral("Невозможно определить расположение Windows"));
+    QCOMPARE(msg.title, QStringLiteral("Ошибка открытия списка"));
+    QCOMPARE(msg.icon, DialogServices::Icon::Error);
+    QCOMPARE(msg.buttons, DialogServices::Buttons::Ok);
+    QCOMPARE(model.SubjectCount, int16_t(0));
+    QVERIFY(m_state.ListFilePath.isEmpty());
+}
+
+void ListFileTest::defaultListThatCannotBeWrittenFailsOnce()
+{
+    // spisok.dat is a folder: it can be neither read nor replaced.
+    QVERIFY(QDir().mkpath(listPath() + QStringLiteral("/inside")));
+    CatalogueModel model;
+    ListFile list(model, m_state, m_dialogs);
+    QVERIFY(!list.LoadSpisok());
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    const ScriptedDialogs::Call msg = m_dialogs.messages().first();
+    QCOMPARE(msg.text,
+        QStringLiteral("Невозможно создать новый список тестов в файле '") + listPath()
+            + QStringLiteral("'!"));
+    QCOMPARE(msg.icon, DialogServices::Icon::Error);
+    QCOMPARE(model.SubjectCount, int16_t(0));
+    QVERIFY(QFileInfo(listPath()).isDir());
+}
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    ListFileTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_listfile.moc"
