@@ -129,5 +129,6 @@ public:
 
 private:
     std::unique_ptr<QSaveFile> m_file;
+    QByteArray m_bytes; // everything written, handed to the file in close()
     bool m_lossy = false;
 };
