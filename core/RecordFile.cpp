@@ -111,22 +111,28 @@ bool RecordReader::fill()
             m_eof = true;
             break;
         }
-        const qsizetype keep = m_fieldStart >= 0 ? m_fieldStart : m_pos;
+        // m_pos is at the end of the buffer here. Of the field being read only its characters
+        // are kept, not what was passed over after them (trailing blanks, text after a closing
+        // quote), so that the buffer never grows beyond one field and one chunk.
+        const qsizetype keepFrom = m_fieldStart >= 0 ? m_fieldStart : m_pos;
+        const qsizetype keepTo = m_fieldEnd >= 0 ? m_fieldEnd : m_pos;
         // One byte is one character in this code page, so chunks decode independently.
-        if (keep < m_buffer.size()) {
-            m_buffer.remove(0, keep);
+        if (keepFrom < keepTo) {
+            m_buffer.truncate(keepTo);
+            m_buffer.remove(0, keepFrom);
             m_buffer.append(Cp1251::decode(chunk));
-            m_raw.remove(0, keep);
+            m_raw.truncate(keepTo);
+            m_raw.remove(0, keepFrom);
             m_raw.append(chunk);
         } else {
             m_buffer = Cp1251::decode(chunk);
             m_raw = chunk;
         }
-        m_pos -= keep;
+        m_pos = keepTo - keepFrom;
         if (m_fieldStart >= 0)
-            m_fieldStart -= keep;
+            m_fieldStart = 0;
         if (m_fieldEnd >= 0)
-            m_fieldEnd -= keep;
+            m_fieldEnd = keepTo - keepFrom;
         return true;
     }
     return false;

@@ -247,16 +247,17 @@ void RecordFileTest::readsAcrossChunks()
     const qsizetype chunk = 64 * 1024;
     QByteArray bytes(chunk - 1, 'x');
     bytes += "\r\n7\r\n\"" + QByteArray(chunk, 'y') + "\",8";
+    // Long stretches that are passed over: text after a closing quote, blanks after a number.
+    bytes += ",\"a\"" + QByteArray(3 * chunk, 'z') + ",9" + QByteArray(3 * chunk, ' ') + ",10";
     const QString path = Fixtures::writeFile(dir, QStringLiteral("big.dat"), bytes);
     RecordReader reader;
     QCOMPARE(reader.open(path), RecordStatus::Ok);
-    const QStringList out = transcript(reader, QStringLiteral("tvtvv"));
-    QCOMPARE(out.size(), 5);
+    const QStringList out = transcript(reader, QStringLiteral("tvtvtiiv"));
+    QCOMPARE(out.size(), 8);
     QCOMPARE(out.at(0).size(), chunk - 1 + 3);
     QCOMPARE(out.at(1), QStringLiteral("v#7"));
     QCOMPARE(out.at(2).size(), chunk + 3);
-    QCOMPARE(out.at(3), QStringLiteral("v#8"));
-    QCOMPARE(out.at(4), QStringLiteral("!EndOfData"));
+    QCOMPARE(out.mid(3), QStringList({ "v#8", "t[a]", "i9", "i10", "!EndOfData" }));
 }
 
 // A file is read in pieces; wherever a piece ends (inside a quote, a number, a CR LF or blanks)
