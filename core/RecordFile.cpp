@@ -1,12 +1,12 @@
 #include "core/RecordFile.h"
 
 #include "core/Cp1251.h"
+#include "core/NumberForm.h"
 #include "core/Rounding.h"
 
 #include <QFileInfo>
 
-#include <cfloat>
-#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -60,7 +60,8 @@ RecordStatus RecordReader::open(const QString &path)
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return RecordStatus::CannotOpen;
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::ReadOnly))
+    // Read in large pieces of our own: Qt's buffer would only add a copy.
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return RecordStatus::CannotOpen;
     m_file = std::move(file);
     m_eof = false;
@@ -70,8 +71,8 @@ RecordStatus RecordReader::open(const QString &path)
 void RecordReader::openBytes(const QByteArray &bytes)
 {
     close();
+    m_raw = bytes;
     m_buffer = Cp1251::decode(bytes);
-    m_pos = 0;
     m_eof = true; // nothing further to fill from
 }
 
@@ -79,7 +80,9 @@ void RecordReader::close()
 {
     m_file.reset();
     m_buffer.clear();
+    m_raw.clear();
     m_pos = 0;
+    m_fieldStart = m_fieldEnd = -1;
     m_eof = true;
     m_readError = false;
 }
@@ -90,65 +93,116 @@ bool RecordReader::canOpen(const QString &path)
     return reader.open(path) == RecordStatus::Ok;
 }
 
+// Decodes the next chunk of the file. What was consumed is dropped, except the field being
+// read, so that a field may run across chunks and still be one stretch of the buffer.
 bool RecordReader::fill()
 {
     if (m_pos < m_buffer.size())
         return true;
-    m_buffer.clear();
-    m_pos = 0;
-    while (!m_eof && m_buffer.isEmpty()) {
-        const QByteArray chunk = m_file->read(ChunkSize);
+    while (!m_eof) {
+        // No bigger than what is left of a plain file: most files are read in one exact piece,
+        // and the end is known without a further read.
+        qint64 want = ChunkSize;
+        if (!m_file->isSequential()) {
+            const qint64 left = m_file->size() - m_file->pos();
+            if (left <= 0) {
+                m_eof = true;
+                break;
+            }
+            want = qMin(left, ChunkSize);
+        }
+        const QByteArray chunk = m_file->read(want);
         if (chunk.isEmpty()) {
             m_readError = m_file->error() != QFileDevice::NoError;
             m_eof = true;
             break;
         }
+        // m_pos is at the end of the buffer here. Of the field being read only its characters
+        // are kept, not what was passed over after them (trailing blanks, text after a closing
+        // quote), so that the buffer never grows beyond one field and one chunk.
+        const qsizetype keepFrom = m_fieldStart >= 0 ? m_fieldStart : m_pos;
+        const qsizetype keepTo = m_fieldEnd >= 0 ? m_fieldEnd : m_pos;
         // One byte is one character in this code page, so chunks decode independently.
-        m_buffer = Cp1251::decode(chunk);
+        if (keepFrom < keepTo) {
+            m_buffer.truncate(keepTo);
+            m_buffer.remove(0, keepFrom);
+            m_buffer.append(Cp1251::decode(chunk));
+            m_raw.truncate(keepTo);
+            m_raw.remove(0, keepFrom);
+            m_raw.append(chunk);
+        } else {
+            m_buffer = Cp1251::decode(chunk);
+            m_raw = chunk;
+        }
+        m_pos = keepTo - keepFrom;
+        if (m_fieldStart >= 0)
+            m_fieldStart = 0;
+        if (m_fieldEnd >= 0)
+            m_fieldEnd = keepTo - keepFrom;
+        return true;
     }
-    return !m_buffer.isEmpty();
+    return false;
 }
 
-int RecordReader::peek()
+int RecordReader::peekAfterFill()
 {
     return fill() ? m_buffer.at(m_pos).unicode() : -1;
 }
 
-void RecordReader::skipBlanks()
+QStringView RecordReader::fieldChars() const
 {
-    while (isBlank(peek()))
-        ++m_pos;
+    if (m_fieldStart < 0)
+        return {};
+    return QStringView(m_buffer).mid(m_fieldStart, m_fieldEnd - m_fieldStart);
 }
 
-bool RecordReader::atLineEnd()
+// Moves to the first character for which stop() holds; EndOfData when the data ends first.
+template<class Stop> RecordStatus RecordReader::scanTo(Stop stop)
 {
-    return isLineEnd(peek());
-}
-
-void RecordReader::consumeLineEnd()
-{
-    const int c = peek();
-    if (c == '\n') {
-        ++m_pos;
-    } else if (c == '\r') {
-        ++m_pos;
-        if (peek() == '\n')
-            ++m_pos;
+    while (true) {
+        const QChar *data = m_buffer.constData();
+        const qsizetype size = m_buffer.size();
+        qsizetype end = m_pos;
+        while (end < size && !stop(data[end].unicode()))
+            ++end;
+        m_pos = end;
+        if (m_pos - m_fieldStart > MaxFieldLength)
+            return RecordStatus::FieldTooLong;
+        if (end < size)
+            return RecordStatus::Ok;
+        if (!fill())
+            return m_readError ? RecordStatus::ReadError : RecordStatus::EndOfData;
     }
 }
 
-void RecordReader::consumeDelimiter()
+// scanTo for the closing quote, with the C library's vectorised byte search: texts make up
+// most of a file.
+RecordStatus RecordReader::scanToQuote()
 {
-    const int c = peek();
-    if (c == ',')
-        ++m_pos;
-    else if (isLineEnd(c))
-        consumeLineEnd();
+    while (true) {
+        qsizetype at = -1;
+        if (m_raw.size() == m_buffer.size()) {
+            // Byte k is character k, and only byte 34 decodes to a quote: search the bytes.
+            const char *raw = m_raw.constData();
+            const void *hit = std::memchr(raw + m_pos, '"', size_t(m_raw.size() - m_pos));
+            at = hit ? static_cast<const char *>(hit) - raw : -1;
+        } else {
+            at = QStringView(m_buffer).indexOf(u'"', m_pos);
+        }
+        m_pos = at < 0 ? m_buffer.size() : at;
+        if (m_pos - m_fieldStart > MaxFieldLength)
+            return RecordStatus::FieldTooLong;
+        if (at >= 0)
+            return RecordStatus::Ok;
+        if (!fill())
+            return m_readError ? RecordStatus::ReadError : RecordStatus::EndOfData;
+    }
 }
 
 RecordStatus RecordReader::readField(Want want, Field &field)
 {
     field = Field {};
+    m_fieldStart = m_fieldEnd = -1;
     skipBlanks();
     const int first = peek();
     if (first < 0)
@@ -159,34 +213,15 @@ RecordStatus RecordReader::readField(Want want, Field &field)
         return RecordStatus::Ok;
     }
 
-    // Appends characters up to (not including) the first one for which stop() holds; returns
-    // whether such a character was found before the end of the data.
-    auto collect = [this, &field](auto stop, RecordStatus &status) {
-        while (fill()) {
-            const QChar *data = m_buffer.constData();
-            const qsizetype size = m_buffer.size();
-            qsizetype end = m_pos;
-            while (end < size && !stop(data[end].unicode()))
-                ++end;
-            if (field.chars.size() + (end - m_pos) > MaxFieldLength) {
-                status = RecordStatus::FieldTooLong;
-                return false;
-            }
-            field.chars.append(QStringView(data + m_pos, end - m_pos));
-            m_pos = end;
-            if (end < size)
-                return true;
-        }
-        return false;
-    };
-
-    RecordStatus status = RecordStatus::Ok;
     if (first == '"') {
         field.quoted = true;
-        ++m_pos;
-        if (!collect([](int c) { return c == '"'; }, status))
-            return status != RecordStatus::Ok ? status : RecordStatus::UnclosedQuote;
-        ++m_pos; // the closing quote
+        m_fieldStart = ++m_pos;
+        const RecordStatus status = scanToQuote();
+        if (status == RecordStatus::EndOfData)
+            return RecordStatus::UnclosedQuote;
+        if (status != RecordStatus::Ok)
+            return status;
+        m_fieldEnd = m_pos++; // and the closing quote
         // Whatever follows the closing quote up to the delimiter is passed over.
         while (true) {
             const int c = peek();
@@ -198,34 +233,23 @@ RecordStatus RecordReader::readField(Want want, Field &field)
         return RecordStatus::Ok;
     }
 
-    if (want == Want::Number) {
-        collect([](int c) { return c == ',' || isLineEnd(c) || isBlank(c); }, status);
-        if (status != RecordStatus::Ok)
-            return status;
-        skipBlanks();
-        consumeDelimiter();
-        return RecordStatus::Ok;
-    }
-
-    collect([](int c) { return c == ',' || isLineEnd(c); }, status);
-    if (status != RecordStatus::Ok)
+    // An unquoted field; the end of the data ends it too.
+    m_fieldStart = m_pos;
+    RecordStatus status = RecordStatus::Ok;
+    if (want == Want::Number)
+        status = scanTo([](int c) { return c == ',' || isLineEnd(c) || isBlank(c); });
+    else
+        status = scanTo([](int c) { return c == ',' || isLineEnd(c); });
+    if (status != RecordStatus::Ok && status != RecordStatus::EndOfData)
         return status;
-    consumeDelimiter();
-    qsizetype end = field.chars.size();
-    while (end > 0 && isBlank(field.chars.at(end - 1).unicode()))
-        --end;
-    field.chars.truncate(end);
-    return RecordStatus::Ok;
-}
-
-RecordStatus RecordReader::numberFrom(const Field &field, double &value)
-{
-    if (field.empty) {
-        value = 0.0;
-        return RecordStatus::Ok;
+    m_fieldEnd = m_pos;
+    if (want == Want::Number) {
+        skipBlanks();
+    } else {
+        while (m_fieldEnd > m_fieldStart && isBlank(m_buffer.at(m_fieldEnd - 1).unicode()))
+            --m_fieldEnd;
     }
-    if (field.quoted || !GeneralValue::parseNumber(field.chars, &value))
-        return RecordStatus::NotANumber;
+    consumeDelimiter();
     return RecordStatus::Ok;
 }
 
@@ -234,38 +258,73 @@ RecordStatus RecordReader::readText(QString &out)
     Field field;
     const RecordStatus status = readField(Want::Text, field);
     if (status == RecordStatus::Ok)
-        out = field.chars;
+        out = fieldChars().toString();
     return status;
 }
 
 RecordStatus RecordReader::readInt16(int16_t &out)
 {
     Field field;
-    RecordStatus status = readField(Want::Number, field);
-    double value = 0.0;
-    if (status == RecordStatus::Ok)
-        status = numberFrom(field, value);
+    const RecordStatus status = readField(Want::Number, field);
     if (status != RecordStatus::Ok)
         return status;
+    double value = 0.0;
+    if (!field.empty && (field.quoted || !NumberForm::toDouble(fieldChars(), &value)))
+        return RecordStatus::NotANumber;
     if (!fitsInt16(value))
         return RecordStatus::OutOfRange;
     out = static_cast<int16_t>(roundHalfEven(value));
     return RecordStatus::Ok;
 }
 
+// The usual float of a test file, digits with perhaps a sign and a full stop right before a
+// comma or line end, converted in place; anything else goes the general way from the start.
+bool RecordReader::readPlainFloat(float &out)
+{
+    const QChar *data = m_buffer.constData();
+    const qsizetype size = m_buffer.size();
+    qsizetype p = m_pos;
+    while (p < size && isBlank(data[p].unicode()))
+        ++p;
+    const qsizetype start = p;
+    while (p < size && ((data[p] >= u'0' && data[p] <= u'9') || data[p] == u'.' || data[p] == u'-'))
+        ++p;
+    if (p == start || p == size || !(data[p] == u',' || isLineEnd(data[p].unicode())))
+        return false;
+    float value = 0.0f;
+    if (NumberForm::toFloat(QStringView(data + start, p - start), &value)
+        != NumberForm::FloatResult::Ok)
+        return false;
+    m_fieldStart = m_fieldEnd = -1;
+    m_pos = p;
+    consumeDelimiter();
+    out = value;
+    return true;
+}
+
 RecordStatus RecordReader::readFloat(float &out)
 {
+    if (readPlainFloat(out))
+        return RecordStatus::Ok;
     Field field;
-    RecordStatus status = readField(Want::Number, field);
-    double value = 0.0;
-    if (status == RecordStatus::Ok)
-        status = numberFrom(field, value);
+    const RecordStatus status = readField(Want::Number, field);
     if (status != RecordStatus::Ok)
         return status;
-    if (!std::isfinite(value) || std::fabs(value) > FLT_MAX)
-        return RecordStatus::OutOfRange;
-    out = static_cast<float>(value);
-    return RecordStatus::Ok;
+    if (field.empty) {
+        out = 0.0f;
+        return RecordStatus::Ok;
+    }
+    if (field.quoted)
+        return RecordStatus::NotANumber;
+    switch (NumberForm::toFloat(fieldChars(), &out)) {
+    case NumberForm::FloatResult::Ok:
+        return RecordStatus::Ok;
+    case NumberForm::FloatResult::NotANumber:
+        return RecordStatus::NotANumber;
+    case NumberForm::FloatResult::OutOfRange:
+        break;
+    }
+    return RecordStatus::OutOfRange;
 }
 
 RecordStatus RecordReader::readValue(GeneralValue &out)
@@ -277,10 +336,10 @@ RecordStatus RecordReader::readValue(GeneralValue &out)
     double value = 0.0;
     if (field.empty)
         out = GeneralValue();
-    else if (!field.quoted && GeneralValue::parseNumber(field.chars, &value))
+    else if (!field.quoted && NumberForm::toDouble(fieldChars(), &value))
         out = GeneralValue::number(value);
     else
-        out = GeneralValue::text(field.chars);
+        out = GeneralValue::text(fieldChars().toString());
     return RecordStatus::Ok;
 }
 

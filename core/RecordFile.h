@@ -20,6 +20,9 @@
 // - Blanks are spaces and tabs; blanks at the end of an unquoted text field are dropped.
 // - A single field longer than MaxFieldLength characters is a failure (FieldTooLong), so that
 //   no file, however large, makes a read allocate without bound.
+// - A general value beyond the double range is an infinite number (overflow) or 0 (underflow);
+//   a float that underflows reads as 0, one that overflows fails (OutOfRange).
+// - A file that cannot be read further is a failure (ReadError), not a shorter file.
 // - On writing, a character with no code in the code page is written as '?'; lossy() tells.
 // - Handles are objects that close when destroyed, so no failed command leaves a file open.
 
@@ -64,23 +67,47 @@ private:
     enum class Want { Text, Number, Value };
     struct Field
     {
-        QString chars;
         bool quoted = false;
         bool empty = false;
     };
 
+    // Reads one field and its delimiter; its characters stay in the buffer (fieldChars()) until
+    // the next read starts.
     [[nodiscard]] RecordStatus readField(Want want, Field &field);
-    [[nodiscard]] RecordStatus numberFrom(const Field &field, double &value);
+    QStringView fieldChars() const;
+    template<class Stop> [[nodiscard]] RecordStatus scanTo(Stop stop);
+    [[nodiscard]] RecordStatus scanToQuote();
+    bool readPlainFloat(float &out);
     bool fill();
-    int peek();
-    void skipBlanks();
-    bool atLineEnd();
-    void consumeLineEnd();
-    void consumeDelimiter();
+    // The next character, or -1 at the end of the data.
+    int peek() { return m_pos < m_buffer.size() ? m_buffer.at(m_pos).unicode() : peekAfterFill(); }
+    int peekAfterFill();
+    // Blanks are spaces and tabs.
+    void skipBlanks()
+    {
+        for (int c = peek(); c == ' ' || c == '\t'; c = peek())
+            ++m_pos;
+    }
+    // A comma, or one line end: CR LF, a lone CR or a lone LF.
+    void consumeDelimiter()
+    {
+        const int c = peek();
+        if (c == ',' || c == '\n') {
+            ++m_pos;
+        } else if (c == '\r') {
+            ++m_pos;
+            if (peek() == '\n')
+                ++m_pos;
+        }
+    }
 
     std::unique_ptr<QFile> m_file;
     QString m_buffer;
+    QByteArray m_raw; // the bytes m_buffer was decoded from, one per character
     qsizetype m_pos = 0;
+    // The field being read, as positions in m_buffer; a refill keeps it. -1 outside a field.
+    qsizetype m_fieldStart = -1;
+    qsizetype m_fieldEnd = -1;
     bool m_eof = true;
     bool m_readError = false;
 };
@@ -102,6 +129,6 @@ public:
 
 private:
     std::unique_ptr<QSaveFile> m_file;
-    QByteArray m_bytes;
+    QByteArray m_bytes; // everything written, handed to the file in close()
     bool m_lossy = false;
 };

@@ -21,7 +21,7 @@ bool TestFile::OpenFile(GlobalModul &state, DialogServices &dialogs)
     if (load(state))
         return true;
     dialogs.message(QStringLiteral("Невозможно открыть файл!"), DialogServices::Icon::Error,
-                    DialogServices::Buttons::Ok, QStringLiteral("Ошибка в файле теста"));
+        DialogServices::Buttons::Ok, QStringLiteral("Ошибка в файле теста"));
     return false;
 }
 
@@ -32,7 +32,14 @@ TestFile::LoadResult TestFile::load(GlobalModul &state)
     if (!dir.isEmpty())
         TestDir = dir;
     RecordReader reader;
-    const RecordStatus opened = reader.open(Platform::resolveDataPath(TestPath));
+    // A path in this system's own form is opened as it is; only a path that fails is looked
+    // for the way test files from Windows name them (backslashes, letter case).
+    RecordStatus opened = reader.open(TestPath);
+    if (opened != RecordStatus::Ok) {
+        const QString resolved = Platform::resolveDataPath(TestPath);
+        if (resolved != TestPath)
+            opened = reader.open(resolved);
+    }
     if (opened != RecordStatus::Ok)
         return failure(opened);
     return read(reader, state);
@@ -60,8 +67,15 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, GlobalModul &state)
             return failure(status);
     }
 
-    // The rows run from 1 while r <= QuestionCount; a row above the table's last is a failure.
-    const double questionCount = header[GlobalModul::QuestionCount].toDouble();
+    // Header values 1 and 3 are held unused; every other one is used as a number.
+    for (int k = 2; k <= HeaderCount; ++k) {
+        if (k != 3 && header[size_t(k)].isText())
+            return failure(RecordStatus::NotANumber);
+    }
+
+    // Rows 1 to QuestionCount, the count rounded like every whole number taken from the header,
+    // so that the run asks from exactly the rows read here. A row above the table's last fails.
+    const int questionCount = header[GlobalModul::QuestionCount].toIndex();
     for (int r = 1; r <= questionCount; ++r) {
         if (r > MaxRows)
             return failure(RecordStatus::OutOfRange, r);
@@ -81,8 +95,8 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, GlobalModul &state)
         }
     }
 
-    TestTitle = next.TestTitle;
-    QuestionTexts = next.QuestionTexts;
+    TestTitle = std::move(next.TestTitle);
+    QuestionTexts = std::move(next.QuestionTexts);
     QuestionParams = next.QuestionParams;
     for (int k = 1; k <= HeaderCount; ++k)
         state.TestSettings[size_t(k)] = header[size_t(k)];
@@ -119,7 +133,7 @@ QString TestFile::NameFont(double number)
 
 QString TestFile::directoryOf(const QString &path)
 {
-    const qsizetype cut = qMax(path.lastIndexOf(QLatin1Char('\\')),
-                               path.lastIndexOf(QLatin1Char('/')));
+    const qsizetype cut
+        = qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
     return cut < 0 ? QString() : path.left(cut + 1);
 }

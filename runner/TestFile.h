@@ -56,7 +56,9 @@ public:
     [[nodiscard]] bool OpenFile(GlobalModul &state, DialogServices &dialogs);
 
     // The same load without any message. The shared header is written only when the whole file
-    // was read, so a bad file never disturbs a run in another test window.
+    // was read, so a bad file never disturbs a run in another test window. A header value that
+    // the program uses as a number (all but values 1 and 3) given as a quoted text fails the
+    // load; QuestionCount is rounded halves to even before the rows are read.
     [[nodiscard]] LoadResult load(GlobalModul &state);
     // Loads from bytes in memory (fuzzing); TestPath and TestDir are left alone.
     [[nodiscard]] LoadResult loadBytes(const QByteArray &bytes, GlobalModul &state);

@@ -1,0 +1,153 @@
+// Loading a full test file (50 questions) against merely reading and decoding its bytes.
+// The loader should cost at most about three times the plain read and decode.
+#include "core/Cp1251.h"
+#include "core/GlobalModul.h"
+#include "runner/TestFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+QByteArray quoted(const QString &text)
+{
+    return '"' + Cp1251::encode(text) + '"';
+}
+
+// A test as the editor writes it: 50 questions of five answers with their parameters.
+QByteArray fiftyQuestions()
+{
+    QByteArray out = quoted(QStringLiteral("Проверочная работа по истории, 8 класс")) + "\r\n";
+    out += "1,50,0,30,1,202,235,254,247,32,25,1\r\n";
+    for (int r = 1; r <= TestFile::MaxRows; ++r) {
+        QByteArrayList fields;
+        fields << quoted(QStringLiteral("Вопрос %1. В каком году произошло событие, о котором "
+                                        "рассказывается в параграфе учебника?")
+                             .arg(r));
+        for (int a = 1; a <= 5; ++a)
+            fields << quoted(QStringLiteral("Вариант ответа номер %1 к вопросу %2").arg(a).arg(r));
+        fields << quoted(r % 5 == 0 ? QStringLiteral("рисунок%1.bmp").arg(r) : QString());
+        out += fields.join(',') + "\r\n";
+    }
+    for (int r = 1; r <= TestFile::MaxRows; ++r) {
+        out += QByteArray::number(r % 5) + ",4,1,12.5,8388608,3,10,0,"
+            + (r % 5 == 0 ? "2100,2400,1" : "0,0,0") + "\r\n";
+    }
+    return out;
+}
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString path;
+    Fixture()
+    {
+        path = dir.filePath(QStringLiteral("history.tst"));
+        QFile f(path);
+        const QByteArray bytes = fiftyQuestions();
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+bool loadOnce(GlobalModul &run)
+{
+    TestFile test;
+    const bool ok = bool(test.load(run));
+    benchmark::DoNotOptimize(test.QuestionTexts);
+    return ok;
+}
+
+bool readAndDecodeOnce()
+{
+    QFile f(fixture().path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = Cp1251::decode(f.readAll());
+    benchmark::DoNotOptimize(text.constData());
+    return true;
+}
+
+void BM_LoadTestFile(benchmark::State &state)
+{
+    GlobalModul run;
+    run.TestFilePath = fixture().path;
+    for (auto _ : state) {
+        if (!loadOnce(run))
+            state.SkipWithError("the test file did not load");
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(fixture().path).size());
+}
+BENCHMARK(BM_LoadTestFile);
+
+void BM_ReadAndDecode(benchmark::State &state)
+{
+    for (auto _ : state) {
+        if (!readAndDecodeOnce())
+            state.SkipWithError("cannot open the test file");
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(fixture().path).size());
+}
+BENCHMARK(BM_ReadAndDecode);
+
+// The ratio from both kinds of work in alternating rounds, the fastest round of each counting:
+// on a busy machine that is the figure least disturbed by other work.
+struct Ratio
+{
+    double load = 0;
+    double plain = 0;
+};
+
+Ratio interleavedRatio()
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr int Rounds = 25;
+    constexpr int PerRound = 200;
+    GlobalModul run;
+    run.TestFilePath = fixture().path;
+    double bestLoad = 1e30;
+    double bestPlain = 1e30;
+    for (int round = 0; round < Rounds; ++round) {
+        auto start = Clock::now();
+        for (int i = 0; i < PerRound; ++i)
+            loadOnce(run);
+        bestLoad = std::min(bestLoad,
+            std::chrono::duration<double, std::nano>(Clock::now() - start).count() / PerRound);
+        start = Clock::now();
+        for (int i = 0; i < PerRound; ++i)
+            readAndDecodeOnce();
+        bestPlain = std::min(bestPlain,
+            std::chrono::duration<double, std::nano>(Clock::now() - start).count() / PerRound);
+    }
+    return { bestLoad, bestPlain };
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    std::printf("test file: %lld bytes, 50 questions\n",
+        static_cast<long long>(QFile(fixture().path).size()));
+    benchmark::RunSpecifiedBenchmarks();
+    const Ratio r = interleavedRatio();
+    std::printf("fastest of alternating rounds: load %.1f us, read + decode %.1f us\n",
+        r.load / 1000, r.plain / 1000);
+    std::printf("load / (read + decode) = %.2f (goal: at most 3)\n", r.load / r.plain);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QStringView>
+
+// The numbers of the data files: an optional sign, decimal digits with an optional full stop
+// (at least one digit), and an optional exponent E or e with an optional sign and digits.
+// Never locale-dependent; hexadecimal and "D" exponents are not numbers.
+namespace NumberForm {
+
+// Beyond the double range an overflow gives an infinite value and an underflow 0.
+bool toDouble(QStringView field, double *value);
+
+enum class FloatResult { Ok, NotANumber, OutOfRange };
+// Rounded straight from the digits to the nearest float; an underflow gives 0.
+FloatResult toFloat(QStringView field, float *value);
+
+} // namespace NumberForm
