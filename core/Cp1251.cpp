@@ -13,15 +13,12 @@ QStringDecoder &decoder()
     return d;
 }
 
-// Ready for a new text. Qt 6.4's resetState() keeps the error flag of an ICU converter, so after
-// an unwritable character every later call would fail too; a fresh converter clears it.
-QStringEncoder &encoder()
+// A fresh converter for every text: Qt 6.4's resetState() keeps the error flag of an ICU
+// converter, and a move-assigned one no longer reports errors at all. Encoding is rare (saving
+// the catalogue, checking a password), so the cost does not matter.
+QStringEncoder encoder()
 {
-    static QStringEncoder e(CodePageName);
-    if (e.hasError())
-        e = QStringEncoder(CodePageName);
-    e.resetState();
-    return e;
+    return QStringEncoder(CodePageName);
 }
 
 } // namespace
@@ -42,8 +39,7 @@ QString decode(QByteArrayView bytes)
 
 QByteArray encode(QStringView text, bool *lossy)
 {
-    QStringEncoder &e = encoder();
-    e.resetState();
+    QStringEncoder e = encoder();
     QByteArray out = e.encode(text);
     const bool failed = e.hasError();
     if (failed) {
@@ -64,8 +60,7 @@ int codeOf(QChar c)
 {
     if (c.unicode() < 0x80)
         return c.unicode();
-    QStringEncoder &e = encoder();
-    e.resetState();
+    QStringEncoder e = encoder();
     const QByteArray b = e.encode(QStringView(&c, 1));
     if (e.hasError() || b.size() != 1)
         return -1;

@@ -81,6 +81,16 @@ public:
         return found;
     }
 
+    QAction *action(const char *name) const { return child<QAction>(QString::fromLatin1(name)); }
+
+    // Makes the window the active one so that focus changes are real focus events.
+    void activate()
+    {
+        main.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        area->setActiveSubWindow(form);
+    }
+
     // Drops windows closed with WA_DeleteOnClose.
     static void flushDeletes()
     {

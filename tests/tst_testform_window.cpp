@@ -22,19 +22,6 @@ class TestFormWindowTest : public QObject
         return t;
     }
 
-    static QAction *action(TestFormHarness &h, const char *name)
-    {
-        return h.child<QAction>(QString::fromLatin1(name));
-    }
-
-    // Makes the window the active one so that focus changes are real focus events.
-    static void activate(TestFormHarness &h)
-    {
-        h.main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&h.main));
-        h.area->setActiveSubWindow(h.form);
-    }
-
     static QRadioButton *option(TestFormHarness &h, int i)
     {
         return h.child<QRadioButton>(QStringLiteral("optNum%1").arg(i));
@@ -101,14 +88,14 @@ private Q_SLOTS:
             file << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(
             file, QStringList({ "&Запустить тест", "&Остановить тест", "-", "За&крыть тест" }));
-        QVERIFY(action(h, "mnuStart")->isEnabled());
-        QVERIFY(!action(h, "mnuStop")->isEnabled());
-        QCOMPARE(bar[1]->menu()->actions(), QList<QAction *>({ action(h, "mnuCascade") }));
-        QCOMPARE(action(h, "mnuCascade")->text(), QStringLiteral("&Каскад"));
-        QCOMPARE(action(h, "mnuAbout")->text(), QStringLiteral("&О программе"));
+        QVERIFY(h.action("mnuStart")->isEnabled());
+        QVERIFY(!h.action("mnuStop")->isEnabled());
+        QCOMPARE(bar[1]->menu()->actions(), QList<QAction *>({ h.action("mnuCascade") }));
+        QCOMPARE(h.action("mnuCascade")->text(), QStringLiteral("&Каскад"));
+        QCOMPARE(h.action("mnuAbout")->text(), QStringLiteral("&О программе"));
 
-        action(h, "mnuCascade")->trigger();
-        action(h, "mnuAbout")->trigger();
+        h.action("mnuCascade")->trigger();
+        h.action("mnuAbout")->trigger();
         QCOMPARE(h.frame.cascades, 1);
         QCOMPARE(h.frame.abouts, 1);
     }
@@ -291,7 +278,7 @@ private Q_SLOTS:
         QFETCH(int, selected);
         TestFormHarness h;
         QVERIFY(h.open(testOf({ questionWith(answers) })));
-        activate(h);
+        h.activate();
         h.form->ClsForm(); // nothing selected
         option(h, 0)->setFocus();
         QWidget *target = QApplication::focusWidget();
@@ -325,7 +312,7 @@ private Q_SLOTS:
         QFETCH(int, row);
         TestFormHarness h;
         QVERIFY(h.open(testOf({ questionWith(5) })));
-        activate(h);
+        h.activate();
         h.form->ClsForm();
         auto *text = h.child<QPlainTextEdit>(QStringLiteral("txtOtv%1").arg(row));
         QTest::mouseClick(text->viewport(), Qt::LeftButton);
@@ -350,7 +337,7 @@ private Q_SLOTS:
         QFETCH(int, focused);
         TestFormHarness h;
         QVERIFY(h.open(testOf({ questionWith(5) })));
-        activate(h);
+        h.activate();
         h.form->ClsForm();
         if (selected >= 0)
             option(h, selected)->setChecked(true);
@@ -365,7 +352,7 @@ private Q_SLOTS:
     {
         TestFormHarness h;
         QVERIFY(h.open(testOf({ questionWith(3) })));
-        activate(h);
+        h.activate();
         auto *next = h.child<QPushButton>("cmdNext");
         QSignalSpy clicks(next, &QPushButton::clicked);
         option(h, 0)->setFocus();
@@ -385,7 +372,7 @@ private Q_SLOTS:
         Fixtures::Test t = testOf({ questionWith(3, 0, 1), questionWith(2, 0, 0) });
         t.timeLimit = 3;
         QVERIFY(h.open(t));
-        activate(h);
+        h.activate();
         int results = 0;
         double rightAtResult = -1;
         h.form->setResultPresenter([&] {
@@ -397,9 +384,9 @@ private Q_SLOTS:
         auto *timer = h.child<QTimer>("tmrTimer");
         auto *label = h.child<QLabel>("lblQuest");
 
-        action(h, "mnuStart")->trigger();
-        QVERIFY(!action(h, "mnuStart")->isEnabled());
-        QVERIFY(action(h, "mnuStop")->isEnabled());
+        h.action("mnuStart")->trigger();
+        QVERIFY(!h.action("mnuStart")->isEnabled());
+        QVERIFY(h.action("mnuStop")->isEnabled());
         QVERIFY(next->isEnabled());
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 1000);
@@ -423,8 +410,8 @@ private Q_SLOTS:
         QCOMPARE(rightAtResult, 1.0);
         QVERIFY(!timer->isActive());
         QVERIFY(!next->isEnabled());
-        QVERIFY(action(h, "mnuStart")->isEnabled());
-        QVERIFY(!action(h, "mnuStop")->isEnabled());
+        QVERIFY(h.action("mnuStart")->isEnabled());
+        QVERIFY(!h.action("mnuStop")->isEnabled());
         QVERIFY(label->text().isEmpty());
         QCOMPARE(bar->value(), 0);
         QCOMPARE(int(h.state.AnswerOrder[0]), int(GlobalModul::NoRunMark));
@@ -438,13 +425,13 @@ private Q_SLOTS:
         QVERIFY(h.open(t));
         int results = 0;
         h.form->setResultPresenter([&results] { ++results; });
-        action(h, "mnuStart")->trigger();
-        action(h, "mnuStop")->trigger();
+        h.action("mnuStart")->trigger();
+        h.action("mnuStop")->trigger();
         QCOMPARE(results, 0);
         QVERIFY(!h.child<QTimer>("tmrTimer")->isActive());
         QVERIFY(!h.child<QPushButton>("cmdNext")->isEnabled());
         QVERIFY(h.child<QPlainTextEdit>("txtQuest")->toPlainText().isEmpty());
-        QVERIFY(action(h, "mnuStart")->isEnabled());
+        QVERIFY(h.action("mnuStart")->isEnabled());
     }
 
     // Closing, also in the middle of a run, asks nothing and shows no result.
@@ -463,10 +450,10 @@ private Q_SLOTS:
         QVERIFY(h.open(t));
         int results = 0;
         h.form->setResultPresenter([&results] { ++results; });
-        action(h, "mnuStart")->trigger();
+        h.action("mnuStart")->trigger();
         QPointer<QTimer> timer = h.child<QTimer>("tmrTimer");
         if (byMenu)
-            action(h, "mnuExit")->trigger();
+            h.action("mnuExit")->trigger();
         else
             h.form->close();
         QVERIFY(!timer || !timer->isActive());

@@ -39,18 +39,6 @@ class WholeRunTest : public QObject
 {
     Q_OBJECT
 
-    static QAction *action(TestFormHarness &h, const char *name)
-    {
-        return h.child<QAction>(QString::fromLatin1(name));
-    }
-
-    static void activate(TestFormHarness &h)
-    {
-        h.main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&h.main));
-        h.area->setActiveSubWindow(h.form);
-    }
-
     static Seen look(TestFormHarness &h)
     {
         Seen s;
@@ -59,8 +47,8 @@ class WholeRunTest : public QObject
         s.answerMark = h.state.AnswerOrder[0];
         s.question = h.child<QLabel>("lblQuest")->text();
         s.next = h.child<QPushButton>("cmdNext")->isEnabled();
-        s.start = action(h, "mnuStart")->isEnabled();
-        s.stop = action(h, "mnuStop")->isEnabled();
+        s.start = h.action("mnuStart")->isEnabled();
+        s.stop = h.action("mnuStop")->isEnabled();
         s.timer = h.child<QTimer>("tmrTimer")->isActive();
         return s;
     }
@@ -134,11 +122,11 @@ void WholeRunTest::scriptedRun()
     }
     TestFormHarness h;
     QVERIFY(h.open(t));
-    activate(h);
+    h.activate();
     QList<Seen> atResult;
     h.form->setResultPresenter([&] { atResult << look(h); });
 
-    action(h, "mnuStart")->trigger();
+    h.action("mnuStart")->trigger();
     QSet<int> rows;
     for (int q = 0; q < script.size(); ++q) {
         QCOMPARE(h.child<QLabel>("lblQuest")->text(),
@@ -167,13 +155,13 @@ void WholeRunTest::timeoutsThroughTheTimer()
 {
     TestFormHarness h;
     QVERIFY(h.open(testOf(3, 3, 2)));
-    activate(h);
+    h.activate();
     QList<Seen> atResult;
     h.form->setResultPresenter([&] { atResult << look(h); });
     auto *timer = h.child<QTimer>("tmrTimer");
     auto tick = [&] { QVERIFY(QMetaObject::invokeMethod(timer, "timeout")); };
 
-    action(h, "mnuStart")->trigger();
+    h.action("mnuStart")->trigger();
     answer(h, QLatin1Char('-')); // the first: nothing selected, Next by Enter
     // The second: right answer selected, then the time runs out.
     QTest::keyClick(QApplication::focusWidget(), char('1' + h.state.AnswerOrder[0]));
@@ -201,7 +189,7 @@ void WholeRunTest::endsInTheResultWindow()
     t.passwordOn = 1;
     t.password = QStringLiteral("1234");
     QVERIFY(h.open(t));
-    activate(h);
+    h.activate();
     QString caption;
     QString grade;
     int tries = 0;
@@ -220,7 +208,7 @@ void WholeRunTest::endsInTheResultWindow()
         if (w->isVisible())
             QTimer::singleShot(0, drive);
     };
-    action(h, "mnuStart")->trigger();
+    h.action("mnuStart")->trigger();
     answer(h, QLatin1Char('r'));
     answer(h, QLatin1Char('r'));
     QTimer::singleShot(0, drive);
@@ -230,7 +218,7 @@ void WholeRunTest::endsInTheResultWindow()
     QCOMPARE(tries, 2);
     QCOMPARE(h.dialogs.messages().size(), 1);
     QCOMPARE(h.dialogs.messages().first().text, QStringLiteral("Не надо хулиганить!"));
-    QVERIFY(action(h, "mnuStart")->isEnabled());
+    QVERIFY(h.action("mnuStart")->isEnabled());
     QVERIFY(!h.child<QPushButton>("cmdNext")->isEnabled());
 }
 
@@ -245,7 +233,7 @@ void WholeRunTest::anotherWindowLoadingLowersTheCountUnderTheRun()
         atResult << Seen { h.state[GlobalModul::RightCount].toDouble(),
             h.state[GlobalModul::AskCount].toDouble() };
     });
-    action(h, "mnuStart")->trigger();
+    h.action("mnuStart")->trigger();
     QTest::mouseClick(first->findChild<QPushButton *>("cmdNext"), Qt::LeftButton);
     QVERIFY(h.open(testOf(2), QStringLiteral("second.tst")));
     QCOMPARE(h.state[GlobalModul::AskCount].toDouble(), 2.0);
