@@ -75,4 +75,8 @@ public:
 
 private:
     LoadResult read(RecordReader &reader, GlobalModul &state);
+    // The check after the read: out-of-range values clamped, or a failed load where the test
+    // cannot be taken sensibly (the rules are listed where it is defined).
+    static LoadResult bringIntoRange(
+        std::array<GeneralValue, HeaderCount + 1> &header, TestFile &next, int rows);
 };

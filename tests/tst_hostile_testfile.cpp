@@ -163,13 +163,12 @@ void HostileTestFileTest::fails_data()
             << withField(paramField(1, c), "3.5E+38");
     }
 
-    // A right answer that is not one of the question's answers could never be given.
-    QTest::newRow("right answer after the last") << withField(paramField(1, 1), "3");
+    // A right answer that names none of the five answer rows.
     QTest::newRow("right answer after the fifth") << withField(paramField(2, 1), "5");
     QTest::newRow("right answer 10, the no-run mark") << withField(paramField(2, 1), "10");
     QTest::newRow("negative right answer") << withField(paramField(1, 1), "-1");
     QTest::newRow("huge right answer") << withField(paramField(1, 1), "1E30");
-    QTest::newRow("right answer rounds past the last") << withField(paramField(1, 1), "2.5001");
+    QTest::newRow("right answer rounds past the fifth") << withField(paramField(1, 1), "4.5001");
 
     // A password that no keyboard can type would lock the result window for good.
     QTest::newRow("password code above 255") << withField(headerField(7), "256");
@@ -227,13 +226,16 @@ void HostileTestFileTest::clamps_data()
         QTest::addRow("%s %s", paramName(c), what)
             << withField(paramField(row, c), value) << row << c << expected;
     };
-    param("zero", 1, TestFile::LastAnswerIndex, "0", 2); // right answer 2 keeps its row
-    param("zero", 2, TestFile::LastAnswerIndex, "0", 4);
+    param("zero", 1, TestFile::LastAnswerIndex, "0", 1);
+    param("zero", 2, TestFile::LastAnswerIndex, "0", 1);
     param("above 4", 2, TestFile::LastAnswerIndex, "7", 4);
     param("huge", 2, TestFile::LastAnswerIndex, "1E30", 4);
-    param("negative", 1, TestFile::LastAnswerIndex, "-2", 2);
+    param("negative", 1, TestFile::LastAnswerIndex, "-2", 1);
     param("fraction", 1, TestFile::LastAnswerIndex, "2.4", 2);
     param("fraction", 1, TestFile::RightAnswer, "1.5", 2);
+    // Beyond the question's answers: a hidden row that never scores, as stored.
+    param("after the last answer stays", 1, TestFile::RightAnswer, "3", 3);
+    param("half rounds to the fifth", 1, TestFile::RightAnswer, "4.5", 4);
     param("2 is text", 2, TestFile::QuestionKind, "2", 0);
     param("half is text", 2, TestFile::QuestionKind, "0.5", 0);
     param("negative is text", 2, TestFile::QuestionKind, "-1", 0);

@@ -101,14 +101,14 @@ private Q_SLOTS:
     }
 
     // After loading: maximised, captioned, the frame shown by the kind of the current row
-    // (any value but 0 lays the window out for a picture).
+    // (the loader takes any value but exactly 1 as a text question).
     void loadGood_data()
     {
         QTest::addColumn<double>("kind");
         QTest::addColumn<bool>("frame");
         QTest::newRow("text") << 0.0 << false;
         QTest::newRow("picture") << 1.0 << true;
-        QTest::newRow("kind 2") << 2.0 << true;
+        QTest::newRow("kind 2") << 2.0 << false;
     }
     void loadGood()
     {
