@@ -84,9 +84,15 @@ start_xvfb() {
 # wait_window <name regex> [seconds]: prints the id of the first visible window whose name
 # matches, waiting at most the given time.
 wait_window() {
-    local ids
-    ids=$(timeout "${2:-$WAIT}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null) \
-        || return 1
+    local ids deadline=$((SECONDS + ${2:-$WAIT}))
+    # search --sync gives up with an error when a window goes away while it looks (a menu or
+    # a dialog closing): look again until the time is up.
+    while :; do
+        ids=$(timeout 2 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null)
+        [ -n "$ids" ] && break
+        [ $SECONDS -ge "$deadline" ] && return 1
+        sleep 0.05
+    done
     head -n1 <<<"$ids"
 }
 
