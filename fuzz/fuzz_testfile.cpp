@@ -1,9 +1,13 @@
 // Loads arbitrary bytes as a test file; a test that loads is then laid out, question by
-// question, as the test window would lay it out, down to the pixels of every control.
+// question, as the test window would lay it out, down to the pixels of every control, and run
+// from start to result through the run engine, answers and ticks taken from the input.
 #include "core/GlobalModul.h"
+#include "core/RandomSource.h"
 #include "core/Twips.h"
+#include "result/Grade.h"
 #include "runner/QuestionLayout.h"
 #include "runner/TestFile.h"
+#include "runner/TestRun.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +42,56 @@ void layOut(const TestFile &test, int row)
     }
 }
 
+// The window as the engine sees it: the selected option and the ticks come from the input.
+class ScriptView final : public TestRunView
+{
+public:
+    ScriptView(const uint8_t *data, size_t size)
+        : m_data(data)
+        , m_size(size)
+    { }
+    void RefreshQuest() override { }
+    void ClsForm() override { }
+    bool isOptionSelected(int row) const override { return row == m_selected; }
+    void focusFirstOptionUnselected() override { m_selected = -1; }
+    void setRunCommands(bool, bool, bool) override { }
+    void setTimerInterval(int) override { }
+    void setProgressMaximum(int) override { }
+    void setProgressValue(double) override { }
+    void showResultModal() override { ++results; }
+
+    // The next byte of the input, cycling.
+    uint8_t byte() { return m_size == 0 ? 0 : m_data[m_at++ % m_size]; }
+    void select(int row) { m_selected = row; }
+
+    int results = 0;
+
+private:
+    const uint8_t *m_data;
+    size_t m_size;
+    size_t m_at = 0;
+    int m_selected = -1;
+};
+
+void run(GlobalModul &state, TestFile &test, const uint8_t *data, size_t size)
+{
+    ScriptView view(data, size);
+    RandomSource random;
+    random.setDraw([&view] { return view.byte() / 256.0; });
+    TestRun engine(state, test, view, random);
+    engine.Start();
+    for (int step = 0; step < 200 && engine.state() == TestRun::State::Running; ++step) {
+        const uint8_t b = view.byte();
+        view.select(b % 6);
+        if (b & 0x80)
+            engine.Tick();
+        else
+            engine.Next();
+    }
+    (void)Result::grade(state);
+    (void)Result::caption(state);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -51,5 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int rows = state[GlobalModul::QuestionCount].toIndex();
     for (int r = 1; r <= rows && r <= TestFile::MaxRows; ++r)
         layOut(test, r);
+    run(state, test, data, size);
     return 0;
 }
