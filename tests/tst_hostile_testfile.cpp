@@ -59,11 +59,17 @@ int paramField(int row, int column)
         + (TestFile::ParamColumns - 1) * (row - 1) + column - 1;
 }
 
-QByteArray withField(int field, const QByteArray &value)
+QByteArray withFields(const QList<QPair<int, QByteArray>> &changes)
 {
     QList<QByteArray> fields = baseFields();
-    fields[field] = value;
+    for (const auto &[field, value] : changes)
+        fields[field] = value;
     return join(fields);
+}
+
+QByteArray withField(int field, const QByteArray &value)
+{
+    return withFields({ { field, value } });
 }
 
 QByteArray noise(int size, quint32 seed)
@@ -221,6 +227,17 @@ void HostileTestFileTest::clamps_data()
     header("negative", GlobalModul::CurrentRow, "-1", 0);
     header("fraction", GlobalModul::CurrentRow, "1.5", 2);
     header("not one is off", GlobalModul::PasswordOn, "2", 2);
+    header("beyond every bound is off", GlobalModul::PasswordOn, "-1E30", -1e30);
+    header("below every bound", GlobalModul::TimeLimit, "-1E300", 0);
+    header("beyond double range", GlobalModul::TimeLimit, "1E999", 32767);
+    header("beyond double range", GlobalModul::AskCount, "1E999", 32767);
+    header("below every bound", GlobalModul::CurrentRow, "-1E300", 0);
+    QTest::newRow("codes held without the password")
+        << withFields({ { headerField(5), "0" }, { headerField(7), "256.5" } }) << 0 << 7 << 256.5;
+    QTest::newRow("unused header value 1 held")
+        << withField(headerField(1), "-1E300") << 0 << 1 << -1e300;
+    QTest::newRow("unused header value 3 held")
+        << withField(headerField(3), "\"текст\"") << 0 << 3 << 0.0;
 
     auto param = [](const char *what, int row, int c, const QByteArray &value, double expected) {
         QTest::addRow("%s %s", paramName(c), what)
@@ -263,7 +280,8 @@ void HostileTestFileTest::clamps()
     const TestFile::LoadResult result = file.loadBytes(bytes, state);
     QVERIFY2(result.ok, recordStatusName(result.status));
     if (row == 0) {
-        QVERIFY(state.TestSettings[size_t(index)].isNumber());
+        if (index != 1 && index != 3) // held as read
+            QVERIFY(state.TestSettings[size_t(index)].isNumber());
         QCOMPARE(state.TestSettings[size_t(index)].toDouble(), expected);
     } else {
         QCOMPARE(double(file.param(row, TestFile::Param(index))), expected);
