@@ -249,9 +249,31 @@ sample_test() {
 # menu <menu key> <item key>: opens a menu of the frame's menu bar by its access key (with Alt)
 # and chooses an item by its access key; Cyrillic keysyms, e.g. menu Cyrillic_ef Cyrillic_o.
 menu() {
+    local before popup
+    before=$(shown_windows)
     keys "$frame" "alt+$1"
-    sleep 0.2 # the menu pops up as a window of its own
+    # The menu pops up as a window of its own and takes the keyboard: the item's key is sent
+    # once it is there, and the next keys once it is gone again.
+    popup=$(new_window "$before") || fail "the menu did not open"
     xdotool key "$2"
+    wait_gone "$popup" || fail "the menu did not close"
+}
+
+# The ids of the program's windows on screen: the frame, menus, dialogs, message boxes.
+shown_windows() {
+    xdotool search --onlyvisible --classname '^erudan$' 2>/dev/null | sort
+}
+
+# new_window <ids>: prints the id of a window of the program that is on screen and not among
+# the given ones, waiting at most $WAIT seconds.
+new_window() {
+    local deadline=$((SECONDS + WAIT)) id
+    while :; do
+        id=$(comm -13 <(echo "$1") <(shown_windows) | head -n1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        [ $SECONDS -ge "$deadline" ] && return 1
+        sleep 0.05
+    done
 }
 
 # open_through_dialog <path>: the file dialog is open; type the path into its name field.
