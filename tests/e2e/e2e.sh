@@ -246,16 +246,19 @@ sample_test() {
 
 # --- menus ----------------------------------------------------------------------------------
 
-# menu <menu key> <item key>: opens a menu of the frame's menu bar by its access key (with Alt)
-# and chooses an item by its access key; Cyrillic keysyms, e.g. menu Cyrillic_ef Cyrillic_o.
+# menu <key>...: opens the first menu of the menu bar ("&Файл" in every window) from the
+# keyboard, Alt alone and then Enter, and picks an item with the given keys: Return for the first
+# item, Down Return for the second, Up Return for the last. Keys without letters: xdotool types a
+# Cyrillic letter by changing the keyboard map for a moment, which the program may not see.
 menu() {
     local before popup
     before=$(shown_windows)
-    keys "$frame" "alt+$1"
-    # The menu pops up as a window of its own and takes the keyboard: the item's key is sent
+    keys "$frame" alt
+    xdotool key Return
+    # The menu pops up as a window of its own and takes the keyboard: the item's keys are sent
     # once it is there, and the next keys once it is gone again.
     popup=$(new_window "$before") || fail "the menu did not open"
-    xdotool key "$2"
+    xdotool key --delay 30 "$@"
     wait_gone "$popup" || fail "the menu did not close"
 }
 
@@ -305,10 +308,10 @@ answer_run() {
 step_run_test() {
     [ -n "$app_pid" ] || start_app
     sample_test
-    menu Cyrillic_ef Cyrillic_o # "&Файл" → "&Открыть тест..."
+    menu Return # "&Файл" → "&Открыть тест..."
     open_through_dialog "$work/tests/sample.tst"
     find_window frame "^Эрудан.*$sample_title"
-    menu Cyrillic_ef Cyrillic_ze # "&Файл" → "&Запустить тест"
+    menu Return # "&Файл" → "&Запустить тест"
     sleep 0.3
     answer_run "$sample_asked" 2
     local caption
@@ -321,24 +324,24 @@ step_run_test() {
     wait_gone "$result" || fail "the result window stayed open"
 
     # A second run answered with Enter alone scores nothing.
-    menu Cyrillic_ef Cyrillic_ze
+    menu Return
     sleep 0.3
     answer_run "$sample_asked" ""
     caption=$(xdotool getwindowname "$result")
     [ "$caption" = "Результат ответа: 0 из $sample_asked" ] || fail "result caption '$caption'"
     keys "$result" Return
     wait_gone "$result" || fail "the result window stayed open"
-    menu Cyrillic_ef Cyrillic_ka # "За&крыть тест"
+    menu Up Return # "За&крыть тест", the last item
     find_window frame '^Эрудан$'
 }
 
 step_password() {
     [ -n "$app_pid" ] || start_app
     make_test "$work/tests/locked.tst" "Под замком" 0 "ab12x" "Да?|да|нет|0"
-    menu Cyrillic_ef Cyrillic_o
+    menu Return
     open_through_dialog "$work/tests/locked.tst"
     find_window frame '^Эрудан.*Под замком'
-    menu Cyrillic_ef Cyrillic_ze
+    menu Return
     sleep 0.3
     answer_run 1 1
     # The password box has the focus; a wrong password is refused.
@@ -354,7 +357,7 @@ step_password() {
     type_text "$result" "ab12x"
     keys "$result" Return
     wait_gone "$result" || fail "the right password did not close the result"
-    menu Cyrillic_ef Cyrillic_ka
+    menu Up Return
     find_window frame '^Эрудан$'
 }
 
@@ -363,7 +366,7 @@ step_catalogue() {
     [ -n "$app_pid" ] || start_app
     local list=$XDG_DATA_HOME/erudan/spisok.dat
     make_test "$work/tests/cat.tst" "Каталожный тест" 0 "" "Да?|да|нет|0"
-    menu Cyrillic_ef Cyrillic_es # "Открыть &список тестов..."
+    menu Down Return # "Открыть &список тестов..."
     local t=0
     until [ -f "$list" ]; do
         [ $t -ge 100 ] && fail "the catalogue did not write its default list"
@@ -374,7 +377,7 @@ step_catalogue() {
     keys "$frame" ctrl+t # "Добавить &тест в группу..."
     open_through_dialog "$work/tests/cat.tst"
     sleep 0.3
-    menu Cyrillic_ef Cyrillic_es # "&Сохранить список"
+    menu Down Return # "&Сохранить список"
     local expected
     expected=$(printf '1\r\n"Основной раздел"\r\n1\r\n"Каталожный тест"\r\n"%s"\r\n0\r\n' \
         "$work/tests/cat.tst" | iconv -f UTF-8 -t CP1251 | od -An -tx1)
@@ -389,7 +392,7 @@ step_catalogue() {
 
 step_exit_command() {
     [ -n "$app_pid" ] || start_app
-    menu Cyrillic_ef Cyrillic_ve # "&Выход из программы"
+    menu Up Return # "&Выход из программы", the last item
     local status
     wait_exit "$app_pid"
     status=$?
