@@ -10,6 +10,10 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 constexpr int Rows = 2;
@@ -119,6 +123,8 @@ private Q_SLOTS:
     void clamps_data();
     void clamps();
     void truncatedAnywhere();
+    void notARegularFile_data();
+    void notARegularFile();
     void storedFixtures_data();
     void storedFixtures();
 };
@@ -299,6 +305,36 @@ void HostileTestFileTest::truncatedAnywhere()
         const bool loaded = file.loadBytes(whole.left(n), state).ok;
         QVERIFY2(loaded == (n > lastField), qPrintable(QStringLiteral("cut at %1").arg(n)));
     }
+}
+
+// A test path may name anything: a named pipe (opening it waited for a writer), a device that
+// never ends, a folder. Each fails like a missing file.
+void HostileTestFileTest::notARegularFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("folder") << QStringLiteral("folder.tst");
+#ifdef Q_OS_UNIX
+    QTest::newRow("named pipe") << QStringLiteral("pipe.tst");
+    QTest::newRow("device") << QStringLiteral("zero.tst");
+#endif
+}
+
+void HostileTestFileTest::notARegularFile()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder.tst")));
+#ifdef Q_OS_UNIX
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.tst"))), 0600), 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.tst"))));
+#endif
+    GlobalModul state;
+    state.TestFilePath = path;
+    ScriptedDialogs dialogs;
+    QVERIFY(!RecordReader::canOpen(path));
+    QVERIFY(!TestFile().OpenFile(state, dialogs));
+    QCOMPARE(dialogs.messages().size(), 1);
 }
 
 // Inputs kept from fuzzing and crafted by hand: "load-*" must load, "fail-*" must fail.
