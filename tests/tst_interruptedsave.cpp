@@ -52,15 +52,17 @@ void InterruptedSaveTest::killedSaveLeavesOldOrNewList()
         QVERIFY2(which >= 0, qPrintable(QStringLiteral("kill %1: neither old nor new").arg(k)));
         ++seen[which];
 
-        // A save cut short leaves its unfinished temporary file behind; clear it away.
+        // A kill between the two steps of a commit (the temporary file given a name, then renamed
+        // over the list) leaves the named temporary file behind; clear it away.
         const QStringList rest
             = QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("spisok.dat."));
         leftovers += int(rest.size());
         for (const QString &f : rest)
             QFile::remove(dir.filePath(f));
     }
-    qInfo("%d kills: old catalogue %d times, new one %d times; %d cut short in mid-save", kills,
-        seen[0], seen[1], leftovers);
+    qInfo("%d kills: the list read back whole every time, as the first catalogue %d times and as "
+          "the second %d times; %d temporary files left behind",
+        kills, seen[0], seen[1], leftovers);
     // Both outcomes must occur, or the kills did not land where they should.
     QVERIFY(seen[0] > 0 && seen[1] > 0);
 }
