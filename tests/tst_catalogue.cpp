@@ -17,20 +17,11 @@
 #include <QtTest>
 
 using Fixtures::cp1251;
+using Fixtures::listPath;
+using Fixtures::readAll;
 using Answer = DialogServices::Answer;
 
 namespace {
-
-QString listPath()
-{
-    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/erudan/spisok.dat");
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class FakeFrame final : public FrameServices
 {

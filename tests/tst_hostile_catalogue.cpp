@@ -9,6 +9,7 @@
 #include "core/GlobalModul.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
+#include "support/StubFrame.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,22 +20,10 @@
 #include <QtTest>
 
 using Fixtures::cp1251;
+using Fixtures::listPath;
+using Fixtures::readAll;
 
 namespace {
-
-class StubFrame final : public FrameServices
-{
-public:
-    QSizeF clientSizeTwips() const override { return { 12000, 9000 }; }
-    void cascade() override { }
-    void showAbout() override { }
-    void openNewTestWindow() override { }
-};
-
-QString listPath()
-{
-    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/erudan/spisok.dat");
-}
 
 QByteArray quoted(const QString &text)
 {

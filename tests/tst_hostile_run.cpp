@@ -6,6 +6,7 @@
 #include "runner/frmTestForm.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
+#include "support/StubFrame.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,15 +20,6 @@
 #endif
 
 namespace {
-
-class StubFrame final : public FrameServices
-{
-public:
-    QSizeF clientSizeTwips() const override { return { 12000, 9000 }; }
-    void cascade() override { }
-    void showAbout() override { }
-    void openNewTestWindow() override { }
-};
 
 QAction *action(QWidget *window, const char *name)
 {

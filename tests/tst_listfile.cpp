@@ -17,6 +17,7 @@
 #endif
 
 using Fixtures::cp1251;
+using Fixtures::readAll;
 
 namespace {
 
@@ -51,12 +52,6 @@ QByteArray listBytes(const QStringList &subjects, const QList<Record> &records)
         out += QByteArray::number(r.position) + "\r\n";
     }
     return out;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void writeList(const QByteArray &bytes)

@@ -17,6 +17,17 @@ QByteArray cp1251(const QString &text)
     return bytes;
 }
 
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString listPath()
+{
+    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/erudan/spisok.dat");
+}
+
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);

@@ -13,6 +13,12 @@ namespace Fixtures {
 // CP1251 bytes of a text (fails the test run if a character has no byte).
 QByteArray cp1251(const QString &text);
 
+// The whole content of a file; empty when it cannot be read.
+QByteArray readAll(const QString &path);
+
+// The catalogue file under the XDG_DATA_HOME the test program set for itself.
+QString listPath();
+
 // Writes bytes to dir/name and returns the full path.
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
 

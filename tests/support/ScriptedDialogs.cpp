@@ -1,7 +1,7 @@
 #include "support/ScriptedDialogs.h"
 
-DialogServices::Answer ScriptedDialogs::message(const QString &text, Icon icon, Buttons buttons,
-                                                const QString &title)
+DialogServices::Answer ScriptedDialogs::message(
+    const QString &text, Icon icon, Buttons buttons, const QString &title)
 {
     calls.append({ Kind::Message, text, title, icon, buttons, QString() });
     if (onMessage)
@@ -19,8 +19,8 @@ DialogServices::Answer ScriptedDialogs::message(const QString &text, Icon icon, 
     return Answer::Ok;
 }
 
-QString ScriptedDialogs::input(const QString &prompt, const QString &title,
-                               const QString &defaultText)
+QString ScriptedDialogs::input(
+    const QString &prompt, const QString &title, const QString &defaultText)
 {
     calls.append({ Kind::Input, prompt, title, Icon::Warning, Buttons::Ok, defaultText });
     return inputs.isEmpty() ? QString() : inputs.dequeue();

@@ -25,10 +25,9 @@ public:
         QString defaultText;
     };
 
-    Answer message(const QString &text, Icon icon, Buttons buttons,
-                   const QString &title) override;
+    Answer message(const QString &text, Icon icon, Buttons buttons, const QString &title) override;
     QString input(const QString &prompt, const QString &title,
-                  const QString &defaultText = QString()) override;
+        const QString &defaultText = QString()) override;
     QString openFile(const QString &filter) override;
 
     QQueue<Answer> answers;
