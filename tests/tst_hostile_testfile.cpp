@@ -340,14 +340,7 @@ void HostileTestFileTest::notARegularFile()
 // Inputs kept from fuzzing and crafted by hand: "load-*" must load, "fail-*" must fail.
 void HostileTestFileTest::storedFixtures_data()
 {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<bool>("loads");
-    const QDir dir(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile"));
-    const QStringList names = dir.entryList({ QStringLiteral("*.tst") }, QDir::Files);
-    QVERIFY(!names.isEmpty());
-    for (const QString &name : names)
-        QTest::newRow(qPrintable(name))
-            << dir.filePath(name) << name.startsWith(QLatin1String("load-"));
+    Fixtures::addStoredHostileRows(QStringLiteral("*.tst"), "loads");
 }
 
 void HostileTestFileTest::storedFixtures()

@@ -3,6 +3,7 @@
 #include "result/frmResult.h"
 #include "runner/TestFile.h"
 #include "support/Fixtures.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QLineEdit>
@@ -249,20 +250,12 @@ void ResultWindowTest::showModalReturnsWhenOkCloses()
     ScriptedDialogs dialogs;
     int tries = 0;
     // Works the open window from inside its modal loop: a wrong try first, then the right one.
-    std::function<void()> drive = [&] {
-        auto *w = qobject_cast<frmResult *>(QApplication::activeModalWidget());
-        if (!w) {
-            QTimer::singleShot(0, drive);
-            return;
-        }
+    ModalDriver<frmResult> driver([&](frmResult *w) {
         QCOMPARE(w->gradeText(), QStringLiteral(" 5 "));
-        QLineEdit *pw = passwordBox(*w);
-        pw->setText(tries++ == 0 ? QStringLiteral("54321") : QStringLiteral("12345"));
+        passwordBox(*w)->setText(tries++ == 0 ? QStringLiteral("54321") : QStringLiteral("12345"));
         QTest::mouseClick(okButton(*w), Qt::LeftButton);
-        if (w->isVisible())
-            QTimer::singleShot(0, drive);
-    };
-    QTimer::singleShot(0, drive);
+    });
+    driver.start();
     frmResult::showModal(state, dialogs);
     QCOMPARE(tries, 2);
     QCOMPARE(dialogs.calls.size(), 1);

@@ -4,6 +4,7 @@
 #include "TestFormHarness.h"
 #include "result/Grade.h"
 #include "result/frmResult.h"
+#include "support/ModalDriver.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -195,23 +196,16 @@ void WholeRunTest::endsInTheResultWindow()
     int tries = 0;
     // Works the real modal result window from inside its loop: a wrong password, then the
     // right one.
-    std::function<void()> drive = [&] {
-        auto *w = qobject_cast<frmResult *>(QApplication::activeModalWidget());
-        if (!w) {
-            QTimer::singleShot(0, drive);
-            return;
-        }
+    ModalDriver<frmResult> driver([&](frmResult *w) {
         caption = w->windowTitle();
         grade = w->gradeText();
         w->findChild<QLineEdit *>("txtPassword")->setText(tries++ ? "1234" : "4321");
         QTest::mouseClick(w->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
-        if (w->isVisible())
-            QTimer::singleShot(0, drive);
-    };
+    });
     h.action("mnuStart")->trigger();
     answer(h, QLatin1Char('r'));
     answer(h, QLatin1Char('r'));
-    QTimer::singleShot(0, drive);
+    driver.start();
     answer(h, QLatin1Char('w'));
     QCOMPARE(caption, QStringLiteral("Результат ответа: 2 из 3"));
     QCOMPARE(grade, QStringLiteral(" 3 ")); // 2 of 3 is below 0.69

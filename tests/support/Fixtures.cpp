@@ -28,6 +28,18 @@ QString listPath()
     return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/erudan/spisok.dat");
 }
 
+void addStoredHostileRows(const QString &pattern, const char *expectColumn)
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>(expectColumn);
+    const QDir dir(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile"));
+    const QStringList names = dir.entryList({ pattern }, QDir::Files);
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name))
+            << dir.filePath(name) << name.startsWith(QLatin1String("load-"));
+}
+
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);

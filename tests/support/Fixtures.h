@@ -19,6 +19,10 @@ QByteArray readAll(const QString &path);
 // The catalogue file under the XDG_DATA_HOME the test program set for itself.
 QString listPath();
 
+// Data rows for the inputs stored in tests/data/hostile matching pattern (those kept from fuzzing
+// and crafted by hand): the columns "path" and expectColumn, true for names starting "load-".
+void addStoredHostileRows(const QString &pattern, const char *expectColumn);
+
 // Writes bytes to dir/name and returns the full path.
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
 
