@@ -18,10 +18,14 @@
 
 namespace Platform {
 
-namespace {
-// The longest path the system opens (PATH_MAX on Linux).
-constexpr qsizetype MaxPathLength = 4096;
-} // namespace
+qsizetype maxPathLength()
+{
+#ifdef Q_OS_WIN
+    return 32767; // UTF-16 units, with the \\?\ prefix
+#else
+    return 4096; // PATH_MAX
+#endif
+}
 
 QString windowsDirectory()
 {
@@ -78,7 +82,9 @@ void endProcessNow(int status)
 QString resolveDataPath(const QString &path)
 {
 #ifdef Q_OS_WIN
-    return path;
+    // Looking up a longer path costs minutes under Wine (a million characters from a hostile
+    // list or test file) and can only fail: such a path names nothing.
+    return path.size() > maxPathLength() ? QString() : path;
 #else
     QString normal = path;
     normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -86,7 +92,7 @@ QString resolveDataPath(const QString &path)
         return normal;
     // No longer path can name a file, and the walk below costs time with every component: a
     // path of a million characters from a hostile list or test file would stall the program.
-    if (normal.size() > MaxPathLength)
+    if (normal.size() > maxPathLength())
         return normal;
     // Walk the components, matching each one case-insensitively where the exact name is absent.
     const bool absolute = normal.startsWith(QLatin1Char('/'));
@@ -128,10 +134,16 @@ struct SingleInstance::Private
 SingleInstance::SingleInstance()
     : d(std::make_unique<Private>())
 {
+#ifdef Q_OS_WIN
+    // Qt's runtime location on Windows is the home folder itself; the temporary folder (%TMP%)
+    // is the user's own as well, and out of sight.
+    d->path = QDir::tempPath() + QStringLiteral("/erudan.lock");
+#else
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath();
     d->path = dir + QStringLiteral("/erudan.lock");
+#endif
 }
 
 SingleInstance::~SingleInstance() = default;

@@ -26,14 +26,19 @@ double secondsSinceMidnight();
 // Ends the process at once with the given status: no window's closing step runs.
 [[noreturn]] void endProcessNow(int status);
 
+// The longest path the system can open; a longer one names no file.
+qsizetype maxPathLength();
+
 // Test files come from Windows: turns '\' into '/' where '/' is the separator and, where file
 // names are case-sensitive, finds an existing file whose components differ only in letter case.
-// Returns the path to open (the normalised one when nothing matches).
+// Returns the path to open (the normalised one when nothing matches; empty on Windows for a
+// path longer than maxPathLength()).
 QString resolveDataPath(const QString &path);
 
 // The per-user single-copy lock, "erudan.lock" in Qt's runtime location ($XDG_RUNTIME_DIR),
-// else in the temporary folder. A lock left by a crashed copy is recovered, and so is a lock
-// file that names no owner once it is a few seconds old.
+// else in the temporary folder; on Windows in the user's temporary folder (%TMP%). A lock left
+// by a crashed copy is recovered, and so is a lock file that names no owner once it is a few
+// seconds old.
 class SingleInstance
 {
 public:
