@@ -21,16 +21,8 @@ using Fixtures::readAll;
 
 namespace {
 
-// The data folder lives under XDG_DATA_HOME, which main() points at a temporary folder.
-QString dataHome()
-{
-    return qEnvironmentVariable("XDG_DATA_HOME");
-}
-
-QString listPath()
-{
-    return dataHome() + QStringLiteral("/erudan/spisok.dat");
-}
+using Fixtures::listFolder;
+using Fixtures::listPath;
 
 struct Record
 {
@@ -122,7 +114,7 @@ void ListFileTest::init()
 {
     m_state = GlobalModul();
     m_dialogs.clear();
-    QDir(dataHome() + QStringLiteral("/erudan")).removeRecursively();
+    Fixtures::clearListFolder();
 }
 
 void ListFileTest::firstStartWritesTheDefaultList()
@@ -301,7 +293,7 @@ void ListFileTest::failedSaveIsReportedAndKeepsTheOldFile()
     model.appendSubject(QStringLiteral("Новый предмет"));
     model.ListChanged = 1;
     if (missingDirectory)
-        m_state.ListFilePath = dataHome() + QStringLiteral("/nowhere/spisok.dat");
+        m_state.ListFilePath = listFolder() + QStringLiteral("/nowhere/spisok.dat");
 
     bool saved = true;
     {
@@ -322,7 +314,13 @@ void ListFileTest::failedSaveIsReportedAndKeepsTheOldFile()
     QCOMPARE(msg.title, QStringLiteral("Ошибка сохранения списка"));
     QCOMPARE(msg.icon, DialogServices::Icon::Warning);
     QCOMPARE(readAll(listPath()), DefaultList);
-    QCOMPARE(QDir(dataHome() + QStringLiteral("/erudan")).entryList(QDir::Files),
+#ifdef Q_OS_WIN
+    // The Windows directory holds the system's files as well.
+    const QStringList pattern { QStringLiteral("spisok*") };
+#else
+    const QStringList pattern { QStringLiteral("*") };
+#endif
+    QCOMPARE(QDir(listFolder()).entryList(pattern, QDir::Files),
         QStringList { QStringLiteral("spisok.dat") });
 }
 
@@ -355,6 +353,9 @@ void ListFileTest::failedAutomaticSaveKeepsTheListChanged()
 
 void ListFileTest::undeterminedFolder()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the Windows directory is always known");
+#endif
     // A data location under a plain file: the folder cannot be made.
     const QString file = Fixtures::writeFile(m_tests, QStringLiteral("plain"), "x");
     const QByteArray saved = qgetenv("XDG_DATA_HOME");

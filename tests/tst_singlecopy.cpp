@@ -1,6 +1,7 @@
 // One running copy at a time: the lock itself in this process, then real copies of the program.
 #include "platform/Platform.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
@@ -12,7 +13,19 @@
 
 namespace {
 
+#ifdef Q_OS_WIN
+const QString program = QStringLiteral(ERUDAN_BINARY_DIR "/erudan.exe");
+// The variable that names the folder of the lock, pointed at a folder of each test's own.
+const char *const LockFolderVariable = "TMP";
+#else
 const QString program = QStringLiteral(ERUDAN_BINARY_DIR "/erudan");
+const char *const LockFolderVariable = "XDG_RUNTIME_DIR";
+#endif
+
+QString lockFolderValue(const QTemporaryDir &dir)
+{
+    return QDir::toNativeSeparators(dir.path());
+}
 
 // The PID recorded in the lock file, or 0.
 qint64 lockOwner(const QString &path)
@@ -53,14 +66,17 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_runtime;
     QString m_lockPath;
+    QByteArray m_savedLockFolder;
     std::vector<std::unique_ptr<QProcess>> m_started;
 };
 
 void SingleCopyTest::init()
 {
+    // Restored in cleanup(): on Windows it is also where the next temporary folder is made.
+    m_savedLockFolder = qgetenv(LockFolderVariable);
     m_runtime = std::make_unique<QTemporaryDir>();
     QVERIFY(m_runtime->isValid());
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
+    qputenv(LockFolderVariable, QFile::encodeName(lockFolderValue(*m_runtime)));
     m_lockPath = m_runtime->filePath(QStringLiteral("erudan.lock"));
 }
 
@@ -74,6 +90,7 @@ void SingleCopyTest::cleanup()
     }
     m_started.clear();
     m_runtime.reset();
+    qputenv(LockFolderVariable, m_savedLockFolder);
 }
 
 QProcess *SingleCopyTest::start()
@@ -81,7 +98,7 @@ QProcess *SingleCopyTest::start()
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
+    env.insert(QString::fromLatin1(LockFolderVariable), lockFolderValue(*m_runtime));
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(program, {});
