@@ -28,6 +28,9 @@ debs=("$build_dir"/erudan_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one erudan_*.deb in $build_dir"
 deb=$(realpath "${debs[0]}")
 dpkg-deb --info "$deb"
+# Qt's own dialogs and buttons are Russian only with Qt's translations installed.
+dpkg-deb --field "$deb" Depends | tr ',' '\n' | grep -qx ' *qt6-translations-l10n *' \
+    || fail "the package does not depend on qt6-translations-l10n"
 
 step "Contents of $(basename "$deb")"
 # A UTF-8 locale so that tar shows Cyrillic file names as they are, not as octal escapes.
