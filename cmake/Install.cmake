@@ -1,5 +1,6 @@
 # Installing Эрудан like any desktop program: the executable, the sample tests, the desktop
-# integration (menu entry, icons, AppStream data, MIME type of test files) and a Debian package
+# integration (menu entry, icons, AppStream data, MIME type of test files; the entry claims no
+# type, since the program opens no file named on its command line) and a Debian package
 # made by CPack (cpack -G DEB in the build folder).
 include(GNUInstallDirs)
 
