@@ -4,7 +4,7 @@
 #
 #   e2e.sh <erudan executable> <source dir> <output dir> [step...]
 #
-# Each run gets its own display (:80 to :89, the first free one), HOME, XDG_DATA_HOME and
+# Each run gets its own display (the one Xvfb picks), HOME, XDG_DATA_HOME and
 # XDG_RUNTIME_DIR. A failing step saves a screenshot of the whole screen as
 # <output dir>/e2e-<step>.png next to the test log, prints the program's output and fails.
 set -uo pipefail
@@ -14,7 +14,7 @@ srcdir=$(readlink -f "$2")
 outdir=$(readlink -f "$3")
 shift 3
 steps=("$@")
-[ ${#steps[@]} -eq 0 ] && steps=(frame second_copy run_test password catalogue exit_command)
+[ ${#steps[@]} -eq 0 ] && steps=(frame second_copy run_test password catalogue missing_file exit_command)
 
 WAIT=${ERUDAN_E2E_WAIT:-15} # seconds any one window may take to appear or go
 mkdir -p "$outdir"
@@ -56,27 +56,19 @@ fail() {
 # --- X server -------------------------------------------------------------------------------
 
 start_xvfb() {
-    local n
-    for n in 80 81 82 83 84 85 86 87 88 89; do
-        [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        local t=0
-        while [ $t -lt 50 ]; do
-            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                log "Xvfb on $DISPLAY"
-                return 0
-            fi
-            kill -0 "$xvfb_pid" 2>/dev/null || break # display taken meanwhile: next one
-            sleep 0.1
-            t=$((t + 1))
-        done
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-        xvfb_pid=
+    # Xvfb picks a free display itself and writes its number once it accepts clients.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+        3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    local t=0
+    until [ -s "$work/display" ]; do
+        kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+        [ $t -ge 100 ] && fail "Xvfb gave no display within 10 s"
+        sleep 0.1
+        t=$((t + 1))
     done
-    fail "no free display among :80 to :89"
+    export DISPLAY=":$(head -n1 "$work/display")"
+    log "Xvfb on $DISPLAY"
 }
 
 # --- windows --------------------------------------------------------------------------------
@@ -288,7 +280,8 @@ open_through_dialog() {
     wait_gone "$dialog" || fail "the file dialog stayed open"
 }
 
-DIALOG_NAME='^(Open|Открыть.*)$'
+# Qt's own dialog, in Russian: the toolkit's translation is installed at start-up.
+DIALOG_NAME='^Открыть$'
 
 # answer_run <asked> <key>: answers every question with the key (or only Enter when empty),
 # then waits for the result window and sets $result to it.
@@ -361,24 +354,29 @@ step_password() {
     find_window frame '^Эрудан$'
 }
 
+# wait_for_list <file>: the catalogue has opened and written its default list.
+wait_for_list() {
+    local t=0
+    until [ -f "$1" ]; do
+        [ $t -ge 100 ] && fail "the catalogue did not write its default list"
+        sleep 0.1
+        t=$((t + 1))
+    done
+    sleep 0.3
+}
+
 # The catalogue lives in $XDG_DATA_HOME/erudan/spisok.dat.
 step_catalogue() {
     [ -n "$app_pid" ] || start_app
     local list=$XDG_DATA_HOME/erudan/spisok.dat
     make_test "$work/tests/cat.tst" "Каталожный тест" 0 "" "Да?|да|нет|0"
     menu Down Return # "Открыть &список тестов..."
-    local t=0
-    until [ -f "$list" ]; do
-        [ $t -ge 100 ] && fail "the catalogue did not write its default list"
-        sleep 0.1
-        t=$((t + 1))
-    done
-    sleep 0.3
+    wait_for_list "$list"
     keys "$frame" ctrl+t # "Добавить &тест в группу..."
     open_through_dialog "$work/tests/cat.tst"
     sleep 0.3
     menu Down Return # "&Сохранить список"
-    local expected
+    local expected t
     expected=$(printf '1\r\n"Основной раздел"\r\n1\r\n"Каталожный тест"\r\n"%s"\r\n0\r\n' \
         "$work/tests/cat.tst" | iconv -f UTF-8 -t CP1251 | od -An -tx1)
     t=0
@@ -388,6 +386,40 @@ step_catalogue() {
         t=$((t + 1))
     done
     keys "$frame" Escape # "&Выйти из списка", the cancel button
+}
+
+# A name typed into the file dialog that does not exist reaches the program's own message, in
+# the main window and in the catalogue, and nothing is opened or added.
+step_missing_file() {
+    [ -n "$app_pid" ] || start_app
+    local missing=$work/tests/missing.tst box list=$XDG_DATA_HOME/erudan/spisok.dat
+    menu Return # "&Файл" → "&Открыть тест..."
+    open_through_dialog "$missing"
+    find_window box '^Открытие файла$'
+    keys "$box" Return
+    wait_gone "$box" || fail "the message stayed open"
+    [ "$(xdotool getwindowname "$frame")" = "Эрудан" ] || fail "a test window opened"
+
+    menu Down Return # "Открыть &список тестов..."
+    wait_for_list "$list"
+    local before stamp t
+    before=$(od -An -tx1 "$list")
+    stamp=$(stat -c '%i %y' "$list")
+    keys "$frame" ctrl+t # "Добавить &тест в группу..."
+    open_through_dialog "$missing"
+    find_window box '^Открытие файла$'
+    keys "$box" Return
+    wait_gone "$box" || fail "the message stayed open"
+    # Saved as it stands, the list is what it was: nothing was added.
+    menu Down Return # "&Сохранить список"
+    t=0
+    until [ "$(stat -c '%i %y' "$list")" != "$stamp" ]; do
+        [ $t -ge 100 ] && fail "the list was not saved"
+        sleep 0.1
+        t=$((t + 1))
+    done
+    [ "$(od -An -tx1 "$list")" = "$before" ] || { od -c "$list"; fail "the list changed"; }
+    keys "$frame" Escape # "&Выйти из списка"
 }
 
 step_exit_command() {
