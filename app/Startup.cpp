@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <cstdio>
@@ -26,6 +27,8 @@ void installFontSubstitutions()
 
 bool installToolkitTranslation(const QString &folder)
 {
+    // The names of file types in the file dialog, among others, follow the default locale.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     const QString where
         = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
     auto *translator = new QTranslator(QCoreApplication::instance());

@@ -67,6 +67,7 @@ void ToolkitTextsTest::russianOnceInstalled_data()
                  + QStringLiteral("/qtbase_ru.qm")),
         "qtbase_ru.qm is missing: install qt6-translations-l10n");
     QVERIFY(installToolkitTranslation());
+    QCOMPARE(QLocale().language(), QLocale::Russian);
 
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("expected");
