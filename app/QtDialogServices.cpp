@@ -1,5 +1,6 @@
 #include "app/QtDialogServices.h"
 
+#include "core/Twips.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -10,9 +11,14 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStandardPaths>
 
 namespace {
+
+// The open dialog's size, in twips.
+constexpr double OpenDialogWidth = 12000;
+constexpr double OpenDialogHeight = 7200;
 
 QWidget *dialogParent()
 {
@@ -110,6 +116,12 @@ void QtDialogServices::prepareOpenDialog(QFileDialog &dialog, const QString &fil
     dialog.setDirectory(QDir::currentPath());
     dialog.selectFile(QString());
     dialog.setSidebarUrls(sidebarPlaces(dialog.sidebarUrls()));
+    // Wide enough for the names, sizes and dates of a folder of tests, within the screen.
+    QSize size(Twips::toPixels(OpenDialogWidth, dialog.logicalDpiX()),
+        Twips::toPixels(OpenDialogHeight, dialog.logicalDpiY()));
+    if (const QScreen *screen = dialog.screen())
+        size = size.boundedTo(screen->availableSize());
+    dialog.resize(size);
 }
 
 QList<QUrl> QtDialogServices::sidebarPlaces(const QList<QUrl> &ownPlaces)
