@@ -443,6 +443,9 @@ run_step() {
     log "passed in $((SECONDS - t0))s"
 }
 
+# Further steps from another script, such as the guide's screenshots (docs/make-screenshots.sh).
+[ -n "${ERUDAN_E2E_STEPS:-}" ] && source "$ERUDAN_E2E_STEPS"
+
 start_xvfb
 for s in "${steps[@]}"; do
     run_step "$s"
