@@ -49,12 +49,8 @@ step_guide_shots() {
     local examples dialog box popup before
     examples=$(guide_examples)
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    local t=0
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        [ $t -ge 100 ] && fail "openbox did not start"
-        sleep 0.1
-        t=$((t + 1))
-    done
+    manager_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    wait_until "openbox did not start" manager_runs
     guide_catalogue "$examples"
     start_app
     shot frame

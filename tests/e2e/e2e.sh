@@ -14,7 +14,8 @@ srcdir=$(readlink -f "$2")
 outdir=$(readlink -f "$3")
 shift 3
 steps=("$@")
-[ ${#steps[@]} -eq 0 ] && steps=(frame second_copy run_test password catalogue missing_file exit_command)
+[ ${#steps[@]} -eq 0 ] && steps=(frame second_copy run_test password catalogue missing_file accessibility
+    exit_command)
 
 WAIT=${ERUDAN_E2E_WAIT:-15} # seconds any one window may take to appear or go
 mkdir -p "$outdir"
@@ -32,8 +33,11 @@ current=setup
 
 log() { printf '%s [%s] %s\n' "$(date +%T.%3N)" "$current" "$*"; }
 
+bus_pids=() # the accessibility step's session bus and at-spi launcher
+
 cleanup() {
     [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+    [ ${#bus_pids[@]} -gt 0 ] && kill "${bus_pids[@]}" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
@@ -354,14 +358,21 @@ step_password() {
     find_window frame '^Эрудан$'
 }
 
-# wait_for_list <file>: the catalogue has opened and written its default list.
-wait_for_list() {
-    local t=0
-    until [ -f "$1" ]; do
-        [ $t -ge 100 ] && fail "the catalogue did not write its default list"
+# wait_until <failure> <command>...: runs the command every tenth of a second until it succeeds;
+# after ten seconds the step fails with the given text.
+wait_until() {
+    local what=$1 t=0
+    shift
+    until "$@"; do
+        [ $t -ge 100 ] && fail "$what"
         sleep 0.1
         t=$((t + 1))
     done
+}
+
+# wait_for_list <file>: the catalogue has opened and written its default list.
+wait_for_list() {
+    wait_until "the catalogue did not write its default list" test -f "$1"
     sleep 0.3
 }
 
@@ -402,7 +413,7 @@ step_missing_file() {
 
     menu Down Return # "Открыть &список тестов..."
     wait_for_list "$list"
-    local before stamp t
+    local before stamp
     before=$(od -An -tx1 "$list")
     stamp=$(stat -c '%i %y' "$list")
     keys "$frame" ctrl+t # "Добавить &тест в группу..."
@@ -412,14 +423,90 @@ step_missing_file() {
     wait_gone "$box" || fail "the message stayed open"
     # Saved as it stands, the list is what it was: nothing was added.
     menu Down Return # "&Сохранить список"
-    t=0
-    until [ "$(stat -c '%i %y' "$list")" != "$stamp" ]; do
-        [ $t -ge 100 ] && fail "the list was not saved"
-        sleep 0.1
-        t=$((t + 1))
-    done
+    saved() { [ "$(stat -c '%i %y' "$list")" != "$stamp" ]; }
+    wait_until "the list was not saved" saved
     [ "$(od -An -tx1 "$list")" = "$before" ] || { od -c "$list"; fail "the list changed"; }
     keys "$frame" Escape # "&Выйти из списка"
+}
+
+# What a screen reader hears, read through at-spi from outside the program: the options named by
+# row and answer, the question and password boxes, the grade as text, the catalogue's lists by
+# their labels, the about box as a dialog. Needs at-spi2-core, dbus and python3-pyatspi.
+step_accessibility() {
+    if [ ! -x /usr/libexec/at-spi-bus-launcher ] || ! command -v dbus-daemon >/dev/null \
+        || ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
+        log "skipped: at-spi2-core, dbus or python3-pyatspi is missing"
+        return 0
+    fi
+    stop_app
+    # A private session bus; the program finds the accessibility bus through it (with
+    # AT_SPI_BUS_ADDRESS set, Qt would connect without registering).
+    dbus-daemon --session --nofork --print-address=1 >"$work/bus" 2>"$work/bus.log" &
+    bus_pids+=($!)
+    wait_until "no session bus" test -s "$work/bus"
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+    unset AT_SPI_BUS_ADDRESS
+    /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >>"$work/bus.log" 2>&1 &
+    bus_pids+=($!)
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    start_app
+
+    local tree=$work/accessible.txt
+    # seen <pattern>: the program's accessible objects hold a line matching the pattern (role,
+    # name, description and text, separated by tabs), waiting a moment for the bus to catch up.
+    seen() {
+        local deadline=$((SECONDS + WAIT))
+        while :; do
+            /usr/bin/python3 "$srcdir/tests/e2e/atspi_dump.py" >"$tree" 2>>"$work/bus.log"
+            grep -qP "$1" "$tree" && return 0
+            [ $SECONDS -ge "$deadline" ] && { cat "$tree"; fail "nothing accessible matches /$1/"; }
+            sleep 0.2
+        done
+    }
+
+    make_test "$work/tests/spoken.tst" "Вслух" 0 "ab12x" "Сколько будет 2+2?|три|четыре|пять|1"
+    menu Return
+    open_through_dialog "$work/tests/spoken.tst"
+    find_window frame '^Эрудан.*Вслух'
+    menu Return # "&Запустить тест"
+    seen '^text\tВопрос\t[^\t]*\tСколько будет 2\+2\?'
+    local row answers=""
+    for row in 1 2 3; do
+        seen "^radio button\t№$row: (три|четыре|пять)\t"
+        answers+=$(grep -oP "^radio button\t№$row: \K[^\t]+" "$tree")$'\n'
+    done
+    [ "$(sort <<<"$answers" | tr -s '\n' ' ')" = " пять три четыре " ] \
+        || fail "the options name the answers '$answers'"
+
+    keys "$frame" 1 Return
+    find_window result '^Результат ответа:'
+    local caption grade
+    caption=$(xdotool getwindowname "$result")
+    grade=2
+    [ "$caption" = "Результат ответа: 1 из 1" ] && grade=5
+    seen "^dialog\tРезультат ответа: [01] из 1\tОценка: $grade\t"
+    seen '^password text\tПароль\t'
+    type_text "$result" "ab12x"
+    keys "$result" Return
+    wait_gone "$result" || fail "the password did not close the result"
+    menu Up Return # "За&крыть тест"
+    find_window frame '^Эрудан$'
+
+    menu Down Return # "Открыть &список тестов..."
+    seen '^list\tСписок предметов\t'
+    seen '^list\tСписок тестов по предмету\t'
+    keys "$frame" Escape # "&Выйти из списка"
+
+    keys "$frame" alt
+    xdotool key Right Return # "&Справка"
+    sleep 0.3
+    xdotool key Return # "&О программе"
+    local about
+    find_window about '^О программе$'
+    seen '^dialog\tО программе\t'
+    keys "$about" Return # cmdOk
+    wait_gone "$about" || fail "the about box stayed open"
 }
 
 step_exit_command() {
