@@ -43,7 +43,7 @@ int runErudan(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("erudan"));
-    // Before any window, so that every box and dialog the toolkit draws is Russian from the start.
+    // First of all, so that every box and dialog the toolkit draws is Russian from the start.
     installToolkitTranslation();
 
     // Before any window: a second copy ends here, silently, and leaves the first alone.
