@@ -135,11 +135,12 @@ private:
 
 void OpenDialogTest::initTestCase()
 {
-    // The dialog keeps its history and side bar in Qt's settings: keep them out of the user's.
-    QStandardPaths::setTestModeEnabled(true);
     QVERIFY(m_dir.isValid());
-    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("data"))));
+    // The catalogue's list and the dialog's own settings (history, side bar) stay in here.
+    for (const char *folder : { "data", "config" })
+        QVERIFY(QDir().mkpath(m_dir.filePath(QLatin1String(folder))));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
     Fixtures::Test test;
     test.title = QStringLiteral("Есть такой");
     m_existing = Fixtures::writeFile(m_dir, QStringLiteral("есть.tst"), Fixtures::testFile(test));
