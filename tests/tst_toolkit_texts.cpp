@@ -42,11 +42,22 @@ class ToolkitTextsTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     // In this order: the first runs before any translation is installed in the process.
     void startsWithoutTheFile();
     void russianOnceInstalled_data();
     void russianOnceInstalled();
+
+private:
+    QTemporaryDir m_config;
 };
+
+void ToolkitTextsTest::initTestCase()
+{
+    // A file dialog keeps its history in Qt's settings: those of this test, not the user's.
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+}
 
 void ToolkitTextsTest::startsWithoutTheFile()
 {
