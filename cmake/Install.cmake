@@ -1,7 +1,11 @@
 # Installing Эрудан like any desktop program: the executable, the sample tests, the desktop
 # integration (menu entry, icons, AppStream data, MIME type of test files; the entry claims no
 # type, since the program opens no file named on its command line) and a Debian package
-# made by CPack (cpack -G DEB in the build folder).
+# made by CPack (cpack -G DEB in the build folder). Windows has a package of its own.
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/InstallWindows.cmake)
+    return()
+endif()
 include(GNUInstallDirs)
 
 # One reverse-DNS id names the desktop entry, the AppStream component and its launchable.
