@@ -25,9 +25,11 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     unset(path CACHE)
 endforeach()
 
-# Qt finds its plugins and translations beside the program through qt.conf.
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/qt.conf "[Paths]\nPrefix = .\nPlugins = plugins\nTranslations = translations\n")
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/qt.conf DESTINATION .)
+# Qt finds its plugins and translations beside the program through qt.conf; made aside, since
+# programs in the build tree use the Qt they were built with.
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/package/qt.conf
+     "[Paths]\nPrefix = .\nPlugins = plugins\nTranslations = translations\n")
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/package/qt.conf DESTINATION .)
 install(FILES ${ERUDAN_QT_PREFIX}/plugins/platforms/qwindows.dll DESTINATION plugins/platforms)
 install(DIRECTORY ${ERUDAN_QT_PREFIX}/plugins/imageformats ${ERUDAN_QT_PREFIX}/plugins/styles
         DESTINATION plugins FILES_MATCHING PATTERN "*.dll")

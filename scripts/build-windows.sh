@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds Эрудан for 64-bit Windows on Debian and runs it under Wine.
 #   scripts/build-windows.sh [qt|build|test|package|all]    (all by default)
+#   scripts/build-windows.sh test [ctest options...]        (e.g. -R tst_cp1251)
 #     qt       Qt Base for Windows, built once from Debian's qt6-base source package
 #     build    erudan.exe and the test programs against it
 #     test     the test programs under wine64 (ctest runs each through tests/wine/wine-run.sh)
@@ -15,6 +16,8 @@ cd "$(dirname "$0")/.."
 source_dir=$PWD
 
 mode=${1:-all}
+[ $# -gt 0 ] && shift
+ctest_args=("$@") # after "test": handed on to ctest, e.g. -R tst_cp1251
 jobs=${ERUDAN_JOBS:-$(nproc)}
 build_dir=${ERUDAN_WIN_BUILD_DIR:-build-windows}
 toolchain=$source_dir/cmake/mingw-w64-x86_64.cmake
@@ -121,11 +124,18 @@ EOF
 }
 
 mingw_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
-export WINEPATH="$qt/bin;$mingw_runtime;/usr/x86_64-w64-mingw32/lib"
+# As Windows paths on drive Z:, so that Qt finds its own folders from its DLL whatever the
+# current drive.
+export WINEPATH="Z:$qt/bin;Z:$mingw_runtime;Z:/usr/x86_64-w64-mingw32/lib"
 export QT_PLUGIN_PATH="Z:$qt/plugins" # handed on by scripts/wine-run.sh
 
 build_program() {
     [ -f "$stamp" ] || fail "no Qt for Windows in $qt: run $0 qt first"
+    # Qt built here has no translations of its own: Debian's, of the same Qt version, go where
+    # the test programs' Qt looks for them.
+    scripts/install-missing.sh qt6-translations-l10n
+    mkdir -p "$qt/translations"
+    cp -u /usr/share/qt6/translations/qtbase_ru.qm "$qt/translations/"
     step "Эрудан for Windows in $build_dir"
     local started=$SECONDS
     cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -181,7 +191,8 @@ run_tests() {
     ln -sf /usr/share/fonts/truetype/liberation/*.ttf /usr/share/fonts/truetype/dejavu/*.ttf "$fonts"/
     export QT_QPA_FONTDIR="Z:$fonts"
     local started=$SECONDS
-    ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 300
+    ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 300 \
+        "${ctest_args[@]}"
     echo "tests under Wine ran in $((SECONDS - started)) s with $jobs in parallel"
 }
 
