@@ -211,15 +211,18 @@ package() {
     local listing
     listing=$(python3 -m zipfile -l "$zip")
     echo "$listing"
-    echo "$(basename "$zip"): $(du -k "$zip" | cut -f1) KB, $(($(wc -l <<<"$listing") - 1)) files"
+    local names
+    names=$(tail -n +2 <<<"$listing" | cut -d' ' -f1 | grep -v '/$')
+    echo "$(basename "$zip"): $(du -k "$zip" | cut -f1) KB, $(wc -l <<<"$names") files," \
+        "$(tail -n +2 <<<"$listing" | awk '{ s += $NF } END { printf "%d", s / 1024 }') KB unpacked"
     local top
     top=$(basename "$zip" .zip)
     for entry in erudan.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
         libgcc_s_seh-1.dll libwinpthread-1.dll plugins/platforms/qwindows.dll \
         translations/qtbase_ru.qm examples/math.tst; do
-        grep -Eq "^$top/$entry " <<<"$listing" || fail "the package lacks $entry"
+        grep -Fxq "$top/$entry" <<<"$names" || fail "the package lacks $entry"
     done
-    grep -Eq "^$top/plugins/imageformats/[^ ]+\.dll " <<<"$listing" \
+    grep -Eq "^$top/plugins/imageformats/[^/]+\.dll$" <<<"$names" \
         || fail "the package has no image-format plugin"
 
     step "The package started once under Wine"
@@ -230,32 +233,58 @@ package() {
     (
         unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM QT_QPA_FONTDIR
         export WINEPREFIX=$run/prefix WINEDEBUG=-all
-        wine=/usr/lib/wine/wine64
+        local wine=/usr/lib/wine/wine64
         mkdir "$WINEPREFIX"
         cp -a "$ERUDAN_WINE_TEMPLATE"/*.reg "$ERUDAN_WINE_TEMPLATE"/dosdevices "$WINEPREFIX"/
         cp -al "$ERUDAN_WINE_TEMPLATE"/drive_c "$WINEPREFIX"/
+        trap '/usr/lib/wine/wineserver -k 2>/dev/null || true; wait 2>/dev/null || true' EXIT
+        # A window manager draws the frame's caption and lets the frame fill the screen.
+        if command -v openbox >/dev/null; then
+            openbox --sm-disable >/dev/null 2>&1 &
+        fi
         "$wine" "$run/$top/erudan.exe" </dev/null >"$run/erudan.log" 2>&1 &
         local started=$SECONDS window=
-        until window=$(xdotool search --name '^Эрудан$' 2>/dev/null | head -1) && [ -n "$window" ]; do
-            [ $((SECONDS - started)) -lt 60 ] || { cat "$run/erudan.log"; fail "no window named Эрудан"; }
-            sleep 0.5
-        done
-        echo "window \"$(xdotool getwindowname "$window")\" up after $((SECONDS - started)) s"
+        # wait_for WHAT COMMAND...: polls the command for up to a minute.
+        wait_for() {
+            local what=$1
+            shift
+            until "$@"; do
+                [ $((SECONDS - started)) -lt 60 ] || { cat "$run/erudan.log"; fail "$what"; }
+                sleep 0.25
+            done
+        }
+        frame_named() { window=$(xdotool search --name "$1" 2>/dev/null | head -1) && [ -n "$window" ]; }
+        wait_for "no window named Эрудан" frame_named '^Эрудан$'
+        echo "frame \"$(xdotool getwindowname "$window")\" up after $((SECONDS - started)) s"
         local windir
         windir=$("$wine" cmd /c echo %WINDIR% | tr -d '\r')
         echo "Windows directory under Wine: $windir"
-        until [ -s "$WINEPREFIX/drive_c/windows/spisok.dat" ]; do
-            [ $((SECONDS - started)) -lt 60 ] || fail "no spisok.dat in $windir"
-            sleep 0.5
-        done
-        cp "$WINEPREFIX/drive_c/windows/spisok.dat" "$catalogue"
+        local list=$WINEPREFIX/drive_c/windows/spisok.dat
+        # Alt, Enter: the menu "Файл"; its second item opens the catalogue, which writes the
+        # default list on its first start.
+        xdotool windowfocus "$window" 2>/dev/null || true
+        xdotool key --window "$window" alt
+        xdotool key --delay 200 Return Down Return
+        wait_for "no spisok.dat in $windir" test -s "$list"
+        cp "$list" "$catalogue"
+        xdotool key Escape
+        # Its first item opens a test file through Qt's dialog: a sample test by its full name.
+        started=$SECONDS
+        xdotool key --delay 200 alt Return Return
+        local dialog=
+        dialog_open() { dialog=$(xdotool search --name '^Открыть$' 2>/dev/null | head -1) && [ -n "$dialog" ]; }
+        wait_for "the file dialog did not open" dialog_open
+        xdotool type --delay 20 "$("$wine" winepath -w "$run/$top/examples/math.tst" 2>/dev/null | tr -d '\r')"
+        xdotool key Return
+        wait_for "the sample test did not load" frame_named '^Эрудан - \['
+        echo "frame \"$(xdotool getwindowname "$window")\" with the sample test examples\\math.tst"
         import -window root "$PWD/$build_dir/erudan-wine.png"
-        /usr/lib/wine/wineserver -k
     )
     # The catalogue the first start writes, in code page 1251 as on every system.
     printf '1\r\n"Основной раздел"\r\n0\r\n' | iconv -f UTF-8 -t CP1251 | cmp - "$catalogue" \
         || fail "spisok.dat written under Wine differs from the default list"
-    echo "spisok.dat in the Windows directory: $(od -An -c "$catalogue" | tr -s ' ' | head -2)"
+    echo "spisok.dat in the Windows directory, $(wc -c <"$catalogue") bytes, as on Linux:"
+    od -An -tx1 "$catalogue"
     echo "screenshot: $build_dir/erudan-wine.png"
     rm -rf "$run"
 }
