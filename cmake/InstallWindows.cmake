@@ -42,14 +42,7 @@ if(NOT ERUDAN_QTBASE_RU)
 endif()
 install(FILES ${ERUDAN_QTBASE_RU} DESTINATION translations)
 
-install(DIRECTORY examples/ DESTINATION examples
-        FILES_MATCHING
-        PATTERN "*.[tT][sS][tT]"
-        PATTERN "*.[pP][nN][gG]"
-        PATTERN "*.[bB][mM][pP]"
-        PATTERN "*.[jJ][pP][gG]"
-        PATTERN "*.[gG][iI][fF]"
-        PATTERN "README*")
+install(DIRECTORY examples/ DESTINATION examples ${ERUDAN_EXAMPLE_FILES})
 
 # The DLLs come with their symbol tables, which take more than half of their size.
 if(CMAKE_STRIP)

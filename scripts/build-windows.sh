@@ -239,12 +239,17 @@ package() {
         mkdir "$WINEPREFIX"
         cp -a "$ERUDAN_WINE_TEMPLATE"/*.reg "$ERUDAN_WINE_TEMPLATE"/dosdevices "$WINEPREFIX"/
         cp -al "$ERUDAN_WINE_TEMPLATE"/drive_c "$WINEPREFIX"/
-        trap '/usr/lib/wine/wineserver -k 2>/dev/null || true; wait 2>/dev/null || true' EXIT
         # A window manager draws the frame's caption and lets the frame fill the screen.
+        local wm=
         if command -v openbox >/dev/null; then
             openbox --sm-disable >/dev/null 2>&1 &
+            wm=$!
         fi
         "$wine" "$run/$top/erudan.exe" </dev/null >"$run/erudan.log" 2>&1 &
+        local program=$!
+        trap '/usr/lib/wine/wineserver -k 2>/dev/null || true
+              wait "$program" 2>/dev/null || true
+              [ -z "$wm" ] || kill "$wm" 2>/dev/null || true' EXIT
         local started=$SECONDS window=
         # wait_for WHAT COMMAND...: polls the command for up to a minute.
         wait_for() {
