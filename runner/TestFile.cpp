@@ -76,11 +76,6 @@ float clampedFloat(float v, float lo, float hi)
     return v >= hi ? hi : v;
 }
 
-bool isCharacterCode(double v)
-{
-    return std::isfinite(v) && v == std::trunc(v) && v >= 0 && v <= 255;
-}
-
 } // namespace
 
 // The values the program uses as counts, indexes, sizes or codes, brought into the range in
@@ -93,9 +88,9 @@ bool isCharacterCode(double v)
 // - TimeLimit: below 0 is no limit (0); at most 32767 seconds, so that the countdown and the
 //   progress bar stay within 16-bit figures.
 // - PasswordOn: as read; only exactly 1 locks the result window.
-// - PasswordCodes: with PasswordOn 1 each must be a whole code 0 to 255 of the code page. Any
-//   other figure can never be typed and would lock the result window for good: the load fails.
-//   Without the password they are held as read.
+// - PasswordCodes: with PasswordOn 1 each must be a code that a key can type (see
+//   isTypablePasswordCode). Any other figure would lock the result window for good: the load
+//   fails. Without the password they are held as read.
 // - AskCount: at least 1 and at most 32767; a run lowers it to QuestionCount as before.
 // - CurrentRow: clamped into the table rows 0 to 50; the window's load and every resize look
 //   the row up.
@@ -128,7 +123,8 @@ TestFile::LoadResult TestFile::bringIntoRange(
     whole(GlobalModul::TimeLimit, 0, Int16Max);
     if (header[GlobalModul::PasswordOn] == 1) {
         for (int k = 0; k < GlobalModul::PasswordLength; ++k) {
-            if (!isCharacterCode(header[size_t(GlobalModul::PasswordCodes + k)].toDouble()))
+            const double code = header[size_t(GlobalModul::PasswordCodes + k)].toDouble();
+            if (!isTypablePasswordCode(code))
                 return failure(RecordStatus::OutOfRange);
         }
     }
@@ -166,6 +162,8 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, GlobalModul &state)
     RecordStatus status = reader.readText(next.TestTitle);
     if (status != RecordStatus::Ok)
         return failure(status);
+    if (!textFits(next.TestTitle))
+        return failure(RecordStatus::FieldTooLong);
     for (int k = 1; k <= HeaderCount; ++k) {
         status = reader.readValue(header[size_t(k)]);
         if (status != RecordStatus::Ok)
@@ -187,9 +185,12 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, GlobalModul &state)
         if (r > MaxRows)
             return failure(RecordStatus::OutOfRange, r);
         for (int c = 0; c < TextColumns; ++c) {
-            status = reader.readText(next.QuestionTexts[size_t(r)][size_t(c)]);
+            QString &text = next.QuestionTexts[size_t(r)][size_t(c)];
+            status = reader.readText(text);
             if (status != RecordStatus::Ok)
                 return failure(status, r);
+            if (c != PictureColumn && !textFits(text))
+                return failure(RecordStatus::FieldTooLong, r);
         }
     }
     for (int r = 1; r <= questionCount; ++r) {
@@ -214,6 +215,14 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, GlobalModul &state)
     LoadResult result;
     result.ok = true;
     return result;
+}
+
+bool TestFile::isTypablePasswordCode(double code)
+{
+    if (!std::isfinite(code) || code != std::trunc(code) || code < 32 || code > 255)
+        return false;
+    // 127 is the delete control; 152 is the one byte the code page leaves without a character.
+    return code != 127 && code != 152;
 }
 
 float TestFile::param(int row, Param p) const

@@ -18,8 +18,14 @@ class TestFile
 public:
     static constexpr int MaxRows = 50;
     static constexpr int TextColumns = 7; // 0 question, 1..5 answers, 6 picture file name
+    static constexpr int PictureColumn = 6;
     static constexpr int ParamColumns = 12; // 1..11 used
     static constexpr int HeaderCount = 12;
+    // The longest title, question or answer a test may hold. Every text is shown whole in a
+    // text box, and at the largest font each character may fill a line of its own: showing a
+    // question, laying it out again and moving on must each stay well under a tenth of a
+    // second. The editor program's own boxes held far less.
+    static constexpr qsizetype MaxTextLength = 2048;
 
     enum Param : int {
         RightAnswer = 1,
@@ -65,6 +71,16 @@ public:
 
     float param(int row, Param p) const;
     const QString &text(int row, int column) const;
+
+    // The title and the question and answer texts (column 0 to 5) each within MaxTextLength; a
+    // longer one fails the load (FieldTooLong). The picture's file name is a path fragment and
+    // is not bounded here.
+    static bool textFits(const QString &text) { return text.size() <= MaxTextLength; }
+
+    // A password code that some key types: a character of the code page, not a control code
+    // (0 to 31, 127) and not 152, which the code page leaves empty. The blank (32) pads short
+    // passwords.
+    static bool isTypablePasswordCode(double code);
 
     // Font number of a question to font name: 1 "Arial Cyr", 2 "MS Sans Serif",
     // 3 "Times New Roman", anything else the empty text.

@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "result/frmResult.h"
 #include "runner/TestFormWidgets.h"
+#include "runner/TextWrap.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -40,8 +41,11 @@ QColor colorFromStored(double stored)
 
 // Font name, size in points (fractions kept) and text colour of a text box. An empty name
 // (an unlisted font number) keeps the box's family; a size Qt cannot use keeps its size.
+// The box is emptied first: its old text would otherwise be wrapped again in the new font just
+// before the new text replaces it, which at the largest sizes costs as much as the new text.
 void applyTextStyle(QPlainTextEdit *box, double fontNumber, double size, double color)
 {
+    box->clear();
     QFont font = box->font();
     const QString name = TestFile::NameFont(fontNumber);
     if (!name.isEmpty())
@@ -52,6 +56,20 @@ void applyTextStyle(QPlainTextEdit *box, double fontNumber, double size, double 
     QPalette palette = box->palette();
     palette.setColor(QPalette::Text, colorFromStored(color));
     box->setPalette(palette);
+}
+
+// A question or answer text, wrapped so that the time it takes stays in proportion to its
+// length (TextWrap).
+void setBoxText(QPlainTextEdit *box, const QString &text)
+{
+    const QTextOption::WrapMode mode = TextWrap::needsWrapAnywhere(text)
+        ? QTextOption::WrapAnywhere
+        : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (box->wordWrapMode() != mode) {
+        box->clear();
+        box->setWordWrapMode(mode);
+    }
+    box->setPlainText(text);
 }
 
 QFont designFont(double points, bool bold = false)
@@ -421,7 +439,7 @@ void frmTestForm::RefreshQuest()
 
     applyTextStyle(txtQuest, m_test.param(r, TestFile::QuestionFont),
         m_test.param(r, TestFile::QuestionFontSize), m_test.param(r, TestFile::QuestionColor));
-    txtQuest->setPlainText(m_test.text(r, 0));
+    setBoxText(txtQuest, m_test.text(r, 0));
     for (QPlainTextEdit *answer : txtOtv) {
         applyTextStyle(answer, m_test.param(r, TestFile::AnswerFont),
             m_test.param(r, TestFile::AnswerFontSize), m_test.param(r, TestFile::AnswerColor));
@@ -493,7 +511,7 @@ void frmTestForm::RandomOtv()
         }
     }
     for (int q = 0; q < RowCount; ++q)
-        txtOtv[size_t(q)]->setPlainText(m_test.text(r, order[size_t(q + 1)]));
+        setBoxText(txtOtv[size_t(q)], m_test.text(r, order[size_t(q + 1)]));
 }
 
 void frmTestForm::SetNumOtv(double last)

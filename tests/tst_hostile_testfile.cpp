@@ -175,6 +175,15 @@ void HostileTestFileTest::fails_data()
             << withField(paramField(1, c), "3.5E+38");
     }
 
+    // A text one character beyond what a test window shows at once, in every text but the
+    // picture's file name.
+    const QByteArray overlong = '"' + QByteArray(TestFile::MaxTextLength + 1, 'x') + '"';
+    QTest::newRow("title beyond the longest text") << withField(0, overlong);
+    for (int c = 0; c < TestFile::PictureColumn; ++c) {
+        const int field = 1 + TestFile::HeaderCount + TestFile::TextColumns + c; // row 2
+        QTest::addRow("text %d of a row beyond the longest text", c) << withField(field, overlong);
+    }
+
     // A right answer that names none of the five answer rows.
     QTest::newRow("right answer after the fifth") << withField(paramField(2, 1), "5");
     QTest::newRow("right answer 10, the no-run mark") << withField(paramField(2, 1), "10");
@@ -186,6 +195,8 @@ void HostileTestFileTest::fails_data()
     QTest::newRow("password code above 255") << withField(headerField(7), "256");
     QTest::newRow("negative password code") << withField(headerField(6), "-32");
     QTest::newRow("password code with a fraction") << withField(headerField(9), "65.5");
+    for (const char *code : { "0", "9", "13", "31", "127", "152" })
+        QTest::addRow("password code %s, no key types it", code) << withField(headerField(8), code);
 }
 
 void HostileTestFileTest::fails()
@@ -238,6 +249,10 @@ void HostileTestFileTest::clamps_data()
     header("beyond double range", GlobalModul::TimeLimit, "1E999", 32767);
     header("beyond double range", GlobalModul::AskCount, "1E999", 32767);
     header("below every bound", GlobalModul::CurrentRow, "-1E300", 0);
+    // The codes around those no key types still load with the password on.
+    for (int code : { 32, 126, 128, 151, 153, 255 })
+        QTest::addRow("password code %d loads", code)
+            << withField(headerField(8), QByteArray::number(code)) << 0 << 8 << double(code);
     QTest::newRow("codes held without the password")
         << withFields({ { headerField(5), "0" }, { headerField(7), "256.5" } }) << 0 << 7 << 256.5;
     QTest::newRow("unused header value 1 held")
