@@ -102,7 +102,7 @@ bool ListFile::readFrom(RecordReader &reader)
         return false;
     for (int k = 1; k <= subjects; ++k) {
         QString name;
-        if (reader.readText(name) != RecordStatus::Ok)
+        if (reader.readText(name) != RecordStatus::Ok || !CatalogueModel::nameFits(name))
             return false;
         m_model.appendSubject(name);
     }
@@ -114,7 +114,8 @@ bool ListFile::readFrom(RecordReader &reader)
         QString title;
         QString path;
         int16_t position = 0;
-        if (reader.readText(title) != RecordStatus::Ok || reader.readText(path) != RecordStatus::Ok
+        if (reader.readText(title) != RecordStatus::Ok || !CatalogueModel::nameFits(title)
+            || reader.readText(path) != RecordStatus::Ok || !CatalogueModel::pathFits(path)
             || reader.readInt16(position) != RecordStatus::Ok)
             return false;
         m_model.appendTest(title, path, position);
@@ -148,6 +149,7 @@ void ListFile::VerifyData(int16_t &index)
             QStringLiteral("Файл теста отсутствует"));
         return;
     }
+    title = CatalogueModel::storedName(title);
     if (title != m_model.TestNames.at(i)) {
         m_model.TestNames[i] = title;
         m_model.TitlesUpdated = QStringLiteral("1");

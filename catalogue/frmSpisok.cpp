@@ -96,6 +96,9 @@ void frmSpisok::createControls()
         list->setObjectName(QLatin1String(name));
         list->setFont(sansSerif(false));
         list->setSortingEnabled(false);
+        // One line each in one font: the rows are not measured one by one, which for the
+        // largest lists took seconds.
+        list->setUniformItemSizes(true);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         QPalette palette = list->palette();
         palette.setColor(QPalette::Text, textColour);
@@ -412,7 +415,7 @@ void frmSpisok::addSubject()
         QStringLiteral("Введите название нового предмета:"), QStringLiteral("Добавление предмета"));
     if (answer.isEmpty())
         return;
-    const QString name = CatalogueModel::withoutQuotes(answer);
+    const QString name = CatalogueModel::storedName(answer);
     if (!m_model.appendSubject(name))
         return;
     m_lstPredmet->addItem(name);
@@ -428,7 +431,7 @@ void frmSpisok::renameSubject()
         QStringLiteral("Переименование предмета"), m_lstPredmet->item(s)->text());
     if (answer.isEmpty())
         return;
-    const QString name = CatalogueModel::withoutQuotes(answer);
+    const QString name = CatalogueModel::storedName(answer);
     m_model.renameSubject(s, name);
     m_lstPredmet->item(s)->setText(name);
     markChanged();
@@ -478,7 +481,9 @@ void frmSpisok::addTest()
         return;
     RecordReader reader;
     QString title;
-    if (reader.open(Platform::resolveDataPath(path)) != RecordStatus::Ok
+    // A path the list file could not read back is refused like a file that cannot be opened.
+    if (!CatalogueModel::pathFits(path)
+        || reader.open(Platform::resolveDataPath(path)) != RecordStatus::Ok
         || reader.readText(title) != RecordStatus::Ok) {
         m_dialogs.message(QStringLiteral("Ошибка открытия Файла: ") + path,
             DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
@@ -486,7 +491,7 @@ void frmSpisok::addTest()
         return;
     }
     reader.close();
-    if (!m_model.appendTest(title, path, static_cast<int16_t>(subject)))
+    if (!m_model.appendTest(CatalogueModel::storedName(title), path, static_cast<int16_t>(subject)))
         return;
     RefreshSpisok();
     markChanged();

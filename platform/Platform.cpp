@@ -18,11 +18,6 @@
 
 namespace Platform {
 
-namespace {
-// The longest path the system opens (PATH_MAX on Linux).
-constexpr qsizetype MaxPathLength = 4096;
-} // namespace
-
 QString windowsDirectory()
 {
 #ifdef Q_OS_WIN
@@ -94,14 +89,12 @@ QString resolveDataPath(const QString &path)
     QString current = absolute ? QStringLiteral("/") : QStringLiteral(".");
     for (const QString &part : parts) {
         const QString exact = QDir(current).filePath(part);
-        if (part == QLatin1String(".") || part == QLatin1String("..")
-            || QFileInfo::exists(exact)) {
+        if (part == QLatin1String(".") || part == QLatin1String("..") || QFileInfo::exists(exact)) {
             current = exact;
             continue;
         }
-        const QStringList entries
-            = QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                      | QDir::NoDotAndDotDot);
+        const QStringList entries = QDir(current).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         QString found;
         for (const QString &entry : entries) {
             if (entry.compare(part, Qt::CaseInsensitive) == 0) {

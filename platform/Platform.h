@@ -9,6 +9,9 @@
 // Each has a Windows branch and a portable one.
 namespace Platform {
 
+// The longest path the system opens (PATH_MAX on Linux; Windows' long paths stay within it).
+constexpr qsizetype MaxPathLength = 4096;
+
 // Windows: GetWindowsDirectoryA. Elsewhere: the folder "erudan" under the user's data location
 // ($XDG_DATA_HOME or ~/.local/share), created when missing. Empty when it cannot be determined.
 QString windowsDirectory();
