@@ -13,6 +13,7 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -112,6 +113,66 @@ QString resolveDataPath(const QString &path)
 #endif
 }
 
+namespace {
+
+#ifndef Q_OS_WIN
+// A folder no other user can put anything in: a folder itself, not a symbolic link to one,
+// owned by this user and open to nobody else (mode 0700).
+bool isPrivateFolder(const QString &path)
+{
+    struct stat info = {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
+}
+
+// $XDG_RUNTIME_DIR when it is private; else a folder of this user's own in the temporary
+// folder, "erudan-<uid>", made when missing. Empty when neither is private: a folder another
+// user made first under that name is not used, nor is Qt's fallback, which then ends in the
+// temporary folder shared by all users.
+QString privateLockFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (isPrivateFolder(runtime))
+        return runtime;
+    const QString own
+        = QDir::tempPath() + QStringLiteral("/erudan-") + QString::number(::geteuid());
+    const QByteArray ownName = QFile::encodeName(own);
+    // Made here, it is ours; the mode is set again because the umask may have narrowed it.
+    if (::mkdir(ownName.constData(), 0700) == 0)
+        ::chmod(ownName.constData(), 0700);
+    return isPrivateFolder(own) ? own : QString();
+}
+#endif
+
+QString lockFolder()
+{
+#ifdef Q_OS_WIN
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return dir.isEmpty() ? QDir::tempPath() : dir;
+#else
+    return privateLockFolder();
+#endif
+}
+
+// Only a regular file (or none) can be a lock. A folder or anything else in its place, even a
+// symbolic link in a private folder, is never followed or removed: the program then starts
+// without the check.
+bool mayHoldLock(const QString &path)
+{
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    return !info.exists() || (info.isFile() && !info.isSymLink());
+#else
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return true;
+    return S_ISREG(info.st_mode);
+#endif
+}
+
+} // namespace
+
 struct SingleInstance::Private
 {
     QString path;
@@ -121,16 +182,19 @@ struct SingleInstance::Private
 SingleInstance::SingleInstance()
     : d(std::make_unique<Private>())
 {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    d->path = dir + QStringLiteral("/erudan.lock");
+    const QString dir = lockFolder();
+    if (!dir.isEmpty())
+        d->path = dir + QStringLiteral("/erudan.lock");
 }
 
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::acquire()
 {
+    // No private place for the lock, or something else in its place: rather than not at all,
+    // the program starts without the single-copy check.
+    if (d->path.isEmpty() || !mayHoldLock(d->path))
+        return true;
     d->lock = std::make_unique<QLockFile>(d->path);
     // tryLock takes over a lock whose owner no longer runs (a crashed copy). The time-based
     // staleness is off so that a long-running copy is never mistaken for a dead one.

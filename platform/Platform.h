@@ -34,9 +34,13 @@ double secondsSinceMidnight();
 // Returns the path to open (the normalised one when nothing matches).
 QString resolveDataPath(const QString &path);
 
-// The per-user single-copy lock, "erudan.lock" in Qt's runtime location ($XDG_RUNTIME_DIR),
-// else in the temporary folder. A lock left by a crashed copy is recovered, and so is a lock
-// file that names no owner once it is a few seconds old.
+// The per-user single-copy lock, "erudan.lock" in a folder no other user can write to: on
+// Windows Qt's runtime location, else the temporary folder; elsewhere $XDG_RUNTIME_DIR when it
+// is the user's own with mode 0700, else the folder "erudan-<uid>" of the temporary folder,
+// made with mode 0700 and refused when it is not the user's own, not 0700 or a symbolic link.
+// Without such a folder, or with anything but a file in the lock's place, there is no check.
+// A lock left by a crashed copy is recovered, and so is a lock file that names no owner once it
+// is a few seconds old.
 class SingleInstance
 {
 public:
@@ -45,10 +49,12 @@ public:
     SingleInstance(const SingleInstance &) = delete;
     SingleInstance &operator=(const SingleInstance &) = delete;
 
-    // True when this is the only running copy; the lock is held until destruction.
+    // True when this is the only running copy (or no check can be made); the lock is held
+    // until destruction.
     bool acquire();
     // Gives the lock up before the process ends at once, so that no lock file is left behind.
     void release();
+    // Empty when no private folder could be had.
     QString lockPath() const;
 
 private:
