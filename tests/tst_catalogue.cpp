@@ -1,3 +1,4 @@
+#include "catalogue/CatalogueModel.h"
 #include "catalogue/RightClickRow.h"
 #include "catalogue/frmSpisok.h"
 #include "core/FrameServices.h"
@@ -387,6 +388,9 @@ void CatalogueWindowTest::subjectNamesLoseDoubleQuotes_data()
     QTest::newRow("rename") << "mnuRename"
                             << "\"B\""
                             << "'B'";
+    QTest::newRow("add cuts at the longest name")
+        << "mnuAdd" << QString(CatalogueModel::MaxNameLength + 300, QLatin1Char('x'))
+        << QString(CatalogueModel::MaxNameLength, QLatin1Char('x'));
     QTest::newRow("rename to the same") << "mnuPopupRenamePredmet"
                                         << "B"
                                         << "B";
@@ -490,15 +494,21 @@ void CatalogueWindowTest::addTest_data()
 {
     QTest::addColumn<QByteArray>("content"); // empty: the dialog is cancelled
     QTest::addColumn<bool>("added");
-    QTest::newRow("a test") << Fixtures::testFile({}) << true;
-    QTest::newRow("an empty file") << QByteArray("") << false;
-    QTest::newRow("cancelled") << QByteArray() << false;
+    QTest::addColumn<QString>("title"); // as listed and stored
+    QTest::newRow("a test") << Fixtures::testFile({}) << true << QStringLiteral("Тест");
+    // As the list file will read it back.
+    QTest::newRow("a title with double quotes")
+        << Fixtures::cp1251(QStringLiteral("Мир \"Пушкина\",0\r\n")) << true
+        << QStringLiteral("Мир 'Пушкина'");
+    QTest::newRow("an empty file") << QByteArray("") << false << QString();
+    QTest::newRow("cancelled") << QByteArray() << false << QString();
 }
 
 void CatalogueWindowTest::addTest()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, added);
+    QFETCH(QString, title);
     frmSpisok *w = openCatalogue({ "A", "B" }, { { "first", 1 } });
     list("lstPredmet")->setCurrentRow(1);
     const QString path = Fixtures::writeFile(m_tests, "new.tst", content);
@@ -509,7 +519,8 @@ void CatalogueWindowTest::addTest()
     QCOMPARE(m_dialogs.calls.first().kind, ScriptedDialogs::Kind::OpenFile);
     QCOMPARE(m_dialogs.calls.first().text, QStringLiteral("Файлы тестов (*.tst)|*.tst|"));
     if (added) {
-        QCOMPARE(rows("lstTest"), (QStringList { "first", QStringLiteral("Тест") }));
+        QCOMPARE(rows("lstTest"), (QStringList { "first", title }));
+        QCOMPARE(w->model().TestNames.at(2), title);
         QCOMPARE(list("lstTest")->currentRow(), 0);
         QCOMPARE(w->model().TestPaths.at(2), path);
         QCOMPARE(int(w->model().TestSubjects.at(2)), 1);
