@@ -40,6 +40,7 @@ const Case Cases[] = {
     { "1000pt, no blank", 1000, 0 },
     { "1000pt, short words", 1000, 5 },
     { "1000pt, longest words wrapped at blanks", 1000, TextWrap::LongestWord },
+    { "100pt, no blank", 100, 0 },
     { "1pt, no blank", 1, 0 },
     { "1pt, short words", 1, 5 },
 };
