@@ -50,6 +50,9 @@ int runErudan(int argc, char *argv[])
     Platform::SingleInstance instance;
     if (!instance.acquire())
         Platform::endProcessNow(0);
+    if (!instance.checked())
+        std::fputs("erudan: no private place for the single-copy lock: running without the check\n",
+            stderr);
 
     if (!Cp1251::isAvailable()) {
         std::fputs("erudan: this Qt build cannot convert code page 1251\n", stderr);

@@ -188,12 +188,24 @@ bool mayHoldLock(const QString &path)
 #endif
 }
 
+// A lock file left read-only (by a copy run under another umask, or a restored backup) is made
+// writable again: QLockFile takes over a stale lock only through opening it for writing, which
+// without root fails on a read-only file, so that no copy would ever start again.
+void makeLockWritable(const QString &path)
+{
+    QFile file(path);
+    const QFileDevice::Permissions mode = file.permissions();
+    if (file.exists() && !(mode & QFileDevice::WriteOwner))
+        file.setPermissions(mode | QFileDevice::WriteOwner);
+}
+
 } // namespace
 
 struct SingleInstance::Private
 {
     QString path;
     std::unique_ptr<QLockFile> lock;
+    bool checked = false;
 };
 
 SingleInstance::SingleInstance()
@@ -212,12 +224,15 @@ bool SingleInstance::acquire()
     // the program starts without the single-copy check.
     if (d->path.isEmpty() || !mayHoldLock(d->path))
         return true;
+    makeLockWritable(d->path);
     d->lock = std::make_unique<QLockFile>(d->path);
     // tryLock takes over a lock whose owner no longer runs (a crashed copy). The time-based
     // staleness is off so that a long-running copy is never mistaken for a dead one.
     d->lock->setStaleLockTime(0);
-    if (d->lock->tryLock(0))
+    if (d->lock->tryLock(0)) {
+        d->checked = true;
         return true;
+    }
     // LockFailedError: a running copy holds the lock. Any other error means the lock cannot be
     // written at all; that must not keep the program from starting.
     if (d->lock->error() != QLockFile::LockFailedError)
@@ -233,7 +248,8 @@ bool SingleInstance::acquire()
     const QDateTime written = QFileInfo(d->path).lastModified();
     if (!written.isValid() || std::abs(written.secsTo(QDateTime::currentDateTime())) < 10)
         return false;
-    return d->lock->removeStaleLockFile() && d->lock->tryLock(0);
+    d->checked = d->lock->removeStaleLockFile() && d->lock->tryLock(0);
+    return d->checked;
 }
 
 void SingleInstance::release()
@@ -245,6 +261,11 @@ void SingleInstance::release()
 QString SingleInstance::lockPath() const
 {
     return d->path;
+}
+
+bool SingleInstance::checked() const
+{
+    return d->checked;
 }
 
 } // namespace Platform

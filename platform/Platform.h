@@ -61,6 +61,9 @@ public:
     void release();
     // Empty when no private folder could be had.
     QString lockPath() const;
+    // After acquire: true when this copy holds the lock; false when it runs without the check
+    // (no private folder, something else in the lock's place, or a lock that cannot be written).
+    bool checked() const;
 
 private:
     struct Private;

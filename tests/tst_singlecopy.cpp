@@ -57,13 +57,31 @@ void chownPath(const QString &path, uid_t user)
     QCOMPARE(::lchown(QFile::encodeName(path).constData(), user, user), 0);
 }
 
-// Why the program cannot be run here as two users, or null when it can.
-const char *whyNotTwoUsers()
+// Why the program cannot be run here as both users from the temporary folder tmp, or null when
+// it can: changing users takes root and setpriv, and each user must reach the program and tmp
+// (a build folder in a home open to nobody else would not be).
+const char *whyNotTwoUsers(const QString &tmp)
 {
     if (::geteuid() != 0)
         return "running as two users takes root (setpriv --reuid)";
     if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
         return "setpriv is not installed";
+    for (uid_t user : { Planter, Victim }) {
+        const QString id = QString::number(user);
+        QProcess probe;
+        probe.start(QStringLiteral("setpriv"),
+            { QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
+                QStringLiteral("--clear-groups"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                QStringLiteral("test -x \"$0\" || exit 3; test -w \"$1\" || exit 4"), program, tmp });
+        if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit)
+            return "setpriv did not run here";
+        if (probe.exitCode() == 3)
+            return "another user cannot run the program from this build folder";
+        if (probe.exitCode() == 4)
+            return "another user cannot write to the temporary folder";
+        if (probe.exitCode() != 0)
+            return "setpriv cannot change to another user here";
+    }
     return nullptr;
 }
 
@@ -178,6 +196,7 @@ void SingleCopyTest::lockStates()
     if (tag.startsWith("a ")) {
         Platform::SingleInstance instance;
         QVERIFY(instance.acquire());
+        QVERIFY(!instance.checked());
         QVERIFY(Platform::SingleInstance().acquire());
         instance.release();
         QCOMPARE(QFileInfo(m_lockPath).isDir(), tag.startsWith("a folder"));
@@ -191,6 +210,7 @@ void SingleCopyTest::lockStates()
     Platform::SingleInstance instance;
     QCOMPARE(instance.lockPath(), m_lockPath);
     QCOMPARE(instance.acquire(), acquired);
+    QCOMPARE(instance.checked(), acquired);
     if (acquired) {
         QCOMPARE(lockOwner(m_lockPath), QCoreApplication::applicationPid());
         // Held now: another claim in the same session is refused.
@@ -250,7 +270,7 @@ QProcess *SingleCopyTest::startAs(uid_t user, const QString &tmp)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.qpa.*=false"));
     process->setProcessEnvironment(env);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setProcessChannelMode(QProcess::ForwardedOutputChannel); // what it says is read
     const QString id = QString::number(user);
     process->start(QStringLiteral("setpriv"),
         { QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
@@ -347,6 +367,7 @@ void SingleCopyTest::lockFolder()
     else
         QVERIFY(lock.isEmpty());
     QVERIFY(instance.acquire());
+    QCOMPARE(instance.checked(), !lock.isEmpty());
     if (expected == QLatin1String("own")) {
         struct stat info = {};
         QCOMPARE(::lstat(QFile::encodeName(ownPath).constData(), &info), 0);
@@ -384,12 +405,12 @@ void SingleCopyTest::plantedByAnotherUser()
 #ifdef Q_OS_UNIX
     QFETCH(QString, form);
     QFETCH(bool, privatePlace);
-    if (const char *why = whyNotTwoUsers())
-        QSKIP(why);
     QVERIFY2(QFile::exists(program), qPrintable(program));
     QTemporaryDir dir;
     const QString tmp = dir.path();
     chmodPath(tmp, 01777); // like /tmp
+    if (const char *why = whyNotTwoUsers(tmp))
+        QSKIP(why);
     const QString victimId = QString::number(Victim);
 
     // The victim's own file, which a planted link names.
@@ -436,8 +457,10 @@ void SingleCopyTest::plantedByAnotherUser()
         QTRY_COMPARE_WITH_TIMEOUT(
             lockOwner(ownFolder + QStringLiteral("/erudan.lock")), victim->processId(), 20000);
     } else {
-        // No place of its own: the copy starts without the check and runs on.
-        QVERIFY(!victim->waitForFinished(3000));
+        // No place of its own: the copy says so, goes on without the check and runs on.
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (said += victim->readAllStandardError()).contains("running without the check"), 20000);
     }
     QCOMPARE(victim->state(), QProcess::Running);
     QCOMPARE(Fixtures::readAll(victimFile), QByteArray("the victim's own notes\n"));
@@ -459,12 +482,12 @@ void SingleCopyTest::plantedByAnotherUser()
 void SingleCopyTest::twoUsersInTheFallbackBothStart()
 {
 #ifdef Q_OS_UNIX
-    if (const char *why = whyNotTwoUsers())
-        QSKIP(why);
     QVERIFY2(QFile::exists(program), qPrintable(program));
     QTemporaryDir dir;
     const QString tmp = dir.path();
     chmodPath(tmp, 01777);
+    if (const char *why = whyNotTwoUsers(tmp))
+        QSKIP(why);
     for (uid_t user : { Planter, Victim }) {
         QProcess *copy = startAs(user, tmp);
         QVERIFY(copy->waitForStarted());
