@@ -72,7 +72,8 @@ const char *whyNotTwoUsers(const QString &tmp)
         probe.start(QStringLiteral("setpriv"),
             { QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
                 QStringLiteral("--clear-groups"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-                QStringLiteral("test -x \"$0\" || exit 3; test -w \"$1\" || exit 4"), program, tmp });
+                QStringLiteral("test -x \"$0\" || exit 3; test -w \"$1\" || exit 4"), program,
+                tmp });
         if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit)
             return "setpriv did not run here";
         if (probe.exitCode() == 3)
