@@ -1,9 +1,9 @@
 // The worst questions a test may hold, in a maximised test window: the title, the question and
 // all five answers at the longest text the loader accepts, at the largest and the smallest font
-// size it accepts, in one run without a blank, in short words, and in words just short of the
-// length at which the boxes switch to wrapping anywhere. Each case measures showing a question
-// (RefreshQuest), laying the window out again for a new size, and the next question through
-// "Дальше" during a run, every one up to the finished paint.
+// size it accepts, in one run without a blank, in short words, in words just short of the
+// length at which the boxes switch to wrapping anywhere, and a letter to a line. Each case
+// measures showing a question (RefreshQuest), laying the window out again for a new size, and
+// the next question through "Дальше" during a run, every one up to the finished paint.
 // Goal: each under 100 ms.
 
 #include "BenchServices.h"
@@ -34,6 +34,7 @@ struct Case
     const char *name;
     double points;
     qsizetype word; // letters between blanks; 0: no blank at all
+    char blank = ' '; // or a line end
 };
 
 const Case Cases[] = {
@@ -43,16 +44,17 @@ const Case Cases[] = {
     { "100pt, no blank", 100, 0 },
     { "1pt, no blank", 1, 0 },
     { "1pt, short words", 1, 5 },
+    { "1000pt, a line per letter", 1000, 1, '\n' },
 };
 
 // A text of the longest accepted length in Cyrillic capitals, the widest letters of the file's
-// code page, with a blank after every `word` letters.
-QByteArray longestText(qsizetype word)
+// code page, with a blank (or a line end) after every `word` letters.
+QByteArray longestText(qsizetype word, char blank)
 {
     QByteArray text(TestFile::MaxTextLength, '\xC6'); // Ж
     if (word > 0) {
         for (qsizetype i = word; i < text.size(); i += word + 1)
-            text[i] = ' ';
+            text[i] = blank;
     }
     return text;
 }
@@ -61,7 +63,7 @@ QByteArray longestText(qsizetype word)
 QByteArray testBytes(const Case &c)
 {
     const int rows = TestFile::MaxRows;
-    const QByteArray text = '"' + longestText(c.word) + '"';
+    const QByteArray text = '"' + longestText(c.word, c.blank) + '"';
     const QByteArray size = QByteArray::number(c.points);
     QByteArray out;
     auto line = [&out](const QByteArray &field) { out += field + "\r\n"; };
