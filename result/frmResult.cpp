@@ -1,7 +1,7 @@
 #include "result/frmResult.h"
 
 #include "core/DialogServices.h"
-#include "core/GlobalModul.h"
+#include "core/RunState.h"
 #include "core/Twips.h"
 #include "result/Grade.h"
 
@@ -25,7 +25,7 @@ QFont controlFont()
 
 } // namespace
 
-frmResult::frmResult(const GlobalModul &state, DialogServices &dialogs, QWidget *parent)
+frmResult::frmResult(const RunState &state, DialogServices &dialogs, QWidget *parent)
     : QDialog(parent,
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
             | Qt::MSWindowsFixedSizeDialogHint)
@@ -56,7 +56,7 @@ frmResult::frmResult(const GlobalModul &state, DialogServices &dialogs, QWidget 
     m_password->setFont(controlFont());
     m_password->setGeometry(Twips::rectToPixels(passwordRectTwips(), dpiX, dpiY));
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->setMaxLength(GlobalModul::PasswordLength);
+    m_password->setMaxLength(RunState::PasswordLength);
     m_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     setTabOrder(m_ok, m_password);
 
@@ -64,7 +64,7 @@ frmResult::frmResult(const GlobalModul &state, DialogServices &dialogs, QWidget 
     Load();
 }
 
-void frmResult::showModal(const GlobalModul &state, DialogServices &dialogs, QWidget *parent)
+void frmResult::showModal(const RunState &state, DialogServices &dialogs, QWidget *parent)
 {
     frmResult window(state, dialogs, parent);
     window.exec();
@@ -106,7 +106,7 @@ QString frmResult::gradeText() const
 
 void frmResult::applyPasswordState()
 {
-    if (m_state[GlobalModul::PasswordOn] == 1.0) {
+    if (m_state[RunState::PasswordOn] == 1.0) {
         m_password->setVisible(true);
         m_password->setFocus();
     } else {
@@ -143,7 +143,7 @@ void frmResult::showEvent(QShowEvent *event)
 
 void frmResult::cmdOK_Click()
 {
-    if (m_state[GlobalModul::PasswordOn] == 1.0
+    if (m_state[RunState::PasswordOn] == 1.0
         && !Result::passwordMatches(m_password->text(), m_state)) {
         m_dialogs.message(QStringLiteral("Не надо хулиганить!"), DialogServices::Icon::Warning,
             DialogServices::Buttons::Ok, QStringLiteral("Неверный пароль"));

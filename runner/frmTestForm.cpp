@@ -81,14 +81,14 @@ QColor menuColor()
 } // namespace
 
 frmTestForm::frmTestForm(
-    GlobalModul &state, DialogServices &dialogs, FrameServices &frame, QWidget *parent)
+    const GlobalModul &shared, DialogServices &dialogs, FrameServices &frame, QWidget *parent)
     : QMdiSubWindow(parent,
         Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
             | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
-    , m_state(state)
+    , m_shared(shared)
     , m_dialogs(dialogs)
     , m_frame(frame)
-    , m_run(state, m_test, *this, randomSource())
+    , m_run(m_state, m_test, *this, randomSource())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
@@ -331,7 +331,7 @@ void frmTestForm::focusSelectedOrFirstOption()
 
 bool frmTestForm::Load()
 {
-    if (!m_test.OpenFile(m_state, m_dialogs))
+    if (!m_test.OpenFile(m_shared.TestFilePath, m_state, m_dialogs))
         return false;
     resize(Twips::toPixels(8400, dpiX()), Twips::toPixels(6100, dpiY()));
     // Centred in the frame's client area, reading the size back as it now stands; this is the
@@ -396,7 +396,7 @@ QSizeF frmTestForm::innerSizeTwips() const
 
 int frmTestForm::currentRow() const
 {
-    const int row = m_state[GlobalModul::CurrentRow].toIndex();
+    const int row = m_state[RunState::CurrentRow].toIndex();
     return (row < 0 || row > TestFile::MaxRows) ? 0 : row;
 }
 
@@ -413,9 +413,9 @@ double frmTestForm::dpiY() const
 void frmTestForm::RefreshQuest()
 {
     const int r = currentRow();
-    lblQuest->setText(QStringLiteral("Вопрос №") + m_state[GlobalModul::QuestionNumber].toCaption()
-        + QStringLiteral(" из") + m_state[GlobalModul::AskCount].toCaption());
-    setProgressValue(m_state[GlobalModul::TimeLimit].toDouble());
+    lblQuest->setText(QStringLiteral("Вопрос №") + m_state[RunState::QuestionNumber].toCaption()
+        + QStringLiteral(" из") + m_state[RunState::AskCount].toCaption());
+    setProgressValue(m_state[RunState::TimeLimit].toDouble());
     for (int i = 0; i < RowCount; ++i)
         setOptionSelected(i, false);
 
@@ -563,8 +563,7 @@ void frmTestForm::setProgressMaximum(int maximum)
 
 void frmTestForm::setProgressValue(double value)
 {
-    // Another window may load a test with a longer time limit during a run (the limit is
-    // shared); the bar then shows full rather than keeping a stale value.
+    // A value outside the bar's bounds shows as the nearest bound.
     const int whole = roundClamped(value, ProgressBar->minimum(), ProgressBar->maximum());
     ProgressBar->setValue(whole);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RunState.h"
 #include "runner/QuestionLayout.h"
 #include "runner/TestFile.h"
 #include "runner/TestRun.h"
@@ -25,8 +26,9 @@ class TestFormClient;
 struct GlobalModul;
 
 // The window in which one test is taken: a child of the main window.
-// It owns its controls, its one-second timer, the tables of its test and the run engine that
-// drives a run through it; everything else is the shared run state.
+// It owns its controls, its one-second timer, the tables of its test, the header and counters of
+// its run (RunState) and the run engine that drives a run through it. Of the shared state it
+// reads only TestFilePath, once, when it loads.
 // The frame adds it to its QMdiArea, then calls Load(); a window whose Load() fails is
 // discarded without being shown. Its menu-bar menus are offered as actions() (each a QMenu's
 // menuAction(), in order); the frame shows them while this window is active.
@@ -38,7 +40,7 @@ class frmTestForm : public QMdiSubWindow, private TestRunView
 public:
     static constexpr int RowCount = 5;
 
-    frmTestForm(GlobalModul &state, DialogServices &dialogs, FrameServices &frame,
+    frmTestForm(const GlobalModul &shared, DialogServices &dialogs, FrameServices &frame,
         QWidget *parent = nullptr);
     ~frmTestForm() override;
 
@@ -48,6 +50,9 @@ public:
     bool Load();
 
     const TestFile &test() const { return m_test; }
+    // The header of this window's test and the counters of its run.
+    RunState &runState() { return m_state; }
+    const RunState &runState() const { return m_state; }
 
     // Shows the question of CurrentRow: caption, texts, fonts, shuffled answers, rows, picture.
     void RefreshQuest() override;
@@ -102,7 +107,8 @@ private:
     void focusFirstSelectedOption();
     void focusSelectedOrFirstOption();
 
-    GlobalModul &m_state;
+    const GlobalModul &m_shared;
+    RunState m_state;
     DialogServices &m_dialogs;
     FrameServices &m_frame;
     TestFile m_test;

@@ -377,7 +377,7 @@ private Q_SLOTS:
         double rightAtResult = -1;
         h.form->setResultPresenter([&] {
             ++results;
-            rightAtResult = h.state[GlobalModul::RightCount].toDouble();
+            rightAtResult = h.run()[RunState::RightCount].toDouble();
         });
         auto *next = h.child<QPushButton>("cmdNext");
         auto *bar = h.child<QProgressBar>("ProgressBar");
@@ -397,11 +397,11 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), option(h, 0));
 
         // The right answer by its digit, then Enter.
-        const int right = h.state.AnswerOrder[0];
+        const int right = h.run().AnswerOrder[0];
         QTest::keyClick(QApplication::focusWidget(), char('1' + right));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(label->text(), QStringLiteral("Вопрос № 2 из 2"));
-        QCOMPARE(h.state[GlobalModul::RightCount].toDouble(), 1.0);
+        QCOMPARE(h.run()[RunState::RightCount].toDouble(), 1.0);
 
         // The second question runs out of time untouched.
         for (int tick = 0; tick < 3; ++tick)
@@ -414,7 +414,7 @@ private Q_SLOTS:
         QVERIFY(!h.action("mnuStop")->isEnabled());
         QVERIFY(label->text().isEmpty());
         QCOMPARE(bar->value(), 0);
-        QCOMPARE(int(h.state.AnswerOrder[0]), int(GlobalModul::NoRunMark));
+        QCOMPARE(int(h.run().AnswerOrder[0]), int(RunState::NoRunMark));
     }
 
     void stopThroughTheWindow()
