@@ -498,8 +498,12 @@ void frmTestForm::RandomOtv()
 
 void frmTestForm::SetNumOtv(double last)
 {
-    const int c = roundClamped(last, -1, RowCount);
-    for (int row = 2; row <= qMin(c, RowCount - 1); ++row) {
+    // The rows the layout places: never fewer than two. A row without a question (CurrentRow 0
+    // or past the last question, as a header may name before the first run) has 0 here, and
+    // hiding row 1 for it would keep row 1 hidden for every later question, since the rows
+    // shown are counted from 2.
+    const int c = QuestionLayout::ClampedLastAnswerIndex(last);
+    for (int row = 1; row <= c; ++row) {
         txtOtv[size_t(row)]->show();
         optNum[size_t(row)]->show();
     }

@@ -58,7 +58,7 @@ public:
     void RefreshQuest() override;
     // Shuffles the answers of CurrentRow into AnswerOrder and the answer texts.
     void RandomOtv();
-    // Shows answer rows up to `last` (rounded); rows 0 and 1 are never touched.
+    // Shows answer rows 0 to `last` (rounded, at least 1, at most 4) and hides the others.
     void SetNumOtv(double last);
     // Empties the question area.
     void ClsForm() override;

@@ -108,6 +108,8 @@ private Q_SLOTS:
     void eachWindowGradedByItsOwnTest();
     void twoRunsAtOnce();
     void resizeWhileAnotherLoadsShowsItsOwnQuestion();
+    void rowOneAlwaysShown_data();
+    void rowOneAlwaysShown();
 };
 
 void WholeRunTest::scriptedRun_data()
@@ -424,6 +426,52 @@ void WholeRunTest::resizeWhileAnotherLoadsShowsItsOwnQuestion()
         QCOMPARE(first->geometryTwips().txtOtv[i], expected.txtOtv[i]);
     QCOMPARE(
         first->findChild<QPlainTextEdit *>(QStringLiteral("txtQuest"))->toPlainText(), question);
+}
+
+void WholeRunTest::rowOneAlwaysShown_data()
+{
+    QTest::addColumn<int>("currentRow"); // header value 12
+    QTest::newRow("row 0") << 0;
+    QTest::newRow("one past the last question") << 6;
+    QTest::newRow("the table's last row") << 50;
+}
+
+// A header naming no question before the first run must not hide row 1 for good: every
+// question of a whole run shows its rows 0 to LastAnswerIndex, and no other.
+void WholeRunTest::rowOneAlwaysShown()
+{
+    QFETCH(int, currentRow);
+    Fixtures::Test t;
+    for (int answers : { 2, 5, 3, 2, 4 })
+        t.questions.append(questionWith(answers, 0, 1));
+    t.currentRow = currentRow;
+    TestFormHarness h;
+    QVERIFY(h.open(t));
+    h.activate();
+    int results = 0;
+    h.form->setResultPresenter([&results] { ++results; });
+    auto shownRows = [&h] {
+        QList<int> rows;
+        for (int i = 0; i < 5; ++i) {
+            if (!h.child<QRadioButton>(QStringLiteral("optNum%1").arg(i))->isHidden()
+                && !h.child<QPlainTextEdit>(QStringLiteral("txtOtv%1").arg(i))->isHidden())
+                rows << i;
+        }
+        return rows;
+    };
+    QCOMPARE(shownRows(), QList<int>({ 0, 1 }));
+
+    h.action("mnuStart")->trigger();
+    for (int q = 0; q < 5; ++q) {
+        const int last = int(h.form->test().param(
+            h.run()[RunState::CurrentRow].toIndex(), TestFile::LastAnswerIndex));
+        QList<int> expected;
+        for (int i = 0; i <= last; ++i)
+            expected << i;
+        QCOMPARE(shownRows(), expected);
+        answer(h, QLatin1Char('r'));
+    }
+    QCOMPARE(results, 1);
 }
 
 } // namespace
