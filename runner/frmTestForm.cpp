@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -280,12 +281,60 @@ bool frmTestForm::handleKeyPress(QKeyEvent *event)
             return false; // the digit travels on to the focused control
         }
     }
+    if (QWidget *focused = QApplication::focusWidget(); isOptionButton(focused)) {
+        const int step = arrowStep(*event);
+        if (step != 0) {
+            moveSelection(step);
+            return true; // not the option button's own arrow handling, which only moves focus
+        }
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && cmdNext->isEnabled()) {
         cmdNext->click(); // the default button
         return true;
     }
     return false;
+}
+
+bool frmTestForm::isOptionButton(const QWidget *widget) const
+{
+    return std::find(optNum.cbegin(), optNum.cend(), widget) != optNum.cend();
+}
+
+// Up and Left step back, Down and Right forward, as in a group of option buttons on Windows.
+int frmTestForm::arrowStep(const QKeyEvent &event)
+{
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return 0;
+    switch (event.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        return -1;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// Selects the next (step 1) or previous (step -1) shown row after the selected one, wrapping
+// round; with none selected, the first shown row going forward and the last going back.
+void frmTestForm::moveSelection(int step)
+{
+    int from = step > 0 ? -1 : RowCount;
+    for (int i = 0; i < RowCount; ++i) {
+        if (optNum[size_t(i)]->isChecked() && !optNum[size_t(i)]->isHidden())
+            from = i;
+    }
+    int row = from;
+    for (int tries = 0; tries < RowCount; ++tries) {
+        row = (row + step + RowCount) % RowCount;
+        if (!optNum[size_t(row)]->isHidden()) {
+            selectOption(row);
+            return;
+        }
+    }
 }
 
 void frmTestForm::setOptionSelected(int row, bool selected)

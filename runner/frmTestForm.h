@@ -102,6 +102,9 @@ private:
     double dpiY() const;
 
     bool handleKeyPress(QKeyEvent *event);
+    bool isOptionButton(const QWidget *widget) const;
+    static int arrowStep(const QKeyEvent &event);
+    void moveSelection(int step);
     void setOptionSelected(int row, bool selected);
     void selectOption(int row);
     void focusFirstSelectedOption();
