@@ -382,7 +382,7 @@ bool frmTestForm::Load()
 {
     if (!m_test.OpenFile(m_shared.TestFilePath, m_state, m_dialogs))
         return false;
-    resize(Twips::toPixels(8400, dpiX()), Twips::toPixels(6100, dpiY()));
+    resize(sizeHint());
     // Centred in the frame's client area, reading the size back as it now stands; this is the
     // place the window returns to when it is restored from maximised.
     const QSizeF client = m_frame.clientSizeTwips();
@@ -436,6 +436,11 @@ void frmTestForm::placeWidgets()
         txtOtv[i]->setGeometry(Twips::rectToPixels(m_geometry.txtOtv[i], x, y));
         optNum[i]->setGeometry(Twips::rectToPixels(m_geometry.optNum[i], x, y));
     }
+}
+
+QSize frmTestForm::sizeHint() const
+{
+    return { Twips::toPixels(OuterWidth, dpiX()), Twips::toPixels(OuterHeight, dpiY()) };
 }
 
 QSizeF frmTestForm::innerSizeTwips() const

@@ -39,6 +39,9 @@ class frmTestForm : public QMdiSubWindow, private TestRunView
     Q_OBJECT
 public:
     static constexpr int RowCount = 5;
+    // The outer size of the window when it is not maximised, in twips.
+    static constexpr double OuterWidth = 8400;
+    static constexpr double OuterHeight = 6100;
 
     frmTestForm(const GlobalModul &shared, DialogServices &dialogs, FrameServices &frame,
         QWidget *parent = nullptr);
@@ -71,6 +74,8 @@ public:
 
     // The controls' places in twips, as the layout set them.
     const QuestionGeometry &geometryTwips() const { return m_geometry; }
+    // The window's own outer size (OuterWidth x OuterHeight), which a cascade keeps.
+    QSize sizeHint() const override;
     // The client area's size in twips.
     QSizeF innerSizeTwips() const;
     // The own size of the picture held by imgQuest, in twips (empty without a picture).
