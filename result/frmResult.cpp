@@ -1,6 +1,7 @@
 #include "result/frmResult.h"
 
 #include "core/DialogServices.h"
+#include "core/KeepRestored.h"
 #include "core/RunState.h"
 #include "core/Twips.h"
 #include "result/Grade.h"
@@ -8,6 +9,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -61,6 +63,7 @@ frmResult::frmResult(const RunState &state, DialogServices &dialogs, QWidget *pa
     setTabOrder(m_ok, m_password);
 
     connect(m_ok, &QPushButton::clicked, this, &frmResult::cmdOK_Click);
+    new KeepRestored(this); // it has no minimise button; some window managers offer one
     Load();
 }
 
@@ -93,6 +96,7 @@ void frmResult::centreOnScreen()
     const QRect area = where->geometry();
     // The outer size once the window is framed; before that the client size is all there is.
     const QSize outer = isVisible() ? frameGeometry().size() : size();
+    m_centredOuter = outer;
     const QPointF origin = centredOrigin(Twips::sizeFromPixels(QSizeF(area.size()), dpiX, dpiY),
         Twips::sizeFromPixels(QSizeF(outer), dpiX, dpiY));
     move(area.left() + Twips::toPixels(origin.x(), dpiX),
@@ -139,6 +143,16 @@ void frmResult::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     centreOnScreen();
+}
+
+void frmResult::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    // A window manager frames the window only after it is shown, and the frame moves it; once
+    // the outer size is known the window is centred again by it. A move by the user keeps the
+    // size and stays where it was put.
+    if (isVisible() && frameGeometry().size() != m_centredOuter)
+        centreOnScreen();
 }
 
 void frmResult::cmdOK_Click()

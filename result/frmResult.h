@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 
 class DialogServices;
@@ -48,6 +49,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void Load();
@@ -59,6 +61,7 @@ private:
     DialogServices &m_dialogs;
     QLineEdit *m_password = nullptr;
     QPushButton *m_ok = nullptr;
+    QSize m_centredOuter; // the outer size the window was last centred by
     bool m_closingByOk = false;
     int m_paints = 0;
 };
