@@ -85,4 +85,5 @@ private:
     bool m_arranging = false; // the frame itself restores or maximises children
     std::function<void()> m_endProgram;
     bool m_restoredOnce = false;
+    bool m_filledByHand = false; // maximised without a window manager
 };

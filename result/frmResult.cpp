@@ -60,6 +60,7 @@ frmResult::frmResult(const RunState &state, DialogServices &dialogs, QWidget *pa
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMaxLength(RunState::PasswordLength);
     m_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    m_password->setAccessibleName(QStringLiteral("Пароль"));
     setTabOrder(m_ok, m_password);
 
     connect(m_ok, &QPushButton::clicked, this, &frmResult::cmdOK_Click);
@@ -76,6 +77,8 @@ void frmResult::showModal(const RunState &state, DialogServices &dialogs, QWidge
 void frmResult::Load()
 {
     setWindowTitle(Result::caption(m_state));
+    // The grade is painted; a screen reader gets it as text.
+    setAccessibleDescription(QStringLiteral("Оценка: ") + QString::number(Result::grade(m_state)));
     applyPasswordState();
     centreOnScreen();
 }

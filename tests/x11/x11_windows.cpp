@@ -1,7 +1,8 @@
-// The windows on a real X server, run by x11.sh with openbox as window manager or without one:
-// the catalogue activated over a maximised test window, the result window and the about box
-// minimised by the window manager, and where the result window stands. Each check saves a
-// screenshot of the whole screen, x11-<manager>-<name>.png, in ERUDAN_X11_SHOTS.
+// The windows on a real X display, run by with-xvfb.sh once without and once with a window
+// manager (ERUDAN_EXPECT_WM says which): the catalogue activated over a maximised test window,
+// the result window and the about box minimised by the window manager, and where the result
+// window stands. Each check saves a screenshot of the whole screen,
+// x11-<ERUDAN_X11_VARIANT>-<name>.png, in ERUDAN_X11_SHOTS.
 #include "about/frmAbout.h"
 #include "app/frmGlobal.h"
 #include "core/GlobalModul.h"
@@ -28,7 +29,7 @@ constexpr int WaitMs = 10000; // the longest the X server and the window manager
 
 bool withManager()
 {
-    return qgetenv("ERUDAN_X11_WM") == "openbox";
+    return qgetenv("ERUDAN_EXPECT_WM") == "1";
 }
 
 void shoot(QWidget *repaintFirst, const QString &name)
@@ -37,7 +38,7 @@ void shoot(QWidget *repaintFirst, const QString &name)
         repaintFirst->window()->repaint();
     QCoreApplication::processEvents();
     const QString path = qEnvironmentVariable("ERUDAN_X11_SHOTS") + QStringLiteral("/x11-")
-        + qEnvironmentVariable("ERUDAN_X11_WM") + QLatin1Char('-') + name + QStringLiteral(".png");
+        + qEnvironmentVariable("ERUDAN_X11_VARIANT") + QLatin1Char('-') + name + QStringLiteral(".png");
     QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(path));
     qInfo("screenshot %s", qPrintable(path));
 }
@@ -87,6 +88,7 @@ class X11WindowsTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void catalogueOverMaximisedTestWindow();
@@ -102,14 +104,20 @@ private:
     frmGlobal *m_frame = nullptr;
 };
 
+void X11WindowsTest::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY(m_dir.isValid());
+    // The catalogue's default list, in the test's own folder.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+}
+
 void X11WindowsTest::init()
 {
     m_state = GlobalModul();
     m_frame = new frmGlobal(m_state, m_dialogs);
     m_frame->setEndProgram([] { QFAIL("the program was ended"); });
     m_frame->showAtStartUp();
-    if (!withManager())
-        m_frame->resize(1200, 960); // nothing fills the screen for it
     QVERIFY(QTest::qWaitForWindowExposed(m_frame, WaitMs));
     m_frame->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_frame, WaitMs));
@@ -245,6 +253,9 @@ void X11WindowsTest::aboutBoxNeverMinimised()
     QPointer<frmAbout> box = frmAbout::instance();
     QVERIFY(box);
     QVERIFY(QTest::qWaitForWindowExposed(box, WaitMs));
+    // Its texts come in by an animation that runs to its end in one go; the screenshot after the
+    // minimise shows them all.
+    QTRY_VERIFY_WITH_TIMEOUT(box->findChild<QWidget *>(QStringLiteral("lbl8"))->isVisible(), WaitMs);
     auto *spy = new MinimisedSpy(box);
     minimise(box);
     if (withManager())
