@@ -368,9 +368,15 @@ void WholeRunTest::twoRunsAtOnce()
     QCOMPARE(timed->runState()[RunState::RightCount].toDouble(), 1.0);
     QCOMPARE(plain->runState()[RunState::RightCount].toDouble(), 1.0);
 
-    // A third test loaded meanwhile, with another count and limit, changes neither run.
+    // A third test loaded, started and stopped meanwhile, with another count and limit,
+    // changes neither run.
     QPointer<frmTestForm> third = h.open(testOf(2, -1, 9), QStringLiteral("third.tst"));
     QVERIFY(third);
+    third->findChild<QAction *>(QStringLiteral("mnuStart"))->trigger();
+    third->findChild<QAction *>(QStringLiteral("mnuStop"))->trigger();
+    QVERIFY(look(*timed).timer);
+    QCOMPARE(bar->value(), 2);
+    QCOMPARE(look(*timed).question, questionCaption(3, 4));
     answer(*plain, QLatin1Char('R'));
     QCOMPARE(plainResults.size(), 1);
     QCOMPARE(plainResults.at(0).right, 2.0);
