@@ -38,7 +38,8 @@ void shoot(QWidget *repaintFirst, const QString &name)
         repaintFirst->window()->repaint();
     QCoreApplication::processEvents();
     const QString path = qEnvironmentVariable("ERUDAN_X11_SHOTS") + QStringLiteral("/x11-")
-        + qEnvironmentVariable("ERUDAN_X11_VARIANT") + QLatin1Char('-') + name + QStringLiteral(".png");
+        + qEnvironmentVariable("ERUDAN_X11_VARIANT") + QLatin1Char('-') + name
+        + QStringLiteral(".png");
     QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(path));
     qInfo("screenshot %s", qPrintable(path));
 }
@@ -255,7 +256,8 @@ void X11WindowsTest::aboutBoxNeverMinimised()
     QVERIFY(QTest::qWaitForWindowExposed(box, WaitMs));
     // Its texts come in by an animation that runs to its end in one go; the screenshot after the
     // minimise shows them all.
-    QTRY_VERIFY_WITH_TIMEOUT(box->findChild<QWidget *>(QStringLiteral("lbl8"))->isVisible(), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        box->findChild<QWidget *>(QStringLiteral("lbl8"))->isVisible(), WaitMs);
     auto *spy = new MinimisedSpy(box);
     minimise(box);
     if (withManager())
