@@ -7,15 +7,17 @@
 // or saves the list. Copies on several machines may share one catalogue folder; with the lock
 // no copy replaces the list while another reads it or saves it at the same moment.
 //
-// A lock left by a copy that ended without releasing it is taken over: at once when that copy
-// ran on this machine and no longer runs, after StaleAfterMs when it ran elsewhere (its age is
-// all another machine can judge). The lock is held for one read or one save, never while a
-// message box waits for the user, so StaleAfterMs is far beyond any real hold.
+// A lock left by a copy that ended without giving it up is taken over: at once when that copy
+// ran on this machine and no longer runs; after StaleAfterMs when it ran elsewhere (its age is
+// all another machine can judge); after OwnerlessAfterMs when the copy ended while making the
+// file, before it wrote whose lock it is. The lock is held for one read or one save, never
+// while a message box waits for the user, so these times are far beyond any real hold.
 class ListLock
 {
 public:
     static constexpr int WaitMs = 2000;
     static constexpr int StaleAfterMs = 10000;
+    static constexpr int OwnerlessAfterMs = 250;
 
     enum class State {
         Held,
@@ -30,11 +32,15 @@ public:
     ListLock(const ListLock &) = delete;
     ListLock &operator=(const ListLock &) = delete;
 
-    // Waits at most WaitMs for the lock.
+    // Waits at most about WaitMs for the lock.
     State acquire();
 
     static QString pathFor(const QString &listPath) { return listPath + QStringLiteral(".lock"); }
 
 private:
+    bool ownerlessAndOld() const;
+    bool takeOverOwnerless();
+
+    QString m_path;
     QLockFile m_lock;
 };

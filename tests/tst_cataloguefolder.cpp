@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace {
 
 QTemporaryDir &scratch()
@@ -66,6 +70,7 @@ private Q_SLOTS:
     void folderFromTheSettings_data();
     void folderFromTheSettings();
     void foundFolderKeepsItsList();
+    void cleanupTestCase();
 };
 
 void CatalogueFolderTest::init()
@@ -101,6 +106,16 @@ void CatalogueFolderTest::folderFromTheSettings_data()
     QTest::newRow("machine-wide folder is a file") << plain << "-" << QString() << plain;
     QTest::newRow("user's folder missing, machine-wide one there")
         << share << absent << QString() << absent;
+#ifdef Q_OS_UNIX
+    // Root reads every folder.
+    if (geteuid() != 0) {
+        const QString locked = scratch().filePath(QStringLiteral("locked"));
+        QDir().mkpath(locked);
+        QFile::setPermissions(locked, QFile::WriteOwner);
+        QTest::newRow("machine-wide folder that cannot be read")
+            << locked << "-" << QString() << locked;
+    }
+#endif
 }
 
 void CatalogueFolderTest::folderFromTheSettings()
@@ -137,7 +152,7 @@ void CatalogueFolderTest::folderFromTheSettings()
     QVERIFY2(
         msg.text.contains(unusable) && msg.text.contains(defaultFolder()), qPrintable(msg.text));
     // A folder that is not there is never made: it may be a share that is not mounted.
-    QVERIFY(!QFileInfo(unusable).isDir());
+    QVERIFY(!QFileInfo(unusable).isDir() || !QFileInfo(unusable).isReadable());
 }
 
 void CatalogueFolderTest::foundFolderKeepsItsList()
@@ -160,6 +175,13 @@ void CatalogueFolderTest::foundFolderKeepsItsList()
         (QStringList { QStringLiteral("Физика"), QStringLiteral("Химия") }));
     QVERIFY(dialogs.calls.isEmpty());
     QCOMPARE(Fixtures::readAll(share + QStringLiteral("/spisok.dat")), shared);
+}
+
+void CatalogueFolderTest::cleanupTestCase()
+{
+    // So that the scratch folder can be removed.
+    QFile::setPermissions(scratch().filePath(QStringLiteral("locked")),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 int main(int argc, char *argv[])

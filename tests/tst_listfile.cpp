@@ -17,6 +17,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 using Fixtures::cp1251;
@@ -120,6 +121,7 @@ private Q_SLOTS:
     void busyLockChangesNothing();
     void staleLockIsTakenOver_data();
     void staleLockIsTakenOver();
+    void readOnlyFolderIsReadWithoutALock();
 
 private:
     GlobalModul m_state;
@@ -552,6 +554,36 @@ void ListFileTest::staleLockIsTakenOver()
         readAll(listPath()), listBytes({ QStringLiteral("Старый"), QStringLiteral("Новый") }, {}));
     // Every read and save gives the lock up when it ends.
     QVERIFY(!QFile::exists(lockPath));
+}
+
+void ListFileTest::readOnlyFolderIsReadWithoutALock()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs Unix permissions");
+#else
+    if (geteuid() == 0)
+        QSKIP("root may write into any folder");
+    const QByteArray shared = listBytes({ QStringLiteral("Физика") }, {});
+    writeList(shared);
+    const QString folder = QFileInfo(listPath()).absolutePath();
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
+    QVERIFY(QFile::setPermissions(folder, readOnly));
+    CatalogueModel model;
+    ListFile list(model, m_state, m_dialogs);
+    const bool loaded = list.LoadSpisok();
+    model.ListChanged = 1;
+    const bool saved = list.Save();
+    QFile::setPermissions(folder, readOnly | QFile::WriteOwner);
+
+    // Students who may only read the classroom's folder still open its catalogue.
+    QVERIFY(loaded);
+    QCOMPARE(model.SubjectNames.mid(1), QStringList { QStringLiteral("Физика") });
+    QVERIFY(!saved);
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QCOMPARE(m_dialogs.messages()[0].title, QStringLiteral("Ошибка сохранения списка"));
+    QCOMPARE(model.ListChanged, uint8_t(1));
+    QCOMPARE(readAll(listPath()), shared);
+#endif
 }
 
 int main(int argc, char *argv[])
