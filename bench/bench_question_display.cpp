@@ -8,6 +8,7 @@
 
 #include "BenchServices.h"
 #include "core/GlobalModul.h"
+#include "core/RunState.h"
 #include "core/Twips.h"
 #include "runner/TestFile.h"
 #include "runner/TextWrap.h"
@@ -139,7 +140,7 @@ void BM_Show(benchmark::State &state)
     Window &w = window(int(state.range(0)));
     state.SetLabel(Cases[state.range(0)].name);
     for (auto _ : state) {
-        w.state[GlobalModul::CurrentRow] = GeneralValue::number(1);
+        w.form->runState()[RunState::CurrentRow] = GeneralValue::number(1);
         w.form->RefreshQuest();
         w.finish();
     }
@@ -149,7 +150,7 @@ void BM_Relayout(benchmark::State &state)
 {
     Window &w = window(int(state.range(0)));
     state.SetLabel(Cases[state.range(0)].name);
-    w.state[GlobalModul::CurrentRow] = GeneralValue::number(1);
+    w.form->runState()[RunState::CurrentRow] = GeneralValue::number(1);
     w.form->RefreshQuest();
     w.finish();
     for (auto _ : state)

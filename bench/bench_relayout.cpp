@@ -64,7 +64,7 @@ struct Window : BenchTestWindow
 
     void showRow(int row)
     {
-        state[GlobalModul::CurrentRow] = GeneralValue::number(row);
+        form->runState()[RunState::CurrentRow] = GeneralValue::number(row);
         form->relayout();
     }
 

@@ -1,8 +1,8 @@
 #include "runner/TestFile.h"
 
 #include "core/DialogServices.h"
-#include "core/GlobalModul.h"
 #include "core/Rounding.h"
+#include "core/RunState.h"
 #include "platform/Platform.h"
 
 #include <QtGlobal>
@@ -21,18 +21,18 @@ TestFile::LoadResult failure(RecordStatus status, int row = 0)
 
 } // namespace
 
-bool TestFile::OpenFile(GlobalModul &state, DialogServices &dialogs)
+bool TestFile::OpenFile(const QString &path, RunState &run, DialogServices &dialogs)
 {
-    if (load(state))
+    if (load(path, run))
         return true;
     dialogs.message(QStringLiteral("Невозможно открыть файл!"), DialogServices::Icon::Error,
         DialogServices::Buttons::Ok, QStringLiteral("Ошибка в файле теста"));
     return false;
 }
 
-TestFile::LoadResult TestFile::load(GlobalModul &state)
+TestFile::LoadResult TestFile::load(const QString &path, RunState &run)
 {
-    TestPath = state.TestFilePath;
+    TestPath = path;
     const QString dir = directoryOf(TestPath);
     if (!dir.isEmpty())
         TestDir = dir;
@@ -47,14 +47,14 @@ TestFile::LoadResult TestFile::load(GlobalModul &state)
     }
     if (opened != RecordStatus::Ok)
         return failure(opened);
-    return read(reader, state);
+    return read(reader, run);
 }
 
-TestFile::LoadResult TestFile::loadBytes(const QByteArray &bytes, GlobalModul &state)
+TestFile::LoadResult TestFile::loadBytes(const QByteArray &bytes, RunState &run)
 {
     RecordReader reader;
     reader.openBytes(bytes);
-    return read(reader, state);
+    return read(reader, run);
 }
 
 namespace {
@@ -119,17 +119,17 @@ TestFile::LoadResult TestFile::bringIntoRange(
         v = GeneralValue::number(wholeIn(v.toDouble(), lo, hi));
     };
     rows = qBound(0, rows, int(MaxRows));
-    header[GlobalModul::QuestionCount] = GeneralValue::number(rows);
-    whole(GlobalModul::TimeLimit, 0, Int16Max);
-    if (header[GlobalModul::PasswordOn] == 1) {
-        for (int k = 0; k < GlobalModul::PasswordLength; ++k) {
-            const double code = header[size_t(GlobalModul::PasswordCodes + k)].toDouble();
+    header[RunState::QuestionCount] = GeneralValue::number(rows);
+    whole(RunState::TimeLimit, 0, Int16Max);
+    if (header[RunState::PasswordOn] == 1) {
+        for (int k = 0; k < RunState::PasswordLength; ++k) {
+            const double code = header[size_t(RunState::PasswordCodes + k)].toDouble();
             if (!isTypablePasswordCode(code))
                 return failure(RecordStatus::OutOfRange);
         }
     }
-    whole(GlobalModul::AskCount, 1, Int16Max);
-    whole(GlobalModul::CurrentRow, 0, MaxRows);
+    whole(RunState::AskCount, 1, Int16Max);
+    whole(RunState::CurrentRow, 0, MaxRows);
 
     for (int r = 1; r <= rows; ++r) {
         auto &p = next.QuestionParams[size_t(r)];
@@ -153,9 +153,9 @@ TestFile::LoadResult TestFile::bringIntoRange(
     return result;
 }
 
-TestFile::LoadResult TestFile::read(RecordReader &reader, GlobalModul &state)
+TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
 {
-    // Everything is read into a copy first; the window's tables and the shared header change
+    // Everything is read into a copy first; the window's tables and its header change
     // only when the whole file has been read.
     TestFile next;
     std::array<GeneralValue, HeaderCount + 1> header {};
@@ -180,7 +180,7 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, GlobalModul &state)
     // so that the run asks from exactly the rows read here. A row above the table's last fails.
     // A count beyond the table (even one beyond double range) fails at row 51; below 1, no rows.
     const int questionCount
-        = int(wholeIn(header[GlobalModul::QuestionCount].toDouble(), 0, MaxRows + 1));
+        = int(wholeIn(header[RunState::QuestionCount].toDouble(), 0, MaxRows + 1));
     for (int r = 1; r <= questionCount; ++r) {
         if (r > MaxRows)
             return failure(RecordStatus::OutOfRange, r);
@@ -211,7 +211,7 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, GlobalModul &state)
     QuestionTexts = std::move(next.QuestionTexts);
     QuestionParams = next.QuestionParams;
     for (int k = 1; k <= HeaderCount; ++k)
-        state.TestSettings[size_t(k)] = header[size_t(k)];
+        run.TestSettings[size_t(k)] = header[size_t(k)];
     LoadResult result;
     result.ok = true;
     return result;

@@ -3,6 +3,7 @@
 // presented once, and nothing crashes on the way.
 #include "core/FrameServices.h"
 #include "core/GlobalModul.h"
+#include "core/RunState.h"
 #include "runner/TestFile.h"
 #include "runner/frmTestForm.h"
 #include "support/Fixtures.h"
@@ -34,7 +35,7 @@ QAction *action(QWidget *window, const char *name)
 // A test window in an MDI area, opened from the path as the frame does, its result counted.
 struct RunWindow
 {
-    GlobalModul state;
+    GlobalModul shared;
     ScriptedDialogs dialogs;
     StubFrame frame;
     QMdiArea area;
@@ -43,10 +44,10 @@ struct RunWindow
 
     bool open(const QString &path)
     {
-        state.TestFilePath = path;
+        shared.TestFilePath = path;
         area.resize(900, 700);
         area.show();
-        window = new frmTestForm(state, dialogs, frame);
+        window = new frmTestForm(shared, dialogs, frame);
         area.addSubWindow(window);
         if (!window->Load())
             return false;
@@ -117,12 +118,12 @@ void HostileRunTest::runsToTheEnd()
     QFETCH(QString, path);
     RunWindow run;
     QVERIFY(run.open(path));
-    GlobalModul &state = run.state;
+    const RunState &state = run.window->runState();
     frmTestForm *window = run.window;
     const int &results = run.results;
 
     // A test without questions has nothing to ask: Start leaves the window idle.
-    const bool asks = state[GlobalModul::QuestionCount].toIndex() >= 1;
+    const bool asks = state[RunState::QuestionCount].toIndex() >= 1;
     for (int round = 0; round < 2; ++round) {
         QAction *start = action(window, "mnuStart");
         QVERIFY(start && start->isEnabled());
@@ -143,9 +144,9 @@ void HostileRunTest::runsToTheEnd()
             continue;
         }
         QCOMPARE(results, round + 1);
-        QVERIFY(state[GlobalModul::RightCount].toDouble() >= 0);
+        QVERIFY(state[RunState::RightCount].toDouble() >= 0);
         QVERIFY(
-            state[GlobalModul::RightCount].toDouble() <= state[GlobalModul::AskCount].toDouble());
+            state[RunState::RightCount].toDouble() <= state[RunState::AskCount].toDouble());
     }
     QVERIFY(run.dialogs.messages().isEmpty());
 }
@@ -221,14 +222,14 @@ void HostileRunTest::longestTextsShownAndAnswered()
         std::sort(stored.begin(), stored.end());
         QCOMPARE(shown, stored);
         // The right answer is stored answer 3; its row is where the shuffle put it.
-        const int right = run.state.AnswerOrder[0];
+        const int right = window->runState().AnswerOrder[0];
         QTest::keyClick(
             QApplication::focusWidget() ? QApplication::focusWidget() : window->widget(),
             char('1' + right));
         next->click();
     }
     QCOMPARE(run.results, 1);
-    QCOMPARE(run.state[GlobalModul::RightCount].toDouble(), 2.0);
+    QCOMPARE(window->runState()[RunState::RightCount].toDouble(), 2.0);
     QVERIFY(run.dialogs.messages().isEmpty());
 }
 
