@@ -145,8 +145,7 @@ void HostileRunTest::runsToTheEnd()
         }
         QCOMPARE(results, round + 1);
         QVERIFY(state[RunState::RightCount].toDouble() >= 0);
-        QVERIFY(
-            state[RunState::RightCount].toDouble() <= state[RunState::AskCount].toDouble());
+        QVERIFY(state[RunState::RightCount].toDouble() <= state[RunState::AskCount].toDouble());
     }
     QVERIFY(run.dialogs.messages().isEmpty());
 }
