@@ -31,6 +31,14 @@ ListFile::ListFile(CatalogueModel &model, GlobalModul &state, DialogServices &di
     , m_dialogs(dialogs)
 { }
 
+QString ListFile::listFilePath()
+{
+    const QString folder = Platform::windowsDirectory();
+    if (folder.isEmpty())
+        return QString();
+    return folder + Platform::pathSeparator() + QStringLiteral("spisok.dat");
+}
+
 bool ListFile::LoadSpisok()
 {
     m_titlesUnsaved = false;
@@ -40,13 +48,13 @@ bool ListFile::LoadSpisok()
 bool ListFile::load(Attempt attempt)
 {
     m_model.clearContents();
-    const QString folder = Platform::windowsDirectory();
-    if (folder.isEmpty()) {
+    const QString path = listFilePath();
+    if (path.isEmpty()) {
         m_dialogs.message(QStringLiteral("Невозможно определить расположение Windows"),
             DialogServices::Icon::Error, DialogServices::Buttons::Ok, OpenTitle);
         return false;
     }
-    m_state.ListFilePath = folder + Platform::pathSeparator() + QStringLiteral("spisok.dat");
+    m_state.ListFilePath = path;
 
     if (readList()) {
         if (m_model.TitlesUpdated == QLatin1String("1")) {
@@ -85,6 +93,26 @@ bool ListFile::readList()
     return readFrom(reader);
 }
 
+bool ListFile::readFile(const QString &path)
+{
+    m_model.clearContents();
+    RecordReader reader;
+    const RecordStatus opened = reader.open(path);
+    if (opened != RecordStatus::Ok) {
+        m_findings.clear();
+        LoadFinding why;
+        why.kind = LoadFinding::Kind::CannotOpen;
+        why.status = opened;
+        why.text = path;
+        const QFileInfo info(path);
+        why.notRegular = info.exists() && !info.isFile();
+        why.missing = !info.exists();
+        m_findings.append(why);
+        return false;
+    }
+    return readFrom(reader);
+}
+
 bool ListFile::readBytes(const QByteArray &bytes)
 {
     m_model.clearContents();
@@ -95,28 +123,59 @@ bool ListFile::readBytes(const QByteArray &bytes)
 
 bool ListFile::readFrom(RecordReader &reader)
 {
+    using Field = LoadFinding::Field;
+    m_findings.clear();
+    m_offsets = FieldOffsets();
+    auto failed = [&](RecordStatus status, Field field, int index) {
+        LoadFinding why;
+        why.kind = LoadFinding::Kind::ReadFailed;
+        why.status = status;
+        why.field = field;
+        why.index = index;
+        why.offset = reader.fieldOffset();
+        m_findings.append(why);
+        return false;
+    };
+    // A count below 0 is refused like a number out of range.
+    auto count = [&](int16_t &out, Field field) {
+        const RecordStatus status = reader.readInt16(out);
+        if (status == RecordStatus::Ok && out < 0)
+            return failed(RecordStatus::OutOfRange, field, 0);
+        return status == RecordStatus::Ok || failed(status, field, 0);
+    };
+
     // Arrays grow with the records actually read, so no count can make the read allocate
     // beyond the file's content.
     int16_t subjects = 0;
-    if (reader.readInt16(subjects) != RecordStatus::Ok || subjects < 0)
+    if (!count(subjects, Field::SubjectCount))
         return false;
     for (int k = 1; k <= subjects; ++k) {
         QString name;
-        if (reader.readText(name) != RecordStatus::Ok)
-            return false;
+        const RecordStatus status = reader.readText(name);
+        if (status != RecordStatus::Ok)
+            return failed(status, Field::SubjectName, k);
+        m_offsets.subjects.append(reader.fieldOffset());
         m_model.appendSubject(name);
     }
 
     int16_t tests = 0;
-    if (reader.readInt16(tests) != RecordStatus::Ok || tests < 0)
+    if (!count(tests, Field::TestCount))
         return false;
     for (int16_t i = 1; i <= tests; ++i) {
         QString title;
         QString path;
         int16_t position = 0;
-        if (reader.readText(title) != RecordStatus::Ok || reader.readText(path) != RecordStatus::Ok
-            || reader.readInt16(position) != RecordStatus::Ok)
-            return false;
+        RecordStatus status = reader.readText(title);
+        if (status != RecordStatus::Ok)
+            return failed(status, Field::TestTitle, i);
+        status = reader.readText(path);
+        if (status != RecordStatus::Ok)
+            return failed(status, Field::TestPath, i);
+        m_offsets.paths.append(reader.fieldOffset());
+        status = reader.readInt16(position);
+        if (status != RecordStatus::Ok)
+            return failed(status, Field::TestSubject, i);
+        m_offsets.positions.append(reader.fieldOffset());
         m_model.appendTest(title, path, position);
         VerifyData(i);
         if (i == tests)
@@ -125,7 +184,15 @@ bool ListFile::readFrom(RecordReader &reader)
     reader.close();
 
     // Checked only now, after every record was read and verified.
-    return m_model.SubjectCount >= 1;
+    if (m_model.SubjectCount < 1) {
+        LoadFinding why;
+        why.kind = LoadFinding::Kind::ListNoSubject;
+        why.field = Field::SubjectCount;
+        why.offset = 0;
+        m_findings.append(why);
+        return false;
+    }
+    return true;
 }
 
 void ListFile::VerifyData(int16_t &index)
@@ -135,8 +202,15 @@ void ListFile::VerifyData(int16_t &index)
         return;
     RecordReader reader;
     QString title;
+    LoadFinding found;
+    found.field = LoadFinding::Field::TestPath;
+    found.index = i;
+    found.offset = i < m_offsets.paths.size() ? m_offsets.paths.at(i) : -1;
+    found.text = m_model.TestPaths.at(i);
     if (!openTestFile(reader, m_model.TestPaths.at(i))
         || reader.readText(title) != RecordStatus::Ok) {
+        found.kind = LoadFinding::Kind::ListTestUnreadable;
+        m_findings.append(found);
         m_dialogs.message(QStringLiteral("Файл '") + m_model.TestPaths.at(i)
                 + QStringLiteral("' отсутствует в данном каталоге. Ссылка на "
                                  "'Предмет: ")
@@ -149,6 +223,9 @@ void ListFile::VerifyData(int16_t &index)
         return;
     }
     if (title != m_model.TestNames.at(i)) {
+        found.kind = LoadFinding::Kind::ListTitleDiffers;
+        found.text = m_model.TestNames.at(i);
+        m_findings.append(found);
         m_model.TestNames[i] = title;
         m_model.TitlesUpdated = QStringLiteral("1");
     }
