@@ -12,7 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeDatabase>
 
 #include <cmath>
 #include <optional>
@@ -26,7 +25,7 @@ class Lines
 {
 public:
     explicit Lines(const QString &path)
-        : m_path(QFileInfo(path).isFile() ? path : Platform::resolveDataPath(path))
+        : m_path(path)
     { }
 
     int of(qint64 offset)
@@ -34,7 +33,8 @@ public:
         if (offset < 0)
             return 0;
         if (!m_index) {
-            QFile file(m_path);
+            // The file the loader opened: the path as given, else as the loader looks for it.
+            QFile file(QFileInfo(m_path).isFile() ? m_path : Platform::resolveDataPath(m_path));
             m_index.emplace(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
         }
         return m_index->lineOf(offset);
@@ -89,14 +89,36 @@ void checkAnswers(const TestFile &test, int r, Collector &out)
     }
 }
 
-// What an image file holds, by Qt's own MIME database: a file that holds no picture is shown
-// as an empty frame. Decoding the picture would need Qt's GUI module.
-bool holdsPicture(const QString &path)
+// What the first bytes of a picture file say.
+enum class Content { Unreadable, NoPicture, MayBePicture };
+
+// Whether a picture file can hold a picture at all, by the first bytes of the formats the
+// program reads (Qt's own and those of the image-format plugins the package recommends). Only
+// files named as the editor names pictures are judged, as formats such as TGA carry no mark of
+// their own; an empty file never holds one. Decoding the picture would need Qt's GUI module,
+// so a file cut short after its first bytes passes.
+Content pictureContent(const QString &path)
 {
-    static const QMimeDatabase mime;
-    return mime.mimeTypeForFile(path, QMimeDatabase::MatchContent)
-        .name()
-        .startsWith(QLatin1String("image/"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return Content::Unreadable;
+    const QByteArray head = file.read(16);
+    if (head.isEmpty())
+        return file.error() == QFileDevice::NoError ? Content::NoPicture : Content::Unreadable;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    static const QStringList judged { QStringLiteral("png"), QStringLiteral("bmp"),
+        QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif") };
+    if (!judged.contains(suffix))
+        return Content::MayBePicture;
+    static const QList<QByteArray> marks { QByteArrayLiteral("\x89PNG\r\n\x1a\n"),
+        QByteArrayLiteral("BM"), QByteArrayLiteral("\xff\xd8\xff"), QByteArrayLiteral("GIF8"),
+        QByteArrayLiteral("II*\0"), QByteArrayLiteral("MM\0*"), QByteArrayLiteral("RIFF"),
+        QByteArrayLiteral("\0\0\1\0"), QByteArrayLiteral("\0\0\2\0") };
+    for (const QByteArray &mark : marks) {
+        if (head.startsWith(mark))
+            return Content::MayBePicture;
+    }
+    return Content::NoPicture;
 }
 
 void checkPicture(const TestFile &test, int r, Collector &out)
@@ -121,11 +143,6 @@ void checkPicture(const TestFile &test, int r, Collector &out)
             prefix + QStringLiteral("рисунок «%1» — не обычный файл (%2)").arg(name, picture.path)
                 + frame);
         return;
-    case PictureFile::State::Unreadable:
-        out.add(Severity::Warning, "picture-unreadable", at, r,
-            prefix + QStringLiteral("файл рисунка «%1» не читается (%2)").arg(name, picture.path)
-                + frame);
-        return;
     case PictureFile::State::Found:
         break;
     }
@@ -142,10 +159,19 @@ void checkPicture(const TestFile &test, int r, Collector &out)
                 + QStringLiteral("рисунок «%1» найден только %2: %3")
                       .arg(name, how.join(QStringLiteral(" и ")), picture.path));
     }
-    if (!holdsPicture(picture.path)) {
+    switch (pictureContent(picture.path)) {
+    case Content::Unreadable:
+        out.add(Severity::Warning, "picture-unreadable", at, r,
+            prefix + QStringLiteral("файл рисунка «%1» не читается (%2)").arg(name, picture.path)
+                + frame);
+        break;
+    case Content::NoPicture:
         out.add(Severity::Warning, "picture-not-image", at, r,
             prefix + QStringLiteral("файл «%1» не похож на рисунок (%2)").arg(name, picture.path)
                 + frame);
+        break;
+    case Content::MayBePicture:
+        break;
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/Platform.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 PictureFile PictureFile::locate(const QString &testDir, const QString &name)
@@ -17,11 +16,6 @@ PictureFile PictureFile::locate(const QString &testDir, const QString &name)
     separators.replace(QLatin1Char('\\'), Platform::pathSeparator());
     picture.backslashes = separators != stored && !QFileInfo::exists(stored);
     picture.letterCase = picture.path != separators && picture.path != stored;
-    if (!info.isFile()) {
-        picture.state = State::NotRegular;
-        return picture;
-    }
-    QFile file(picture.path);
-    picture.state = file.open(QIODevice::ReadOnly) ? State::Found : State::Unreadable;
+    picture.state = info.isFile() ? State::Found : State::NotRegular;
     return picture;
 }

@@ -7,10 +7,11 @@
 // the name), found the way files from Windows are named (backslashes, letter case). Only a
 // regular file is read: a named pipe would block the window until a writer came, and a device
 // such as /dev/zero never ends. The test window reads the picture from path when state is
-// Found; the checker reports the other states.
+// Found (a file it then cannot read shows as an empty picture); the checker reports the other
+// states.
 struct PictureFile
 {
-    enum class State { Found, Missing, NotRegular, Unreadable };
+    enum class State { Found, Missing, NotRegular };
 
     QString path; // the path opened, or the one that was looked for
     State state = State::Missing;

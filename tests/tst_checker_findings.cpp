@@ -200,6 +200,8 @@ void CheckerFindingsTest::testFile_data()
         QStringLiteral("рисунки/рис.png"), png, "picture-found-by-backslash");
     picture("picture not an image", QStringLiteral("рис.png"), QStringLiteral("рис.png"),
         "это не рисунок\r\n", "picture-not-image");
+    picture("picture file empty", QStringLiteral("рис.bmp"), QStringLiteral("рис.bmp"),
+        QByteArray(), "picture-not-image");
     picture("picture larger than its frame", QStringLiteral("рис.png"), QStringLiteral("рис.png"),
         png, "picture-larger-than-frame", 20000);
     {
