@@ -181,7 +181,7 @@ Finding describeLoadFinding(const LoadFinding &f, FileReport::Kind file)
         break;
     case Kind::TooManyQuestions:
         out = make(Finding::Severity::Error, "too-many-questions",
-            QStringLiteral("%1: в тесте %2 вопросов, а программа принимает не больше %3")
+            QStringLiteral("%1: %2, а программа принимает не больше %3")
                 .arg(field, numberText(f.found), numberText(f.used)));
         break;
     case Kind::RightAnswerNoRow:

@@ -302,7 +302,8 @@ FileReport TestFileCheck::check(const QString &path)
             QStringLiteral("в тесте нет ни одного вопроса: запустить его нельзя"));
     } else if (ask > rows) {
         out.add(Severity::Warning, "ask-count-above-questions", askAt, 0,
-            QStringLiteral("задаётся %1 вопросов, а в тесте их %2: будет задано %2")
+            QStringLiteral("число задаваемых вопросов %1 больше числа вопросов теста (%2): "
+                           "будет задано %2")
                 .arg(ask)
                 .arg(rows));
     }
