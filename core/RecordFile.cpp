@@ -126,8 +126,10 @@ bool RecordReader::fill()
         const qsizetype keepFrom = m_fieldStart >= 0 ? m_fieldStart : m_pos;
         const qsizetype keepTo = m_fieldEnd >= 0 ? m_fieldEnd : m_pos;
         // One byte is one character in this code page, so chunks decode independently.
+        // The chunk follows the kept characters in the buffer; in the data it follows all the
+        // old buffer, so the offsets of what is read from now on start after a gap.
+        m_dropped += m_buffer.size() - (keepTo - keepFrom);
         if (keepFrom < keepTo) {
-            m_dropped += keepFrom;
             m_buffer.truncate(keepTo);
             m_buffer.remove(0, keepFrom);
             m_buffer.append(Cp1251::decode(chunk));
@@ -135,7 +137,6 @@ bool RecordReader::fill()
             m_raw.remove(0, keepFrom);
             m_raw.append(chunk);
         } else {
-            m_dropped += m_buffer.size();
             m_buffer = Cp1251::decode(chunk);
             m_raw = chunk;
         }

@@ -111,7 +111,9 @@ private:
     QString m_buffer;
     QByteArray m_raw; // the bytes m_buffer was decoded from, one per character
     qsizetype m_pos = 0;
-    qint64 m_dropped = 0; // bytes of the data dropped before m_buffer's first character
+    // Added to a position in m_buffer at or after the last refill's chunk, gives its offset in
+    // the data (the characters kept from before the refill are not counted).
+    qint64 m_dropped = 0;
     qint64 m_lastFieldAt = 0;
     bool m_lastQuoted = false;
     // The field being read, as positions in m_buffer; a refill keeps it. -1 outside a field.

@@ -147,6 +147,19 @@ void CheckerFindingsTest::testFile_data()
             "password-code-untypable", headerLine(8), 0);
     }
 
+    {
+        // Long texts, so that the reader refills its buffer many times before the last field.
+        Fixtures::Test big = baseTest();
+        Fixtures::Question q;
+        q.text = QString(3000, QChar(0x0416)); // Ж
+        while (big.questions.size() < 50)
+            big.questions.append(q);
+        QList<QByteArray> fields = baseFields(big);
+        fields[paramLine(50, 50, T::QuestionFontSize) - 1] = "0";
+        row("far beyond the first chunk", joined(fields), Finding::Severity::Warning,
+            "value-out-of-range", paramLine(50, 50, T::QuestionFontSize), 50);
+    }
+
     // Taken, but not as written.
     row("time limit brought into range", withLine(headerLine(4), "-5"), W, "value-out-of-range",
         headerLine(4), 0);
