@@ -73,6 +73,7 @@ private Q_SLOTS:
     void testFile();
     void catalogue_data();
     void catalogue();
+    void fontStandInIsEnough();
     void samplesAreClean();
     void notesSayWhatTheTestIs();
     void lineIndex_data();
@@ -100,6 +101,7 @@ void CheckerFindingsTest::testFile_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<int>("line");
     QTest::addColumn<int>("question");
+    QTest::addColumn<QStringList>("absentFonts");
     const auto E = Finding::Severity::Error;
     const auto W = Finding::Severity::Warning;
     using T = TestFile;
@@ -107,15 +109,16 @@ void CheckerFindingsTest::testFile_data()
     auto row = [this](const char *name, const QByteArray &bytes, Finding::Severity severity,
                    const char *code, int line, int question) {
         QTest::newRow(name) << write(QString::fromLatin1(name) + QStringLiteral(".tst"), bytes)
-                            << severity << QString::fromLatin1(code) << line << question;
+                            << severity << QString::fromLatin1(code) << line << question
+                            << QStringList();
     };
 
     // Refused by the program.
     QTest::newRow("missing") << m_dir.filePath(QStringLiteral("нет.tst")) << E
-                             << QStringLiteral("file-missing") << 0 << 0;
+                             << QStringLiteral("file-missing") << 0 << 0 << QStringList();
     QDir(m_dir.path()).mkpath(QStringLiteral("folder.tst"));
     QTest::newRow("folder") << m_dir.filePath(QStringLiteral("folder.tst")) << E
-                            << QStringLiteral("not-regular-file") << 0 << 0;
+                            << QStringLiteral("not-regular-file") << 0 << 0 << QStringList();
     {
         QList<QByteArray> fields = baseFields();
         fields = fields.mid(0, textLine(1, 4) - 1); // ends before answer 4 of question 1
@@ -179,6 +182,13 @@ void CheckerFindingsTest::testFile_data()
         none.questions.clear();
         row("no questions", Fixtures::testFile(none), W, "no-questions", headerLine(2), 0);
     }
+    {
+        // Answers are in font 3, "Times New Roman", whose stand-in is "Liberation Serif".
+        const QString path = write(QStringLiteral("fonts.tst"), Fixtures::testFile(baseTest()));
+        QTest::newRow("font and its stand-in not installed")
+            << path << W << QStringLiteral("font-missing") << paramLine(Rows, 1, T::AnswerFont) << 1
+            << QStringList { QStringLiteral("Times New Roman") };
+    }
     row("unknown font number", withLine(paramLine(Rows, 2, T::QuestionFont), "9"), W,
         "font-number-unknown", paramLine(Rows, 2, T::QuestionFont), 2);
 
@@ -200,7 +210,7 @@ void CheckerFindingsTest::testFile_data()
         const int line = QByteArray(code) == "picture-larger-than-frame"
             ? paramLine(Rows, 2, T::PictureHeight)
             : textLine(2, 6);
-        QTest::newRow(name) << path << W << QString::fromLatin1(code) << line << 2;
+        QTest::newRow(name) << path << W << QString::fromLatin1(code) << line << 2 << QStringList();
     };
     const QByteArray png
         = Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile/tiny.png"));
@@ -225,7 +235,8 @@ void CheckerFindingsTest::testFile_data()
         const QString path = Fixtures::writeFile(
             m_dir, QStringLiteral("not_regular/t.tst"), Fixtures::testFile(test));
         QTest::newRow("picture not a regular file")
-            << path << W << QStringLiteral("picture-not-regular-file") << textLine(2, 6) << 2;
+            << path << W << QStringLiteral("picture-not-regular-file") << textLine(2, 6) << 2
+            << QStringList();
     }
 }
 
@@ -236,8 +247,11 @@ void CheckerFindingsTest::testFile()
     QFETCH(QString, code);
     QFETCH(int, line);
     QFETCH(int, question);
+    QFETCH(QStringList, absentFonts);
 
     TableFonts fonts;
+    for (const QString &family : absentFonts)
+        fonts.installed.remove(family);
     TestFileCheck check(fonts);
     const FileReport report = check.check(path);
     const Finding f = findingOf(report, code);
@@ -302,6 +316,25 @@ void CheckerFindingsTest::catalogue()
     QCOMPARE(f.line, line);
     QCOMPARE(report.worst(), severity);
     QCOMPARE(check.read(), severity != Finding::Severity::Error);
+}
+
+// On Linux the program draws "Times New Roman" in "Liberation Serif": that is no finding.
+void CheckerFindingsTest::fontStandInIsEnough()
+{
+    TableFonts fonts;
+    fonts.installed = { QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Serif") };
+    TestFileCheck check(fonts);
+    const FileReport report
+        = check.check(write(QStringLiteral("stand-in.tst"), Fixtures::testFile(baseTest())));
+    QCOMPARE(report.worst(), Finding::Severity::Note);
+    fonts.installed.remove(QStringLiteral("Liberation Sans"));
+    const FileReport without
+        = check.check(write(QStringLiteral("stand-in.tst"), Fixtures::testFile(baseTest())));
+    const Finding f = findingOf(without, QStringLiteral("font-missing"));
+    QCOMPARE(f.message,
+        QStringLiteral("вопрос 1, шрифт «Arial Cyr» не установлен, нет и его замены «Liberation "
+                       "Sans»: текст будет показан шрифтом «DejaVu Sans»"));
+    QCOMPARE(without.count(Finding::Severity::Warning), 1);
 }
 
 void CheckerFindingsTest::samplesAreClean()
