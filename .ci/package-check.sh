@@ -28,6 +28,9 @@ debs=("$build_dir"/erudan_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one erudan_*.deb in $build_dir"
 deb=$(realpath "${debs[0]}")
 dpkg-deb --info "$deb"
+# Qt's own dialogs and buttons are Russian only with Qt's translations installed.
+dpkg-deb --field "$deb" Depends | tr ',' '\n' | grep -qx ' *qt6-translations-l10n *' \
+    || fail "the package does not depend on qt6-translations-l10n"
 
 step "Contents of $(basename "$deb")"
 # A UTF-8 locale so that tar shows Cyrillic file names as they are, not as octal escapes.
@@ -68,11 +71,17 @@ dpkg-query -W -f='${Package} ${Version} ${Status}\n' erudan | grep -q 'install o
 
 step "Validate installed files"
 desktop-file-validate /usr/share/applications/$app_id.desktop
+# The program opens no file named on its command line, so its entry claims no file type; test
+# files still get their type (name and icon) from the MIME definition.
+if grep -q '^MimeType=' /usr/share/applications/$app_id.desktop; then
+    fail "the desktop entry claims a file type the program does not open"
+fi
 appstreamcli validate --no-net --explain /usr/share/metainfo/$app_id.metainfo.xml
 # The shared-mime-info trigger has compiled our type into the MIME database.
 [ -f /usr/share/mime/application/x-erudan-test.xml ] || update-mime-database /usr/share/mime
 [ -f /usr/share/mime/application/x-erudan-test.xml ] \
     || fail "application/x-erudan-test is not in the MIME database"
+[ -f /usr/share/qt6/translations/qtbase_ru.qm ] || fail "qtbase_ru.qm is not installed"
 
 step "Run the installed checker over the installed samples"
 /usr/bin/erudan-check --version

@@ -2,6 +2,8 @@
 
 #include "core/Twips.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
@@ -75,6 +77,15 @@ QColor menuColour()
     return QApplication::palette("QMenu").color(QPalette::Window);
 }
 
+// A plain top-level widget is announced to screen readers as a mere filler; the about box is
+// a dialog.
+QAccessibleInterface *aboutBoxAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("frmAbout") && object != nullptr && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Dialog);
+    return nullptr;
+}
+
 } // namespace
 
 frmAbout::frmAbout(QWidget *parent)
@@ -82,6 +93,8 @@ frmAbout::frmAbout(QWidget *parent)
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)
 {
+    static const bool accessibleAsDialog = (QAccessible::installFactory(aboutBoxAccessible), true);
+    Q_UNUSED(accessibleAsDialog);
     setObjectName(QStringLiteral("frmAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("О программе"));

@@ -1,14 +1,24 @@
 #include "app/QtDialogServices.h"
 
+#include "core/Twips.h"
+#include "platform/Platform.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStandardPaths>
 
 namespace {
+
+// The open dialog's size, in twips.
+constexpr double OpenDialogWidth = 12000;
+constexpr double OpenDialogHeight = 7200;
 
 QWidget *dialogParent()
 {
@@ -87,8 +97,53 @@ QString QtDialogServices::input(
 
 QString QtDialogServices::openFile(const QString &filter)
 {
-    return QFileDialog::getOpenFileName(
-        dialogParent(), QString(), QDir::currentPath(), toQtFilter(filter));
+    QFileDialog dialog(dialogParent());
+    prepareOpenDialog(dialog, filter);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+void QtDialogServices::prepareOpenDialog(QFileDialog &dialog, const QString &filter)
+{
+    // A desktop's own dialog may refuse a name that does not exist, and has no side bar to set.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setNameFilter(toQtFilter(filter));
+    dialog.setDirectory(QDir::currentPath());
+    dialog.selectFile(QString());
+    dialog.setSidebarUrls(sidebarPlaces(dialog.sidebarUrls()));
+    // Wide enough for the names, sizes and dates of a folder of tests, within the screen.
+    QSize size(Twips::toPixels(OpenDialogWidth, dialog.logicalDpiX()),
+        Twips::toPixels(OpenDialogHeight, dialog.logicalDpiY()));
+    if (const QScreen *screen = dialog.screen())
+        size = size.boundedTo(screen->availableSize());
+    dialog.resize(size);
+}
+
+QList<QUrl> QtDialogServices::sidebarPlaces(const QList<QUrl> &ownPlaces)
+{
+    QList<QUrl> places;
+    auto add = [&places](const QUrl &url) {
+        // "file:" alone is the dialog's list of drives and stays.
+        if (url.isLocalFile() && !url.path().isEmpty() && !QFileInfo(url.toLocalFile()).isDir())
+            return;
+        if (!places.contains(url))
+            places.append(url);
+    };
+    const QString samples = Platform::sampleTestsDirectory();
+    if (!samples.isEmpty())
+        add(QUrl::fromLocalFile(samples));
+    add(QUrl::fromLocalFile(QDir::homePath()));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty())
+        add(QUrl::fromLocalFile(documents));
+    for (const QUrl &url : ownPlaces)
+        add(url);
+    return places;
 }
 
 QString QtDialogServices::toQtFilter(const QString &filter)

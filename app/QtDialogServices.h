@@ -2,6 +2,11 @@
 
 #include "core/DialogServices.h"
 
+#include <QList>
+#include <QUrl>
+
+class QFileDialog;
+
 // The dialog services as the program's user meets them: QMessageBox, QInputDialog and
 // QFileDialog, application-modal over the active window.
 class QtDialogServices final : public DialogServices
@@ -14,4 +19,12 @@ public:
 
     // "description|pattern|description|pattern|" to Qt's "description (pattern);;..." form.
     static QString toQtFilter(const QString &filter);
+
+    // The open dialog as openFile() shows it: Qt's own dialog in open mode for any file, so that
+    // a typed name that does not exist comes back to the caller, whose message reports it. It
+    // starts in the current folder with no file name.
+    static void prepareOpenDialog(QFileDialog &dialog, const QString &filter);
+    // The side bar: the sample tests' folder, the home and the documents folders ahead of the
+    // dialog's own places, each once and only where it exists.
+    static QList<QUrl> sidebarPlaces(const QList<QUrl> &ownPlaces);
 };

@@ -10,6 +10,9 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -19,10 +22,26 @@ void installFontSubstitutions()
         QFont::insertSubstitution(s.family, s.standIn);
 }
 
+bool installToolkitTranslation(const QString &folder)
+{
+    // The names of file types in the file dialog, among others, follow the default locale.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const QString where
+        = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_ru"), where)) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 int runErudan(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("erudan"));
+    // First of all, so that every box and dialog the toolkit draws is Russian from the start.
+    installToolkitTranslation();
 
     // Before any window: a second copy ends here, silently, and leaves the first alone.
     Platform::SingleInstance instance;

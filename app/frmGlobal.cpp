@@ -8,6 +8,7 @@
 #include "core/RecordFile.h"
 #include "core/Twips.h"
 #include "platform/Platform.h"
+#include "platform/WindowSystem.h"
 #include "runner/frmTestForm.h"
 
 #include <QCloseEvent>
@@ -121,13 +122,27 @@ void frmGlobal::placeAtDesignSize()
 void frmGlobal::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || m_restoredOnce)
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto *change = static_cast<const QWindowStateChangeEvent *>(event);
+    const bool wasMaximised = change->oldState() & Qt::WindowMaximized;
+    if (!wasMaximised && (windowState() & Qt::WindowMaximized)) {
+        // With no window manager on the display the request to maximise goes nowhere: the frame
+        // takes the screen's free area itself.
+        if (Platform::windowManagerMissing() && screen() != nullptr) {
+            m_filledByHand = true;
+            setGeometry(screen()->availableGeometry());
+        }
+        return;
+    }
+    if (!wasMaximised || windowState() != Qt::WindowNoState)
         return;
     // A window that was never shown restored has no normal geometry every platform remembers;
-    // the first restore places it as designed, later ones keep wherever the user put it.
-    const auto *change = static_cast<const QWindowStateChangeEvent *>(event);
-    if ((change->oldState() & Qt::WindowMaximized) && windowState() == Qt::WindowNoState) {
+    // the first restore places it as designed, later ones keep wherever the user put it. A frame
+    // that filled the screen by hand has no remembered geometry at all.
+    if (!m_restoredOnce || m_filledByHand) {
         m_restoredOnce = true;
+        m_filledByHand = false;
         placeAtDesignSize();
     }
 }

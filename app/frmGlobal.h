@@ -82,4 +82,5 @@ private:
     QPointer<frmSpisok> m_spisok;
     std::function<void()> m_endProgram;
     bool m_restoredOnce = false;
+    bool m_filledByHand = false; // maximised without a window manager
 };

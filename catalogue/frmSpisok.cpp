@@ -106,6 +106,16 @@ void frmSpisok::createControls()
     };
     m_lstPredmet = makeList("lstPredmet", QColor(0, 0, 192));
     m_lstTest = makeList("lstTest", QColor(192, 0, 192));
+    // A screen reader names each list by the label above it.
+    auto nameByLabel = [](QLabel *label, QListWidget *list) {
+        label->setBuddy(list);
+        QString name = label->text();
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        list->setAccessibleName(name);
+    };
+    nameByLabel(m_lblPredmet, m_lstPredmet);
+    nameByLabel(m_label1, m_lstTest);
 
     auto makeButton = [this](const char *name, const QString &text) {
         auto *button = new QPushButton(text, m_panel);

@@ -1,5 +1,6 @@
 # Installing Эрудан like any desktop program: the executable, the sample tests, the desktop
-# integration (menu entry, icons, AppStream data, MIME type of test files) and a Debian package
+# integration (menu entry, icons, AppStream data, MIME type of test files; the entry claims no
+# type, since the program opens no file named on its command line) and a Debian package
 # made by CPack (cpack -G DEB in the build folder).
 include(GNUInstallDirs)
 
@@ -68,9 +69,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 # The Qt libraries come from dpkg-shlibdeps. The fonts are what "Arial" and "Times New Roman"
-# resolve to; the extra image formats are for pictures beyond what Qt reads by itself.
+# resolve to; the translations give Qt's own dialogs and buttons in Russian. The extra image
+# formats are for pictures beyond what Qt reads by itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+# fontconfig's tools tell erudan-check which font families are installed.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, fonts-dejavu-core, fontconfig")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

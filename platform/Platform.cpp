@@ -61,6 +61,23 @@ bool setCurrentDirectory(const QString &path)
     return QDir::setCurrent(path);
 }
 
+QString sampleTestsDirectory()
+{
+    const QDir exe(executableDirectory());
+    QStringList candidates = { exe.filePath(QStringLiteral("../share/erudan/examples")),
+        exe.filePath(QStringLiteral("examples")) };
+#ifdef ERUDAN_SOURCE_EXAMPLES_DIR
+    candidates << QStringLiteral(ERUDAN_SOURCE_EXAMPLES_DIR);
+#endif
+    for (const QString &candidate : std::as_const(candidates)) {
+        const QDir dir(candidate);
+        if (!dir.entryList({ QStringLiteral("*.tst"), QStringLiteral("*.TST") }, QDir::Files)
+                 .isEmpty())
+            return dir.canonicalPath();
+    }
+    return QString();
+}
+
 double secondsSinceMidnight()
 {
     return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;

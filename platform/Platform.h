@@ -20,6 +20,11 @@ QChar pathSeparator();
 QString executableDirectory();
 bool setCurrentDirectory(const QString &path);
 
+// The folder of the sample tests: share/erudan/examples of the installed program, examples
+// beside the executable, or examples/ of the source tree for a program run from its build.
+// Only a folder that holds a *.tst file counts; empty when there is none.
+QString sampleTestsDirectory();
+
 // Seconds since local midnight, with fractions.
 double secondsSinceMidnight();
 

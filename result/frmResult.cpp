@@ -58,6 +58,7 @@ frmResult::frmResult(const GlobalModul &state, DialogServices &dialogs, QWidget 
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMaxLength(GlobalModul::PasswordLength);
     m_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    m_password->setAccessibleName(QStringLiteral("Пароль"));
     setTabOrder(m_ok, m_password);
 
     connect(m_ok, &QPushButton::clicked, this, &frmResult::cmdOK_Click);
@@ -73,6 +74,8 @@ void frmResult::showModal(const GlobalModul &state, DialogServices &dialogs, QWi
 void frmResult::Load()
 {
     setWindowTitle(Result::caption(m_state));
+    // The grade is painted; a screen reader gets it as text.
+    setAccessibleDescription(QStringLiteral("Оценка: ") + QString::number(Result::grade(m_state)));
     applyPasswordState();
     centreOnScreen();
 }

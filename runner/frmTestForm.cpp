@@ -61,6 +61,14 @@ QFont designFont(double points, bool bold = false)
     return font;
 }
 
+// What a screen reader says for an answer's option button: its row and the answer beside it,
+// which on screen only their places tie together.
+QString answerOptionName(int row, const QString &answer)
+{
+    const QString number = QStringLiteral("№%1").arg(row + 1);
+    return answer.isEmpty() ? number : number + QStringLiteral(": ") + answer;
+}
+
 QPlainTextEdit *makeTextBox(const QString &name, QWidget *parent)
 {
     auto *box = new QPlainTextEdit(parent);
@@ -150,6 +158,7 @@ void frmTestForm::createControls()
     imgQuest->hide();
 
     txtQuest = makeTextBox(QStringLiteral("txtQuest"), m_client);
+    txtQuest->setAccessibleName(QStringLiteral("Вопрос"));
 
     Line1 = new LineControl(QColor(192, 0, 192), m_client);
     Line1->setObjectName(QStringLiteral("Line1"));
@@ -160,6 +169,12 @@ void frmTestForm::createControls()
         option->setObjectName(QStringLiteral("optNum%1").arg(i));
         option->setFont(designFont(9.75));
         optNum[size_t(i)] = option;
+        QPlainTextEdit *answer = txtOtv[size_t(i)];
+        auto nameOption = [option, answer, i] {
+            option->setAccessibleName(answerOptionName(i, answer->toPlainText()));
+        };
+        connect(answer, &QPlainTextEdit::textChanged, option, nameOption);
+        nameOption();
         // Focus rule 1: an option that is clicked or becomes selected in any way draws the
         // focus to the first selected option.
         connect(option, &QRadioButton::clicked, this, [this] { focusFirstSelectedOption(); });

@@ -4,7 +4,7 @@
 #
 #   e2e.sh <erudan executable> <source dir> <output dir> [step...]
 #
-# Each run gets its own display (:80 to :89, the first free one), HOME, XDG_DATA_HOME and
+# Each run gets its own display (the one Xvfb picks), HOME, XDG_DATA_HOME and
 # XDG_RUNTIME_DIR. A failing step saves a screenshot of the whole screen as
 # <output dir>/e2e-<step>.png next to the test log, prints the program's output and fails.
 set -uo pipefail
@@ -14,7 +14,8 @@ srcdir=$(readlink -f "$2")
 outdir=$(readlink -f "$3")
 shift 3
 steps=("$@")
-[ ${#steps[@]} -eq 0 ] && steps=(frame second_copy run_test password catalogue exit_command)
+[ ${#steps[@]} -eq 0 ] && steps=(frame second_copy run_test password catalogue missing_file accessibility
+    exit_command)
 
 WAIT=${ERUDAN_E2E_WAIT:-15} # seconds any one window may take to appear or go
 mkdir -p "$outdir"
@@ -32,8 +33,11 @@ current=setup
 
 log() { printf '%s [%s] %s\n' "$(date +%T.%3N)" "$current" "$*"; }
 
+bus_pids=() # the accessibility step's session bus and at-spi launcher
+
 cleanup() {
     [ -n "$app_pid" ] && kill -9 "$app_pid" 2>/dev/null
+    [ ${#bus_pids[@]} -gt 0 ] && kill "${bus_pids[@]}" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
@@ -56,27 +60,19 @@ fail() {
 # --- X server -------------------------------------------------------------------------------
 
 start_xvfb() {
-    local n
-    for n in 80 81 82 83 84 85 86 87 88 89; do
-        [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        local t=0
-        while [ $t -lt 50 ]; do
-            if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                log "Xvfb on $DISPLAY"
-                return 0
-            fi
-            kill -0 "$xvfb_pid" 2>/dev/null || break # display taken meanwhile: next one
-            sleep 0.1
-            t=$((t + 1))
-        done
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-        xvfb_pid=
+    # Xvfb picks a free display itself and writes its number once it accepts clients.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+        3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    local t=0
+    until [ -s "$work/display" ]; do
+        kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+        [ $t -ge 100 ] && fail "Xvfb gave no display within 10 s"
+        sleep 0.1
+        t=$((t + 1))
     done
-    fail "no free display among :80 to :89"
+    export DISPLAY=":$(head -n1 "$work/display")"
+    log "Xvfb on $DISPLAY"
 }
 
 # --- windows --------------------------------------------------------------------------------
@@ -288,7 +284,8 @@ open_through_dialog() {
     wait_gone "$dialog" || fail "the file dialog stayed open"
 }
 
-DIALOG_NAME='^(Open|Открыть.*)$'
+# Qt's own dialog, in Russian: the toolkit's translation is installed at start-up.
+DIALOG_NAME='^Открыть$'
 
 # answer_run <asked> <key>: answers every question with the key (or only Enter when empty),
 # then waits for the result window and sets $result to it.
@@ -361,24 +358,36 @@ step_password() {
     find_window frame '^Эрудан$'
 }
 
+# wait_until <failure> <command>...: runs the command every tenth of a second until it succeeds;
+# after ten seconds the step fails with the given text.
+wait_until() {
+    local what=$1 t=0
+    shift
+    until "$@"; do
+        [ $t -ge 100 ] && fail "$what"
+        sleep 0.1
+        t=$((t + 1))
+    done
+}
+
+# wait_for_list <file>: the catalogue has opened and written its default list.
+wait_for_list() {
+    wait_until "the catalogue did not write its default list" test -f "$1"
+    sleep 0.3
+}
+
 # The catalogue lives in $XDG_DATA_HOME/erudan/spisok.dat.
 step_catalogue() {
     [ -n "$app_pid" ] || start_app
     local list=$XDG_DATA_HOME/erudan/spisok.dat
     make_test "$work/tests/cat.tst" "Каталожный тест" 0 "" "Да?|да|нет|0"
     menu Down Return # "Открыть &список тестов..."
-    local t=0
-    until [ -f "$list" ]; do
-        [ $t -ge 100 ] && fail "the catalogue did not write its default list"
-        sleep 0.1
-        t=$((t + 1))
-    done
-    sleep 0.3
+    wait_for_list "$list"
     keys "$frame" ctrl+t # "Добавить &тест в группу..."
     open_through_dialog "$work/tests/cat.tst"
     sleep 0.3
     menu Down Return # "&Сохранить список"
-    local expected
+    local expected t
     expected=$(printf '1\r\n"Основной раздел"\r\n1\r\n"Каталожный тест"\r\n"%s"\r\n0\r\n' \
         "$work/tests/cat.tst" | iconv -f UTF-8 -t CP1251 | od -An -tx1)
     t=0
@@ -388,6 +397,116 @@ step_catalogue() {
         t=$((t + 1))
     done
     keys "$frame" Escape # "&Выйти из списка", the cancel button
+}
+
+# A name typed into the file dialog that does not exist reaches the program's own message, in
+# the main window and in the catalogue, and nothing is opened or added.
+step_missing_file() {
+    [ -n "$app_pid" ] || start_app
+    local missing=$work/tests/missing.tst box list=$XDG_DATA_HOME/erudan/spisok.dat
+    menu Return # "&Файл" → "&Открыть тест..."
+    open_through_dialog "$missing"
+    find_window box '^Открытие файла$'
+    keys "$box" Return
+    wait_gone "$box" || fail "the message stayed open"
+    [ "$(xdotool getwindowname "$frame")" = "Эрудан" ] || fail "a test window opened"
+
+    menu Down Return # "Открыть &список тестов..."
+    wait_for_list "$list"
+    local before stamp
+    before=$(od -An -tx1 "$list")
+    stamp=$(stat -c '%i %y' "$list")
+    keys "$frame" ctrl+t # "Добавить &тест в группу..."
+    open_through_dialog "$missing"
+    find_window box '^Открытие файла$'
+    keys "$box" Return
+    wait_gone "$box" || fail "the message stayed open"
+    # Saved as it stands, the list is what it was: nothing was added.
+    menu Down Return # "&Сохранить список"
+    saved() { [ "$(stat -c '%i %y' "$list")" != "$stamp" ]; }
+    wait_until "the list was not saved" saved
+    [ "$(od -An -tx1 "$list")" = "$before" ] || { od -c "$list"; fail "the list changed"; }
+    keys "$frame" Escape # "&Выйти из списка"
+}
+
+# What a screen reader hears, read through at-spi from outside the program: the options named by
+# row and answer, the question and password boxes, the grade as text, the catalogue's lists by
+# their labels, the about box as a dialog. Needs at-spi2-core, dbus and python3-pyatspi.
+step_accessibility() {
+    if [ ! -x /usr/libexec/at-spi-bus-launcher ] || ! command -v dbus-daemon >/dev/null \
+        || ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
+        log "skipped: at-spi2-core, dbus or python3-pyatspi is missing"
+        return 0
+    fi
+    stop_app
+    # A private session bus; the program finds the accessibility bus through it (with
+    # AT_SPI_BUS_ADDRESS set, Qt would connect without registering).
+    dbus-daemon --session --nofork --print-address=1 >"$work/bus" 2>"$work/bus.log" &
+    bus_pids+=($!)
+    wait_until "no session bus" test -s "$work/bus"
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+    unset AT_SPI_BUS_ADDRESS
+    /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >>"$work/bus.log" 2>&1 &
+    bus_pids+=($!)
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+    start_app
+
+    local tree=$work/accessible.txt
+    # seen <pattern>: the program's accessible objects hold a line matching the pattern (role,
+    # name, description and text, separated by tabs), waiting a moment for the bus to catch up.
+    seen() {
+        local deadline=$((SECONDS + WAIT))
+        while :; do
+            /usr/bin/python3 "$srcdir/tests/e2e/atspi_dump.py" >"$tree" 2>>"$work/bus.log"
+            grep -qP "$1" "$tree" && return 0
+            [ $SECONDS -ge "$deadline" ] && { cat "$tree"; fail "nothing accessible matches /$1/"; }
+            sleep 0.2
+        done
+    }
+
+    make_test "$work/tests/spoken.tst" "Вслух" 0 "ab12x" "Сколько будет 2+2?|три|четыре|пять|1"
+    menu Return
+    open_through_dialog "$work/tests/spoken.tst"
+    find_window frame '^Эрудан.*Вслух'
+    menu Return # "&Запустить тест"
+    seen '^text\tВопрос\t[^\t]*\tСколько будет 2\+2\?'
+    local row answers=""
+    for row in 1 2 3; do
+        seen "^radio button\t№$row: (три|четыре|пять)\t"
+        answers+=$(grep -oP "^radio button\t№$row: \K[^\t]+" "$tree")$'\n'
+    done
+    [ "$(sort <<<"$answers" | tr -s '\n' ' ')" = " пять три четыре " ] \
+        || fail "the options name the answers '$answers'"
+
+    keys "$frame" 1 Return
+    find_window result '^Результат ответа:'
+    local caption grade
+    caption=$(xdotool getwindowname "$result")
+    grade=2
+    [ "$caption" = "Результат ответа: 1 из 1" ] && grade=5
+    seen "^dialog\tРезультат ответа: [01] из 1\tОценка: $grade\t"
+    seen '^password text\tПароль\t'
+    type_text "$result" "ab12x"
+    keys "$result" Return
+    wait_gone "$result" || fail "the password did not close the result"
+    menu Up Return # "За&крыть тест"
+    find_window frame '^Эрудан$'
+
+    menu Down Return # "Открыть &список тестов..."
+    seen '^list\tСписок предметов\t'
+    seen '^list\tСписок тестов по предмету\t'
+    keys "$frame" Escape # "&Выйти из списка"
+
+    keys "$frame" alt
+    xdotool key Right Return # "&Справка"
+    sleep 0.3
+    xdotool key Return # "&О программе"
+    local about
+    find_window about '^О программе$'
+    seen '^dialog\tО программе\t'
+    keys "$about" Return # cmdOk
+    wait_gone "$about" || fail "the about box stayed open"
 }
 
 step_exit_command() {
@@ -410,6 +529,9 @@ run_step() {
     "step_$1" || fail "step ended with status $?"
     log "passed in $((SECONDS - t0))s"
 }
+
+# Further steps from another script, such as the guide's screenshots (docs/make-screenshots.sh).
+[ -n "${ERUDAN_E2E_STEPS:-}" ] && source "$ERUDAN_E2E_STEPS"
 
 start_xvfb
 for s in "${steps[@]}"; do

@@ -1,0 +1,166 @@
+// What a screen reader is told, read back through Qt's accessibility: the answer options by
+// their row and answer, the question box, the password box, the catalogue's lists, the grade the
+// result window paints, and the about box as a dialog. What the windows show stays as it was.
+#include "TestFormHarness.h"
+
+#include "about/frmAbout.h"
+#include "app/frmGlobal.h"
+#include "catalogue/frmSpisok.h"
+#include "result/frmResult.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+QAccessibleInterface *accessible(QObject *object)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    if (iface == nullptr)
+        qFatal("no accessible interface for %s", qPrintable(object->objectName()));
+    return iface;
+}
+
+QString nameOf(QObject *object)
+{
+    return accessible(object)->text(QAccessible::Name);
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void answerOptionsFollowTheAnswers();
+    void resultGivesTheGradeAsText_data();
+    void resultGivesTheGradeAsText();
+    void catalogueListsByTheirLabels();
+    void aboutBoxIsADialog();
+};
+
+void AccessibilityTest::answerOptionsFollowTheAnswers()
+{
+    TestFormHarness h;
+    Fixtures::Test test;
+    test.questions = { questionWith(3), questionWith(5) };
+    test.questions[0].text = QStringLiteral("Сколько?");
+    test.questions[1].text = QStringLiteral("Сколько?");
+    QVERIFY(h.open(test));
+    auto *question = h.child<QPlainTextEdit>(QStringLiteral("txtQuest"));
+    QCOMPARE(nameOf(question), QStringLiteral("Вопрос"));
+
+    auto option
+        = [&h](int row) { return h.child<QRadioButton>(QStringLiteral("optNum%1").arg(row)); };
+    auto answer = [&h](int row) {
+        return h.child<QPlainTextEdit>(QStringLiteral("txtOtv%1").arg(row))->toPlainText();
+    };
+    // Before a run no answer stands beside an option: only its row.
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(nameOf(option(row)), QStringLiteral("№%1").arg(row + 1));
+
+    h.activate();
+    h.action("mnuStart")->trigger();
+    // The questions come in a random order; each renames the options after its own answers.
+    QSet<int> counts;
+    for (int q = 0; q < 2; ++q) {
+        QSet<QString> named;
+        QSet<QString> expected;
+        int shown = 0;
+        for (int row = 0; row < 5; ++row) {
+            if (option(row)->isHidden())
+                continue;
+            ++shown;
+            expected << QStringLiteral("A%1").arg(shown);
+            QCOMPARE(nameOf(option(row)), QStringLiteral("№%1: ").arg(row + 1) + answer(row));
+            named << answer(row);
+            // The screen shows the row number alone, as designed.
+            QCOMPARE(option(row)->text(), QStringLiteral("№%1").arg(row + 1));
+        }
+        QCOMPARE(named, expected);
+        counts << shown;
+        h.form->setResultPresenter([] {});
+        QTest::keyClick(QApplication::focusWidget(), '1');
+        QTest::mouseClick(h.child<QPushButton>(QStringLiteral("cmdNext")), Qt::LeftButton);
+    }
+    QCOMPARE(counts, (QSet<int> { 3, 5 }));
+    // The run is over and the answers cleared: the options say their rows only.
+    for (int row = 0; row < 5; ++row)
+        QCOMPARE(nameOf(option(row)), QStringLiteral("№%1").arg(row + 1));
+}
+
+void AccessibilityTest::resultGivesTheGradeAsText_data()
+{
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("ask");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("7 of 10") << 7 << 10 << QStringLiteral("Оценка: 4");
+    QTest::newRow("10 of 10") << 10 << 10 << QStringLiteral("Оценка: 5");
+    QTest::newRow("0 of 10") << 0 << 10 << QStringLiteral("Оценка: 2");
+}
+
+void AccessibilityTest::resultGivesTheGradeAsText()
+{
+    QFETCH(int, right);
+    QFETCH(int, ask);
+    QFETCH(QString, description);
+    GlobalModul state;
+    state[GlobalModul::RightCount] = GeneralValue::number(right);
+    state[GlobalModul::AskCount] = GeneralValue::number(ask);
+    ScriptedDialogs dialogs;
+    frmResult window(state, dialogs);
+    QAccessibleInterface *iface = accessible(&window);
+    QCOMPARE(iface->role(), QAccessible::Dialog);
+    QCOMPARE(iface->text(QAccessible::Description), description);
+    QCOMPARE(iface->text(QAccessible::Name), window.windowTitle());
+    auto *password = window.findChild<QLineEdit *>(QStringLiteral("txtPassword"));
+    QCOMPARE(nameOf(password), QStringLiteral("Пароль"));
+}
+
+void AccessibilityTest::catalogueListsByTheirLabels()
+{
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path())); // the default list goes there
+    GlobalModul state;
+    ScriptedDialogs dialogs;
+    frmGlobal frame(state, dialogs);
+    frame.openCatalogue();
+    frmSpisok *window = frame.catalogue();
+    QVERIFY(window);
+    const struct
+    {
+        const char *label;
+        const char *list;
+        QString name;
+    } lists[] = { { "lblPredmet", "lstPredmet", QStringLiteral("Список предметов") },
+        { "Label1", "lstTest", QStringLiteral("Список тестов по предмету") } };
+    for (const auto &l : lists) {
+        auto *list = window->findChild<QListWidget *>(QLatin1String(l.list));
+        auto *label = window->findChild<QLabel *>(QLatin1String(l.label));
+        QCOMPARE(nameOf(list), l.name);
+        QCOMPARE(label->text(), l.name + QLatin1Char(':'));
+    }
+}
+
+void AccessibilityTest::aboutBoxIsADialog()
+{
+    frmAbout::showAbout();
+    frmAbout *about = frmAbout::instance();
+    QVERIFY(about);
+    QAccessibleInterface *iface = accessible(about);
+    QCOMPARE(iface->role(), QAccessible::Dialog);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("О программе"));
+    // Its controls are still found through it.
+    QVERIFY(iface->childCount() > 0);
+    about->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
