@@ -159,9 +159,10 @@ void CheckerAgreementTest::cutAndChangedFilesAgree()
 void CheckerAgreementTest::listFilesAgree_data()
 {
     QTest::addColumn<QString>("path");
-    const QStringList paths = corpus(
-        { QStringLiteral("tests/data/hostile"), QStringLiteral("fuzz/corpus/fuzz_listfile") },
-        { QStringLiteral("*.dat") });
+    // The fuzzer names the inputs it keeps by their contents, without a suffix.
+    const QStringList paths
+        = corpus({ QStringLiteral("tests/data/hostile") }, { QStringLiteral("*.dat") })
+        + corpus({ QStringLiteral("fuzz/corpus/fuzz_listfile") }, { QStringLiteral("*") });
     QVERIFY(paths.size() >= 5);
     for (const QString &path : paths)
         QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path;
