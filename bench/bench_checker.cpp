@@ -7,7 +7,7 @@
 #include "checker/Report.h"
 #include "checker/TestFileCheck.h"
 #include "core/Cp1251.h"
-#include "core/GlobalModul.h"
+#include "core/RunState.h"
 #include "runner/PictureFile.h"
 #include "runner/TestFile.h"
 
@@ -101,11 +101,10 @@ enum class Pictures { None, LookedUp, Read };
 bool programRun(Pictures pictures)
 {
     bool ok = true;
-    GlobalModul run;
+    RunState run;
     for (const QString &path : fixture().paths) {
-        run.TestFilePath = path;
         TestFile test;
-        ok = bool(test.load(run)) && ok;
+        ok = bool(test.load(path, run)) && ok;
         for (int r = 1; pictures != Pictures::None && r <= TestFile::MaxRows; ++r) {
             if (!test.isPictureQuestion(r))
                 continue;

@@ -107,7 +107,7 @@ struct Window
 
     void showRow(int row)
     {
-        state[GlobalModul::CurrentRow] = GeneralValue::number(row);
+        form->runState()[RunState::CurrentRow] = GeneralValue::number(row);
         form->relayout();
     }
 

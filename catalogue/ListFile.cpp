@@ -1,9 +1,11 @@
 #include "catalogue/ListFile.h"
 
 #include "catalogue/CatalogueModel.h"
+#include "catalogue/ListLock.h"
 #include "core/DialogServices.h"
 #include "core/GlobalModul.h"
 #include "core/RecordFile.h"
+#include "platform/CatalogueFolder.h"
 #include "platform/Platform.h"
 
 #include <QFile>
@@ -23,6 +25,23 @@ bool openTestFile(RecordReader &reader, const QString &path)
     return resolved != path && reader.open(resolved) == RecordStatus::Ok;
 }
 
+// A text the code page cannot hold would be saved changed: such a list is never written, and
+// the old file stays.
+bool commit(RecordWriter &writer)
+{
+    if (!writer.lossy() && writer.close() == RecordStatus::Ok)
+        return true;
+    writer.cancel();
+    return false;
+}
+
+QString listFileIn(const QString &folder)
+{
+    if (folder.isEmpty())
+        return QString();
+    return folder + Platform::pathSeparator() + QStringLiteral("spisok.dat");
+}
+
 } // namespace
 
 ListFile::ListFile(CatalogueModel &model, GlobalModul &state, DialogServices &dialogs)
@@ -33,30 +52,67 @@ ListFile::ListFile(CatalogueModel &model, GlobalModul &state, DialogServices &di
 
 QString ListFile::listFilePath()
 {
-    const QString folder = Platform::windowsDirectory();
-    if (folder.isEmpty())
-        return QString();
-    return folder + Platform::pathSeparator() + QStringLiteral("spisok.dat");
+    return listFileIn(Platform::catalogueFolder().path);
 }
 
 bool ListFile::LoadSpisok()
 {
     m_titlesUnsaved = false;
+    m_model.clearContents();
+    if (!locate())
+        return false;
     return load(Attempt::First);
+}
+
+bool ListFile::locate()
+{
+    const Platform::CatalogueFolder folder = Platform::catalogueFolder();
+    if (!folder.unusable.isEmpty() && !folder.path.isEmpty()) {
+        m_dialogs.message(QStringLiteral("Невозможно определить расположение списка тестов: "
+                                         "папка '")
+                + folder.unusable
+                + QStringLiteral("', указанная в настройках, отсутствует или недоступна. "
+                                 "Открывается список в папке '")
+                + folder.path + QStringLiteral("'."),
+            DialogServices::Icon::Warning, DialogServices::Buttons::Ok, OpenTitle);
+    }
+    if (folder.path.isEmpty()) {
+        m_dialogs.message(QStringLiteral("Невозможно определить расположение Windows"),
+            DialogServices::Icon::Error, DialogServices::Buttons::Ok, OpenTitle);
+        return false;
+    }
+    m_state.ListFilePath = listFileIn(folder.path);
+    return true;
 }
 
 bool ListFile::load(Attempt attempt)
 {
     m_model.clearContents();
-    const QString path = listFilePath();
-    if (path.isEmpty()) {
-        m_dialogs.message(QStringLiteral("Невозможно определить расположение Windows"),
-            DialogServices::Icon::Error, DialogServices::Buttons::Ok, OpenTitle);
-        return false;
+    bool read = false;
+    bool defaultWritten = false;
+    {
+        // Only the file is read under the lock; the records are checked against their test
+        // files afterwards, since a warning waits for the user as long as it likes. The
+        // default list replaces the file under the same lock as the read that failed, so that
+        // it never replaces a list another copy saved meanwhile.
+        ListLock lock(m_state.ListFilePath);
+        if (lock.acquire() == ListLock::State::Busy) {
+            m_dialogs.message(QStringLiteral("Список тестов в файле '") + m_state.ListFilePath
+                    + QStringLiteral("' сейчас читает или сохраняет другая копия программы. "
+                                     "Откройте список еще раз немного позже."),
+                DialogServices::Icon::Warning, DialogServices::Buttons::Ok, OpenTitle);
+            m_model.clearContents();
+            return false;
+        }
+        read = readList();
+        if (!read && attempt == Attempt::First) {
+            keepUnreadableCopy();
+            defaultWritten = writeDefaultList();
+        }
     }
-    m_state.ListFilePath = path;
+    verifyRecords();
 
-    if (readList()) {
+    if (read) {
         if (m_model.TitlesUpdated == QLatin1String("1")) {
             m_dialogs.message(QStringLiteral("Названия тестов, входящих в список, были изменены. "
                                              "Данные списка автоматически обновлены!"),
@@ -73,11 +129,8 @@ bool ListFile::load(Attempt attempt)
     m_model.clearContents();
     // The default list is made once; if it cannot be written or read back, starting over would
     // only fail again.
-    if (attempt == Attempt::First) {
-        keepUnreadableCopy();
-        if (writeDefaultList())
-            return load(Attempt::AfterDefault);
-    }
+    if (defaultWritten)
+        return load(Attempt::AfterDefault);
     m_dialogs.message(QStringLiteral("Невозможно создать новый список тестов в файле '")
             + m_state.ListFilePath + QStringLiteral("'!"),
         DialogServices::Icon::Error, DialogServices::Buttons::Ok, OpenTitle);
@@ -110,7 +163,9 @@ bool ListFile::readFile(const QString &path)
         m_findings.append(why);
         return false;
     }
-    return readFrom(reader);
+    const bool read = readFrom(reader);
+    verifyRecords();
+    return read;
 }
 
 bool ListFile::readBytes(const QByteArray &bytes)
@@ -118,7 +173,18 @@ bool ListFile::readBytes(const QByteArray &bytes)
     m_model.clearContents();
     RecordReader reader;
     reader.openBytes(bytes);
-    return readFrom(reader);
+    const bool read = readFrom(reader);
+    verifyRecords();
+    return read;
+}
+
+void ListFile::verifyRecords()
+{
+    for (int16_t i = 1; i <= m_model.testCount(); ++i) {
+        VerifyData(i);
+        if (i == m_model.testCount())
+            break; // i would wrap at the largest count
+    }
 }
 
 bool ListFile::readFrom(RecordReader &reader)
@@ -177,13 +243,13 @@ bool ListFile::readFrom(RecordReader &reader)
             return failed(status, Field::TestSubject, i);
         m_offsets.positions.append(reader.fieldOffset());
         m_model.appendTest(title, path, position);
-        VerifyData(i);
         if (i == tests)
             break; // i would wrap at the largest count
     }
     reader.close();
 
-    // Checked only now, after every record was read and verified.
+    // A list without a subject fails only after all its records were read; their warnings
+    // still come (verifyRecords).
     if (m_model.SubjectCount < 1) {
         LoadFinding why;
         why.kind = LoadFinding::Kind::ListNoSubject;
@@ -233,22 +299,25 @@ void ListFile::VerifyData(int16_t &index)
 
 bool ListFile::Save()
 {
-    RecordWriter writer;
-    bool ok = writer.open(m_state.ListFilePath) == RecordStatus::Ok;
-    if (ok) {
-        writer.writeInt16(m_model.SubjectCount);
-        for (int k = 1; k <= m_model.SubjectCount; ++k)
-            writer.writeText(m_model.SubjectNames.at(k));
-        writer.writeInt16(m_model.testCount());
-        for (int i = 1; i <= m_model.testCount(); ++i) {
-            writer.writeText(m_model.TestNames.at(i));
-            writer.writeText(m_model.TestPaths.at(i));
-            writer.writeInt16(m_model.TestSubjects.at(i));
+    bool ok = false;
+    {
+        ListLock lock(m_state.ListFilePath);
+        RecordWriter writer;
+        if (lock.acquire() != ListLock::State::Busy
+            && writer.open(m_state.ListFilePath) == RecordStatus::Ok) {
+            writer.writeInt16(m_model.SubjectCount);
+            for (int k = 1; k <= m_model.SubjectCount; ++k)
+                writer.writeText(m_model.SubjectNames.at(k));
+            writer.writeInt16(m_model.testCount());
+            for (int i = 1; i <= m_model.testCount(); ++i) {
+                writer.writeText(m_model.TestNames.at(i));
+                writer.writeText(m_model.TestPaths.at(i));
+                writer.writeInt16(m_model.TestSubjects.at(i));
+            }
+            ok = commit(writer);
         }
-        ok = writer.close() == RecordStatus::Ok;
     }
     if (!ok) {
-        writer.cancel();
         m_dialogs.message(QStringLiteral("Невозможно сохранить список тестов в файл '")
                 + m_state.ListFilePath + QStringLiteral("'!"),
             DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
@@ -267,11 +336,7 @@ bool ListFile::writeDefaultList()
     writer.writeInt16(1);
     writer.writeText(defaultSubject());
     writer.writeInt16(0);
-    if (writer.close() != RecordStatus::Ok) {
-        writer.cancel();
-        return false;
-    }
-    return true;
+    return commit(writer);
 }
 
 void ListFile::keepUnreadableCopy()

@@ -26,6 +26,11 @@ struct GlobalModul;
 // - A list file that exists but cannot be read is kept as spisok.dat.bak before the default
 //   list replaces it.
 // - The default list is written and read back once; if that fails the load reports it and fails.
+// - A setting may name the folder instead of the Windows directory (Platform::catalogueFolder);
+//   a named folder that is missing or unreadable is reported once and the default one is used.
+// - Every read and every save holds the lock file beside the list (ListLock). A read that
+//   cannot have it in time is reported and fails; nothing is written then.
+// - A save never writes a text the code page cannot hold: it fails like a save that cannot write.
 class ListFile
 {
 public:
@@ -33,8 +38,9 @@ public:
 
     static QString defaultSubject() { return QStringLiteral("Основной раздел"); }
 
-    // Where the program opens its list file: spisok.dat in the Windows directory. Empty when
-    // that directory cannot be determined.
+    // Where the program opens its list file: spisok.dat in Platform::catalogueFolder(), the
+    // folder the setting names or else the Windows directory. Empty when no folder can be
+    // determined.
     static QString listFilePath();
 
     // Fills the model from the list file and saves updated titles. False when the list could
@@ -78,9 +84,12 @@ public:
 
 private:
     enum class Attempt { First, AfterDefault };
+    bool locate();
     bool load(Attempt attempt);
     bool readList();
+    // Reads the fields into the model; the records are verified separately.
     bool readFrom(RecordReader &reader);
+    void verifyRecords();
     bool writeDefaultList();
     void keepUnreadableCopy();
 

@@ -1,7 +1,7 @@
 #include "checker/LoadFindingText.h"
 
-#include "core/GlobalModul.h"
 #include "core/RecordFile.h"
+#include "core/RunState.h"
 #include "runner/TestFile.h"
 
 #include <cmath>
@@ -14,22 +14,21 @@ using Field = LoadFinding::Field;
 QString headerName(int k)
 {
     switch (k) {
-    case GlobalModul::QuestionCount:
+    case RunState::QuestionCount:
         return QStringLiteral("число вопросов");
-    case GlobalModul::TimeLimit:
+    case RunState::TimeLimit:
         return QStringLiteral("время на вопрос");
-    case GlobalModul::PasswordOn:
+    case RunState::PasswordOn:
         return QStringLiteral("признак пароля");
-    case GlobalModul::AskCount:
+    case RunState::AskCount:
         return QStringLiteral("число задаваемых вопросов");
-    case GlobalModul::CurrentRow:
+    case RunState::CurrentRow:
         return QStringLiteral("начальный вопрос");
     default:
         break;
     }
-    if (k >= GlobalModul::PasswordCodes
-        && k < GlobalModul::PasswordCodes + GlobalModul::PasswordLength)
-        return QStringLiteral("код %1-го символа пароля").arg(k - GlobalModul::PasswordCodes + 1);
+    if (k >= RunState::PasswordCodes && k < RunState::PasswordCodes + RunState::PasswordLength)
+        return QStringLiteral("код %1-го символа пароля").arg(k - RunState::PasswordCodes + 1);
     return QStringLiteral("значение заголовка %1").arg(k);
 }
 
@@ -104,8 +103,8 @@ QString fieldName(const LoadFinding &f)
 
 bool isPasswordCode(const LoadFinding &f)
 {
-    return f.field == Field::Header && f.index >= GlobalModul::PasswordCodes
-        && f.index < GlobalModul::PasswordCodes + GlobalModul::PasswordLength;
+    return f.field == Field::Header && f.index >= RunState::PasswordCodes
+        && f.index < RunState::PasswordCodes + RunState::PasswordLength;
 }
 
 Finding make(Finding::Severity severity, const char *code, const QString &message)

@@ -3,7 +3,7 @@
 #include "checker/InstalledFonts.h"
 #include "checker/LineIndex.h"
 #include "checker/LoadFindingText.h"
-#include "core/GlobalModul.h"
+#include "core/RunState.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/Platform.h"
 #include "runner/PictureFile.h"
@@ -247,11 +247,11 @@ private:
     QSet<double> m_numbers;
 };
 
-void notes(const GlobalModul &state, const TestFile &test, Collector &out)
+void notes(const RunState &state, const TestFile &test, Collector &out)
 {
-    const int count = state[GlobalModul::QuestionCount].toIndex();
-    const int ask = state[GlobalModul::AskCount].toIndex();
-    const int time = state[GlobalModul::TimeLimit].toIndex();
+    const int count = state[RunState::QuestionCount].toIndex();
+    const int ask = state[RunState::AskCount].toIndex();
+    const int time = state[RunState::TimeLimit].toIndex();
     out.add(Severity::Note, "title", -1, 0, QStringLiteral("название «%1»").arg(test.TestTitle));
     out.add(Severity::Note, "questions", -1, 0,
         QStringLiteral("вопросов %1, задаётся %2").arg(count).arg(qMin(count, ask)));
@@ -260,8 +260,8 @@ void notes(const GlobalModul &state, const TestFile &test, Collector &out)
                  : QStringLiteral("время на вопрос не ограничено"));
     // Whether, never what: the password and its codes stay out of every report.
     out.add(Severity::Note, "password", -1, 0,
-        state[GlobalModul::PasswordOn] == 1 ? QStringLiteral("результат закрыт паролем")
-                                            : QStringLiteral("пароля нет"));
+        state[RunState::PasswordOn] == 1 ? QStringLiteral("результат закрыт паролем")
+                                         : QStringLiteral("пароля нет"));
 }
 
 } // namespace
@@ -278,10 +278,9 @@ FileReport TestFileCheck::check(const QString &path)
     Lines lines(path);
     Collector out { report, lines };
 
-    GlobalModul state;
-    state.TestFilePath = path;
+    RunState state;
     TestFile test;
-    const TestFile::LoadResult result = test.load(state);
+    const TestFile::LoadResult result = test.load(path, state);
     m_loaded = result.ok;
     for (const LoadFinding &found : result.findings) {
         Finding f = describeLoadFinding(found, FileReport::Kind::Test);
@@ -293,12 +292,12 @@ FileReport TestFileCheck::check(const QString &path)
         return report;
     }
 
-    const int rows = state[GlobalModul::QuestionCount].toIndex();
-    const int ask = state[GlobalModul::AskCount].toIndex();
-    const qint64 askAt = test.fieldOffsets().header[GlobalModul::AskCount];
+    const int rows = state[RunState::QuestionCount].toIndex();
+    const int ask = state[RunState::AskCount].toIndex();
+    const qint64 askAt = test.fieldOffsets().header[RunState::AskCount];
     if (rows == 0) {
         out.add(Severity::Warning, "no-questions",
-            test.fieldOffsets().header[GlobalModul::QuestionCount], 0,
+            test.fieldOffsets().header[RunState::QuestionCount], 0,
             QStringLiteral("в тесте нет ни одного вопроса: запустить его нельзя"));
     } else if (ask > rows) {
         out.add(Severity::Warning, "ask-count-above-questions", askAt, 0,

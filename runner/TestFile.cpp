@@ -1,8 +1,8 @@
 #include "runner/TestFile.h"
 
 #include "core/DialogServices.h"
-#include "core/GlobalModul.h"
 #include "core/Rounding.h"
+#include "core/RunState.h"
 #include "platform/Platform.h"
 
 #include "core/NumberForm.h"
@@ -40,18 +40,18 @@ TestFile::LoadResult &refuse(
 
 } // namespace
 
-bool TestFile::OpenFile(GlobalModul &state, DialogServices &dialogs)
+bool TestFile::OpenFile(const QString &path, RunState &run, DialogServices &dialogs)
 {
-    if (load(state))
+    if (load(path, run))
         return true;
     dialogs.message(QStringLiteral("Невозможно открыть файл!"), DialogServices::Icon::Error,
         DialogServices::Buttons::Ok, QStringLiteral("Ошибка в файле теста"));
     return false;
 }
 
-TestFile::LoadResult TestFile::load(GlobalModul &state)
+TestFile::LoadResult TestFile::load(const QString &path, RunState &run)
 {
-    TestPath = state.TestFilePath;
+    TestPath = path;
     const QString dir = directoryOf(TestPath);
     if (!dir.isEmpty())
         TestDir = dir;
@@ -76,14 +76,14 @@ TestFile::LoadResult TestFile::load(GlobalModul &state)
         why.missing = !given.exists() && !resolved.exists();
         return refuse(result, opened, 0, std::move(why));
     }
-    return read(reader, state);
+    return read(reader, run);
 }
 
-TestFile::LoadResult TestFile::loadBytes(const QByteArray &bytes, GlobalModul &state)
+TestFile::LoadResult TestFile::loadBytes(const QByteArray &bytes, RunState &run)
 {
     RecordReader reader;
     reader.openBytes(bytes);
-    return read(reader, state);
+    return read(reader, run);
 }
 
 namespace {
@@ -165,15 +165,15 @@ bool TestFile::bringIntoRange(std::array<GeneralValue, HeaderCount + 1> &header,
         v = GeneralValue::number(wholeIn(found, lo, hi));
         taken(Field::Header, slot, 0, at.header[size_t(slot)], found, v.toDouble());
     };
-    const double countFound = header[GlobalModul::QuestionCount].toDouble();
+    const double countFound = header[RunState::QuestionCount].toDouble();
     rows = qBound(0, rows, int(MaxRows));
-    header[GlobalModul::QuestionCount] = GeneralValue::number(rows);
-    taken(Field::Header, GlobalModul::QuestionCount, 0, at.header[GlobalModul::QuestionCount],
-        countFound, rows);
-    whole(GlobalModul::TimeLimit, 0, Int16Max);
-    if (header[GlobalModul::PasswordOn] == 1) {
-        for (int k = 0; k < GlobalModul::PasswordLength; ++k) {
-            const int slot = GlobalModul::PasswordCodes + k;
+    header[RunState::QuestionCount] = GeneralValue::number(rows);
+    taken(Field::Header, RunState::QuestionCount, 0, at.header[RunState::QuestionCount], countFound,
+        rows);
+    whole(RunState::TimeLimit, 0, Int16Max);
+    if (header[RunState::PasswordOn] == 1) {
+        for (int k = 0; k < RunState::PasswordLength; ++k) {
+            const int slot = RunState::PasswordCodes + k;
             // The code itself is never kept in the finding: it is part of the password.
             if (!isCharacterCode(header[size_t(slot)].toDouble())) {
                 refuse(result, RecordStatus::OutOfRange, 0,
@@ -183,8 +183,8 @@ bool TestFile::bringIntoRange(std::array<GeneralValue, HeaderCount + 1> &header,
             }
         }
     }
-    whole(GlobalModul::AskCount, 1, Int16Max);
-    whole(GlobalModul::CurrentRow, 0, MaxRows);
+    whole(RunState::AskCount, 1, Int16Max);
+    whole(RunState::CurrentRow, 0, MaxRows);
 
     for (int r = 1; r <= rows; ++r) {
         auto &p = next.QuestionParams[size_t(r)];
@@ -223,11 +223,11 @@ bool TestFile::bringIntoRange(std::array<GeneralValue, HeaderCount + 1> &header,
     return true;
 }
 
-TestFile::LoadResult TestFile::read(RecordReader &reader, GlobalModul &state)
+TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
 {
     using Kind = LoadFinding::Kind;
     using Field = LoadFinding::Field;
-    // Everything is read into a copy first; the window's tables and the shared header change
+    // Everything is read into a copy first; the window's tables and its header change
     // only when the whole file has been read.
     TestFile next;
     std::array<GeneralValue, HeaderCount + 1> header {};
@@ -272,11 +272,11 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, GlobalModul &state)
     // so that the run asks from exactly the rows read here. A row above the table's last fails.
     // A count beyond the table (even one beyond double range) fails at row 51; below 1, no rows.
     const int questionCount
-        = int(wholeIn(header[GlobalModul::QuestionCount].toDouble(), 0, MaxRows + 1));
+        = int(wholeIn(header[RunState::QuestionCount].toDouble(), 0, MaxRows + 1));
     auto tooMany = [&](int r) -> LoadResult & {
-        LoadFinding why = finding(Kind::TooManyQuestions, Field::Header, GlobalModul::QuestionCount,
-            r, at.header[GlobalModul::QuestionCount]);
-        why.found = header[GlobalModul::QuestionCount].toDouble();
+        LoadFinding why = finding(Kind::TooManyQuestions, Field::Header, RunState::QuestionCount, r,
+            at.header[RunState::QuestionCount]);
+        why.found = header[RunState::QuestionCount].toDouble();
         why.used = MaxRows;
         return refuse(result, RecordStatus::OutOfRange, r, std::move(why));
     };
@@ -309,7 +309,7 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, GlobalModul &state)
     QuestionParams = next.QuestionParams;
     m_offsets = next.m_offsets;
     for (int k = 1; k <= HeaderCount; ++k)
-        state.TestSettings[size_t(k)] = header[size_t(k)];
+        run.TestSettings[size_t(k)] = header[size_t(k)];
     result.ok = true;
     return result;
 }

@@ -9,10 +9,11 @@
 #include <cstdint>
 
 class DialogServices;
-struct GlobalModul;
+struct RunState;
 
 // The tables a test window owns, filled once from its test file, and their loader.
-// A test file holds: the title; twelve header values (into TestSettings slots 1 to 12); then
+// A test file holds: the title; twelve header values (into the window's TestSettings slots 1 to
+// 12); then
 // the seven texts of every question row; then the eleven numbers of every question row.
 class TestFile
 {
@@ -64,17 +65,18 @@ public:
     std::array<std::array<float, ParamColumns>, MaxRows + 1> QuestionParams {};
     std::array<int16_t, MaxRows + 1> QuestionOrder {};
 
-    // Reads the file named by TestFilePath. On failure shows "Невозможно открыть файл!" and
-    // returns false; the caller then does not show the test window and the program goes on.
-    [[nodiscard]] bool OpenFile(GlobalModul &state, DialogServices &dialogs);
+    // Reads the test file at path (the TestFilePath handed over), its header into run. On
+    // failure shows "Невозможно открыть файл!" and returns false; the caller then does not show
+    // the test window and the program goes on.
+    [[nodiscard]] bool OpenFile(const QString &path, RunState &run, DialogServices &dialogs);
 
-    // The same load without any message. The shared header is written only when the whole file
-    // was read, so a bad file never disturbs a run in another test window. A header value that
+    // The same load without any message. The header is written only when the whole file was
+    // read, so a bad file leaves run and the tables as they were. A header value that
     // the program uses as a number (all but values 1 and 3) given as a quoted text fails the
     // load; QuestionCount is rounded halves to even before the rows are read.
-    [[nodiscard]] LoadResult load(GlobalModul &state);
+    [[nodiscard]] LoadResult load(const QString &path, RunState &run);
     // Loads from bytes in memory (fuzzing); TestPath and TestDir are left alone.
-    [[nodiscard]] LoadResult loadBytes(const QByteArray &bytes, GlobalModul &state);
+    [[nodiscard]] LoadResult loadBytes(const QByteArray &bytes, RunState &run);
 
     float param(int row, Param p) const;
     const QString &text(int row, int column) const;
@@ -90,7 +92,7 @@ public:
     static QString directoryOf(const QString &path);
 
 private:
-    LoadResult read(RecordReader &reader, GlobalModul &state);
+    LoadResult read(RecordReader &reader, RunState &run);
     // The check after the read: out-of-range values clamped, or a failed load where the test
     // cannot be taken sensibly (the rules are listed where it is defined).
     static bool bringIntoRange(std::array<GeneralValue, HeaderCount + 1> &header, TestFile &next,

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -88,14 +89,14 @@ QColor menuColor()
 } // namespace
 
 frmTestForm::frmTestForm(
-    GlobalModul &state, DialogServices &dialogs, FrameServices &frame, QWidget *parent)
+    const GlobalModul &shared, DialogServices &dialogs, FrameServices &frame, QWidget *parent)
     : QMdiSubWindow(parent,
         Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
             | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
-    , m_state(state)
+    , m_shared(shared)
     , m_dialogs(dialogs)
     , m_frame(frame)
-    , m_run(state, m_test, *this, randomSource())
+    , m_run(m_state, m_test, *this, randomSource())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
@@ -294,12 +295,60 @@ bool frmTestForm::handleKeyPress(QKeyEvent *event)
             return false; // the digit travels on to the focused control
         }
     }
+    if (QWidget *focused = QApplication::focusWidget(); isOptionButton(focused)) {
+        const int step = arrowStep(*event);
+        if (step != 0) {
+            moveSelection(step);
+            return true; // not the option button's own arrow handling, which only moves focus
+        }
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && cmdNext->isEnabled()) {
         cmdNext->click(); // the default button
         return true;
     }
     return false;
+}
+
+bool frmTestForm::isOptionButton(const QWidget *widget) const
+{
+    return std::find(optNum.cbegin(), optNum.cend(), widget) != optNum.cend();
+}
+
+// Up and Left step back, Down and Right forward, as in a group of option buttons on Windows.
+int frmTestForm::arrowStep(const QKeyEvent &event)
+{
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return 0;
+    switch (event.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        return -1;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// Selects the next (step 1) or previous (step -1) shown row after the selected one, wrapping
+// round; with none selected, the first shown row going forward and the last going back.
+void frmTestForm::moveSelection(int step)
+{
+    int from = step > 0 ? -1 : RowCount;
+    for (int i = 0; i < RowCount; ++i) {
+        if (optNum[size_t(i)]->isChecked() && !optNum[size_t(i)]->isHidden())
+            from = i;
+    }
+    int row = from;
+    for (int tries = 0; tries < RowCount; ++tries) {
+        row = (row + step + RowCount) % RowCount;
+        if (!optNum[size_t(row)]->isHidden()) {
+            selectOption(row);
+            return;
+        }
+    }
 }
 
 void frmTestForm::setOptionSelected(int row, bool selected)
@@ -345,9 +394,9 @@ void frmTestForm::focusSelectedOrFirstOption()
 
 bool frmTestForm::Load()
 {
-    if (!m_test.OpenFile(m_state, m_dialogs))
+    if (!m_test.OpenFile(m_shared.TestFilePath, m_state, m_dialogs))
         return false;
-    resize(Twips::toPixels(8400, dpiX()), Twips::toPixels(6100, dpiY()));
+    resize(sizeHint());
     // Centred in the frame's client area, reading the size back as it now stands; this is the
     // place the window returns to when it is restored from maximised.
     const QSizeF client = m_frame.clientSizeTwips();
@@ -403,6 +452,11 @@ void frmTestForm::placeWidgets()
     }
 }
 
+QSize frmTestForm::sizeHint() const
+{
+    return { Twips::toPixels(OuterWidth, dpiX()), Twips::toPixels(OuterHeight, dpiY()) };
+}
+
 QSizeF frmTestForm::innerSizeTwips() const
 {
     return Twips::sizeFromPixels(QSizeF(m_client->size()), dpiX(), dpiY());
@@ -410,7 +464,7 @@ QSizeF frmTestForm::innerSizeTwips() const
 
 int frmTestForm::currentRow() const
 {
-    const int row = m_state[GlobalModul::CurrentRow].toIndex();
+    const int row = m_state[RunState::CurrentRow].toIndex();
     return (row < 0 || row > TestFile::MaxRows) ? 0 : row;
 }
 
@@ -427,9 +481,9 @@ double frmTestForm::dpiY() const
 void frmTestForm::RefreshQuest()
 {
     const int r = currentRow();
-    lblQuest->setText(QStringLiteral("Вопрос №") + m_state[GlobalModul::QuestionNumber].toCaption()
-        + QStringLiteral(" из") + m_state[GlobalModul::AskCount].toCaption());
-    setProgressValue(m_state[GlobalModul::TimeLimit].toDouble());
+    lblQuest->setText(QStringLiteral("Вопрос №") + m_state[RunState::QuestionNumber].toCaption()
+        + QStringLiteral(" из") + m_state[RunState::AskCount].toCaption());
+    setProgressValue(m_state[RunState::TimeLimit].toDouble());
     for (int i = 0; i < RowCount; ++i)
         setOptionSelected(i, false);
 
@@ -511,8 +565,12 @@ void frmTestForm::RandomOtv()
 
 void frmTestForm::SetNumOtv(double last)
 {
-    const int c = roundClamped(last, -1, RowCount);
-    for (int row = 2; row <= qMin(c, RowCount - 1); ++row) {
+    // The rows the layout places: never fewer than two. A row without a question (CurrentRow 0
+    // or past the last question, as a header may name before the first run) has 0 here, and
+    // hiding row 1 for it would keep row 1 hidden for every later question, since the rows
+    // shown are counted from 2.
+    const int c = QuestionLayout::ClampedLastAnswerIndex(last);
+    for (int row = 1; row <= c; ++row) {
         txtOtv[size_t(row)]->show();
         optNum[size_t(row)]->show();
     }
@@ -576,8 +634,7 @@ void frmTestForm::setProgressMaximum(int maximum)
 
 void frmTestForm::setProgressValue(double value)
 {
-    // Another window may load a test with a longer time limit during a run (the limit is
-    // shared); the bar then shows full rather than keeping a stale value.
+    // A value outside the bar's bounds shows as the nearest bound.
     const int whole = roundClamped(value, ProgressBar->minimum(), ProgressBar->maximum());
     ProgressBar->setValue(whole);
 }

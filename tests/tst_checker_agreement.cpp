@@ -7,6 +7,7 @@
 #include "checker/TestFileCheck.h"
 #include "core/Cp1251.h"
 #include "core/GlobalModul.h"
+#include "core/RunState.h"
 #include "runner/TestFile.h"
 #include "support/CheckerFixtures.h"
 #include "support/Fixtures.h"
@@ -45,10 +46,9 @@ Run runChecker(const QStringList &arguments)
 
 bool programLoads(const QString &path)
 {
-    GlobalModul state;
-    state.TestFilePath = path;
+    RunState run;
     TestFile test;
-    return bool(test.load(state));
+    return bool(test.load(path, run));
 }
 
 bool programReadsList(const QString &path)
@@ -237,7 +237,8 @@ void CheckerAgreementTest::helpAndVersion()
     QCOMPARE(version.out, QByteArray("erudan-check " ERUDAN_VERSION "\n"));
 }
 
-// --catalogue with a folder, a file and nothing (the program's own place), then each named test.
+// --catalogue with a folder, a file and nothing (the program's own place: the folder the setting
+// names, else the default one), then each named test.
 void CheckerAgreementTest::catalogueAndItsTests()
 {
     Fixtures::Test test;
@@ -249,21 +250,39 @@ void CheckerAgreementTest::catalogueAndItsTests()
         = "1\r\n\"Алгебра\"\r\n1\r\n\"Тест\"\r\n\"" + Fixtures::cp1251(testPath) + "\"\r\n0\r\n";
     const QString listPath = Fixtures::writeFile(m_dir, QStringLiteral("cat/spisok.dat"), list);
     const QString home = m_dir.filePath(QStringLiteral("home"));
-    Fixtures::writeFile(m_dir, QStringLiteral("home/erudan/spisok.dat"), list);
+    const QString homeList
+        = Fixtures::writeFile(m_dir, QStringLiteral("home/erudan/spisok.dat"), list);
+    // The setting moves the catalogue away from the default folder, which holds none here.
+    const QString config = m_dir.filePath(QStringLiteral("config"));
+    Fixtures::writeFile(m_dir, QStringLiteral("config/erudan/erudan.conf"),
+        "[Catalogue]\nFolder=" + m_dir.filePath(QStringLiteral("cat")).toUtf8() + "\n");
 
-    for (const QStringList &arguments :
-        { QStringList { QStringLiteral("--catalogue"), m_dir.filePath(QStringLiteral("cat")) },
-            QStringList { QStringLiteral("--catalogue=") + listPath },
-            QStringList { QStringLiteral("--catalogue") } }) {
+    struct Case
+    {
+        QStringList arguments;
+        QString dataHome;
+        QString configHome; // empty: the suite's own, which names no folder
+        QString checked;
+    };
+    const QString nowhere = m_dir.filePath(QStringLiteral("nowhere"));
+    for (const Case &c : {
+             Case { { QStringLiteral("--catalogue"), m_dir.filePath(QStringLiteral("cat")) }, home,
+                 QString(), listPath },
+             Case { { QStringLiteral("--catalogue=") + listPath }, home, QString(), listPath },
+             Case { { QStringLiteral("--catalogue") }, home, QString(), homeList },
+             Case { { QStringLiteral("--catalogue") }, nowhere, config, listPath },
+         }) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), c.dataHome);
+        if (!c.configHome.isEmpty())
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), c.configHome);
         process.setProcessEnvironment(env);
-        process.start(Checker, arguments);
+        process.start(Checker, c.arguments);
         QVERIFY(process.waitForFinished(60000));
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         QCOMPARE(process.exitCode(), 1);
-        QVERIFY2(out.contains(QStringLiteral("spisok.dat: заметка: предметов 1, тестов 1")),
+        QVERIFY2(out.contains(c.checked + QStringLiteral(": заметка: предметов 1, тестов 1")),
             qPrintable(out));
         QVERIFY2(out.contains(testPath + QStringLiteral(":5: предупреждение: ")), qPrintable(out));
     }

@@ -87,21 +87,22 @@ void HostileRunTest::runsToTheEnd_data()
 void HostileRunTest::runsToTheEnd()
 {
     QFETCH(QString, path);
-    GlobalModul state;
-    state.TestFilePath = path;
+    GlobalModul shared;
+    shared.TestFilePath = path;
     ScriptedDialogs dialogs;
     StubFrame frame;
     QMdiArea area;
     area.resize(900, 700);
     area.show();
-    auto *window = new frmTestForm(state, dialogs, frame);
+    auto *window = new frmTestForm(shared, dialogs, frame);
     area.addSubWindow(window);
     QVERIFY(window->Load());
+    const RunState &state = window->runState();
     int results = 0;
     window->setResultPresenter([&results] { ++results; });
 
     // A test without questions has nothing to ask: Start leaves the window idle.
-    const bool asks = state[GlobalModul::QuestionCount].toIndex() >= 1;
+    const bool asks = state[RunState::QuestionCount].toIndex() >= 1;
     for (int run = 0; run < 2; ++run) {
         QAction *start = action(window, "mnuStart");
         QVERIFY(start && start->isEnabled());
@@ -122,9 +123,8 @@ void HostileRunTest::runsToTheEnd()
             continue;
         }
         QCOMPARE(results, run + 1);
-        QVERIFY(state[GlobalModul::RightCount].toDouble() >= 0);
-        QVERIFY(
-            state[GlobalModul::RightCount].toDouble() <= state[GlobalModul::AskCount].toDouble());
+        QVERIFY(state[RunState::RightCount].toDouble() >= 0);
+        QVERIFY(state[RunState::RightCount].toDouble() <= state[RunState::AskCount].toDouble());
     }
     QVERIFY(dialogs.messages().isEmpty());
 }
