@@ -5,6 +5,7 @@
 #include "app/frmGlobal.h"
 #include "core/Cp1251.h"
 #include "core/GlobalModul.h"
+#include "platform/FontSubstitutes.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -17,12 +18,8 @@
 
 void installFontSubstitutions()
 {
-    const QString sans = QStringLiteral("Liberation Sans");
-    QFont::insertSubstitution(QStringLiteral("Arial Cyr"), sans);
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), sans);
-    QFont::insertSubstitution(QStringLiteral("Arial"), sans);
-    QFont::insertSubstitution(
-        QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+    for (const FontSubstitutes::Substitute &s : FontSubstitutes::table())
+        QFont::insertSubstitution(s.family, s.standIn);
 }
 
 bool installToolkitTranslation(const QString &folder)

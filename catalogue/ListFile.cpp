@@ -35,6 +35,13 @@ bool commit(RecordWriter &writer)
     return false;
 }
 
+QString listFileIn(const QString &folder)
+{
+    if (folder.isEmpty())
+        return QString();
+    return folder + Platform::pathSeparator() + QStringLiteral("spisok.dat");
+}
+
 } // namespace
 
 ListFile::ListFile(CatalogueModel &model, GlobalModul &state, DialogServices &dialogs)
@@ -42,6 +49,11 @@ ListFile::ListFile(CatalogueModel &model, GlobalModul &state, DialogServices &di
     , m_state(state)
     , m_dialogs(dialogs)
 { }
+
+QString ListFile::listFilePath()
+{
+    return listFileIn(Platform::catalogueFolder().path);
+}
 
 bool ListFile::LoadSpisok()
 {
@@ -69,7 +81,7 @@ bool ListFile::locate()
             DialogServices::Icon::Error, DialogServices::Buttons::Ok, OpenTitle);
         return false;
     }
-    m_state.ListFilePath = folder.path + Platform::pathSeparator() + QStringLiteral("spisok.dat");
+    m_state.ListFilePath = listFileIn(folder.path);
     return true;
 }
 
@@ -134,6 +146,28 @@ bool ListFile::readList()
     return readFrom(reader);
 }
 
+bool ListFile::readFile(const QString &path)
+{
+    m_model.clearContents();
+    RecordReader reader;
+    const RecordStatus opened = reader.open(path);
+    if (opened != RecordStatus::Ok) {
+        m_findings.clear();
+        LoadFinding why;
+        why.kind = LoadFinding::Kind::CannotOpen;
+        why.status = opened;
+        why.text = path;
+        const QFileInfo info(path);
+        why.notRegular = info.exists() && !info.isFile();
+        why.missing = !info.exists();
+        m_findings.append(why);
+        return false;
+    }
+    const bool read = readFrom(reader);
+    verifyRecords();
+    return read;
+}
+
 bool ListFile::readBytes(const QByteArray &bytes)
 {
     m_model.clearContents();
@@ -155,29 +189,70 @@ void ListFile::verifyRecords()
 
 bool ListFile::readFrom(RecordReader &reader)
 {
+    using Field = LoadFinding::Field;
+    m_findings.clear();
+    m_offsets = FieldOffsets();
+    // longest: the limit of a text the record syntax takes but the list may not hold.
+    auto failed = [&](RecordStatus status, Field field, int index, qsizetype longest = 0) {
+        LoadFinding why;
+        why.kind = LoadFinding::Kind::ReadFailed;
+        why.status = status;
+        why.field = field;
+        why.index = index;
+        why.offset = reader.fieldOffset();
+        why.used = double(longest);
+        m_findings.append(why);
+        return false;
+    };
+    // A count below 0 is refused like a number out of range.
+    auto count = [&](int16_t &out, Field field) {
+        const RecordStatus status = reader.readInt16(out);
+        if (status == RecordStatus::Ok && out < 0)
+            return failed(RecordStatus::OutOfRange, field, 0);
+        return status == RecordStatus::Ok || failed(status, field, 0);
+    };
+
     // Arrays grow with the records actually read, so no count can make the read allocate
     // beyond the file's content.
     int16_t subjects = 0;
-    if (reader.readInt16(subjects) != RecordStatus::Ok || subjects < 0)
+    if (!count(subjects, Field::SubjectCount))
         return false;
     for (int k = 1; k <= subjects; ++k) {
         QString name;
-        if (reader.readText(name) != RecordStatus::Ok || !CatalogueModel::nameFits(name))
-            return false;
+        const RecordStatus status = reader.readText(name);
+        if (status != RecordStatus::Ok)
+            return failed(status, Field::SubjectName, k);
+        if (!CatalogueModel::nameFits(name))
+            return failed(
+                RecordStatus::FieldTooLong, Field::SubjectName, k, CatalogueModel::MaxNameLength);
+        m_offsets.subjects.append(reader.fieldOffset());
         m_model.appendSubject(name);
     }
 
     int16_t tests = 0;
-    if (reader.readInt16(tests) != RecordStatus::Ok || tests < 0)
+    if (!count(tests, Field::TestCount))
         return false;
     for (int16_t i = 1; i <= tests; ++i) {
         QString title;
         QString path;
         int16_t position = 0;
-        if (reader.readText(title) != RecordStatus::Ok || !CatalogueModel::nameFits(title)
-            || reader.readText(path) != RecordStatus::Ok || !CatalogueModel::pathFits(path)
-            || reader.readInt16(position) != RecordStatus::Ok)
-            return false;
+        RecordStatus status = reader.readText(title);
+        if (status != RecordStatus::Ok)
+            return failed(status, Field::TestTitle, i);
+        if (!CatalogueModel::nameFits(title))
+            return failed(
+                RecordStatus::FieldTooLong, Field::TestTitle, i, CatalogueModel::MaxNameLength);
+        status = reader.readText(path);
+        if (status != RecordStatus::Ok)
+            return failed(status, Field::TestPath, i);
+        if (!CatalogueModel::pathFits(path))
+            return failed(
+                RecordStatus::FieldTooLong, Field::TestPath, i, CatalogueModel::MaxPathLength);
+        m_offsets.paths.append(reader.fieldOffset());
+        status = reader.readInt16(position);
+        if (status != RecordStatus::Ok)
+            return failed(status, Field::TestSubject, i);
+        m_offsets.positions.append(reader.fieldOffset());
         m_model.appendTest(title, path, position);
         if (i == tests)
             break; // i would wrap at the largest count
@@ -186,7 +261,15 @@ bool ListFile::readFrom(RecordReader &reader)
 
     // A list without a subject fails only after all its records were read; their warnings
     // still come (verifyRecords).
-    return m_model.SubjectCount >= 1;
+    if (m_model.SubjectCount < 1) {
+        LoadFinding why;
+        why.kind = LoadFinding::Kind::ListNoSubject;
+        why.field = Field::SubjectCount;
+        why.offset = 0;
+        m_findings.append(why);
+        return false;
+    }
+    return true;
 }
 
 void ListFile::VerifyData(int16_t &index)
@@ -196,8 +279,15 @@ void ListFile::VerifyData(int16_t &index)
         return;
     RecordReader reader;
     QString title;
+    LoadFinding found;
+    found.field = LoadFinding::Field::TestPath;
+    found.index = i;
+    found.offset = i < m_offsets.paths.size() ? m_offsets.paths.at(i) : -1;
+    found.text = m_model.TestPaths.at(i);
     if (!openTestFile(reader, m_model.TestPaths.at(i))
         || reader.readText(title) != RecordStatus::Ok) {
+        found.kind = LoadFinding::Kind::ListTestUnreadable;
+        m_findings.append(found);
         m_dialogs.message(QStringLiteral("Файл '") + m_model.TestPaths.at(i)
                 + QStringLiteral("' отсутствует в данном каталоге. Ссылка на "
                                  "'Предмет: ")
@@ -211,6 +301,9 @@ void ListFile::VerifyData(int16_t &index)
     }
     title = CatalogueModel::storedName(title);
     if (title != m_model.TestNames.at(i)) {
+        found.kind = LoadFinding::Kind::ListTitleDiffers;
+        found.text = m_model.TestNames.at(i);
+        m_findings.append(found);
         m_model.TestNames[i] = title;
         m_model.TitlesUpdated = QStringLiteral("1");
     }

@@ -82,6 +82,9 @@ void RecordReader::close()
     m_buffer.clear();
     m_raw.clear();
     m_pos = 0;
+    m_dropped = 0;
+    m_lastFieldAt = 0;
+    m_lastQuoted = false;
     m_fieldStart = m_fieldEnd = -1;
     m_eof = true;
     m_readError = false;
@@ -123,6 +126,9 @@ bool RecordReader::fill()
         const qsizetype keepFrom = m_fieldStart >= 0 ? m_fieldStart : m_pos;
         const qsizetype keepTo = m_fieldEnd >= 0 ? m_fieldEnd : m_pos;
         // One byte is one character in this code page, so chunks decode independently.
+        // The chunk follows the kept characters in the buffer; in the data it follows all the
+        // old buffer, so the offsets of what is read from now on start after a gap.
+        m_dropped += m_buffer.size() - (keepTo - keepFrom);
         if (keepFrom < keepTo) {
             m_buffer.truncate(keepTo);
             m_buffer.remove(0, keepFrom);
@@ -205,6 +211,8 @@ RecordStatus RecordReader::readField(Want want, Field &field)
     m_fieldStart = m_fieldEnd = -1;
     skipBlanks();
     const int first = peek();
+    m_lastFieldAt = m_dropped + m_pos;
+    m_lastQuoted = first == '"';
     if (first < 0)
         return m_readError ? RecordStatus::ReadError : RecordStatus::EndOfData;
     if (first == ',' || isLineEnd(first)) {
@@ -295,6 +303,8 @@ bool RecordReader::readPlainFloat(float &out)
     if (NumberForm::toFloat(QStringView(data + start, p - start), &value)
         != NumberForm::FloatResult::Ok)
         return false;
+    m_lastFieldAt = m_dropped + start;
+    m_lastQuoted = false;
     m_fieldStart = m_fieldEnd = -1;
     m_pos = p;
     consumeDelimiter();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LoadFinding.h"
 #include "core/RecordFile.h"
 
 #include <QString>
@@ -42,13 +43,25 @@ public:
         QuestionKind,
     };
 
-    // Where a load stopped, for the callers' diagnostics and the tests.
+    // Where a load stopped, for the callers' diagnostics and the tests, and everything the load
+    // met on the way: the reason for a refusal (the last finding) and each value it took other
+    // than as written. The program looks only at ok.
     struct LoadResult
     {
         bool ok = false;
         RecordStatus status = RecordStatus::Ok;
         int row = 0; // question row being read when it failed (0 outside the rows)
+        LoadFindings findings;
         explicit operator bool() const { return ok; }
+    };
+
+    // Where each field of the loaded file began, in bytes from its start (0 for fields not read):
+    // the checker names the line of a field with it.
+    struct FieldOffsets
+    {
+        std::array<qint64, HeaderCount + 1> header {};
+        std::array<std::array<qint64, TextColumns>, MaxRows + 1> texts {};
+        std::array<std::array<qint64, ParamColumns>, MaxRows + 1> params {};
     };
 
     QString TestTitle;
@@ -73,6 +86,9 @@ public:
 
     float param(int row, Param p) const;
     const QString &text(int row, int column) const;
+    const FieldOffsets &fieldOffsets() const { return m_offsets; }
+    // A question with a picture: QuestionKind exactly 1 (the load makes every other value 0).
+    bool isPictureQuestion(int row) const { return param(row, QuestionKind) == 1; }
 
     // The title and the question and answer texts (column 0 to 5) each within MaxTextLength; a
     // longer one fails the load (FieldTooLong). The picture's file name is a path fragment and
@@ -95,6 +111,8 @@ private:
     LoadResult read(RecordReader &reader, RunState &run);
     // The check after the read: out-of-range values clamped, or a failed load where the test
     // cannot be taken sensibly (the rules are listed where it is defined).
-    static LoadResult bringIntoRange(
-        std::array<GeneralValue, HeaderCount + 1> &header, TestFile &next, int rows);
+    static bool bringIntoRange(std::array<GeneralValue, HeaderCount + 1> &header, TestFile &next,
+        int rows, const FieldOffsets &at, LoadResult &result);
+
+    FieldOffsets m_offsets;
 };

@@ -6,14 +6,13 @@
 #include "core/RandomSource.h"
 #include "core/Rounding.h"
 #include "core/Twips.h"
-#include "platform/Platform.h"
 #include "result/frmResult.h"
+#include "runner/PictureFile.h"
 #include "runner/TestFormWidgets.h"
 #include "runner/TextWrap.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -533,11 +532,10 @@ void frmTestForm::showPicture(int r)
 {
     picQuest->show();
     imgQuest->show();
-    const QString path = Platform::resolveDataPath(m_test.TestDir + m_test.text(r, 6));
-    // Only a regular file is read: a named pipe would block the window until a writer came,
-    // and a device such as /dev/zero never ends. Anything else counts as unreadable.
-    QImageReader reader(path);
-    const QImage image = QFileInfo(path).isFile() ? reader.read() : QImage(); // null: empty
+    const PictureFile picture = PictureFile::locate(m_test.TestDir, m_test.text(r, 6));
+    const QImage image = picture.state == PictureFile::State::Found
+        ? QImageReader(picture.path).read()
+        : QImage(); // null: empty
     imgQuest->setImage(image);
     m_pictureOwnSize
         = image.isNull() ? QSizeF() : Twips::sizeFromPixels(QSizeF(image.size()), dpiX(), dpiY());

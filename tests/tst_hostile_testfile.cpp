@@ -37,19 +37,12 @@ QList<QByteArray> baseFields()
     test.timeLimit = 20;
     test.passwordOn = 1;
     test.password = QStringLiteral("ab12");
-    QList<QByteArray> fields = Fixtures::testFile(test).split('\n');
-    fields.removeLast(); // after the last CR LF
-    for (QByteArray &f : fields)
-        f.chop(1); // the CR
-    return fields;
+    return Fixtures::lines(Fixtures::testFile(test));
 }
 
 QByteArray join(const QList<QByteArray> &fields)
 {
-    QByteArray out;
-    for (const QByteArray &f : fields)
-        out += f + "\r\n";
-    return out;
+    return Fixtures::joinLines(fields);
 }
 
 // Field numbers: 0 the title, 1 to 12 the header, then the texts, then the parameters.
