@@ -42,6 +42,7 @@ paths=$(cut -d' ' -f2- <<<"$entries")
 has() { grep -Fxq "./$1" <<<"$paths" || fail "the package lacks /$1"; }
 mode_of() { awk -v p="./$1" 'substr($0, length($1) + 2) == p { print $1 }' <<<"$entries"; }
 has usr/bin/erudan
+has usr/bin/erudan-check
 has usr/share/applications/$app_id.desktop
 for size in 16 22 24 32 48 64 128 256; do
     has "usr/share/icons/hicolor/${size}x${size}/apps/erudan.png"
@@ -81,6 +82,11 @@ appstreamcli validate --no-net --explain /usr/share/metainfo/$app_id.metainfo.xm
 [ -f /usr/share/mime/application/x-erudan-test.xml ] \
     || fail "application/x-erudan-test is not in the MIME database"
 [ -f /usr/share/qt6/translations/qtbase_ru.qm ] || fail "qtbase_ru.qm is not installed"
+
+step "Run the installed checker over the installed samples"
+/usr/bin/erudan-check --version
+/usr/bin/erudan-check /usr/share/erudan/examples/*.tst \
+    || fail "erudan-check finds fault with the installed samples (status $?)"
 
 step "Start the installed program"
 run_dir=$(mktemp -d)

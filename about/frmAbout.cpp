@@ -1,5 +1,6 @@
 #include "about/frmAbout.h"
 
+#include "core/KeepRestored.h"
 #include "core/Twips.h"
 
 #include <QAccessible>
@@ -109,6 +110,7 @@ frmAbout::frmAbout(QWidget *parent)
     setFixedSize(client.size());
 
     createControls();
+    new KeepRestored(this); // it has no minimise button; some window managers offer one
     centreOnScreen();
     Form_Load();
 }

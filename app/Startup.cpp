@@ -5,6 +5,7 @@
 #include "app/frmGlobal.h"
 #include "core/Cp1251.h"
 #include "core/GlobalModul.h"
+#include "platform/FontSubstitutes.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -17,12 +18,8 @@
 
 void installFontSubstitutions()
 {
-    const QString sans = QStringLiteral("Liberation Sans");
-    QFont::insertSubstitution(QStringLiteral("Arial Cyr"), sans);
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), sans);
-    QFont::insertSubstitution(QStringLiteral("Arial"), sans);
-    QFont::insertSubstitution(
-        QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+    for (const FontSubstitutes::Substitute &s : FontSubstitutes::table())
+        QFont::insertSubstitution(s.family, s.standIn);
 }
 
 bool installToolkitTranslation(const QString &folder)
@@ -50,6 +47,9 @@ int runErudan(int argc, char *argv[])
     Platform::SingleInstance instance;
     if (!instance.acquire())
         Platform::endProcessNow(0);
+    if (!instance.checked())
+        std::fputs("erudan: no private place for the single-copy lock: running without the check\n",
+            stderr);
 
     if (!Cp1251::isAvailable()) {
         std::fputs("erudan: this Qt build cannot convert code page 1251\n", stderr);

@@ -51,11 +51,14 @@ frmGlobal::frmGlobal(GlobalModul &state, DialogServices &dialogs, QWidget *paren
     m_mdi->setBackground(QColor(128, 128, 128));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The area would maximise every child activated over a maximised one, the catalogue too,
+    // which has no maximised state; childActivated() maximises only those that can be.
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(m_mdi);
 
     createActions();
     createMenus();
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmGlobal::updateMenus);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmGlobal::childActivated);
 }
 
 frmGlobal::~frmGlobal()
@@ -154,7 +157,10 @@ QSizeF frmGlobal::clientSizeTwips() const
 
 void frmGlobal::cascade()
 {
+    // Each child keeps its own size (its size hint); maximised ones are restored first.
+    m_arranging = true;
     m_mdi->cascadeSubWindows();
+    m_arranging = false;
 }
 
 void frmGlobal::showAbout()
@@ -256,6 +262,25 @@ void frmGlobal::closeEvent(QCloseEvent *event)
     if (frmAbout *about = frmAbout::instance())
         about->close();
     event->accept();
+}
+
+void frmGlobal::childActivated(QMdiSubWindow *child)
+{
+    // A child with a maximise button takes over the maximised state of the child active before
+    // it, as children of a multiple-document frame do; a fixed-size one keeps its size and
+    // place, and the maximised child stays as it is behind it.
+    if (child != nullptr && child != m_lastActive) {
+        const QPointer<QMdiSubWindow> previous = m_lastActive;
+        m_lastActive = child;
+        if (!m_arranging && previous && previous->isVisible() && previous->isMaximized()
+            && (child->windowFlags() & Qt::WindowMaximizeButtonHint) && !child->isMaximized()) {
+            m_arranging = true;
+            previous->showNormal();
+            child->showMaximized();
+            m_arranging = false;
+        }
+    }
+    updateMenus();
 }
 
 void frmGlobal::updateMenus()

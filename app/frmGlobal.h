@@ -60,6 +60,7 @@ private:
     void placeAtDesignSize();
     void createActions();
     void createMenus();
+    void childActivated(QMdiSubWindow *child);
     void updateMenus();
     void fillWindowList(QMenu *windowMenu);
     void hookWindowMenus(const QList<QAction *> &menus);
@@ -80,6 +81,8 @@ private:
     QAction *m_mnuAbout = nullptr;
     QPointer<frmTestForm> m_testForm;
     QPointer<frmSpisok> m_spisok;
+    QPointer<QMdiSubWindow> m_lastActive;
+    bool m_arranging = false; // the frame itself restores or maximises children
     std::function<void()> m_endProgram;
     bool m_restoredOnce = false;
     bool m_filledByHand = false; // maximised without a window manager

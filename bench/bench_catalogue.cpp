@@ -1,10 +1,10 @@
 // Opening a catalogue of 1,000 tests (LoadSpisok, which checks every record against its test
 // file) against opening those 1,000 files and reading their first field directly.
 // Goal: the catalogue takes at most 1.5 times as long.
+#include "BenchServices.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/ListFile.h"
 #include "core/Cp1251.h"
-#include "core/DialogServices.h"
 #include "core/GlobalModul.h"
 #include "core/RecordFile.h"
 
@@ -24,19 +24,6 @@
 namespace {
 
 constexpr int Records = 1000;
-
-class SilentDialogs final : public DialogServices
-{
-public:
-    Answer message(const QString &, Icon, Buttons, const QString &) override
-    {
-        ++messages;
-        return Answer::Ok;
-    }
-    QString input(const QString &, const QString &, const QString &) override { return {}; }
-    QString openFile(const QString &) override { return {}; }
-    int messages = 0;
-};
 
 struct Catalogue
 {

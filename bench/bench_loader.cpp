@@ -1,7 +1,7 @@
 // Loading a full test file (50 questions) against merely reading and decoding its bytes.
 // The loader should cost at most about three times the plain read and decode.
 #include "core/Cp1251.h"
-#include "core/GlobalModul.h"
+#include "core/RunState.h"
 #include "runner/TestFile.h"
 
 #include <QFile>
@@ -62,10 +62,10 @@ Fixture &fixture()
     return f;
 }
 
-bool loadOnce(GlobalModul &run)
+bool loadOnce(RunState &run)
 {
     TestFile test;
-    const bool ok = bool(test.load(run));
+    const bool ok = bool(test.load(fixture().path, run));
     benchmark::DoNotOptimize(test.QuestionTexts);
     return ok;
 }
@@ -82,8 +82,7 @@ bool readAndDecodeOnce()
 
 void BM_LoadTestFile(benchmark::State &state)
 {
-    GlobalModul run;
-    run.TestFilePath = fixture().path;
+    RunState run;
     for (auto _ : state) {
         if (!loadOnce(run))
             state.SkipWithError("the test file did not load");
@@ -115,8 +114,7 @@ Ratio interleavedRatio()
     using Clock = std::chrono::steady_clock;
     constexpr int Rounds = 25;
     constexpr int PerRound = 200;
-    GlobalModul run;
-    run.TestFilePath = fixture().path;
+    RunState run;
     double bestLoad = 1e30;
     double bestPlain = 1e30;
     for (int round = 0; round < Rounds; ++round) {

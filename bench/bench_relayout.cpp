@@ -3,8 +3,7 @@
 // Each iteration switches between a two-answer and a five-answer question so that the widgets
 // really move. Goal: relayout within 1.5 times the plain loop.
 
-#include "core/DialogServices.h"
-#include "core/FrameServices.h"
+#include "BenchServices.h"
 #include "core/GlobalModul.h"
 #include "core/Twips.h"
 #include "runner/frmTestForm.h"
@@ -24,28 +23,6 @@
 #include <vector>
 
 namespace {
-
-class SilentDialogs final : public DialogServices
-{
-public:
-    Answer message(const QString &, Icon, Buttons, const QString &) override { return Answer::Ok; }
-    QString input(const QString &, const QString &, const QString &) override { return {}; }
-    QString openFile(const QString &) override { return {}; }
-};
-
-class AreaFrame final : public FrameServices
-{
-public:
-    QMdiArea *area = nullptr;
-    QSizeF clientSizeTwips() const override
-    {
-        return Twips::sizeFromPixels(
-            QSizeF(area->viewport()->size()), area->logicalDpiX(), area->logicalDpiY());
-    }
-    void cascade() override { }
-    void showAbout() override { }
-    void openNewTestWindow() override { }
-};
 
 // Two questions of the given kind: row 1 with two answers, row 2 with five.
 QByteArray testBytes(int kind)
@@ -71,33 +48,13 @@ QByteArray testBytes(int kind)
     return out;
 }
 
-struct Window
+struct Window : BenchTestWindow
 {
-    QMainWindow main;
-    QMdiArea *area = new QMdiArea;
-    AreaFrame frame;
-    SilentDialogs dialogs;
-    GlobalModul state;
-    QTemporaryDir dir;
-    frmTestForm *form = nullptr;
     std::vector<QWidget *> widgets;
 
     explicit Window(int kind)
+        : BenchTestWindow(testBytes(kind))
     {
-        main.setCentralWidget(area);
-        main.resize(1280, 960);
-        frame.area = area;
-        main.show();
-        const QString path = dir.filePath(QStringLiteral("bench.tst"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(testBytes(kind)) < 0)
-            qFatal("cannot write the bench test");
-        file.close();
-        state.TestFilePath = path;
-        form = new frmTestForm(state, dialogs, frame);
-        area->addSubWindow(form);
-        if (!form->Load())
-            qFatal("cannot load the bench test");
         const QStringList names { "lblQuest", "cmdNext", "ProgressBar", "picQuest", "imgQuest",
             "txtQuest", "Line1", "txtOtv0", "txtOtv1", "txtOtv2", "txtOtv3", "txtOtv4", "optNum0",
             "optNum1", "optNum2", "optNum3", "optNum4" };
@@ -107,7 +64,7 @@ struct Window
 
     void showRow(int row)
     {
-        state[GlobalModul::CurrentRow] = GeneralValue::number(row);
+        form->runState()[RunState::CurrentRow] = GeneralValue::number(row);
         form->relayout();
     }
 

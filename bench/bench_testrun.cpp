@@ -1,8 +1,8 @@
 // Prints what one whole run costs the engine (50 questions, shuffle and scoring, a view that
 // does nothing) and what showing the result window costs: creating it and painting its grade.
 #include "core/DialogServices.h"
-#include "core/GlobalModul.h"
 #include "core/RandomSource.h"
+#include "core/RunState.h"
 #include "result/frmResult.h"
 #include "runner/TestFile.h"
 #include "runner/TestRun.h"
@@ -17,7 +17,7 @@ namespace {
 class NullView : public TestRunView
 {
 public:
-    explicit NullView(GlobalModul &state)
+    explicit NullView(RunState &state)
         : m_state(state)
     { }
     void RefreshQuest() override { m_state.AnswerOrder[0] = 0; }
@@ -31,7 +31,7 @@ public:
     void showResultModal() override { }
 
 private:
-    GlobalModul &m_state;
+    RunState &m_state;
 };
 
 class NoDialogs : public DialogServices
@@ -44,13 +44,13 @@ public:
 
 void wholeRunOf50Questions(benchmark::State &bench)
 {
-    GlobalModul state;
+    RunState state;
     TestFile test;
     for (int r = 1; r <= TestFile::MaxRows; ++r)
         test.QuestionParams[size_t(r)][TestFile::LastAnswerIndex] = 4;
-    state[GlobalModul::QuestionCount] = GeneralValue::number(TestFile::MaxRows);
-    state[GlobalModul::AskCount] = GeneralValue::number(TestFile::MaxRows);
-    state[GlobalModul::TimeLimit] = GeneralValue::number(30);
+    state[RunState::QuestionCount] = GeneralValue::number(TestFile::MaxRows);
+    state[RunState::AskCount] = GeneralValue::number(TestFile::MaxRows);
+    state[RunState::TimeLimit] = GeneralValue::number(30);
     RandomSource random;
     NullView view(state);
     TestRun run(state, test, view, random);
@@ -58,17 +58,17 @@ void wholeRunOf50Questions(benchmark::State &bench)
         run.Start();
         for (int q = 0; q < TestFile::MaxRows; ++q)
             run.Next();
-        benchmark::DoNotOptimize(state[GlobalModul::RightCount].toDouble());
+        benchmark::DoNotOptimize(state[RunState::RightCount].toDouble());
     }
 }
 BENCHMARK(wholeRunOf50Questions);
 
 void resultWindowCreatedAndPainted(benchmark::State &bench)
 {
-    GlobalModul state;
-    state[GlobalModul::RightCount] = GeneralValue::number(7);
-    state[GlobalModul::AskCount] = GeneralValue::number(10);
-    state[GlobalModul::PasswordOn] = GeneralValue::number(1);
+    RunState state;
+    state[RunState::RightCount] = GeneralValue::number(7);
+    state[RunState::AskCount] = GeneralValue::number(10);
+    state[RunState::PasswordOn] = GeneralValue::number(1);
     NoDialogs dialogs;
     for (auto _ : bench) {
         frmResult window(state, dialogs);

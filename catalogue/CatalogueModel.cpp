@@ -93,3 +93,8 @@ QString CatalogueModel::withoutQuotes(QString name)
 {
     return name.replace(QLatin1Char('"'), QLatin1Char('\''));
 }
+
+QString CatalogueModel::storedName(const QString &name)
+{
+    return withoutQuotes(name.left(MaxNameLength));
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Platform.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,4 +52,18 @@ struct CatalogueModel
 
     // Subject names never hold a double quote: the list file could not read it back.
     static QString withoutQuotes(QString name);
+
+    // The most one record of the list file may hold. A longer name (a subject or a title) is
+    // of no use in any list box, and no longer path can be opened: a list file holding one is
+    // unreadable, so that no list, however large, takes long to open or to show.
+    static constexpr qsizetype MaxNameLength = 1024;
+    static constexpr qsizetype MaxPathLength = Platform::MaxPathLength;
+    static bool nameFits(const QString &name) { return name.size() <= MaxNameLength; }
+    static bool pathFits(const QString &path) { return path.size() <= MaxPathLength; }
+
+    // A subject name or a test's title as the list file stores it and reads it back: double
+    // quotes become apostrophes, and a name beyond MaxNameLength is cut there. Titles are
+    // compared with their test files in this form, so that a title the file cannot hold as it
+    // is does not count as changed at every opening.
+    static QString storedName(const QString &name);
 };

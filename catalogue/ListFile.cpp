@@ -1,9 +1,11 @@
 #include "catalogue/ListFile.h"
 
 #include "catalogue/CatalogueModel.h"
+#include "catalogue/ListLock.h"
 #include "core/DialogServices.h"
 #include "core/GlobalModul.h"
 #include "core/RecordFile.h"
+#include "platform/CatalogueFolder.h"
 #include "platform/Platform.h"
 
 #include <QFile>
@@ -23,6 +25,23 @@ bool openTestFile(RecordReader &reader, const QString &path)
     return resolved != path && reader.open(resolved) == RecordStatus::Ok;
 }
 
+// A text the code page cannot hold would be saved changed: such a list is never written, and
+// the old file stays.
+bool commit(RecordWriter &writer)
+{
+    if (!writer.lossy() && writer.close() == RecordStatus::Ok)
+        return true;
+    writer.cancel();
+    return false;
+}
+
+QString listFileIn(const QString &folder)
+{
+    if (folder.isEmpty())
+        return QString();
+    return folder + Platform::pathSeparator() + QStringLiteral("spisok.dat");
+}
+
 } // namespace
 
 ListFile::ListFile(CatalogueModel &model, GlobalModul &state, DialogServices &dialogs)
@@ -31,24 +50,69 @@ ListFile::ListFile(CatalogueModel &model, GlobalModul &state, DialogServices &di
     , m_dialogs(dialogs)
 { }
 
+QString ListFile::listFilePath()
+{
+    return listFileIn(Platform::catalogueFolder().path);
+}
+
 bool ListFile::LoadSpisok()
 {
     m_titlesUnsaved = false;
+    m_model.clearContents();
+    if (!locate())
+        return false;
     return load(Attempt::First);
+}
+
+bool ListFile::locate()
+{
+    const Platform::CatalogueFolder folder = Platform::catalogueFolder();
+    if (!folder.unusable.isEmpty() && !folder.path.isEmpty()) {
+        m_dialogs.message(QStringLiteral("Невозможно определить расположение списка тестов: "
+                                         "папка '")
+                + folder.unusable
+                + QStringLiteral("', указанная в настройках, отсутствует или недоступна. "
+                                 "Открывается список в папке '")
+                + folder.path + QStringLiteral("'."),
+            DialogServices::Icon::Warning, DialogServices::Buttons::Ok, OpenTitle);
+    }
+    if (folder.path.isEmpty()) {
+        m_dialogs.message(QStringLiteral("Невозможно определить расположение Windows"),
+            DialogServices::Icon::Error, DialogServices::Buttons::Ok, OpenTitle);
+        return false;
+    }
+    m_state.ListFilePath = listFileIn(folder.path);
+    return true;
 }
 
 bool ListFile::load(Attempt attempt)
 {
     m_model.clearContents();
-    const QString folder = Platform::windowsDirectory();
-    if (folder.isEmpty()) {
-        m_dialogs.message(QStringLiteral("Невозможно определить расположение Windows"),
-            DialogServices::Icon::Error, DialogServices::Buttons::Ok, OpenTitle);
-        return false;
+    bool read = false;
+    bool defaultWritten = false;
+    {
+        // Only the file is read under the lock; the records are checked against their test
+        // files afterwards, since a warning waits for the user as long as it likes. The
+        // default list replaces the file under the same lock as the read that failed, so that
+        // it never replaces a list another copy saved meanwhile.
+        ListLock lock(m_state.ListFilePath);
+        if (lock.acquire() == ListLock::State::Busy) {
+            m_dialogs.message(QStringLiteral("Список тестов в файле '") + m_state.ListFilePath
+                    + QStringLiteral("' сейчас читает или сохраняет другая копия программы. "
+                                     "Откройте список еще раз немного позже."),
+                DialogServices::Icon::Warning, DialogServices::Buttons::Ok, OpenTitle);
+            m_model.clearContents();
+            return false;
+        }
+        read = readList();
+        if (!read && attempt == Attempt::First) {
+            keepUnreadableCopy();
+            defaultWritten = writeDefaultList();
+        }
     }
-    m_state.ListFilePath = folder + Platform::pathSeparator() + QStringLiteral("spisok.dat");
+    verifyRecords();
 
-    if (readList()) {
+    if (read) {
         if (m_model.TitlesUpdated == QLatin1String("1")) {
             m_dialogs.message(QStringLiteral("Названия тестов, входящих в список, были изменены. "
                                              "Данные списка автоматически обновлены!"),
@@ -65,11 +129,8 @@ bool ListFile::load(Attempt attempt)
     m_model.clearContents();
     // The default list is made once; if it cannot be written or read back, starting over would
     // only fail again.
-    if (attempt == Attempt::First) {
-        keepUnreadableCopy();
-        if (writeDefaultList())
-            return load(Attempt::AfterDefault);
-    }
+    if (defaultWritten)
+        return load(Attempt::AfterDefault);
     m_dialogs.message(QStringLiteral("Невозможно создать новый список тестов в файле '")
             + m_state.ListFilePath + QStringLiteral("'!"),
         DialogServices::Icon::Error, DialogServices::Buttons::Ok, OpenTitle);
@@ -85,47 +146,130 @@ bool ListFile::readList()
     return readFrom(reader);
 }
 
+bool ListFile::readFile(const QString &path)
+{
+    m_model.clearContents();
+    RecordReader reader;
+    const RecordStatus opened = reader.open(path);
+    if (opened != RecordStatus::Ok) {
+        m_findings.clear();
+        LoadFinding why;
+        why.kind = LoadFinding::Kind::CannotOpen;
+        why.status = opened;
+        why.text = path;
+        const QFileInfo info(path);
+        why.notRegular = info.exists() && !info.isFile();
+        why.missing = !info.exists();
+        m_findings.append(why);
+        return false;
+    }
+    const bool read = readFrom(reader);
+    verifyRecords();
+    return read;
+}
+
 bool ListFile::readBytes(const QByteArray &bytes)
 {
     m_model.clearContents();
     RecordReader reader;
     reader.openBytes(bytes);
-    return readFrom(reader);
+    const bool read = readFrom(reader);
+    verifyRecords();
+    return read;
+}
+
+void ListFile::verifyRecords()
+{
+    for (int16_t i = 1; i <= m_model.testCount(); ++i) {
+        VerifyData(i);
+        if (i == m_model.testCount())
+            break; // i would wrap at the largest count
+    }
 }
 
 bool ListFile::readFrom(RecordReader &reader)
 {
+    using Field = LoadFinding::Field;
+    m_findings.clear();
+    m_offsets = FieldOffsets();
+    // longest: the limit of a text the record syntax takes but the list may not hold.
+    auto failed = [&](RecordStatus status, Field field, int index, qsizetype longest = 0) {
+        LoadFinding why;
+        why.kind = LoadFinding::Kind::ReadFailed;
+        why.status = status;
+        why.field = field;
+        why.index = index;
+        why.offset = reader.fieldOffset();
+        why.used = double(longest);
+        m_findings.append(why);
+        return false;
+    };
+    // A count below 0 is refused like a number out of range.
+    auto count = [&](int16_t &out, Field field) {
+        const RecordStatus status = reader.readInt16(out);
+        if (status == RecordStatus::Ok && out < 0)
+            return failed(RecordStatus::OutOfRange, field, 0);
+        return status == RecordStatus::Ok || failed(status, field, 0);
+    };
+
     // Arrays grow with the records actually read, so no count can make the read allocate
     // beyond the file's content.
     int16_t subjects = 0;
-    if (reader.readInt16(subjects) != RecordStatus::Ok || subjects < 0)
+    if (!count(subjects, Field::SubjectCount))
         return false;
     for (int k = 1; k <= subjects; ++k) {
         QString name;
-        if (reader.readText(name) != RecordStatus::Ok)
-            return false;
+        const RecordStatus status = reader.readText(name);
+        if (status != RecordStatus::Ok)
+            return failed(status, Field::SubjectName, k);
+        if (!CatalogueModel::nameFits(name))
+            return failed(
+                RecordStatus::FieldTooLong, Field::SubjectName, k, CatalogueModel::MaxNameLength);
+        m_offsets.subjects.append(reader.fieldOffset());
         m_model.appendSubject(name);
     }
 
     int16_t tests = 0;
-    if (reader.readInt16(tests) != RecordStatus::Ok || tests < 0)
+    if (!count(tests, Field::TestCount))
         return false;
     for (int16_t i = 1; i <= tests; ++i) {
         QString title;
         QString path;
         int16_t position = 0;
-        if (reader.readText(title) != RecordStatus::Ok || reader.readText(path) != RecordStatus::Ok
-            || reader.readInt16(position) != RecordStatus::Ok)
-            return false;
+        RecordStatus status = reader.readText(title);
+        if (status != RecordStatus::Ok)
+            return failed(status, Field::TestTitle, i);
+        if (!CatalogueModel::nameFits(title))
+            return failed(
+                RecordStatus::FieldTooLong, Field::TestTitle, i, CatalogueModel::MaxNameLength);
+        status = reader.readText(path);
+        if (status != RecordStatus::Ok)
+            return failed(status, Field::TestPath, i);
+        if (!CatalogueModel::pathFits(path))
+            return failed(
+                RecordStatus::FieldTooLong, Field::TestPath, i, CatalogueModel::MaxPathLength);
+        m_offsets.paths.append(reader.fieldOffset());
+        status = reader.readInt16(position);
+        if (status != RecordStatus::Ok)
+            return failed(status, Field::TestSubject, i);
+        m_offsets.positions.append(reader.fieldOffset());
         m_model.appendTest(title, path, position);
-        VerifyData(i);
         if (i == tests)
             break; // i would wrap at the largest count
     }
     reader.close();
 
-    // Checked only now, after every record was read and verified.
-    return m_model.SubjectCount >= 1;
+    // A list without a subject fails only after all its records were read; their warnings
+    // still come (verifyRecords).
+    if (m_model.SubjectCount < 1) {
+        LoadFinding why;
+        why.kind = LoadFinding::Kind::ListNoSubject;
+        why.field = Field::SubjectCount;
+        why.offset = 0;
+        m_findings.append(why);
+        return false;
+    }
+    return true;
 }
 
 void ListFile::VerifyData(int16_t &index)
@@ -135,8 +279,15 @@ void ListFile::VerifyData(int16_t &index)
         return;
     RecordReader reader;
     QString title;
+    LoadFinding found;
+    found.field = LoadFinding::Field::TestPath;
+    found.index = i;
+    found.offset = i < m_offsets.paths.size() ? m_offsets.paths.at(i) : -1;
+    found.text = m_model.TestPaths.at(i);
     if (!openTestFile(reader, m_model.TestPaths.at(i))
         || reader.readText(title) != RecordStatus::Ok) {
+        found.kind = LoadFinding::Kind::ListTestUnreadable;
+        m_findings.append(found);
         m_dialogs.message(QStringLiteral("Файл '") + m_model.TestPaths.at(i)
                 + QStringLiteral("' отсутствует в данном каталоге. Ссылка на "
                                  "'Предмет: ")
@@ -148,7 +299,11 @@ void ListFile::VerifyData(int16_t &index)
             QStringLiteral("Файл теста отсутствует"));
         return;
     }
+    title = CatalogueModel::storedName(title);
     if (title != m_model.TestNames.at(i)) {
+        found.kind = LoadFinding::Kind::ListTitleDiffers;
+        found.text = m_model.TestNames.at(i);
+        m_findings.append(found);
         m_model.TestNames[i] = title;
         m_model.TitlesUpdated = QStringLiteral("1");
     }
@@ -156,22 +311,25 @@ void ListFile::VerifyData(int16_t &index)
 
 bool ListFile::Save()
 {
-    RecordWriter writer;
-    bool ok = writer.open(m_state.ListFilePath) == RecordStatus::Ok;
-    if (ok) {
-        writer.writeInt16(m_model.SubjectCount);
-        for (int k = 1; k <= m_model.SubjectCount; ++k)
-            writer.writeText(m_model.SubjectNames.at(k));
-        writer.writeInt16(m_model.testCount());
-        for (int i = 1; i <= m_model.testCount(); ++i) {
-            writer.writeText(m_model.TestNames.at(i));
-            writer.writeText(m_model.TestPaths.at(i));
-            writer.writeInt16(m_model.TestSubjects.at(i));
+    bool ok = false;
+    {
+        ListLock lock(m_state.ListFilePath);
+        RecordWriter writer;
+        if (lock.acquire() != ListLock::State::Busy
+            && writer.open(m_state.ListFilePath) == RecordStatus::Ok) {
+            writer.writeInt16(m_model.SubjectCount);
+            for (int k = 1; k <= m_model.SubjectCount; ++k)
+                writer.writeText(m_model.SubjectNames.at(k));
+            writer.writeInt16(m_model.testCount());
+            for (int i = 1; i <= m_model.testCount(); ++i) {
+                writer.writeText(m_model.TestNames.at(i));
+                writer.writeText(m_model.TestPaths.at(i));
+                writer.writeInt16(m_model.TestSubjects.at(i));
+            }
+            ok = commit(writer);
         }
-        ok = writer.close() == RecordStatus::Ok;
     }
     if (!ok) {
-        writer.cancel();
         m_dialogs.message(QStringLiteral("Невозможно сохранить список тестов в файл '")
                 + m_state.ListFilePath + QStringLiteral("'!"),
             DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
@@ -190,11 +348,7 @@ bool ListFile::writeDefaultList()
     writer.writeInt16(1);
     writer.writeText(defaultSubject());
     writer.writeInt16(0);
-    if (writer.close() != RecordStatus::Ok) {
-        writer.cancel();
-        return false;
-    }
-    return true;
+    return commit(writer);
 }
 
 void ListFile::keepUnreadableCopy()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/LoadFinding.h"
+
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -23,12 +26,22 @@ struct GlobalModul;
 // - A list file that exists but cannot be read is kept as spisok.dat.bak before the default
 //   list replaces it.
 // - The default list is written and read back once; if that fails the load reports it and fails.
+// - A setting may name the folder instead of the Windows directory (Platform::catalogueFolder);
+//   a named folder that is missing or unreadable is reported once and the default one is used.
+// - Every read and every save holds the lock file beside the list (ListLock). A read that
+//   cannot have it in time is reported and fails; nothing is written then.
+// - A save never writes a text the code page cannot hold: it fails like a save that cannot write.
 class ListFile
 {
 public:
     ListFile(CatalogueModel &model, GlobalModul &state, DialogServices &dialogs);
 
     static QString defaultSubject() { return QStringLiteral("Основной раздел"); }
+
+    // Where the program opens its list file: spisok.dat in Platform::catalogueFolder(), the
+    // folder the setting names or else the Windows directory. Empty when no folder can be
+    // determined.
+    static QString listFilePath();
 
     // Fills the model from the list file and saves updated titles. False when the list could
     // not be located or not even the default list could be made (the message has been shown);
@@ -48,14 +61,35 @@ public:
     // back to the default list.
     bool readBytes(const QByteArray &bytes);
 
+    // Reads the list file at path into the model, each record verified as in a load, without
+    // replacing or saving any file (the checker). False where a load would fall back to the
+    // default list.
+    bool readFile(const QString &path);
+
     // True when the last load updated titles but could not save them.
     bool titlesUnsaved() const { return m_titlesUnsaved; }
 
+    // What the last read met: why it failed, records whose test file could not be read, titles
+    // taken from their test files. The program looks only at the result of the read.
+    const LoadFindings &findings() const { return m_findings; }
+    // Where the fields of the last read began, in bytes from the start of the file: element k
+    // for subject k and record i (element 0 unused).
+    struct FieldOffsets
+    {
+        QList<qint64> subjects { 0 };
+        QList<qint64> paths { 0 };
+        QList<qint64> positions { 0 };
+    };
+    const FieldOffsets &fieldOffsets() const { return m_offsets; }
+
 private:
     enum class Attempt { First, AfterDefault };
+    bool locate();
     bool load(Attempt attempt);
     bool readList();
+    // Reads the fields into the model; the records are verified separately.
     bool readFrom(RecordReader &reader);
+    void verifyRecords();
     bool writeDefaultList();
     void keepUnreadableCopy();
 
@@ -63,4 +97,6 @@ private:
     GlobalModul &m_state;
     DialogServices &m_dialogs;
     bool m_titlesUnsaved = false;
+    LoadFindings m_findings;
+    FieldOffsets m_offsets;
 };

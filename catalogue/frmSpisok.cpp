@@ -1,6 +1,8 @@
 #include "catalogue/frmSpisok.h"
 
+#include "catalogue/ListText.h"
 #include "catalogue/RightClickRow.h"
+#include "catalogue/SingleRowList.h"
 #include "core/DialogServices.h"
 #include "core/FrameServices.h"
 #include "core/GlobalModul.h"
@@ -47,10 +49,13 @@ QFont sansSerif(bool bold)
     return font;
 }
 
+// The Delete key with no modifier, on the main block or on the keypad: the shortcut map takes
+// the keypad's Delete for the menu's Del, so the lists must take it as their own too.
 bool isPlainDelete(const QEvent *event)
 {
     const auto *key = static_cast<const QKeyEvent *>(event);
-    return key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier;
+    return key->key() == Qt::Key_Delete
+        && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 } // namespace
@@ -92,10 +97,13 @@ void frmSpisok::createControls()
         label->setFont(sansSerif(true));
 
     auto makeList = [this](const char *name, const QColor &textColour) {
-        auto *list = new QListWidget(m_panel);
+        auto *list = new SingleRowList(m_panel);
         list->setObjectName(QLatin1String(name));
         list->setFont(sansSerif(false));
         list->setSortingEnabled(false);
+        // One line each in one font: the rows are not measured one by one, which for the
+        // largest lists took seconds.
+        list->setUniformItemSizes(true);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         QPalette palette = list->palette();
         palette.setColor(QPalette::Text, textColour);
@@ -422,11 +430,24 @@ void frmSpisok::addSubject()
         QStringLiteral("Введите название нового предмета:"), QStringLiteral("Добавление предмета"));
     if (answer.isEmpty())
         return;
-    const QString name = CatalogueModel::withoutQuotes(answer);
-    if (!m_model.appendSubject(name))
+    const QString name = CatalogueModel::storedName(answer);
+    if (!canStoreSubjectName(name, QStringLiteral("Добавление предмета"))
+        || !m_model.appendSubject(name))
         return;
     m_lstPredmet->addItem(name);
     markChanged();
+}
+
+bool frmSpisok::canStoreSubjectName(const QString &name, const QString &title)
+{
+    if (ListText::canStore(name))
+        return true;
+    m_dialogs.message(QStringLiteral("Название предмета '") + name
+            + QStringLiteral("' содержит знаки, которые нельзя сохранить в списке (")
+            + ListText::unstorable(name)
+            + QStringLiteral("). Введите название русскими или латинскими буквами."),
+        DialogServices::Icon::Warning, DialogServices::Buttons::Ok, title);
+    return false;
 }
 
 void frmSpisok::renameSubject()
@@ -438,7 +459,9 @@ void frmSpisok::renameSubject()
         QStringLiteral("Переименование предмета"), m_lstPredmet->item(s)->text());
     if (answer.isEmpty())
         return;
-    const QString name = CatalogueModel::withoutQuotes(answer);
+    const QString name = CatalogueModel::storedName(answer);
+    if (!canStoreSubjectName(name, QStringLiteral("Переименование предмета")))
+        return;
     m_model.renameSubject(s, name);
     m_lstPredmet->item(s)->setText(name);
     markChanged();
@@ -486,9 +509,21 @@ void frmSpisok::addTest()
     const QString path = m_dialogs.openFile(testFileFilter());
     if (path.isEmpty())
         return;
+    if (!ListText::canStore(path)) {
+        m_dialogs.message(QStringLiteral("Тест не может быть добавлен в список: путь к файлу '")
+                + path + QStringLiteral("' содержит знаки, которые нельзя сохранить в списке (")
+                + ListText::unstorable(path)
+                + QStringLiteral("). Переименуйте файл или папку, используя русские или "
+                                 "латинские буквы, цифры и обычные знаки препинания."),
+            DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
+            QStringLiteral("Открытие файла"));
+        return;
+    }
     RecordReader reader;
     QString title;
-    if (reader.open(Platform::resolveDataPath(path)) != RecordStatus::Ok
+    // A path the list file could not read back is refused like a file that cannot be opened.
+    if (!CatalogueModel::pathFits(path)
+        || reader.open(Platform::resolveDataPath(path)) != RecordStatus::Ok
         || reader.readText(title) != RecordStatus::Ok) {
         m_dialogs.message(QStringLiteral("Ошибка открытия Файла: ") + path,
             DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
@@ -496,7 +531,7 @@ void frmSpisok::addTest()
         return;
     }
     reader.close();
-    if (!m_model.appendTest(title, path, static_cast<int16_t>(subject)))
+    if (!m_model.appendTest(CatalogueModel::storedName(title), path, static_cast<int16_t>(subject)))
         return;
     RefreshSpisok();
     markChanged();

@@ -65,6 +65,8 @@ private:
     void rightPressInSubjects(double yPixels);
     void rightPressInTests(double yPixels);
     void markChanged();
+    // False, with a message under title, when the list file could not hold name exactly.
+    bool canStoreSubjectName(const QString &name, const QString &title);
 
     void addSubject();
     void renameSubject();

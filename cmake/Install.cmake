@@ -21,7 +21,8 @@ set(ERUDAN_APP_ID org.erudan.Erudan)
 set(ERUDAN_RELEASE_DATE 2026-12-22)
 set(ERUDAN_PACKAGING_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 
-install(TARGETS erudan RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The checker of test files and the catalogue goes beside the program.
+install(TARGETS erudan erudan-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The sample tests and their pictures. The program only reads them, so they are installed
 # read-only.
@@ -63,7 +64,10 @@ file (*.tst) and answers its questions one at a time: questions and answers come
 in a random order, with optional pictures and a time limit for each question.
 The grade, from 2 to 5, is shown in a window the teacher can lock with a
 password. A catalogue keeps tests by subject and checks every entry against its
-file. Sample tests are installed in /usr/share/erudan/examples.]=])
+file. Sample tests are installed in /usr/share/erudan/examples.
+.
+erudan-check tells a teacher before the lesson everything that is wrong with a
+test file or the catalogue, and where: it needs no display.]=])
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -72,7 +76,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 # resolve to; the translations give Qt's own dialogs and buttons in Russian. The extra image
 # formats are for pictures beyond what Qt reads by itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# fontconfig's tools tell erudan-check which font families are installed.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-image-formats-plugins, fonts-dejavu-core, fontconfig")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

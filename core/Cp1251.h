@@ -19,4 +19,13 @@ QByteArray encode(QStringView text, bool *lossy = nullptr);
 // The code of one character in the code page, or -1 when it has none.
 int codeOf(QChar c);
 
+// True when every character of text has a byte in the code page, so that it is written and
+// read back exactly.
+inline bool canEncode(QStringView text)
+{
+    bool lossy = false;
+    encode(text, &lossy);
+    return !lossy;
+}
+
 } // namespace Cp1251

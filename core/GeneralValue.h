@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// One slot of the shared run state: empty, a number or a text.
+// One slot of a run state: empty, a number or a text.
 // The program only counts, copies, compares, converts for captions and grades with it.
 // A text used as a number counts as the number it spells, or as 0 when it spells none;
 // the test loader refuses header texts where it needs numbers, so this is a last resort.

@@ -60,7 +60,7 @@ RecordStatus RecordReader::open(const QString &path)
     // such as /dev/zero never ends. A path named in a list or test file may point anywhere.
     // A path longer than the system opens is not even looked up: on Windows the look-up of one
     // of a million characters takes minutes.
-    if (path.isEmpty() || path.size() > Platform::maxPathLength() || !QFileInfo(path).isFile())
+    if (path.isEmpty() || path.size() > Platform::MaxPathLength || !QFileInfo(path).isFile())
         return RecordStatus::CannotOpen;
     auto file = std::make_unique<QFile>(path);
     // Read in large pieces of our own: Qt's buffer would only add a copy.
@@ -85,6 +85,9 @@ void RecordReader::close()
     m_buffer.clear();
     m_raw.clear();
     m_pos = 0;
+    m_dropped = 0;
+    m_lastFieldAt = 0;
+    m_lastQuoted = false;
     m_fieldStart = m_fieldEnd = -1;
     m_eof = true;
     m_readError = false;
@@ -126,6 +129,9 @@ bool RecordReader::fill()
         const qsizetype keepFrom = m_fieldStart >= 0 ? m_fieldStart : m_pos;
         const qsizetype keepTo = m_fieldEnd >= 0 ? m_fieldEnd : m_pos;
         // One byte is one character in this code page, so chunks decode independently.
+        // The chunk follows the kept characters in the buffer; in the data it follows all the
+        // old buffer, so the offsets of what is read from now on start after a gap.
+        m_dropped += m_buffer.size() - (keepTo - keepFrom);
         if (keepFrom < keepTo) {
             m_buffer.truncate(keepTo);
             m_buffer.remove(0, keepFrom);
@@ -208,6 +214,8 @@ RecordStatus RecordReader::readField(Want want, Field &field)
     m_fieldStart = m_fieldEnd = -1;
     skipBlanks();
     const int first = peek();
+    m_lastFieldAt = m_dropped + m_pos;
+    m_lastQuoted = first == '"';
     if (first < 0)
         return m_readError ? RecordStatus::ReadError : RecordStatus::EndOfData;
     if (first == ',' || isLineEnd(first)) {
@@ -298,6 +306,8 @@ bool RecordReader::readPlainFloat(float &out)
     if (NumberForm::toFloat(QStringView(data + start, p - start), &value)
         != NumberForm::FloatResult::Ok)
         return false;
+    m_lastFieldAt = m_dropped + start;
+    m_lastQuoted = false;
     m_fieldStart = m_fieldEnd = -1;
     m_pos = p;
     consumeDelimiter();

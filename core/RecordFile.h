@@ -63,6 +63,12 @@ public:
     // The existence test of the open commands: open for reading and close again at once.
     static bool canOpen(const QString &path);
 
+    // Where the field of the last read began (its first character after blanks), counted in
+    // bytes from the start of the data; after a read that found no field, where the data ended.
+    qint64 fieldOffset() const { return m_lastFieldAt; }
+    // Whether the field of the last read was a quoted text.
+    bool fieldQuoted() const { return m_lastQuoted; }
+
 private:
     enum class Want { Text, Number, Value };
     struct Field
@@ -105,6 +111,11 @@ private:
     QString m_buffer;
     QByteArray m_raw; // the bytes m_buffer was decoded from, one per character
     qsizetype m_pos = 0;
+    // Added to a position in m_buffer at or after the last refill's chunk, gives its offset in
+    // the data (the characters kept from before the refill are not counted).
+    qint64 m_dropped = 0;
+    qint64 m_lastFieldAt = 0;
+    bool m_lastQuoted = false;
     // The field being read, as positions in m_buffer; a refill keeps it. -1 outside a field.
     qsizetype m_fieldStart = -1;
     qsizetype m_fieldEnd = -1;

@@ -1,8 +1,8 @@
 // Loads arbitrary bytes as a test file; a test that loads is then laid out, question by
 // question, as the test window would lay it out, down to the pixels of every control, and run
 // from start to result through the run engine, answers and ticks taken from the input.
-#include "core/GlobalModul.h"
 #include "core/RandomSource.h"
+#include "core/RunState.h"
 #include "core/Twips.h"
 #include "result/Grade.h"
 #include "runner/QuestionLayout.h"
@@ -73,7 +73,7 @@ private:
     int m_selected = -1;
 };
 
-void run(GlobalModul &state, TestFile &test, const uint8_t *data, size_t size)
+void run(RunState &state, TestFile &test, const uint8_t *data, size_t size)
 {
     ScriptView view(data, size);
     RandomSource random;
@@ -96,13 +96,13 @@ void run(GlobalModul &state, TestFile &test, const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    GlobalModul state;
+    RunState state;
     TestFile test;
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     if (!test.loadBytes(bytes, state))
         return 0;
-    layOut(test, state[GlobalModul::CurrentRow].toIndex());
-    const int rows = state[GlobalModul::QuestionCount].toIndex();
+    layOut(test, state[RunState::CurrentRow].toIndex());
+    const int rows = state[RunState::QuestionCount].toIndex();
     for (int r = 1; r <= rows && r <= TestFile::MaxRows; ++r)
         layOut(test, r);
     run(state, test, data, size);

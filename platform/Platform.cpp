@@ -13,19 +13,11 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace Platform {
-
-qsizetype maxPathLength()
-{
-#ifdef Q_OS_WIN
-    return 32767; // UTF-16 units, with the \\?\ prefix
-#else
-    return 4096; // PATH_MAX
-#endif
-}
 
 QString windowsDirectory()
 {
@@ -101,7 +93,7 @@ QString resolveDataPath(const QString &path)
 #ifdef Q_OS_WIN
     // Looking up a longer path costs minutes under Wine (a million characters from a hostile
     // list or test file) and can only fail: such a path names nothing.
-    return path.size() > maxPathLength() ? QString() : path;
+    return path.size() > MaxPathLength ? QString() : path;
 #else
     QString normal = path;
     normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -109,7 +101,7 @@ QString resolveDataPath(const QString &path)
         return normal;
     // No longer path can name a file, and the walk below costs time with every component: a
     // path of a million characters from a hostile list or test file would stall the program.
-    if (normal.size() > maxPathLength())
+    if (normal.size() > MaxPathLength)
         return normal;
     // Walk the components, matching each one case-insensitively where the exact name is absent.
     const bool absolute = normal.startsWith(QLatin1Char('/'));
@@ -117,14 +109,12 @@ QString resolveDataPath(const QString &path)
     QString current = absolute ? QStringLiteral("/") : QStringLiteral(".");
     for (const QString &part : parts) {
         const QString exact = QDir(current).filePath(part);
-        if (part == QLatin1String(".") || part == QLatin1String("..")
-            || QFileInfo::exists(exact)) {
+        if (part == QLatin1String(".") || part == QLatin1String("..") || QFileInfo::exists(exact)) {
             current = exact;
             continue;
         }
-        const QStringList entries
-            = QDir(current).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                      | QDir::NoDotAndDotDot);
+        const QStringList entries = QDir(current).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         QString found;
         for (const QString &entry : entries) {
             if (entry.compare(part, Qt::CaseInsensitive) == 0) {
@@ -142,37 +132,110 @@ QString resolveDataPath(const QString &path)
 #endif
 }
 
+namespace {
+
+#ifndef Q_OS_WIN
+// A folder no other user can put anything in: a folder itself, not a symbolic link to one,
+// owned by this user and open to nobody else (mode 0700).
+bool isPrivateFolder(const QString &path)
+{
+    struct stat info = {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
+}
+
+// $XDG_RUNTIME_DIR when it is private; else a folder of this user's own in the temporary
+// folder, "erudan-<uid>", made when missing. Empty when neither is private: a folder another
+// user made first under that name is not used, nor is Qt's fallback, which then ends in the
+// temporary folder shared by all users.
+QString privateLockFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (isPrivateFolder(runtime))
+        return runtime;
+    const QString own
+        = QDir::tempPath() + QStringLiteral("/erudan-") + QString::number(::geteuid());
+    const QByteArray ownName = QFile::encodeName(own);
+    // Made here, it is ours; the mode is set again because the umask may have narrowed it.
+    if (::mkdir(ownName.constData(), 0700) == 0)
+        ::chmod(ownName.constData(), 0700);
+    return isPrivateFolder(own) ? own : QString();
+}
+#endif
+
+QString lockFolder()
+{
+#ifdef Q_OS_WIN
+    // Qt's runtime location on Windows is the home folder itself; the temporary folder (%TMP%)
+    // is the user's own as well, and out of sight.
+    return QDir::tempPath();
+#else
+    return privateLockFolder();
+#endif
+}
+
+// Only a regular file (or none) can be a lock. A folder or anything else in its place, even a
+// symbolic link in a private folder, is never followed or removed: the program then starts
+// without the check.
+bool mayHoldLock(const QString &path)
+{
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    return !info.exists() || (info.isFile() && !info.isSymLink());
+#else
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return true;
+    return S_ISREG(info.st_mode);
+#endif
+}
+
+// A lock file left read-only (by a copy run under another umask, or a restored backup) is made
+// writable again: QLockFile takes over a stale lock only through opening it for writing, which
+// without root fails on a read-only file, so that no copy would ever start again.
+void makeLockWritable(const QString &path)
+{
+    QFile file(path);
+    const QFileDevice::Permissions mode = file.permissions();
+    if (file.exists() && !(mode & QFileDevice::WriteOwner))
+        file.setPermissions(mode | QFileDevice::WriteOwner);
+}
+
+} // namespace
+
 struct SingleInstance::Private
 {
     QString path;
     std::unique_ptr<QLockFile> lock;
+    bool checked = false;
 };
 
 SingleInstance::SingleInstance()
     : d(std::make_unique<Private>())
 {
-#ifdef Q_OS_WIN
-    // Qt's runtime location on Windows is the home folder itself; the temporary folder (%TMP%)
-    // is the user's own as well, and out of sight.
-    d->path = QDir::tempPath() + QStringLiteral("/erudan.lock");
-#else
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    d->path = dir + QStringLiteral("/erudan.lock");
-#endif
+    const QString dir = lockFolder();
+    if (!dir.isEmpty())
+        d->path = dir + QStringLiteral("/erudan.lock");
 }
 
 SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::acquire()
 {
+    // No private place for the lock, or something else in its place: rather than not at all,
+    // the program starts without the single-copy check.
+    if (d->path.isEmpty() || !mayHoldLock(d->path))
+        return true;
+    makeLockWritable(d->path);
     d->lock = std::make_unique<QLockFile>(d->path);
     // tryLock takes over a lock whose owner no longer runs (a crashed copy). The time-based
     // staleness is off so that a long-running copy is never mistaken for a dead one.
     d->lock->setStaleLockTime(0);
-    if (d->lock->tryLock(0))
+    if (d->lock->tryLock(0)) {
+        d->checked = true;
         return true;
+    }
     // LockFailedError: a running copy holds the lock. Any other error means the lock cannot be
     // written at all; that must not keep the program from starting.
     if (d->lock->error() != QLockFile::LockFailedError)
@@ -188,7 +251,8 @@ bool SingleInstance::acquire()
     const QDateTime written = QFileInfo(d->path).lastModified();
     if (!written.isValid() || std::abs(written.secsTo(QDateTime::currentDateTime())) < 10)
         return false;
-    return d->lock->removeStaleLockFile() && d->lock->tryLock(0);
+    d->checked = d->lock->removeStaleLockFile() && d->lock->tryLock(0);
+    return d->checked;
 }
 
 void SingleInstance::release()
@@ -200,6 +264,11 @@ void SingleInstance::release()
 QString SingleInstance::lockPath() const
 {
     return d->path;
+}
+
+bool SingleInstance::checked() const
+{
+    return d->checked;
 }
 
 } // namespace Platform

@@ -9,6 +9,9 @@
 // Each has a Windows branch and a portable one.
 namespace Platform {
 
+// The longest path the system opens (PATH_MAX on Linux; Windows' long paths stay within it).
+constexpr qsizetype MaxPathLength = 4096;
+
 // Windows: GetWindowsDirectoryA. Elsewhere: the folder "erudan" under the user's data location
 // ($XDG_DATA_HOME or ~/.local/share), created when missing. Empty when it cannot be determined.
 QString windowsDirectory();
@@ -31,19 +34,19 @@ double secondsSinceMidnight();
 // Ends the process at once with the given status: no window's closing step runs.
 [[noreturn]] void endProcessNow(int status);
 
-// The longest path the system can open; a longer one names no file.
-qsizetype maxPathLength();
-
 // Test files come from Windows: turns '\' into '/' where '/' is the separator and, where file
 // names are case-sensitive, finds an existing file whose components differ only in letter case.
 // Returns the path to open (the normalised one when nothing matches; empty on Windows for a
-// path longer than maxPathLength()).
+// path longer than MaxPathLength).
 QString resolveDataPath(const QString &path);
 
-// The per-user single-copy lock, "erudan.lock" in Qt's runtime location ($XDG_RUNTIME_DIR),
-// else in the temporary folder; on Windows in the user's temporary folder (%TMP%). A lock left
-// by a crashed copy is recovered, and so is a lock file that names no owner once it is a few
-// seconds old.
+// The per-user single-copy lock, "erudan.lock" in a folder no other user can write to: on
+// Windows the user's temporary folder (%TMP%); elsewhere $XDG_RUNTIME_DIR when it
+// is the user's own with mode 0700, else the folder "erudan-<uid>" of the temporary folder,
+// made with mode 0700 and refused when it is not the user's own, not 0700 or a symbolic link.
+// Without such a folder, or with anything but a file in the lock's place, there is no check.
+// A lock left by a crashed copy is recovered, and so is a lock file that names no owner once it
+// is a few seconds old.
 class SingleInstance
 {
 public:
@@ -52,11 +55,16 @@ public:
     SingleInstance(const SingleInstance &) = delete;
     SingleInstance &operator=(const SingleInstance &) = delete;
 
-    // True when this is the only running copy; the lock is held until destruction.
+    // True when this is the only running copy (or no check can be made); the lock is held
+    // until destruction.
     bool acquire();
     // Gives the lock up before the process ends at once, so that no lock file is left behind.
     void release();
+    // Empty when no private folder could be had.
     QString lockPath() const;
+    // After acquire: true when this copy holds the lock; false when it runs without the check
+    // (no private folder, something else in the lock's place, or a lock that cannot be written).
+    bool checked() const;
 
 private:
     struct Private;

@@ -1,7 +1,7 @@
 #include "result/Grade.h"
 
 #include "core/Cp1251.h"
-#include "core/GlobalModul.h"
+#include "core/RunState.h"
 
 #include <QString>
 
@@ -21,27 +21,26 @@ int grade(double right, double ask)
     return g > highest ? int(highest) : int(g);
 }
 
-int grade(const GlobalModul &state)
+int grade(const RunState &state)
 {
-    return grade(
-        state[GlobalModul::RightCount].toDouble(), state[GlobalModul::AskCount].toDouble());
+    return grade(state[RunState::RightCount].toDouble(), state[RunState::AskCount].toDouble());
 }
 
-QString caption(const GlobalModul &state)
+QString caption(const RunState &state)
 {
-    return QStringLiteral("Результат ответа:") + state[GlobalModul::RightCount].toCaption()
-        + QStringLiteral(" из") + state[GlobalModul::AskCount].toCaption();
+    return QStringLiteral("Результат ответа:") + state[RunState::RightCount].toCaption()
+        + QStringLiteral(" из") + state[RunState::AskCount].toCaption();
 }
 
-bool passwordMatches(QStringView typed, const GlobalModul &state)
+bool passwordMatches(QStringView typed, const RunState &state)
 {
-    if (typed.size() > GlobalModul::PasswordLength)
+    if (typed.size() > RunState::PasswordLength)
         return false;
-    for (int k = 0; k < GlobalModul::PasswordLength; ++k) {
+    for (int k = 0; k < RunState::PasswordLength; ++k) {
         const int code = k < typed.size() ? Cp1251::codeOf(typed[k]) : ' ';
         if (code < 0)
             return false;
-        const auto slot = static_cast<GlobalModul::Slot>(GlobalModul::PasswordCodes + k);
+        const auto slot = static_cast<RunState::Slot>(RunState::PasswordCodes + k);
         if (state[slot] != double(code))
             return false;
     }

@@ -1,13 +1,15 @@
 #include "result/frmResult.h"
 
 #include "core/DialogServices.h"
-#include "core/GlobalModul.h"
+#include "core/KeepRestored.h"
+#include "core/RunState.h"
 #include "core/Twips.h"
 #include "result/Grade.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -25,7 +27,7 @@ QFont controlFont()
 
 } // namespace
 
-frmResult::frmResult(const GlobalModul &state, DialogServices &dialogs, QWidget *parent)
+frmResult::frmResult(const RunState &state, DialogServices &dialogs, QWidget *parent)
     : QDialog(parent,
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
             | Qt::MSWindowsFixedSizeDialogHint)
@@ -56,16 +58,17 @@ frmResult::frmResult(const GlobalModul &state, DialogServices &dialogs, QWidget 
     m_password->setFont(controlFont());
     m_password->setGeometry(Twips::rectToPixels(passwordRectTwips(), dpiX, dpiY));
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->setMaxLength(GlobalModul::PasswordLength);
+    m_password->setMaxLength(RunState::PasswordLength);
     m_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     m_password->setAccessibleName(QStringLiteral("Пароль"));
     setTabOrder(m_ok, m_password);
 
     connect(m_ok, &QPushButton::clicked, this, &frmResult::cmdOK_Click);
+    new KeepRestored(this); // it has no minimise button; some window managers offer one
     Load();
 }
 
-void frmResult::showModal(const GlobalModul &state, DialogServices &dialogs, QWidget *parent)
+void frmResult::showModal(const RunState &state, DialogServices &dialogs, QWidget *parent)
 {
     frmResult window(state, dialogs, parent);
     window.exec();
@@ -96,6 +99,7 @@ void frmResult::centreOnScreen()
     const QRect area = where->geometry();
     // The outer size once the window is framed; before that the client size is all there is.
     const QSize outer = isVisible() ? frameGeometry().size() : size();
+    m_centredOuter = outer;
     const QPointF origin = centredOrigin(Twips::sizeFromPixels(QSizeF(area.size()), dpiX, dpiY),
         Twips::sizeFromPixels(QSizeF(outer), dpiX, dpiY));
     move(area.left() + Twips::toPixels(origin.x(), dpiX),
@@ -109,7 +113,7 @@ QString frmResult::gradeText() const
 
 void frmResult::applyPasswordState()
 {
-    if (m_state[GlobalModul::PasswordOn] == 1.0) {
+    if (m_state[RunState::PasswordOn] == 1.0) {
         m_password->setVisible(true);
         m_password->setFocus();
     } else {
@@ -144,9 +148,19 @@ void frmResult::showEvent(QShowEvent *event)
     centreOnScreen();
 }
 
+void frmResult::moveEvent(QMoveEvent *event)
+{
+    QDialog::moveEvent(event);
+    // A window manager frames the window only after it is shown, and the frame moves it; once
+    // the outer size is known the window is centred again by it. A move by the user keeps the
+    // size and stays where it was put.
+    if (isVisible() && frameGeometry().size() != m_centredOuter)
+        centreOnScreen();
+}
+
 void frmResult::cmdOK_Click()
 {
-    if (m_state[GlobalModul::PasswordOn] == 1.0
+    if (m_state[RunState::PasswordOn] == 1.0
         && !Result::passwordMatches(m_password->text(), m_state)) {
         m_dialogs.message(QStringLiteral("Не надо хулиганить!"), DialogServices::Icon::Warning,
             DialogServices::Buttons::Ok, QStringLiteral("Неверный пароль"));

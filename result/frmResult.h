@@ -3,17 +3,19 @@
 #include <QDialog>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 
 class DialogServices;
 class QLineEdit;
 class QPushButton;
-struct GlobalModul;
+struct RunState;
 
 // The grade of a finished run: modal, closed only by OK, locked by the test's password.
 // It paints the grade as one big red digit on dark blue and reads the score and the password
-// from the shared run state, which it never changes. There is no close box, and Escape and the
-// window manager's close are refused, so a student cannot leave it without the teacher.
+// from the run state of the test window whose run ended, which it never changes. There is no close
+// box, and Escape and the window manager's close are refused, so a student cannot leave it without
+// the teacher.
 class frmResult : public QDialog
 {
     Q_OBJECT
@@ -27,11 +29,11 @@ public:
     static QPointF gradeOriginTwips() { return { 0, -400 }; }
     static constexpr double GradePointSize = 300;
 
-    frmResult(const GlobalModul &state, DialogServices &dialogs, QWidget *parent = nullptr);
+    frmResult(const RunState &state, DialogServices &dialogs, QWidget *parent = nullptr);
 
     // Creates the window afresh, shows it modally and returns when it has closed.
     static void showModal(
-        const GlobalModul &state, DialogServices &dialogs, QWidget *parent = nullptr);
+        const RunState &state, DialogServices &dialogs, QWidget *parent = nullptr);
 
     // Left and top of a window of the given outer size centred on a screen, all in twips.
     static QPointF centredOrigin(const QSizeF &screenTwips, const QSizeF &windowTwips);
@@ -47,6 +49,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void Load();
@@ -54,10 +57,11 @@ private:
     void applyPasswordState();
     void cmdOK_Click();
 
-    const GlobalModul &m_state;
+    const RunState &m_state;
     DialogServices &m_dialogs;
     QLineEdit *m_password = nullptr;
     QPushButton *m_ok = nullptr;
+    QSize m_centredOuter; // the outer size the window was last centred by
     bool m_closingByOk = false;
     int m_paints = 0;
 };

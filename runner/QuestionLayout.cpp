@@ -130,10 +130,15 @@ bool GrafTest(QuestionGeometry &g, QSizeF inner, double lastAnswerIndex, QSizeF 
     }
 
     GrafScale(g, storedSize);
-    const QSizeF frame = g.picInner();
-    if (g.imgQuest.width() > frame.width() || g.imgQuest.height() > frame.height())
+    if (!FitsFrame(g, g.imgQuest.size()))
         SetAutoScale(g, 8, pictureOwnSize);
     return true;
+}
+
+bool FitsFrame(const QuestionGeometry &g, QSizeF size)
+{
+    const QSizeF frame = g.picInner();
+    return !(size.width() > frame.width() || size.height() > frame.height());
 }
 
 void GrafScale(QuestionGeometry &g, QSizeF storedSize)

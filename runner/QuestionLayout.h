@@ -68,6 +68,10 @@ bool TextTest(QuestionGeometry &g, QSizeF inner, double lastAnswerIndex);
 bool GrafTest(QuestionGeometry &g, QSizeF inner, double lastAnswerIndex, QSizeF storedSize,
     QSizeF pictureOwnSize);
 
+// Whether a picture of this size fits the picture frame as it stands; one that does not is
+// shown by SetAutoScale(8).
+bool FitsFrame(const QuestionGeometry &g, QSizeF size);
+
 // The picture at its stored size (width PictureWidth, height PictureHeight), centred.
 void GrafScale(QuestionGeometry &g, QSizeF storedSize);
 

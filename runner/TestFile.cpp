@@ -1,38 +1,57 @@
 #include "runner/TestFile.h"
 
 #include "core/DialogServices.h"
-#include "core/GlobalModul.h"
 #include "core/Rounding.h"
+#include "core/RunState.h"
 #include "platform/Platform.h"
 
+#include "core/NumberForm.h"
+
+#include <QFileInfo>
 #include <QtGlobal>
 
 #include <cmath>
 
 namespace {
 
-TestFile::LoadResult failure(RecordStatus status, int row = 0)
+LoadFinding finding(
+    LoadFinding::Kind kind, LoadFinding::Field field, int index, int question, qint64 offset)
 {
-    TestFile::LoadResult result;
+    LoadFinding f;
+    f.kind = kind;
+    f.field = field;
+    f.index = index;
+    f.question = question;
+    f.offset = offset;
+    return f;
+}
+
+// A refused load: the status, the row and the finding that says why.
+TestFile::LoadResult &refuse(
+    TestFile::LoadResult &result, RecordStatus status, int row, LoadFinding reason)
+{
+    result.ok = false;
     result.status = status;
     result.row = row;
+    reason.status = status;
+    result.findings.append(std::move(reason));
     return result;
 }
 
 } // namespace
 
-bool TestFile::OpenFile(GlobalModul &state, DialogServices &dialogs)
+bool TestFile::OpenFile(const QString &path, RunState &run, DialogServices &dialogs)
 {
-    if (load(state))
+    if (load(path, run))
         return true;
     dialogs.message(QStringLiteral("Невозможно открыть файл!"), DialogServices::Icon::Error,
         DialogServices::Buttons::Ok, QStringLiteral("Ошибка в файле теста"));
     return false;
 }
 
-TestFile::LoadResult TestFile::load(GlobalModul &state)
+TestFile::LoadResult TestFile::load(const QString &path, RunState &run)
 {
-    TestPath = state.TestFilePath;
+    TestPath = path;
     const QString dir = directoryOf(TestPath);
     if (!dir.isEmpty())
         TestDir = dir;
@@ -45,16 +64,26 @@ TestFile::LoadResult TestFile::load(GlobalModul &state)
         if (resolved != TestPath)
             opened = reader.open(resolved);
     }
-    if (opened != RecordStatus::Ok)
-        return failure(opened);
-    return read(reader, state);
+    if (opened != RecordStatus::Ok) {
+        LoadResult result;
+        LoadFinding why
+            = finding(LoadFinding::Kind::CannotOpen, LoadFinding::Field::None, 0, 0, -1);
+        why.text = TestPath;
+        const QFileInfo given(TestPath);
+        const QFileInfo resolved(Platform::resolveDataPath(TestPath));
+        why.notRegular
+            = (given.exists() && !given.isFile()) || (resolved.exists() && !resolved.isFile());
+        why.missing = !given.exists() && !resolved.exists();
+        return refuse(result, opened, 0, std::move(why));
+    }
+    return read(reader, run);
 }
 
-TestFile::LoadResult TestFile::loadBytes(const QByteArray &bytes, GlobalModul &state)
+TestFile::LoadResult TestFile::loadBytes(const QByteArray &bytes, RunState &run)
 {
     RecordReader reader;
     reader.openBytes(bytes);
-    return read(reader, state);
+    return read(reader, run);
 }
 
 namespace {
@@ -76,11 +105,6 @@ float clampedFloat(float v, float lo, float hi)
     return v >= hi ? hi : v;
 }
 
-bool isCharacterCode(double v)
-{
-    return std::isfinite(v) && v == std::trunc(v) && v >= 0 && v <= 255;
-}
-
 } // namespace
 
 // The values the program uses as counts, indexes, sizes or codes, brought into the range in
@@ -93,9 +117,9 @@ bool isCharacterCode(double v)
 // - TimeLimit: below 0 is no limit (0); at most 32767 seconds, so that the countdown and the
 //   progress bar stay within 16-bit figures.
 // - PasswordOn: as read; only exactly 1 locks the result window.
-// - PasswordCodes: with PasswordOn 1 each must be a whole code 0 to 255 of the code page. Any
-//   other figure can never be typed and would lock the result window for good: the load fails.
-//   Without the password they are held as read.
+// - PasswordCodes: with PasswordOn 1 each must be a code that a key can type (see
+//   isTypablePasswordCode). Any other figure would lock the result window for good: the load
+//   fails. Without the password they are held as read.
 // - AskCount: at least 1 and at most 32767; a run lowers it to QuestionCount as before.
 // - CurrentRow: clamped into the table rows 0 to 50; the window's load and every resize look
 //   the row up.
@@ -115,105 +139,193 @@ bool isCharacterCode(double v)
 // - QuestionColor, AnswerColor: outside 0 to 0xFFFFFF, black (0).
 // - PictureHeight, PictureWidth: clamped into 0 to 32767 twips.
 // - The font numbers are held as read: NameFont gives any other number the empty name.
-TestFile::LoadResult TestFile::bringIntoRange(
-    std::array<GeneralValue, HeaderCount + 1> &header, TestFile &next, int rows)
+bool TestFile::bringIntoRange(std::array<GeneralValue, HeaderCount + 1> &header, TestFile &next,
+    int rows, const FieldOffsets &at, LoadResult &result)
 {
+    using Kind = LoadFinding::Kind;
+    using Field = LoadFinding::Field;
     constexpr double Int16Max = 32767;
-    auto whole = [&header](int slot, double lo, double hi) {
+    auto taken
+        = [&result](Field field, int index, int row, qint64 offset, double found, double used) {
+              if (found == used || (std::isnan(found) && std::isnan(used)))
+                  return;
+              LoadFinding f = finding(Kind::BroughtIntoRange, field, index, row, offset);
+              f.found = found;
+              f.used = used;
+              result.findings.append(std::move(f));
+          };
+    auto whole = [&](int slot, double lo, double hi) {
         GeneralValue &v = header[size_t(slot)];
-        v = GeneralValue::number(wholeIn(v.toDouble(), lo, hi));
+        const double found = v.toDouble();
+        v = GeneralValue::number(wholeIn(found, lo, hi));
+        taken(Field::Header, slot, 0, at.header[size_t(slot)], found, v.toDouble());
     };
+    const double countFound = header[RunState::QuestionCount].toDouble();
     rows = qBound(0, rows, int(MaxRows));
-    header[GlobalModul::QuestionCount] = GeneralValue::number(rows);
-    whole(GlobalModul::TimeLimit, 0, Int16Max);
-    if (header[GlobalModul::PasswordOn] == 1) {
-        for (int k = 0; k < GlobalModul::PasswordLength; ++k) {
-            if (!isCharacterCode(header[size_t(GlobalModul::PasswordCodes + k)].toDouble()))
-                return failure(RecordStatus::OutOfRange);
+    header[RunState::QuestionCount] = GeneralValue::number(rows);
+    taken(Field::Header, RunState::QuestionCount, 0, at.header[RunState::QuestionCount], countFound,
+        rows);
+    whole(RunState::TimeLimit, 0, Int16Max);
+    if (header[RunState::PasswordOn] == 1) {
+        for (int k = 0; k < RunState::PasswordLength; ++k) {
+            const int slot = RunState::PasswordCodes + k;
+            // The code itself is never kept in the finding: it is part of the password.
+            if (!isTypablePasswordCode(header[size_t(slot)].toDouble())) {
+                refuse(result, RecordStatus::OutOfRange, 0,
+                    finding(Kind::PasswordCodeUntypable, Field::Header, slot, 0,
+                        at.header[size_t(slot)]));
+                return false;
+            }
         }
     }
-    whole(GlobalModul::AskCount, 1, Int16Max);
-    whole(GlobalModul::CurrentRow, 0, MaxRows);
+    whole(RunState::AskCount, 1, Int16Max);
+    whole(RunState::CurrentRow, 0, MaxRows);
 
     for (int r = 1; r <= rows; ++r) {
         auto &p = next.QuestionParams[size_t(r)];
-        p[LastAnswerIndex] = float(wholeIn(p[LastAnswerIndex], 1, 4));
+        const auto &pos = at.params[size_t(r)];
+        auto param = [&](Param c, float used) {
+            taken(Field::Param, c, r, pos[size_t(c)], p[c], used);
+            p[c] = used;
+        };
+        param(LastAnswerIndex, float(wholeIn(p[LastAnswerIndex], 1, 4)));
         const double right = roundHalfEven(p[RightAnswer]); // finite: the reader saw to it
-        if (right < 0 || right > 4)
-            return failure(RecordStatus::OutOfRange, r);
-        p[RightAnswer] = float(right);
-        p[QuestionKind] = p[QuestionKind] == 1 ? 1.0f : 0.0f;
+        if (right < 0 || right > 4) {
+            LoadFinding why
+                = finding(Kind::RightAnswerNoRow, Field::Param, RightAnswer, r, pos[RightAnswer]);
+            why.found = p[RightAnswer];
+            refuse(result, RecordStatus::OutOfRange, r, std::move(why));
+            return false;
+        }
+        param(RightAnswer, float(right));
+        if (p[RightAnswer] > p[LastAnswerIndex]) {
+            LoadFinding hidden
+                = finding(Kind::RightAnswerHidden, Field::Param, RightAnswer, r, pos[RightAnswer]);
+            hidden.found = p[RightAnswer];
+            hidden.used = p[LastAnswerIndex];
+            result.findings.append(std::move(hidden));
+        }
+        param(QuestionKind, p[QuestionKind] == 1 ? 1.0f : 0.0f);
         for (Param size : { QuestionFontSize, AnswerFontSize })
-            p[size] = clampedFloat(p[size], 1, 1000);
+            param(size, clampedFloat(p[size], 1, 1000));
         for (Param colour : { QuestionColor, AnswerColor }) {
             if (!(p[colour] >= 0) || p[colour] > 0xFFFFFF)
-                p[colour] = 0;
+                param(colour, 0);
         }
         for (Param extent : { PictureHeight, PictureWidth })
-            p[extent] = clampedFloat(p[extent], 0, float(Int16Max));
+            param(extent, clampedFloat(p[extent], 0, float(Int16Max)));
     }
-    LoadResult result;
-    result.ok = true;
-    return result;
+    return true;
 }
 
-TestFile::LoadResult TestFile::read(RecordReader &reader, GlobalModul &state)
+TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
 {
-    // Everything is read into a copy first; the window's tables and the shared header change
+    using Kind = LoadFinding::Kind;
+    using Field = LoadFinding::Field;
+    // Everything is read into a copy first; the window's tables and its header change
     // only when the whole file has been read.
     TestFile next;
     std::array<GeneralValue, HeaderCount + 1> header {};
-    RecordStatus status = reader.readText(next.TestTitle);
+    FieldOffsets &at = next.m_offsets;
+    LoadResult result;
+    auto failed = [&](RecordStatus status, Field field, int index, int row) -> LoadResult & {
+        return refuse(result, status, row,
+            finding(Kind::ReadFailed, field, index, row, reader.fieldOffset()));
+    };
+    // A text the record syntax takes but beyond what a test may hold; the limit goes with it.
+    auto tooLong = [&](Field field, int index, int row) -> LoadResult & {
+        LoadFinding why = finding(Kind::ReadFailed, field, index, row, reader.fieldOffset());
+        why.used = double(MaxTextLength);
+        return refuse(result, RecordStatus::FieldTooLong, row, std::move(why));
+    };
+    // Texts come quoted from the editor; an unquoted number where one is due usually means a
+    // field went missing before it, and everything after it moved up by one.
+    auto text = [&](QString &out, Field field, int index, int row) {
+        const RecordStatus status = reader.readText(out);
+        double number = 0;
+        if (status == RecordStatus::Ok && !reader.fieldQuoted() && !out.isEmpty()
+            && NumberForm::toDouble(out, &number)) {
+            result.findings.append(
+                finding(Kind::NumberAsText, field, index, row, reader.fieldOffset()));
+        }
+        return status;
+    };
+
+    RecordStatus status = text(next.TestTitle, Field::Title, 0, 0);
     if (status != RecordStatus::Ok)
-        return failure(status);
+        return failed(status, Field::Title, 0, 0);
+    if (!textFits(next.TestTitle))
+        return tooLong(Field::Title, 0, 0);
     for (int k = 1; k <= HeaderCount; ++k) {
         status = reader.readValue(header[size_t(k)]);
         if (status != RecordStatus::Ok)
-            return failure(status);
+            return failed(status, Field::Header, k, 0);
+        at.header[size_t(k)] = reader.fieldOffset();
     }
 
     // Header values 1 and 3 are held unused; every other one is used as a number.
     for (int k = 2; k <= HeaderCount; ++k) {
-        if (k != 3 && header[size_t(k)].isText())
-            return failure(RecordStatus::NotANumber);
+        if (k != 3 && header[size_t(k)].isText()) {
+            return refuse(result, RecordStatus::NotANumber, 0,
+                finding(Kind::ReadFailed, Field::Header, k, 0, at.header[size_t(k)]));
+        }
     }
 
     // Rows 1 to QuestionCount, the count rounded like every whole number taken from the header,
     // so that the run asks from exactly the rows read here. A row above the table's last fails.
     // A count beyond the table (even one beyond double range) fails at row 51; below 1, no rows.
     const int questionCount
-        = int(wholeIn(header[GlobalModul::QuestionCount].toDouble(), 0, MaxRows + 1));
+        = int(wholeIn(header[RunState::QuestionCount].toDouble(), 0, MaxRows + 1));
+    auto tooMany = [&](int r) -> LoadResult & {
+        LoadFinding why = finding(Kind::TooManyQuestions, Field::Header, RunState::QuestionCount, r,
+            at.header[RunState::QuestionCount]);
+        why.found = header[RunState::QuestionCount].toDouble();
+        why.used = MaxRows;
+        return refuse(result, RecordStatus::OutOfRange, r, std::move(why));
+    };
     for (int r = 1; r <= questionCount; ++r) {
         if (r > MaxRows)
-            return failure(RecordStatus::OutOfRange, r);
+            return tooMany(r);
         for (int c = 0; c < TextColumns; ++c) {
-            status = reader.readText(next.QuestionTexts[size_t(r)][size_t(c)]);
+            QString &cell = next.QuestionTexts[size_t(r)][size_t(c)];
+            status = text(cell, Field::Text, c, r);
             if (status != RecordStatus::Ok)
-                return failure(status, r);
+                return failed(status, Field::Text, c, r);
+            at.texts[size_t(r)][size_t(c)] = reader.fieldOffset();
+            if (c != PictureColumn && !textFits(cell))
+                return tooLong(Field::Text, c, r);
         }
     }
     for (int r = 1; r <= questionCount; ++r) {
         if (r > MaxRows)
-            return failure(RecordStatus::OutOfRange, r);
+            return tooMany(r);
         for (int c = 1; c < ParamColumns; ++c) {
             status = reader.readFloat(next.QuestionParams[size_t(r)][size_t(c)]);
             if (status != RecordStatus::Ok)
-                return failure(status, r);
+                return failed(status, Field::Param, c, r);
+            at.params[size_t(r)][size_t(c)] = reader.fieldOffset();
         }
     }
 
-    const LoadResult checked = bringIntoRange(header, next, questionCount);
-    if (!checked.ok)
-        return checked;
+    if (!bringIntoRange(header, next, questionCount, at, result))
+        return result;
 
     TestTitle = std::move(next.TestTitle);
     QuestionTexts = std::move(next.QuestionTexts);
     QuestionParams = next.QuestionParams;
+    m_offsets = next.m_offsets;
     for (int k = 1; k <= HeaderCount; ++k)
-        state.TestSettings[size_t(k)] = header[size_t(k)];
-    LoadResult result;
+        run.TestSettings[size_t(k)] = header[size_t(k)];
     result.ok = true;
     return result;
+}
+
+bool TestFile::isTypablePasswordCode(double code)
+{
+    if (!std::isfinite(code) || code != std::trunc(code) || code < 32 || code > 255)
+        return false;
+    // 127 is the delete control; 152 is the one byte the code page leaves without a character.
+    return code != 127 && code != 152;
 }
 
 float TestFile::param(int row, Param p) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LoadFinding.h"
 #include "core/RecordFile.h"
 
 #include <QString>
@@ -8,18 +9,25 @@
 #include <cstdint>
 
 class DialogServices;
-struct GlobalModul;
+struct RunState;
 
 // The tables a test window owns, filled once from its test file, and their loader.
-// A test file holds: the title; twelve header values (into TestSettings slots 1 to 12); then
+// A test file holds: the title; twelve header values (into the window's TestSettings slots 1 to
+// 12); then
 // the seven texts of every question row; then the eleven numbers of every question row.
 class TestFile
 {
 public:
     static constexpr int MaxRows = 50;
     static constexpr int TextColumns = 7; // 0 question, 1..5 answers, 6 picture file name
+    static constexpr int PictureColumn = 6;
     static constexpr int ParamColumns = 12; // 1..11 used
     static constexpr int HeaderCount = 12;
+    // The longest title, question or answer a test may hold. Every text is shown whole in a
+    // text box, and at the largest font each character may fill a line of its own: showing a
+    // question, laying it out again and moving on must each stay well under a tenth of a
+    // second. The editor program's own boxes held far less.
+    static constexpr qsizetype MaxTextLength = 2048;
 
     enum Param : int {
         RightAnswer = 1,
@@ -35,13 +43,25 @@ public:
         QuestionKind,
     };
 
-    // Where a load stopped, for the callers' diagnostics and the tests.
+    // Where a load stopped, for the callers' diagnostics and the tests, and everything the load
+    // met on the way: the reason for a refusal (the last finding) and each value it took other
+    // than as written. The program looks only at ok.
     struct LoadResult
     {
         bool ok = false;
         RecordStatus status = RecordStatus::Ok;
         int row = 0; // question row being read when it failed (0 outside the rows)
+        LoadFindings findings;
         explicit operator bool() const { return ok; }
+    };
+
+    // Where each field of the loaded file began, in bytes from its start (0 for fields not read):
+    // the checker names the line of a field with it.
+    struct FieldOffsets
+    {
+        std::array<qint64, HeaderCount + 1> header {};
+        std::array<std::array<qint64, TextColumns>, MaxRows + 1> texts {};
+        std::array<std::array<qint64, ParamColumns>, MaxRows + 1> params {};
     };
 
     QString TestTitle;
@@ -51,20 +71,34 @@ public:
     std::array<std::array<float, ParamColumns>, MaxRows + 1> QuestionParams {};
     std::array<int16_t, MaxRows + 1> QuestionOrder {};
 
-    // Reads the file named by TestFilePath. On failure shows "Невозможно открыть файл!" and
-    // returns false; the caller then does not show the test window and the program goes on.
-    [[nodiscard]] bool OpenFile(GlobalModul &state, DialogServices &dialogs);
+    // Reads the test file at path (the TestFilePath handed over), its header into run. On
+    // failure shows "Невозможно открыть файл!" and returns false; the caller then does not show
+    // the test window and the program goes on.
+    [[nodiscard]] bool OpenFile(const QString &path, RunState &run, DialogServices &dialogs);
 
-    // The same load without any message. The shared header is written only when the whole file
-    // was read, so a bad file never disturbs a run in another test window. A header value that
+    // The same load without any message. The header is written only when the whole file was
+    // read, so a bad file leaves run and the tables as they were. A header value that
     // the program uses as a number (all but values 1 and 3) given as a quoted text fails the
     // load; QuestionCount is rounded halves to even before the rows are read.
-    [[nodiscard]] LoadResult load(GlobalModul &state);
+    [[nodiscard]] LoadResult load(const QString &path, RunState &run);
     // Loads from bytes in memory (fuzzing); TestPath and TestDir are left alone.
-    [[nodiscard]] LoadResult loadBytes(const QByteArray &bytes, GlobalModul &state);
+    [[nodiscard]] LoadResult loadBytes(const QByteArray &bytes, RunState &run);
 
     float param(int row, Param p) const;
     const QString &text(int row, int column) const;
+    const FieldOffsets &fieldOffsets() const { return m_offsets; }
+    // A question with a picture: QuestionKind exactly 1 (the load makes every other value 0).
+    bool isPictureQuestion(int row) const { return param(row, QuestionKind) == 1; }
+
+    // The title and the question and answer texts (column 0 to 5) each within MaxTextLength; a
+    // longer one fails the load (FieldTooLong). The picture's file name is a path fragment and
+    // is not bounded here.
+    static bool textFits(const QString &text) { return text.size() <= MaxTextLength; }
+
+    // A password code that some key types: a character of the code page, not a control code
+    // (0 to 31, 127) and not 152, which the code page leaves empty. The blank (32) pads short
+    // passwords.
+    static bool isTypablePasswordCode(double code);
 
     // Font number of a question to font name: 1 "Arial Cyr", 2 "MS Sans Serif",
     // 3 "Times New Roman", anything else the empty text.
@@ -74,9 +108,11 @@ public:
     static QString directoryOf(const QString &path);
 
 private:
-    LoadResult read(RecordReader &reader, GlobalModul &state);
+    LoadResult read(RecordReader &reader, RunState &run);
     // The check after the read: out-of-range values clamped, or a failed load where the test
     // cannot be taken sensibly (the rules are listed where it is defined).
-    static LoadResult bringIntoRange(
-        std::array<GeneralValue, HeaderCount + 1> &header, TestFile &next, int rows);
+    static bool bringIntoRange(std::array<GeneralValue, HeaderCount + 1> &header, TestFile &next,
+        int rows, const FieldOffsets &at, LoadResult &result);
+
+    FieldOffsets m_offsets;
 };

@@ -1,15 +1,15 @@
 #include "runner/TestRun.h"
 
-#include "core/GlobalModul.h"
 #include "core/RandomSource.h"
 #include "core/Rounding.h"
+#include "core/RunState.h"
 #include "runner/TestFile.h"
 
 #include <cmath>
 #include <limits>
 #include <utility>
 
-TestRun::TestRun(GlobalModul &state, TestFile &test, TestRunView &view, RandomSource &random)
+TestRun::TestRun(RunState &state, TestFile &test, TestRunView &view, RandomSource &random)
     : m_state(state)
     , m_test(test)
     , m_view(view)
@@ -36,8 +36,8 @@ void TestRun::Start()
 {
     if (m_runState != State::Idle)
         return;
-    const int rows = rowsToShuffle(m_state[GlobalModul::QuestionCount].toDouble());
-    const GeneralValue &askCount = m_state[GlobalModul::AskCount];
+    const int rows = rowsToShuffle(m_state[RunState::QuestionCount].toDouble());
+    const GeneralValue &askCount = m_state[RunState::AskCount];
     if (rows < 1 || askCount < 1.0)
         return; // nothing to ask: stay idle
 
@@ -51,20 +51,20 @@ void TestRun::Start()
     for (int m = rows; m >= 2; --m)
         std::swap(order[size_t(m)], order[size_t(m_random.pick(m))]);
 
-    if (m_state[GlobalModul::QuestionCount] < askCount)
-        m_state[GlobalModul::AskCount] = m_state[GlobalModul::QuestionCount];
+    if (m_state[RunState::QuestionCount] < askCount)
+        m_state[RunState::AskCount] = m_state[RunState::QuestionCount];
 
-    m_state[GlobalModul::QuestionNumber] = GeneralValue::number(1);
-    m_state[GlobalModul::CurrentRow] = GeneralValue::number(order[1]);
-    m_state[GlobalModul::RightCount] = GeneralValue::number(0);
+    m_state[RunState::QuestionNumber] = GeneralValue::number(1);
+    m_state[RunState::CurrentRow] = GeneralValue::number(order[1]);
+    m_state[RunState::RightCount] = GeneralValue::number(0);
 
-    const GeneralValue timeLimit = m_state[GlobalModul::TimeLimit];
+    const GeneralValue timeLimit = m_state[RunState::TimeLimit];
     if (timeLimit > 0.0) {
-        m_state[GlobalModul::TimeLeft] = timeLimit;
+        m_state[RunState::TimeLeft] = timeLimit;
         // The bound first, so that the bar never holds a value above it.
         m_view.setProgressMaximum(
             roundClamped(timeLimit.toDouble(), 0, std::numeric_limits<int>::max()));
-        m_view.setProgressValue(m_state[GlobalModul::TimeLeft].toDouble());
+        m_view.setProgressValue(m_state[RunState::TimeLeft].toDouble());
         m_view.setTimerInterval(TickMilliseconds);
     }
 
@@ -75,7 +75,7 @@ void TestRun::Start()
 
 void TestRun::showQuestion()
 {
-    m_shownRow = m_state[GlobalModul::CurrentRow].toIndex();
+    m_shownRow = m_state[RunState::CurrentRow].toIndex();
     m_view.RefreshQuest();
     m_view.focusFirstOptionUnselected();
 }
@@ -94,24 +94,24 @@ void TestRun::Next()
     if (m_runState != State::Running)
         return;
     if (rightAnswerSelected())
-        m_state[GlobalModul::RightCount].increment();
-    GeneralValue &number = m_state[GlobalModul::QuestionNumber];
+        m_state[RunState::RightCount].increment();
+    GeneralValue &number = m_state[RunState::QuestionNumber];
     number.increment();
 
     const int index = number.toIndex();
-    if (number > m_state[GlobalModul::AskCount] || index < 1 || index > TestFile::MaxRows) {
+    if (number > m_state[RunState::AskCount] || index < 1 || index > TestFile::MaxRows) {
         finish();
         return;
     }
-    m_state[GlobalModul::CurrentRow] = GeneralValue::number(m_test.QuestionOrder[size_t(index)]);
-    m_state[GlobalModul::TimeLeft] = m_state[GlobalModul::TimeLimit];
+    m_state[RunState::CurrentRow] = GeneralValue::number(m_test.QuestionOrder[size_t(index)]);
+    m_state[RunState::TimeLeft] = m_state[RunState::TimeLimit];
     showQuestion();
 }
 
 void TestRun::finish()
 {
     m_view.setTimerInterval(0);
-    m_state.AnswerOrder[0] = GlobalModul::NoRunMark;
+    m_state.AnswerOrder[0] = RunState::NoRunMark;
     m_view.ClsForm();
     m_runState = State::ShowingResult;
     m_view.showResultModal();
@@ -121,9 +121,9 @@ void TestRun::finish()
 
 void TestRun::Tick()
 {
-    if (m_runState != State::Running || m_state.AnswerOrder[0] == GlobalModul::NoRunMark)
+    if (m_runState != State::Running || m_state.AnswerOrder[0] == RunState::NoRunMark)
         return;
-    GeneralValue &timeLeft = m_state[GlobalModul::TimeLeft];
+    GeneralValue &timeLeft = m_state[RunState::TimeLeft];
     timeLeft.decrement();
     m_view.setProgressValue(timeLeft.toDouble());
     if (timeLeft == 0.0)
@@ -137,6 +137,6 @@ void TestRun::Stop()
     m_view.setTimerInterval(0);
     m_runState = State::Idle;
     setCommands(false, true, false);
-    m_state.AnswerOrder[0] = GlobalModul::NoRunMark;
+    m_state.AnswerOrder[0] = RunState::NoRunMark;
     m_view.ClsForm();
 }

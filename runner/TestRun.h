@@ -2,7 +2,7 @@
 
 class RandomSource;
 class TestFile;
-struct GlobalModul;
+struct RunState;
 
 // What the run engine needs of the test window that shows the run.
 class TestRunView
@@ -20,19 +20,15 @@ public:
     virtual void showResultModal() = 0; // returns when the result window has closed
 };
 
-// The run of one test window: Start, Next, Tick and Stop over the shared run state.
-//
-// The counters live in the shared GlobalModul, so a test loaded or run in another window acts
-// on them too; the engine re-reads them at every step and only keeps to itself what it needs
-// to stay safe: its own state and the row it last put on screen.
+// The run of one test window: Start, Next, Tick and Stop over that window's own run state.
 //
 // Cases the test files never should contain, and what a run makes of them:
 // - nothing to ask (fewer than one question row, or AskCount below 1): Start does nothing and
 //   the window stays idle, so no empty question is shown and no grade divides by zero;
 // - a right answer outside the rows the question shows scores as wrong, even when a digit key
 //   selected the hidden option;
-// - a question number past the last row of QuestionOrder (AskCount raised under the run by a
-//   test loaded in another window) ends the run, as there is no question left to show.
+// - a question number past the last row of QuestionOrder (an AskCount above the table's rows
+//   changed under the run) ends the run, as there is no question left to show.
 class TestRun
 {
 public:
@@ -40,7 +36,7 @@ public:
 
     static constexpr int TickMilliseconds = 1000;
 
-    TestRun(GlobalModul &state, TestFile &test, TestRunView &view, RandomSource &random);
+    TestRun(RunState &state, TestFile &test, TestRunView &view, RandomSource &random);
 
     void Start();
     void Next();
@@ -58,7 +54,7 @@ private:
     bool rightAnswerSelected() const;
     void finish();
 
-    GlobalModul &m_state;
+    RunState &m_state;
     TestFile &m_test;
     TestRunView &m_view;
     RandomSource &m_random;

@@ -6,13 +6,13 @@
 #include "core/RandomSource.h"
 #include "core/Rounding.h"
 #include "core/Twips.h"
-#include "platform/Platform.h"
 #include "result/frmResult.h"
+#include "runner/PictureFile.h"
 #include "runner/TestFormWidgets.h"
+#include "runner/TextWrap.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -40,8 +41,11 @@ QColor colorFromStored(double stored)
 
 // Font name, size in points (fractions kept) and text colour of a text box. An empty name
 // (an unlisted font number) keeps the box's family; a size Qt cannot use keeps its size.
+// The box is emptied first: its old text would otherwise be wrapped again in the new font just
+// before the new text replaces it, which at the largest sizes costs as much as the new text.
 void applyTextStyle(QPlainTextEdit *box, double fontNumber, double size, double color)
 {
+    box->clear();
     QFont font = box->font();
     const QString name = TestFile::NameFont(fontNumber);
     if (!name.isEmpty())
@@ -52,6 +56,20 @@ void applyTextStyle(QPlainTextEdit *box, double fontNumber, double size, double 
     QPalette palette = box->palette();
     palette.setColor(QPalette::Text, colorFromStored(color));
     box->setPalette(palette);
+}
+
+// A question or answer text, wrapped so that the time it takes stays in proportion to its
+// length (TextWrap).
+void setBoxText(QPlainTextEdit *box, const QString &text)
+{
+    const QTextOption::WrapMode mode = TextWrap::needsWrapAnywhere(text)
+        ? QTextOption::WrapAnywhere
+        : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    if (box->wordWrapMode() != mode) {
+        box->clear();
+        box->setWordWrapMode(mode);
+    }
+    box->setPlainText(text);
 }
 
 QFont designFont(double points, bool bold = false)
@@ -89,14 +107,14 @@ QColor menuColor()
 } // namespace
 
 frmTestForm::frmTestForm(
-    GlobalModul &state, DialogServices &dialogs, FrameServices &frame, QWidget *parent)
+    const GlobalModul &shared, DialogServices &dialogs, FrameServices &frame, QWidget *parent)
     : QMdiSubWindow(parent,
         Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
             | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
-    , m_state(state)
+    , m_shared(shared)
     , m_dialogs(dialogs)
     , m_frame(frame)
-    , m_run(state, m_test, *this, randomSource())
+    , m_run(m_state, m_test, *this, randomSource())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
@@ -295,12 +313,60 @@ bool frmTestForm::handleKeyPress(QKeyEvent *event)
             return false; // the digit travels on to the focused control
         }
     }
+    if (QWidget *focused = QApplication::focusWidget(); isOptionButton(focused)) {
+        const int step = arrowStep(*event);
+        if (step != 0) {
+            moveSelection(step);
+            return true; // not the option button's own arrow handling, which only moves focus
+        }
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && cmdNext->isEnabled()) {
         cmdNext->click(); // the default button
         return true;
     }
     return false;
+}
+
+bool frmTestForm::isOptionButton(const QWidget *widget) const
+{
+    return std::find(optNum.cbegin(), optNum.cend(), widget) != optNum.cend();
+}
+
+// Up and Left step back, Down and Right forward, as in a group of option buttons on Windows.
+int frmTestForm::arrowStep(const QKeyEvent &event)
+{
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return 0;
+    switch (event.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        return -1;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// Selects the next (step 1) or previous (step -1) shown row after the selected one, wrapping
+// round; with none selected, the first shown row going forward and the last going back.
+void frmTestForm::moveSelection(int step)
+{
+    int from = step > 0 ? -1 : RowCount;
+    for (int i = 0; i < RowCount; ++i) {
+        if (optNum[size_t(i)]->isChecked() && !optNum[size_t(i)]->isHidden())
+            from = i;
+    }
+    int row = from;
+    for (int tries = 0; tries < RowCount; ++tries) {
+        row = (row + step + RowCount) % RowCount;
+        if (!optNum[size_t(row)]->isHidden()) {
+            selectOption(row);
+            return;
+        }
+    }
 }
 
 void frmTestForm::setOptionSelected(int row, bool selected)
@@ -346,9 +412,9 @@ void frmTestForm::focusSelectedOrFirstOption()
 
 bool frmTestForm::Load()
 {
-    if (!m_test.OpenFile(m_state, m_dialogs))
+    if (!m_test.OpenFile(m_shared.TestFilePath, m_state, m_dialogs))
         return false;
-    resize(Twips::toPixels(8400, dpiX()), Twips::toPixels(6100, dpiY()));
+    resize(sizeHint());
     // Centred in the frame's client area, reading the size back as it now stands; this is the
     // place the window returns to when it is restored from maximised.
     const QSizeF client = m_frame.clientSizeTwips();
@@ -404,6 +470,11 @@ void frmTestForm::placeWidgets()
     }
 }
 
+QSize frmTestForm::sizeHint() const
+{
+    return { Twips::toPixels(OuterWidth, dpiX()), Twips::toPixels(OuterHeight, dpiY()) };
+}
+
 QSizeF frmTestForm::innerSizeTwips() const
 {
     return Twips::sizeFromPixels(QSizeF(m_client->size()), dpiX(), dpiY());
@@ -411,7 +482,7 @@ QSizeF frmTestForm::innerSizeTwips() const
 
 int frmTestForm::currentRow() const
 {
-    const int row = m_state[GlobalModul::CurrentRow].toIndex();
+    const int row = m_state[RunState::CurrentRow].toIndex();
     return (row < 0 || row > TestFile::MaxRows) ? 0 : row;
 }
 
@@ -428,15 +499,15 @@ double frmTestForm::dpiY() const
 void frmTestForm::RefreshQuest()
 {
     const int r = currentRow();
-    lblQuest->setText(QStringLiteral("Вопрос №") + m_state[GlobalModul::QuestionNumber].toCaption()
-        + QStringLiteral(" из") + m_state[GlobalModul::AskCount].toCaption());
-    setProgressValue(m_state[GlobalModul::TimeLimit].toDouble());
+    lblQuest->setText(QStringLiteral("Вопрос №") + m_state[RunState::QuestionNumber].toCaption()
+        + QStringLiteral(" из") + m_state[RunState::AskCount].toCaption());
+    setProgressValue(m_state[RunState::TimeLimit].toDouble());
     for (int i = 0; i < RowCount; ++i)
         setOptionSelected(i, false);
 
     applyTextStyle(txtQuest, m_test.param(r, TestFile::QuestionFont),
         m_test.param(r, TestFile::QuestionFontSize), m_test.param(r, TestFile::QuestionColor));
-    txtQuest->setPlainText(m_test.text(r, 0));
+    setBoxText(txtQuest, m_test.text(r, 0));
     for (QPlainTextEdit *answer : txtOtv) {
         applyTextStyle(answer, m_test.param(r, TestFile::AnswerFont),
             m_test.param(r, TestFile::AnswerFontSize), m_test.param(r, TestFile::AnswerColor));
@@ -461,11 +532,10 @@ void frmTestForm::showPicture(int r)
 {
     picQuest->show();
     imgQuest->show();
-    const QString path = Platform::resolveDataPath(m_test.TestDir + m_test.text(r, 6));
-    // Only a regular file is read: a named pipe would block the window until a writer came,
-    // and a device such as /dev/zero never ends. Anything else counts as unreadable.
-    QImageReader reader(path);
-    const QImage image = QFileInfo(path).isFile() ? reader.read() : QImage(); // null: empty
+    const PictureFile picture = PictureFile::locate(m_test.TestDir, m_test.text(r, 6));
+    const QImage image = picture.state == PictureFile::State::Found
+        ? QImageReader(picture.path).read()
+        : QImage(); // null: empty
     imgQuest->setImage(image);
     m_pictureOwnSize
         = image.isNull() ? QSizeF() : Twips::sizeFromPixels(QSizeF(image.size()), dpiX(), dpiY());
@@ -508,13 +578,17 @@ void frmTestForm::RandomOtv()
         }
     }
     for (int q = 0; q < RowCount; ++q)
-        txtOtv[size_t(q)]->setPlainText(m_test.text(r, order[size_t(q + 1)]));
+        setBoxText(txtOtv[size_t(q)], m_test.text(r, order[size_t(q + 1)]));
 }
 
 void frmTestForm::SetNumOtv(double last)
 {
-    const int c = roundClamped(last, -1, RowCount);
-    for (int row = 2; row <= qMin(c, RowCount - 1); ++row) {
+    // The rows the layout places: never fewer than two. A row without a question (CurrentRow 0
+    // or past the last question, as a header may name before the first run) has 0 here, and
+    // hiding row 1 for it would keep row 1 hidden for every later question, since the rows
+    // shown are counted from 2.
+    const int c = QuestionLayout::ClampedLastAnswerIndex(last);
+    for (int row = 1; row <= c; ++row) {
         txtOtv[size_t(row)]->show();
         optNum[size_t(row)]->show();
     }
@@ -578,8 +652,7 @@ void frmTestForm::setProgressMaximum(int maximum)
 
 void frmTestForm::setProgressValue(double value)
 {
-    // Another window may load a test with a longer time limit during a run (the limit is
-    // shared); the bar then shows full rather than keeping a stale value.
+    // A value outside the bar's bounds shows as the nearest bound.
     const int whole = roundClamped(value, ProgressBar->minimum(), ProgressBar->maximum());
     ProgressBar->setValue(whole);
 }

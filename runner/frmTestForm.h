@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RunState.h"
 #include "runner/QuestionLayout.h"
 #include "runner/TestFile.h"
 #include "runner/TestRun.h"
@@ -25,8 +26,9 @@ class TestFormClient;
 struct GlobalModul;
 
 // The window in which one test is taken: a child of the main window.
-// It owns its controls, its one-second timer, the tables of its test and the run engine that
-// drives a run through it; everything else is the shared run state.
+// It owns its controls, its one-second timer, the tables of its test, the header and counters of
+// its run (RunState) and the run engine that drives a run through it. Of the shared state it
+// reads only TestFilePath, once, when it loads.
 // The frame adds it to its QMdiArea, then calls Load(); a window whose Load() fails is
 // discarded without being shown. Its menu-bar menus are offered as actions() (each a QMenu's
 // menuAction(), in order); the frame shows them while this window is active.
@@ -37,8 +39,11 @@ class frmTestForm : public QMdiSubWindow, private TestRunView
     Q_OBJECT
 public:
     static constexpr int RowCount = 5;
+    // The outer size of the window when it is not maximised, in twips.
+    static constexpr double OuterWidth = 8400;
+    static constexpr double OuterHeight = 6100;
 
-    frmTestForm(GlobalModul &state, DialogServices &dialogs, FrameServices &frame,
+    frmTestForm(const GlobalModul &shared, DialogServices &dialogs, FrameServices &frame,
         QWidget *parent = nullptr);
     ~frmTestForm() override;
 
@@ -48,12 +53,15 @@ public:
     bool Load();
 
     const TestFile &test() const { return m_test; }
+    // The header of this window's test and the counters of its run.
+    RunState &runState() { return m_state; }
+    const RunState &runState() const { return m_state; }
 
     // Shows the question of CurrentRow: caption, texts, fonts, shuffled answers, rows, picture.
     void RefreshQuest() override;
     // Shuffles the answers of CurrentRow into AnswerOrder and the answer texts.
     void RandomOtv();
-    // Shows answer rows up to `last` (rounded); rows 0 and 1 are never touched.
+    // Shows answer rows 0 to `last` (rounded, at least 1, at most 4) and hides the others.
     void SetNumOtv(double last);
     // Empties the question area.
     void ClsForm() override;
@@ -66,6 +74,8 @@ public:
 
     // The controls' places in twips, as the layout set them.
     const QuestionGeometry &geometryTwips() const { return m_geometry; }
+    // The window's own outer size (OuterWidth x OuterHeight), which a cascade keeps.
+    QSize sizeHint() const override;
     // The client area's size in twips.
     QSizeF innerSizeTwips() const;
     // The own size of the picture held by imgQuest, in twips (empty without a picture).
@@ -97,12 +107,16 @@ private:
     double dpiY() const;
 
     bool handleKeyPress(QKeyEvent *event);
+    bool isOptionButton(const QWidget *widget) const;
+    static int arrowStep(const QKeyEvent &event);
+    void moveSelection(int step);
     void setOptionSelected(int row, bool selected);
     void selectOption(int row);
     void focusFirstSelectedOption();
     void focusSelectedOrFirstOption();
 
-    GlobalModul &m_state;
+    const GlobalModul &m_shared;
+    RunState m_state;
     DialogServices &m_dialogs;
     FrameServices &m_frame;
     TestFile m_test;

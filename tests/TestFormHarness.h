@@ -41,7 +41,7 @@ public:
     QMdiArea *area = new QMdiArea;
     FakeFrame frame;
     ScriptedDialogs dialogs;
-    GlobalModul state;
+    GlobalModul shared;
     QTemporaryDir dir;
     QPointer<frmTestForm> form;
 
@@ -62,8 +62,8 @@ public:
 
     frmTestForm *openPath(const QString &path)
     {
-        state.TestFilePath = path;
-        form = new frmTestForm(state, dialogs, frame);
+        shared.TestFilePath = path;
+        form = new frmTestForm(shared, dialogs, frame);
         area->addSubWindow(form);
         if (!form->Load()) {
             delete form;
@@ -72,6 +72,9 @@ public:
         area->setActiveSubWindow(form);
         return form;
     }
+
+    // The header and the counters of the window opened last.
+    RunState &run() const { return form->runState(); }
 
     template<typename T> T *child(const QString &name) const
     {

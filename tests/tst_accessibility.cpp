@@ -6,6 +6,7 @@
 #include "about/frmAbout.h"
 #include "app/frmGlobal.h"
 #include "catalogue/frmSpisok.h"
+#include "core/RunState.h"
 #include "result/frmResult.h"
 
 #include <QAccessible>
@@ -109,9 +110,9 @@ void AccessibilityTest::resultGivesTheGradeAsText()
     QFETCH(int, right);
     QFETCH(int, ask);
     QFETCH(QString, description);
-    GlobalModul state;
-    state[GlobalModul::RightCount] = GeneralValue::number(right);
-    state[GlobalModul::AskCount] = GeneralValue::number(ask);
+    RunState state;
+    state[RunState::RightCount] = GeneralValue::number(right);
+    state[RunState::AskCount] = GeneralValue::number(ask);
     ScriptedDialogs dialogs;
     frmResult window(state, dialogs);
     QAccessibleInterface *iface = accessible(&window);

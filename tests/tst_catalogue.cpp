@@ -1,3 +1,4 @@
+#include "catalogue/CatalogueModel.h"
 #include "catalogue/RightClickRow.h"
 #include "catalogue/frmSpisok.h"
 #include "core/FrameServices.h"
@@ -72,6 +73,12 @@ private Q_SLOTS:
     void openingAMovedTest_data();
     void openingAMovedTest();
     void openingTheSameTestTwice();
+    void unstorableTextsChangeNothing_data();
+    void unstorableTextsChangeNothing();
+    void keypadDeleteActsAsDelete_data();
+    void keypadDeleteActsAsDelete();
+    void ctrlClickKeepsTheRowShown_data();
+    void ctrlClickKeepsTheRowShown();
 
 private:
     frmSpisok *openCatalogue(const QStringList &subjects, const QList<Record> &records = {});
@@ -387,6 +394,9 @@ void CatalogueWindowTest::subjectNamesLoseDoubleQuotes_data()
     QTest::newRow("rename") << "mnuRename"
                             << "\"B\""
                             << "'B'";
+    QTest::newRow("add cuts at the longest name")
+        << "mnuAdd" << QString(CatalogueModel::MaxNameLength + 300, QLatin1Char('x'))
+        << QString(CatalogueModel::MaxNameLength, QLatin1Char('x'));
     QTest::newRow("rename to the same") << "mnuPopupRenamePredmet"
                                         << "B"
                                         << "B";
@@ -490,15 +500,21 @@ void CatalogueWindowTest::addTest_data()
 {
     QTest::addColumn<QByteArray>("content"); // empty: the dialog is cancelled
     QTest::addColumn<bool>("added");
-    QTest::newRow("a test") << Fixtures::testFile({}) << true;
-    QTest::newRow("an empty file") << QByteArray("") << false;
-    QTest::newRow("cancelled") << QByteArray() << false;
+    QTest::addColumn<QString>("title"); // as listed and stored
+    QTest::newRow("a test") << Fixtures::testFile({}) << true << QStringLiteral("Тест");
+    // As the list file will read it back.
+    QTest::newRow("a title with double quotes")
+        << Fixtures::cp1251(QStringLiteral("Мир \"Пушкина\",0\r\n")) << true
+        << QStringLiteral("Мир 'Пушкина'");
+    QTest::newRow("an empty file") << QByteArray("") << false << QString();
+    QTest::newRow("cancelled") << QByteArray() << false << QString();
 }
 
 void CatalogueWindowTest::addTest()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, added);
+    QFETCH(QString, title);
     frmSpisok *w = openCatalogue({ "A", "B" }, { { "first", 1 } });
     list("lstPredmet")->setCurrentRow(1);
     const QString path = Fixtures::writeFile(m_tests, "new.tst", content);
@@ -509,7 +525,8 @@ void CatalogueWindowTest::addTest()
     QCOMPARE(m_dialogs.calls.first().kind, ScriptedDialogs::Kind::OpenFile);
     QCOMPARE(m_dialogs.calls.first().text, QStringLiteral("Файлы тестов (*.tst)|*.tst|"));
     if (added) {
-        QCOMPARE(rows("lstTest"), (QStringList { "first", QStringLiteral("Тест") }));
+        QCOMPARE(rows("lstTest"), (QStringList { "first", title }));
+        QCOMPARE(w->model().TestNames.at(2), title);
         QCOMPARE(list("lstTest")->currentRow(), 0);
         QCOMPARE(w->model().TestPaths.at(2), path);
         QCOMPARE(int(w->model().TestSubjects.at(2)), 1);
@@ -641,6 +658,165 @@ void CatalogueWindowTest::openingTheSameTestTwice()
     QCOMPARE(m_frame.opened, (QStringList { m_paths[0], m_paths[0] }));
     QVERIFY(w->isVisible());
     QCOMPARE(m_dialogs.messages().last().title, QStringLiteral("Список не сохранен!"));
+}
+
+void CatalogueWindowTest::unstorableTextsChangeNothing_data()
+{
+    QTest::addColumn<QString>("command"); // the action that runs it
+    QTest::addColumn<QString>("text"); // typed, or the file's name inside the test folder
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("characters"); // named in the message
+    const QString addTest = QStringLiteral("Открытие файла");
+    QTest::newRow("test in a folder with a Latin letter")
+        << "mnuAddTest" << QStringLiteral("Müller/тест.tst") << addTest << QStringLiteral("ü");
+    QTest::newRow("test file named with a double quote")
+        << "mnuPopupAddTest" << QStringLiteral("\"Ответы\".tst") << addTest << "\"";
+    QTest::newRow("new subject in Kazakh")
+        << "mnuAdd" << QStringLiteral("Қазақ тілі") << QStringLiteral("Добавление предмета")
+        << QStringLiteral("Қ қ");
+    QTest::newRow("new subject with a sign outside the plane")
+        << "mnuPopupAddPredmet" << QStringLiteral("Химия 🧪")
+        << QStringLiteral("Добавление предмета") << QStringLiteral("🧪");
+    QTest::newRow("renamed subject")
+        << "mnuPopupRenamePredmet" << QStringLiteral("Қазақ тілі")
+        << QStringLiteral("Переименование предмета") << QStringLiteral("Қ қ");
+}
+
+void CatalogueWindowTest::unstorableTextsChangeNothing()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QFETCH(QString, characters);
+    frmSpisok *w = openCatalogue({ "A", "B" }, { { "t", 1 } });
+    const QByteArray before = readAll(listPath());
+    const CatalogueModel model = w->model();
+    list("lstPredmet")->setCurrentRow(1);
+
+    QString named = text;
+    if (command.contains(QLatin1String("Test"))) {
+        Fixtures::Test test;
+        named = Fixtures::writeFile(m_tests, text, Fixtures::testFile(test));
+        m_dialogs.files.enqueue(named);
+    } else {
+        m_dialogs.inputs.enqueue(text);
+    }
+    action(qPrintable(command))->trigger();
+
+    const QList<ScriptedDialogs::Call> messages = m_dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].title, title);
+    QCOMPARE(messages[0].icon, DialogServices::Icon::Warning);
+    QCOMPARE(messages[0].buttons, DialogServices::Buttons::Ok);
+    QVERIFY2(messages[0].text.contains(named), qPrintable(messages[0].text));
+    QVERIFY2(messages[0].text.contains(QStringLiteral("(") + characters + QStringLiteral(")")),
+        qPrintable(messages[0].text));
+
+    QCOMPARE(rows("lstPredmet"), (QStringList { "A", "B" }));
+    QCOMPARE(rows("lstTest"), QStringList { "t" });
+    QCOMPARE(w->model().SubjectNames, model.SubjectNames);
+    QCOMPARE(w->model().TestNames, model.TestNames);
+    QCOMPARE(w->model().TestPaths, model.TestPaths);
+    QCOMPARE(w->model().ListChanged, uint8_t(0));
+    QVERIFY(!button("cmdSave")->isEnabled());
+    QCOMPARE(readAll(listPath()), before);
+    // What a save writes now is the list as it was, to the byte.
+    m_dialogs.clear();
+    action("mnuSave")->trigger();
+    QVERIFY(m_dialogs.calls.isEmpty());
+    QCOMPARE(readAll(listPath()), before);
+}
+
+void CatalogueWindowTest::keypadDeleteActsAsDelete_data()
+{
+    QTest::addColumn<QString>("listName");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("question");
+    for (const auto &[name, keys] : { std::pair { "main block", Qt::KeyboardModifiers() },
+             std::pair { "keypad", Qt::KeyboardModifiers(Qt::KeypadModifier) } }) {
+        QTest::addRow("subjects, %s", name)
+            << "lstPredmet" << keys << QStringLiteral("Удаление предмета");
+        QTest::addRow("tests, %s", name)
+            << "lstTest" << keys << QStringLiteral("Удаление теста из списка");
+    }
+}
+
+void CatalogueWindowTest::keypadDeleteActsAsDelete()
+{
+    QFETCH(QString, listName);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, question);
+    frmSpisok *w = openCatalogue({ "A", "B" }, { { "t", 0 } });
+    m_area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_area));
+    const bool subjects = listName == QLatin1String("lstPredmet");
+    // The subject B has no tests and may go; the test list shows the test of A.
+    list("lstPredmet")->setCurrentRow(subjects ? 1 : 0);
+    QListWidget *target = list(qPrintable(listName));
+    target->setFocus();
+    QVERIFY(target->hasFocus());
+
+    m_dialogs.answers.enqueue(Answer::Yes);
+    QTest::keyClick(target, Qt::Key_Delete, modifiers);
+
+    // One press, one command: that of the list, never the menu's Del beside it.
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QCOMPARE(m_dialogs.messages()[0].title, question);
+    QCOMPARE(w->model().SubjectCount, int16_t(subjects ? 1 : 2));
+    QCOMPARE(w->model().testCount(), int16_t(subjects ? 1 : 0));
+}
+
+void CatalogueWindowTest::ctrlClickKeepsTheRowShown_data()
+{
+    QTest::addColumn<QString>("listName");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("naming"); // how the command names the row it acts on
+    QTest::newRow("subjects") << "lstPredmet"
+                              << "mnuPopupRenamePredmet"
+                              << "B";
+    QTest::newRow("tests") << "lstTest"
+                           << "mnuPopupDeleteTest"
+                           << QStringLiteral("Вы хотите удалить тест 't2' из списка?");
+}
+
+void CatalogueWindowTest::ctrlClickKeepsTheRowShown()
+{
+    QFETCH(QString, listName);
+    QFETCH(QString, command);
+    QFETCH(QString, naming);
+    openCatalogue({ "A", "B" }, { { "t1", 1 }, { "t2", 1 } });
+    list("lstPredmet")->setCurrentRow(1);
+    QListWidget *target = list(qPrintable(listName));
+    const auto centre
+        = [target](int row) { return target->visualItemRect(target->item(row)).center(); };
+    const auto shown = [target] {
+        QStringList out;
+        for (const QListWidgetItem *item : target->selectedItems())
+            out.append(item->text());
+        return out;
+    };
+    const QStringList second { target->item(1)->text() };
+    QTest::mouseClick(target->viewport(), Qt::LeftButton, {}, centre(1));
+    QCOMPARE(target->currentRow(), 1);
+    QCOMPARE(shown(), second);
+
+    // Neither a Ctrl+click nor Ctrl+Space takes the mark off the row the commands act on.
+    QTest::mouseClick(target->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(1));
+    QCOMPARE(target->currentRow(), 1);
+    QCOMPARE(shown(), second);
+    QTest::keyClick(target, Qt::Key_Space, Qt::ControlModifier);
+    QCOMPARE(target->currentRow(), 1);
+    QCOMPARE(shown(), second);
+
+    m_dialogs.inputs.enqueue(QString());
+    action(qPrintable(command))->trigger();
+    const ScriptedDialogs::Call asked = m_dialogs.calls.last();
+    QCOMPARE(asked.kind == ScriptedDialogs::Kind::Input ? asked.defaultText : asked.text, naming);
+
+    // A Ctrl+click on another row moves both the mark and the commands there.
+    QTest::mouseClick(target->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(0));
+    QCOMPARE(target->currentRow(), 0);
+    QCOMPARE(shown(), QStringList { target->item(0)->text() });
 }
 
 int main(int argc, char *argv[])

@@ -1,5 +1,5 @@
 #include "core/Cp1251.h"
-#include "core/GlobalModul.h"
+#include "core/RunState.h"
 #include "examples/ExampleTests.h"
 #include "runner/TestFile.h"
 
@@ -75,22 +75,22 @@ void ExamplesTest::loads()
     QFETCH(bool, pictures);
     QFETCH(bool, asksFewer);
 
-    GlobalModul state;
-    state.TestFilePath = examplesDir().filePath(name);
+    RunState state;
+    const QString path = examplesDir().filePath(name);
     TestFile test;
-    QVERIFY(test.load(state));
+    QVERIFY(test.load(path, state));
     QVERIFY(!test.TestTitle.isEmpty());
 
-    const int count = state[GlobalModul::QuestionCount].toIndex();
+    const int count = state[RunState::QuestionCount].toIndex();
     QVERIFY(count >= 5 && count <= 10);
-    QCOMPARE(state[GlobalModul::AskCount].toIndex() < count, asksFewer);
-    QVERIFY(state[GlobalModul::AskCount].toIndex() <= count);
-    QCOMPARE(state[GlobalModul::TimeLimit].toIndex(), timeLimit);
-    QCOMPARE(state[GlobalModul::PasswordOn].toIndex(), password.isEmpty() ? 0 : 1);
+    QCOMPARE(state[RunState::AskCount].toIndex() < count, asksFewer);
+    QVERIFY(state[RunState::AskCount].toIndex() <= count);
+    QCOMPARE(state[RunState::TimeLimit].toIndex(), timeLimit);
+    QCOMPARE(state[RunState::PasswordOn].toIndex(), password.isEmpty() ? 0 : 1);
     if (!password.isEmpty()) {
-        QCOMPARE(password.size(), GlobalModul::PasswordLength);
-        for (int i = 0; i < GlobalModul::PasswordLength; ++i)
-            QCOMPARE(state.TestSettings[size_t(GlobalModul::PasswordCodes + i)].toIndex(),
+        QCOMPARE(password.size(), RunState::PasswordLength);
+        for (int i = 0; i < RunState::PasswordLength; ++i)
+            QCOMPARE(state.TestSettings[size_t(RunState::PasswordCodes + i)].toIndex(),
                 Cp1251::codeOf(password.at(i)));
     }
 

@@ -3,6 +3,8 @@
 // presented once, and nothing crashes on the way.
 #include "core/FrameServices.h"
 #include "core/GlobalModul.h"
+#include "core/RunState.h"
+#include "runner/TestFile.h"
 #include "runner/frmTestForm.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -29,6 +32,30 @@ QAction *action(QWidget *window, const char *name)
     return nullptr;
 }
 
+// A test window in an MDI area, opened from the path as the frame does, its result counted.
+struct RunWindow
+{
+    GlobalModul shared;
+    ScriptedDialogs dialogs;
+    StubFrame frame;
+    QMdiArea area;
+    frmTestForm *window = nullptr;
+    int results = 0;
+
+    bool open(const QString &path)
+    {
+        shared.TestFilePath = path;
+        area.resize(900, 700);
+        area.show();
+        window = new frmTestForm(shared, dialogs, frame);
+        area.addSubWindow(window);
+        if (!window->Load())
+            return false;
+        window->setResultPresenter([this] { ++results; });
+        return true;
+    }
+};
+
 } // namespace
 
 class HostileRunTest : public QObject
@@ -38,6 +65,8 @@ private Q_SLOTS:
     void initTestCase();
     void runsToTheEnd_data();
     void runsToTheEnd();
+    void longestTextsShownAndAnswered_data();
+    void longestTextsShownAndAnswered();
 
 private:
     QTemporaryDir m_dir;
@@ -87,29 +116,22 @@ void HostileRunTest::runsToTheEnd_data()
 void HostileRunTest::runsToTheEnd()
 {
     QFETCH(QString, path);
-    GlobalModul state;
-    state.TestFilePath = path;
-    ScriptedDialogs dialogs;
-    StubFrame frame;
-    QMdiArea area;
-    area.resize(900, 700);
-    area.show();
-    auto *window = new frmTestForm(state, dialogs, frame);
-    area.addSubWindow(window);
-    QVERIFY(window->Load());
-    int results = 0;
-    window->setResultPresenter([&results] { ++results; });
+    RunWindow run;
+    QVERIFY(run.open(path));
+    const RunState &state = run.window->runState();
+    frmTestForm *window = run.window;
+    const int &results = run.results;
 
     // A test without questions has nothing to ask: Start leaves the window idle.
-    const bool asks = state[GlobalModul::QuestionCount].toIndex() >= 1;
-    for (int run = 0; run < 2; ++run) {
+    const bool asks = state[RunState::QuestionCount].toIndex() >= 1;
+    for (int round = 0; round < 2; ++round) {
         QAction *start = action(window, "mnuStart");
         QVERIFY(start && start->isEnabled());
         start->trigger();
         auto *next = window->findChild<QPushButton *>(QStringLiteral("cmdNext"));
         QVERIFY(next);
         // At most 50 questions are asked; give every one a digit, from "1" to "5" in turn.
-        for (int q = 0; q < 60 && results == run; ++q) {
+        for (int q = 0; q < 60 && results == round; ++q) {
             QWidget *target
                 = QApplication::focusWidget() ? QApplication::focusWidget() : window->widget();
             QTest::keyClick(target, char('1' + q % 5));
@@ -121,12 +143,93 @@ void HostileRunTest::runsToTheEnd()
             QVERIFY(start->isEnabled() && !next->isEnabled());
             continue;
         }
-        QCOMPARE(results, run + 1);
-        QVERIFY(state[GlobalModul::RightCount].toDouble() >= 0);
-        QVERIFY(
-            state[GlobalModul::RightCount].toDouble() <= state[GlobalModul::AskCount].toDouble());
+        QCOMPARE(results, round + 1);
+        QVERIFY(state[RunState::RightCount].toDouble() >= 0);
+        QVERIFY(state[RunState::RightCount].toDouble() <= state[RunState::AskCount].toDouble());
     }
-    QVERIFY(dialogs.messages().isEmpty());
+    QVERIFY(run.dialogs.messages().isEmpty());
+}
+
+// The longest texts the loader accepts, in the title, the question and all five answers, at the
+// largest and the smallest font size: every text is shown whole, wrapped, and the question is
+// answered like any other. The time each step takes is measured in bench_question_display.
+void HostileRunTest::longestTextsShownAndAnswered_data()
+{
+    QTest::addColumn<double>("points");
+    QTest::addColumn<int>("word"); // letters between blanks; 0: none
+    QTest::addColumn<bool>("anywhere"); // the boxes wrap anywhere, not at blanks
+    QTest::newRow("1000pt, no blank") << 1000.0 << 0 << true;
+    QTest::newRow("1000pt, words") << 1000.0 << 7 << false;
+    QTest::newRow("1pt, no blank") << 1.0 << 0 << true;
+    QTest::newRow("12pt, one overlong word among short ones") << 12.0 << 7 << true;
+}
+
+void HostileRunTest::longestTextsShownAndAnswered()
+{
+    QFETCH(double, points);
+    QFETCH(int, word);
+    QFETCH(bool, anywhere);
+    // Each text its own letter, so that a box showing another text, or a cut one, is seen.
+    auto longest = [word](QChar letter) {
+        QString text(TestFile::MaxTextLength, letter);
+        for (qsizetype i = word; word > 0 && i < text.size(); i += word + 1)
+            text[i] = QLatin1Char(' ');
+        return text;
+    };
+    Fixtures::Question q;
+    q.text = longest(QChar(u'Ж'));
+    if (anywhere && word > 0)
+        q.text.replace(0, 60, QString(60, QChar(u'Щ')));
+    q.answers.clear();
+    const QString letters = QStringLiteral("АБВГД");
+    for (QChar letter : letters)
+        q.answers << longest(letter);
+    q.rightAnswer = 2;
+    q.questionFontSize = q.answerFontSize = points;
+    Fixtures::Test test;
+    test.title = longest(QChar(u'Т'));
+    test.questions = { q, q };
+
+    QTemporaryDir dir;
+    RunWindow run;
+    QVERIFY(run.open(
+        Fixtures::writeFile(dir, QStringLiteral("longest.tst"), Fixtures::testFile(test))));
+    frmTestForm *window = run.window;
+    QCOMPARE(window->windowTitle(), test.title);
+    action(window, "mnuStart")->trigger();
+
+    auto *next = window->findChild<QPushButton *>(QStringLiteral("cmdNext"));
+    auto *question = window->findChild<QPlainTextEdit *>(QStringLiteral("txtQuest"));
+    QVERIFY(next && question);
+    const QTextOption::WrapMode mode
+        = anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    for (int asked = 1; asked <= 2; ++asked) {
+        window->repaint(); // the boxes wrap their texts for the paint
+        QCOMPARE(question->toPlainText(), q.text);
+        QCOMPARE(question->wordWrapMode(), mode);
+        QCOMPARE(question->font().pointSizeF(), points);
+        QStringList shown;
+        for (int row = 0; row < frmTestForm::RowCount; ++row) {
+            auto *answer = window->findChild<QPlainTextEdit *>(QStringLiteral("txtOtv%1").arg(row));
+            QVERIFY(answer && answer->isVisible());
+            QCOMPARE(answer->wordWrapMode(),
+                word > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WrapAnywhere);
+            shown << answer->toPlainText();
+        }
+        QStringList stored = q.answers;
+        std::sort(shown.begin(), shown.end());
+        std::sort(stored.begin(), stored.end());
+        QCOMPARE(shown, stored);
+        // The right answer is stored answer 3; its row is where the shuffle put it.
+        const int right = window->runState().AnswerOrder[0];
+        QTest::keyClick(
+            QApplication::focusWidget() ? QApplication::focusWidget() : window->widget(),
+            char('1' + right));
+        next->click();
+    }
+    QCOMPARE(run.results, 1);
+    QCOMPARE(window->runState()[RunState::RightCount].toDouble(), 2.0);
+    QVERIFY(run.dialogs.messages().isEmpty());
 }
 
 QTEST_MAIN(HostileRunTest)

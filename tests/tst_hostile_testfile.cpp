@@ -1,7 +1,7 @@
 // Test files as a careless editor or a damaged disk may leave them: every one either loads,
 // with the values the program cannot use sensibly brought into range, or fails with the
 // loader's message. None may crash, hang or allocate without bound.
-#include "core/GlobalModul.h"
+#include "core/RunState.h"
 #include "runner/TestFile.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
@@ -37,19 +37,12 @@ QList<QByteArray> baseFields()
     test.timeLimit = 20;
     test.passwordOn = 1;
     test.password = QStringLiteral("ab12");
-    QList<QByteArray> fields = Fixtures::testFile(test).split('\n');
-    fields.removeLast(); // after the last CR LF
-    for (QByteArray &f : fields)
-        f.chop(1); // the CR
-    return fields;
+    return Fixtures::lines(Fixtures::testFile(test));
 }
 
 QByteArray join(const QList<QByteArray> &fields)
 {
-    QByteArray out;
-    for (const QByteArray &f : fields)
-        out += f + "\r\n";
-    return out;
+    return Fixtures::joinLines(fields);
 }
 
 // Field numbers: 0 the title, 1 to 12 the header, then the texts, then the parameters.
@@ -88,15 +81,15 @@ QByteArray noise(int size, quint32 seed)
 const char *headerName(int k)
 {
     switch (k) {
-    case GlobalModul::QuestionCount:
+    case RunState::QuestionCount:
         return "QuestionCount";
-    case GlobalModul::TimeLimit:
+    case RunState::TimeLimit:
         return "TimeLimit";
-    case GlobalModul::PasswordOn:
+    case RunState::PasswordOn:
         return "PasswordOn";
-    case GlobalModul::AskCount:
+    case RunState::AskCount:
         return "AskCount";
-    case GlobalModul::CurrentRow:
+    case RunState::CurrentRow:
         return "CurrentRow";
     default:
         return "PasswordCode";
@@ -131,12 +124,12 @@ private Q_SLOTS:
 
 void HostileTestFileTest::baseFileLoads()
 {
-    GlobalModul state;
+    RunState state;
     TestFile file;
     QVERIFY(file.loadBytes(join(baseFields()), state));
     QCOMPARE(file.param(2, TestFile::RightAnswer), 4.0f);
     QCOMPARE(file.param(2, TestFile::QuestionKind), 1.0f);
-    QCOMPARE(state[GlobalModul::TimeLimit].toDouble(), 20.0);
+    QCOMPARE(state[RunState::TimeLimit].toDouble(), 20.0);
 }
 
 void HostileTestFileTest::fails_data()
@@ -175,6 +168,15 @@ void HostileTestFileTest::fails_data()
             << withField(paramField(1, c), "3.5E+38");
     }
 
+    // A text one character beyond what a test window shows at once, in every text but the
+    // picture's file name.
+    const QByteArray overlong = '"' + QByteArray(TestFile::MaxTextLength + 1, 'x') + '"';
+    QTest::newRow("title beyond the longest text") << withField(0, overlong);
+    for (int c = 0; c < TestFile::PictureColumn; ++c) {
+        const int field = 1 + TestFile::HeaderCount + TestFile::TextColumns + c; // row 2
+        QTest::addRow("text %d of a row beyond the longest text", c) << withField(field, overlong);
+    }
+
     // A right answer that names none of the five answer rows.
     QTest::newRow("right answer after the fifth") << withField(paramField(2, 1), "5");
     QTest::newRow("right answer 10, the no-run mark") << withField(paramField(2, 1), "10");
@@ -186,22 +188,24 @@ void HostileTestFileTest::fails_data()
     QTest::newRow("password code above 255") << withField(headerField(7), "256");
     QTest::newRow("negative password code") << withField(headerField(6), "-32");
     QTest::newRow("password code with a fraction") << withField(headerField(9), "65.5");
+    for (const char *code : { "0", "9", "13", "31", "127", "152" })
+        QTest::addRow("password code %s, no key types it", code) << withField(headerField(8), code);
 }
 
 void HostileTestFileTest::fails()
 {
     QFETCH(QByteArray, bytes);
-    GlobalModul state;
-    state[GlobalModul::QuestionCount] = GeneralValue::number(7);
+    RunState state;
+    state[RunState::QuestionCount] = GeneralValue::number(7);
     TestFile file;
     QVERIFY(!file.loadBytes(bytes, state));
-    QCOMPARE(state[GlobalModul::QuestionCount].toDouble(), 7.0); // nothing committed
+    QCOMPARE(state[RunState::QuestionCount].toDouble(), 7.0); // nothing committed
 
     // Through the window's entry point the user sees the one message.
     QTemporaryDir dir;
-    state.TestFilePath = Fixtures::writeFile(dir, QStringLiteral("bad.tst"), bytes);
+    const QString path = Fixtures::writeFile(dir, QStringLiteral("bad.tst"), bytes);
     ScriptedDialogs dialogs;
-    QVERIFY(!TestFile().OpenFile(state, dialogs));
+    QVERIFY(!TestFile().OpenFile(path, state, dialogs));
     QCOMPARE(dialogs.messages().size(), 1);
     QCOMPARE(dialogs.messages().first().text, QStringLiteral("Невозможно открыть файл!"));
 }
@@ -217,27 +221,31 @@ void HostileTestFileTest::clamps_data()
         QTest::addRow("%s %s", headerName(k), what)
             << withField(headerField(k), value) << 0 << k << expected;
     };
-    header("negative", GlobalModul::TimeLimit, "-5", 0);
-    header("half rounds to even", GlobalModul::TimeLimit, "2.5", 2);
-    header("fraction rounds", GlobalModul::TimeLimit, "3.7", 4);
-    header("huge", GlobalModul::TimeLimit, "1E9", 32767);
-    header("empty", GlobalModul::TimeLimit, "", 0);
-    header("zero", GlobalModul::AskCount, "0", 1);
-    header("negative", GlobalModul::AskCount, "-3", 1);
-    header("fraction", GlobalModul::AskCount, "1.5", 2);
-    header("above the rows stays", GlobalModul::AskCount, "20", 20);
-    header("huge", GlobalModul::AskCount, "1E20", 32767);
-    header("half", GlobalModul::QuestionCount, "1.5", 2);
-    header("above the table", GlobalModul::CurrentRow, "51", 50);
-    header("far above the table", GlobalModul::CurrentRow, "1E9", 50);
-    header("negative", GlobalModul::CurrentRow, "-1", 0);
-    header("fraction", GlobalModul::CurrentRow, "1.5", 2);
-    header("not one is off", GlobalModul::PasswordOn, "2", 2);
-    header("beyond every bound is off", GlobalModul::PasswordOn, "-1E30", -1e30);
-    header("below every bound", GlobalModul::TimeLimit, "-1E300", 0);
-    header("beyond double range", GlobalModul::TimeLimit, "1E999", 32767);
-    header("beyond double range", GlobalModul::AskCount, "1E999", 32767);
-    header("below every bound", GlobalModul::CurrentRow, "-1E300", 0);
+    header("negative", RunState::TimeLimit, "-5", 0);
+    header("half rounds to even", RunState::TimeLimit, "2.5", 2);
+    header("fraction rounds", RunState::TimeLimit, "3.7", 4);
+    header("huge", RunState::TimeLimit, "1E9", 32767);
+    header("empty", RunState::TimeLimit, "", 0);
+    header("zero", RunState::AskCount, "0", 1);
+    header("negative", RunState::AskCount, "-3", 1);
+    header("fraction", RunState::AskCount, "1.5", 2);
+    header("above the rows stays", RunState::AskCount, "20", 20);
+    header("huge", RunState::AskCount, "1E20", 32767);
+    header("half", RunState::QuestionCount, "1.5", 2);
+    header("above the table", RunState::CurrentRow, "51", 50);
+    header("far above the table", RunState::CurrentRow, "1E9", 50);
+    header("negative", RunState::CurrentRow, "-1", 0);
+    header("fraction", RunState::CurrentRow, "1.5", 2);
+    header("not one is off", RunState::PasswordOn, "2", 2);
+    header("beyond every bound is off", RunState::PasswordOn, "-1E30", -1e30);
+    header("below every bound", RunState::TimeLimit, "-1E300", 0);
+    header("beyond double range", RunState::TimeLimit, "1E999", 32767);
+    header("beyond double range", RunState::AskCount, "1E999", 32767);
+    header("below every bound", RunState::CurrentRow, "-1E300", 0);
+    // The codes around those no key types still load with the password on.
+    for (int code : { 32, 126, 128, 151, 153, 255 })
+        QTest::addRow("password code %d loads", code)
+            << withField(headerField(8), QByteArray::number(code)) << 0 << 8 << double(code);
     QTest::newRow("codes held without the password")
         << withFields({ { headerField(5), "0" }, { headerField(7), "256.5" } }) << 0 << 7 << 256.5;
     QTest::newRow("unused header value 1 held")
@@ -281,7 +289,7 @@ void HostileTestFileTest::clamps()
     QFETCH(int, row);
     QFETCH(int, index);
     QFETCH(double, expected);
-    GlobalModul state;
+    RunState state;
     TestFile file;
     const TestFile::LoadResult result = file.loadBytes(bytes, state);
     QVERIFY2(result.ok, recordStatusName(result.status));
@@ -300,7 +308,7 @@ void HostileTestFileTest::truncatedAnywhere()
     const QByteArray whole = join(baseFields());
     const qsizetype lastField = whole.lastIndexOf("\r\n", whole.size() - 3) + 2;
     for (qsizetype n = 0; n <= whole.size(); ++n) {
-        GlobalModul state;
+        RunState state;
         TestFile file;
         const bool loaded = file.loadBytes(whole.left(n), state).ok;
         QVERIFY2(loaded == (n > lastField), qPrintable(QStringLiteral("cut at %1").arg(n)));
@@ -329,11 +337,10 @@ void HostileTestFileTest::notARegularFile()
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.tst"))), 0600), 0);
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero.tst"))));
 #endif
-    GlobalModul state;
-    state.TestFilePath = path;
+    RunState state;
     ScriptedDialogs dialogs;
     QVERIFY(!RecordReader::canOpen(path));
-    QVERIFY(!TestFile().OpenFile(state, dialogs));
+    QVERIFY(!TestFile().OpenFile(path, state, dialogs));
     QCOMPARE(dialogs.messages().size(), 1);
 }
 
@@ -347,10 +354,9 @@ void HostileTestFileTest::storedFixtures()
 {
     QFETCH(QString, path);
     QFETCH(bool, loads);
-    GlobalModul state;
-    state.TestFilePath = path;
+    RunState state;
     TestFile file;
-    QCOMPARE(file.load(state).ok, loads);
+    QCOMPARE(file.load(path, state).ok, loads);
 }
 
 QTEST_GUILESS_MAIN(HostileTestFileTest)

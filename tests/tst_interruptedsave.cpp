@@ -54,8 +54,10 @@ void InterruptedSaveTest::killedSaveLeavesOldOrNewList()
 
         // A kill between the two steps of a commit (the temporary file given a name, then renamed
         // over the list) leaves the named temporary file behind; clear it away.
-        const QStringList rest
+        // A lock the kill left stays: the next helper takes it over.
+        QStringList rest
             = QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("spisok.dat."));
+        rest.removeAll(QStringLiteral("spisok.dat.lock"));
         leftovers += int(rest.size());
         for (const QString &f : rest)
             QFile::remove(dir.filePath(f));

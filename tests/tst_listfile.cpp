@@ -1,11 +1,14 @@
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/ListFile.h"
+#include "catalogue/ListLock.h"
 #include "core/GlobalModul.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,6 +17,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 using Fixtures::cp1251;
@@ -23,6 +27,18 @@ namespace {
 
 using Fixtures::listFolder;
 using Fixtures::listPath;
+
+// The files in the list's folder; in the Windows directory, which holds the system's files as
+// well, only those named like the list.
+QStringList filesBesideTheList()
+{
+#ifdef Q_OS_WIN
+    const QStringList pattern { QStringLiteral("spisok*") };
+#else
+    const QStringList pattern { QStringLiteral("*") };
+#endif
+    return QDir(listFolder()).entryList(pattern, QDir::Files);
+}
 
 struct Record
 {
@@ -103,6 +119,13 @@ private Q_SLOTS:
     void failedAutomaticSaveKeepsTheListChanged();
     void undeterminedFolder();
     void defaultListThatCannotBeWrittenFailsOnce();
+    void lossySaveFailsAndKeepsTheFile_data();
+    void lossySaveFailsAndKeepsTheFile();
+    void busyLockChangesNothing_data();
+    void busyLockChangesNothing();
+    void staleLockIsTakenOver_data();
+    void staleLockIsTakenOver();
+    void readOnlyFolderIsReadWithoutALock();
 
 private:
     GlobalModul m_state;
@@ -314,14 +337,7 @@ void ListFileTest::failedSaveIsReportedAndKeepsTheOldFile()
     QCOMPARE(msg.title, QStringLiteral("Ошибка сохранения списка"));
     QCOMPARE(msg.icon, DialogServices::Icon::Warning);
     QCOMPARE(readAll(listPath()), DefaultList);
-#ifdef Q_OS_WIN
-    // The Windows directory holds the system's files as well.
-    const QStringList pattern { QStringLiteral("spisok*") };
-#else
-    const QStringList pattern { QStringLiteral("*") };
-#endif
-    QCOMPARE(QDir(listFolder()).entryList(pattern, QDir::Files),
-        QStringList { QStringLiteral("spisok.dat") });
+    QCOMPARE(filesBesideTheList(), QStringList { QStringLiteral("spisok.dat") });
 }
 
 void ListFileTest::failedAutomaticSaveKeepsTheListChanged()
@@ -391,6 +407,188 @@ void ListFileTest::defaultListThatCannotBeWrittenFailsOnce()
     QCOMPARE(msg.icon, DialogServices::Icon::Error);
     QCOMPARE(model.SubjectCount, int16_t(0));
     QVERIFY(QFileInfo(listPath()).isDir());
+}
+
+void ListFileTest::lossySaveFailsAndKeepsTheFile_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("path");
+    const QString name = QStringLiteral("Химия");
+    const QString title = QStringLiteral("Кислоты");
+    const QString path = QStringLiteral("/home/teacher/tests/kisloty.tst");
+    QTest::newRow("subject name") << QStringLiteral("Қазақ тілі") << title << path;
+    QTest::newRow("test title") << name << QStringLiteral("Ĉu vi parolas?") << path;
+    QTest::newRow("test path") << name << title << QStringLiteral("/home/Müller/тест.tst");
+}
+
+void ListFileTest::lossySaveFailsAndKeepsTheFile()
+{
+    QFETCH(QString, subject);
+    QFETCH(QString, title);
+    QFETCH(QString, path);
+    const QByteArray old = listBytes({ QStringLiteral("Старый") }, {});
+    writeList(old);
+    CatalogueModel model;
+    ListFile list(model, m_state, m_dialogs);
+    QVERIFY(list.LoadSpisok());
+    model.appendSubject(subject);
+    model.appendTest(title, path, 1);
+    model.ListChanged = 1;
+
+    QVERIFY(!list.Save());
+    QCOMPARE(model.ListChanged, uint8_t(1));
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QCOMPARE(m_dialogs.messages()[0].text,
+        QStringLiteral("Невозможно сохранить список тестов в файл '") + listPath()
+            + QStringLiteral("'!"));
+    QCOMPARE(m_dialogs.messages()[0].title, QStringLiteral("Ошибка сохранения списка"));
+    QCOMPARE(readAll(listPath()), old);
+    QCOMPARE(filesBesideTheList(), QStringList { QStringLiteral("spisok.dat") });
+}
+
+void ListFileTest::busyLockChangesNothing_data()
+{
+    QTest::addColumn<bool>("saving"); // else loading
+    QTest::addColumn<bool>("otherMachine"); // else this test program holds the lock
+    for (const bool saving : { false, true }) {
+        const char *what = saving ? "save" : "load";
+        QTest::addRow("%s, a running copy holds the lock", what) << saving << false;
+        QTest::addRow("%s, a copy on another machine took it just now", what) << saving << true;
+    }
+}
+
+void ListFileTest::busyLockChangesNothing()
+{
+    QFETCH(bool, saving);
+    QFETCH(bool, otherMachine);
+    // Not a list: a load that went on would replace it by the default list.
+    const QByteArray old("garbage\r\n");
+    writeList(old);
+    CatalogueModel model;
+    model.appendSubject(QStringLiteral("Новый"));
+    model.ListChanged = 1;
+    m_state.ListFilePath = listPath();
+    ListFile list(model, m_state, m_dialogs);
+
+    const QString lockPath = ListLock::pathFor(listPath());
+    QLockFile held(lockPath);
+    if (otherMachine) {
+        Fixtures::writeFile(m_tests, QStringLiteral("lock"),
+            "4242\nerudan\nclassroom-07\n0123456789abcdef0123456789abcdef\n"
+            "0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0\n");
+        QVERIFY(QFile::copy(m_tests.filePath(QStringLiteral("lock")), lockPath));
+    } else {
+        QVERIFY(held.tryLock());
+    }
+    const bool done = saving ? list.Save() : list.LoadSpisok();
+
+    QVERIFY(!done);
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    const ScriptedDialogs::Call msg = m_dialogs.messages()[0];
+    if (saving) {
+        QCOMPARE(msg.title, QStringLiteral("Ошибка сохранения списка"));
+        QCOMPARE(model.ListChanged, uint8_t(1));
+        QCOMPARE(model.SubjectCount, int16_t(1));
+    } else {
+        QCOMPARE(msg.title, QStringLiteral("Ошибка открытия списка"));
+        QVERIFY2(msg.text.contains(listPath()), qPrintable(msg.text));
+        QCOMPARE(model.SubjectCount, int16_t(0));
+    }
+    QCOMPARE(readAll(listPath()), old);
+    QVERIFY(QFile::exists(lockPath));
+    QVERIFY(!QFile::exists(listPath() + QStringLiteral(".bak")));
+    if (otherMachine)
+        QFile::remove(lockPath);
+}
+
+void ListFileTest::staleLockIsTakenOver_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("ageSeconds");
+
+    // What a copy on this machine leaves when it is killed: its own record, with its process
+    // gone. The record is taken from a lock this program makes, with the number of a child that was
+    // killed.
+    QProcess child;
+    child.start(QStringLiteral("sleep"), { QStringLiteral("60") });
+    QVERIFY(child.waitForStarted());
+    const qint64 pid = child.processId();
+    child.kill();
+    QVERIFY(child.waitForFinished());
+    const QString probe = m_tests.filePath(QStringLiteral("probe.lock"));
+    QByteArray own;
+    {
+        QLockFile lock(probe);
+        QVERIFY(lock.tryLock());
+        own = readAll(probe);
+    }
+    const QByteArray dead = QByteArray::number(pid) + own.mid(own.indexOf('\n'));
+    QTest::newRow("copy on this machine that no longer runs") << dead << 0;
+    QTest::newRow("copy on another machine, long ago")
+        << QByteArray("4242\nerudan\nclassroom-07\n0123456789abcdef\n0f1e2d3c\n")
+        << ListLock::StaleAfterMs / 1000 + 5;
+    QTest::newRow("record cut short, long ago")
+        << QByteArray() << ListLock::StaleAfterMs / 1000 + 5;
+}
+
+void ListFileTest::staleLockIsTakenOver()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, ageSeconds);
+    const QByteArray old = listBytes({ QStringLiteral("Старый") }, {});
+    writeList(old);
+    const QString lockPath = ListLock::pathFor(listPath());
+    {
+        QFile lock(lockPath);
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        QCOMPARE(lock.write(content), content.size());
+        QVERIFY(lock.flush());
+        const QDateTime then = QDateTime::currentDateTime().addSecs(-ageSeconds);
+        QVERIFY(lock.setFileTime(then, QFileDevice::FileModificationTime));
+    }
+    CatalogueModel model;
+    ListFile list(model, m_state, m_dialogs);
+    QVERIFY2(list.LoadSpisok(),
+        qPrintable(m_dialogs.calls.isEmpty() ? QString() : m_dialogs.calls.first().text));
+    QCOMPARE(model.SubjectNames.mid(1), QStringList { QStringLiteral("Старый") });
+    model.appendSubject(QStringLiteral("Новый"));
+    QVERIFY(list.Save());
+    QVERIFY(m_dialogs.calls.isEmpty());
+    QCOMPARE(
+        readAll(listPath()), listBytes({ QStringLiteral("Старый"), QStringLiteral("Новый") }, {}));
+    // Every read and save gives the lock up when it ends.
+    QVERIFY(!QFile::exists(lockPath));
+}
+
+void ListFileTest::readOnlyFolderIsReadWithoutALock()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs Unix permissions");
+#else
+    if (geteuid() == 0)
+        QSKIP("root may write into any folder");
+    const QByteArray shared = listBytes({ QStringLiteral("Физика") }, {});
+    writeList(shared);
+    const QString folder = QFileInfo(listPath()).absolutePath();
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
+    QVERIFY(QFile::setPermissions(folder, readOnly));
+    CatalogueModel model;
+    ListFile list(model, m_state, m_dialogs);
+    const bool loaded = list.LoadSpisok();
+    model.ListChanged = 1;
+    const bool saved = list.Save();
+    QFile::setPermissions(folder, readOnly | QFile::WriteOwner);
+
+    // Students who may only read the classroom's folder still open its catalogue.
+    QVERIFY(loaded);
+    QCOMPARE(model.SubjectNames.mid(1), QStringList { QStringLiteral("Физика") });
+    QVERIFY(!saved);
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QCOMPARE(m_dialogs.messages()[0].title, QStringLiteral("Ошибка сохранения списка"));
+    QCOMPARE(model.ListChanged, uint8_t(1));
+    QCOMPARE(readAll(listPath()), shared);
+#endif
 }
 
 int main(int argc, char *argv[])

@@ -14,7 +14,9 @@ namespace {
 
 // Reads one field per letter of plan (t text, i 16-bit integer, f float, v general value) and
 // writes what came out, one entry per read; the first failure ends the list as "!Status".
-QStringList transcript(RecordReader &reader, const QString &plan)
+// The reads of plan, one letter each: t text, i 16-bit integer, f float, v general value. With
+// offsets, also where each field began.
+QStringList transcript(RecordReader &reader, const QString &plan, QList<qint64> *offsets = nullptr)
 {
     QStringList out;
     for (QChar kind : plan) {
@@ -51,6 +53,8 @@ QStringList transcript(RecordReader &reader, const QString &plan)
             break;
         }
         }
+        if (offsets)
+            offsets->append(reader.fieldOffset());
         if (status != RecordStatus::Ok) {
             out << QStringLiteral("!") + QLatin1String(recordStatusName(status));
             break;
@@ -60,11 +64,12 @@ QStringList transcript(RecordReader &reader, const QString &plan)
     return out;
 }
 
-QStringList transcript(const QByteArray &bytes, const QString &plan)
+QStringList transcript(
+    const QByteArray &bytes, const QString &plan, QList<qint64> *offsets = nullptr)
 {
     RecordReader reader;
     reader.openBytes(bytes);
-    return transcript(reader, plan);
+    return transcript(reader, plan, offsets);
 }
 
 QByteArray readBytes(const QString &path)
@@ -83,6 +88,8 @@ private Q_SLOTS:
     void reads();
     void numbersRoundCorrectly();
     void readsAcrossChunks();
+    void fieldOffsets_data();
+    void fieldOffsets();
     void fileReadsLikeMemory();
     void refusesHugeField();
     void opensOnlyReadableFiles();
@@ -279,14 +286,43 @@ void RecordFileTest::fileReadsLikeMemory()
         const QString path = Fixtures::writeFile(dir, QStringLiteral("f.dat"), bytes);
         RecordReader reader;
         QCOMPARE(reader.open(path), RecordStatus::Ok);
-        const QStringList fromFile = transcript(reader, fullPlan);
-        const QStringList fromMemory = transcript(bytes, fullPlan);
+        QList<qint64> fileOffsets;
+        QList<qint64> memoryOffsets;
+        const QStringList fromFile = transcript(reader, fullPlan, &fileOffsets);
+        const QStringList fromMemory = transcript(bytes, fullPlan, &memoryOffsets);
         QCOMPARE(fromFile.size(), fullPlan.size());
         QCOMPARE(fromFile.last(), QStringLiteral("!EndOfData"));
         QCOMPARE(fromFile.at(1), QStringLiteral("t[ab, c\r\nd]"));
         QCOMPARE(fromFile.at(5), QStringLiteral("t[x y]"));
         QVERIFY2(fromFile == fromMemory, qPrintable(QString::number(padding)));
+        QVERIFY2(fileOffsets == memoryOffsets, qPrintable(QString::number(padding)));
+        QCOMPARE(fileOffsets.at(1), padding + 3);
     }
+}
+
+void RecordFileTest::fieldOffsets_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("plan");
+    QTest::addColumn<QList<qint64>>("offsets");
+    QTest::newRow("blanks before a field are not part of it")
+        << QByteArray("  \"a\" ,  12\r\n-3") << QStringLiteral("tif") << QList<qint64> { 2, 9, 13 };
+    QTest::newRow("an empty field stands at its delimiter")
+        << QByteArray("1,,\r\n\r\n") << QStringLiteral("vvvv") << QList<qint64> { 0, 2, 3, 5 };
+    QTest::newRow("a read past the end stands at the end")
+        << QByteArray("\"x\"\r\n") << QStringLiteral("tt") << QList<qint64> { 0, 5 };
+    QTest::newRow("an unclosed quote stands at the quote")
+        << QByteArray("1\r\n\"open") << QStringLiteral("it") << QList<qint64> { 0, 3 };
+}
+
+void RecordFileTest::fieldOffsets()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, plan);
+    QFETCH(QList<qint64>, offsets);
+    QList<qint64> seen;
+    transcript(bytes, plan, &seen);
+    QCOMPARE(seen, offsets);
 }
 
 void RecordFileTest::refusesHugeField()

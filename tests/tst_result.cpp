@@ -1,4 +1,4 @@
-#include "core/GlobalModul.h"
+#include "core/RunState.h"
 #include "core/Twips.h"
 #include "result/frmResult.h"
 #include "runner/TestFile.h"
@@ -13,18 +13,18 @@
 
 namespace {
 
-GlobalModul finishedRun(int right, int ask, int passwordOn, const QString &password)
+RunState finishedRun(int right, int ask, int passwordOn, const QString &password)
 {
     Fixtures::Test t;
     t.questions.append(Fixtures::Question {});
     t.passwordOn = passwordOn;
     t.password = password;
-    GlobalModul state;
+    RunState state;
     TestFile test;
     if (!test.loadBytes(Fixtures::testFile(t), state))
         qFatal("fixture test does not load");
-    state[GlobalModul::RightCount] = GeneralValue::number(right);
-    state[GlobalModul::AskCount] = GeneralValue::number(ask);
+    state[RunState::RightCount] = GeneralValue::number(right);
+    state[RunState::AskCount] = GeneralValue::number(ask);
     return state;
 }
 
@@ -77,7 +77,7 @@ private Q_SLOTS:
 
 void ResultWindowTest::windowAsDesigned()
 {
-    const GlobalModul state = finishedRun(7, 10, 1, QStringLiteral("тайна"));
+    const RunState state = finishedRun(7, 10, 1, QStringLiteral("тайна"));
     ScriptedDialogs dialogs;
     frmResult w(state, dialogs);
     const double dx = w.logicalDpiX();
@@ -114,7 +114,7 @@ void ResultWindowTest::windowAsDesigned()
 
 void ResultWindowTest::paintsTheGradeInRedOnDarkBlue()
 {
-    const GlobalModul state = finishedRun(7, 10, 0, QString());
+    const RunState state = finishedRun(7, 10, 0, QString());
     ScriptedDialogs dialogs;
     frmResult w(state, dialogs);
     QCOMPARE(w.gradeText(), QStringLiteral(" 4 "));
@@ -157,7 +157,7 @@ void ResultWindowTest::passwordLock()
     QFETCH(QString, typed);
     QFETCH(bool, byEnter);
     QFETCH(bool, closes);
-    const GlobalModul state = finishedRun(3, 5, 1, stored);
+    const RunState state = finishedRun(3, 5, 1, stored);
     ScriptedDialogs dialogs;
     frmResult w(state, dialogs);
     QVERIFY(showActive(w));
@@ -203,7 +203,7 @@ void ResultWindowTest::withoutPasswordOkClosesAtOnce_data()
 void ResultWindowTest::withoutPasswordOkClosesAtOnce()
 {
     QFETCH(int, passwordOn);
-    const GlobalModul state = finishedRun(10, 10, passwordOn, QStringLiteral("пароль"));
+    const RunState state = finishedRun(10, 10, passwordOn, QStringLiteral("пароль"));
     ScriptedDialogs dialogs;
     frmResult w(state, dialogs);
     QVERIFY(showActive(w));
@@ -217,7 +217,7 @@ void ResultWindowTest::withoutPasswordOkClosesAtOnce()
 
 void ResultWindowTest::escapeAndCloseDoNotClose()
 {
-    const GlobalModul state = finishedRun(1, 2, 0, QString());
+    const RunState state = finishedRun(1, 2, 0, QString());
     ScriptedDialogs dialogs;
     frmResult w(state, dialogs);
     QVERIFY(showActive(w));
@@ -234,7 +234,7 @@ void ResultWindowTest::escapeAndCloseDoNotClose()
 
 void ResultWindowTest::paintGivesThePasswordBoxTheFocusBack()
 {
-    const GlobalModul state = finishedRun(1, 1, 1, QStringLiteral("аб"));
+    const RunState state = finishedRun(1, 1, 1, QStringLiteral("аб"));
     ScriptedDialogs dialogs;
     frmResult w(state, dialogs);
     QVERIFY(showActive(w));
@@ -246,7 +246,7 @@ void ResultWindowTest::paintGivesThePasswordBoxTheFocusBack()
 
 void ResultWindowTest::showModalReturnsWhenOkCloses()
 {
-    const GlobalModul state = finishedRun(9, 10, 1, QStringLiteral("12345"));
+    const RunState state = finishedRun(9, 10, 1, QStringLiteral("12345"));
     ScriptedDialogs dialogs;
     int tries = 0;
     // Works the open window from inside its modal loop: a wrong try first, then the right one.

@@ -1,4 +1,4 @@
-#include "core/GlobalModul.h"
+#include "core/RunState.h"
 #include "result/Grade.h"
 #include "result/frmResult.h"
 #include "runner/TestFile.h"
@@ -12,13 +12,13 @@
 namespace {
 
 // The run state after loading a one-question test whose password is given.
-GlobalModul stateWithPassword(const QString &password)
+RunState stateWithPassword(const QString &password)
 {
     Fixtures::Test t;
     t.questions.append(Fixtures::Question {});
     t.passwordOn = 1;
     t.password = password;
-    GlobalModul state;
+    RunState state;
     TestFile test;
     if (!test.loadBytes(Fixtures::testFile(t), state))
         qFatal("fixture test does not load");
@@ -114,9 +114,9 @@ void ResultGradeTest::captionForm()
     QFETCH(GeneralValue, right);
     QFETCH(GeneralValue, ask);
     QFETCH(QString, caption);
-    GlobalModul state;
-    state[GlobalModul::RightCount] = right;
-    state[GlobalModul::AskCount] = ask;
+    RunState state;
+    state[RunState::RightCount] = right;
+    state[RunState::AskCount] = ask;
     QCOMPARE(Result::caption(state), caption);
 }
 
@@ -147,13 +147,13 @@ void ResultGradeTest::passwordCheck()
     QFETCH(QString, stored);
     QFETCH(QString, typed);
     QFETCH(bool, matches);
-    const GlobalModul state = stateWithPassword(stored);
+    const RunState state = stateWithPassword(stored);
     QCOMPARE(Result::passwordMatches(typed, state), matches);
 }
 
 void ResultGradeTest::refusedCharacterDoesNotSpoilTheNextTry()
 {
-    const GlobalModul state = stateWithPassword(QStringLiteral("ёжик"));
+    const RunState state = stateWithPassword(QStringLiteral("ёжик"));
     QVERIFY(!Result::passwordMatches(QStringLiteral("ёж☺"), state));
     QVERIFY(Result::passwordMatches(QStringLiteral("ёжик"), state));
 }

@@ -1,6 +1,7 @@
 #include "core/GeneralValue.h"
 #include "core/GlobalModul.h"
 #include "core/Rounding.h"
+#include "core/RunState.h"
 
 #include <QtTest>
 
@@ -41,13 +42,14 @@ private Q_SLOTS:
 
 void RunStateTest::startsEmpty()
 {
-    const GlobalModul fresh;
+    const RunState fresh;
     for (const GeneralValue &slot : fresh.TestSettings)
         QVERIFY(slot.isEmpty());
     for (int16_t element : fresh.AnswerOrder)
         QCOMPARE(element, int16_t(0));
-    QVERIFY(fresh.TestFilePath.isEmpty());
-    QVERIFY(fresh.ListFilePath.isEmpty());
+    const GlobalModul shared;
+    QVERIFY(shared.TestFilePath.isEmpty());
+    QVERIFY(shared.ListFilePath.isEmpty());
     QCOMPARE(&globalModul(), &globalModul());
 }
 
@@ -133,22 +135,22 @@ void RunStateTest::compares()
 
 void RunStateTest::counts()
 {
-    GlobalModul state;
-    state[GlobalModul::RightCount].increment(); // from empty
-    QVERIFY(state[GlobalModul::RightCount].isNumber());
-    QCOMPARE(state[GlobalModul::RightCount].toCaption(), QStringLiteral(" 1"));
+    RunState state;
+    state[RunState::RightCount].increment(); // from empty
+    QVERIFY(state[RunState::RightCount].isNumber());
+    QCOMPARE(state[RunState::RightCount].toCaption(), QStringLiteral(" 1"));
 
-    state[GlobalModul::TimeLeft] = num(1);
-    state[GlobalModul::TimeLeft].decrement();
-    state[GlobalModul::TimeLeft].decrement();
-    QCOMPARE(state[GlobalModul::TimeLeft].toCaption(), QStringLiteral("-1"));
+    state[RunState::TimeLeft] = num(1);
+    state[RunState::TimeLeft].decrement();
+    state[RunState::TimeLeft].decrement();
+    QCOMPARE(state[RunState::TimeLeft].toCaption(), QStringLiteral("-1"));
 
     // A copy keeps the kind.
-    state[GlobalModul::AskCount] = GeneralValue();
-    state[GlobalModul::CurrentRow] = state[GlobalModul::AskCount];
-    QVERIFY(state[GlobalModul::CurrentRow].isEmpty());
-    state[GlobalModul::CurrentRow] = txt("x");
-    QVERIFY(state[GlobalModul::CurrentRow].isText());
+    state[RunState::AskCount] = GeneralValue();
+    state[RunState::CurrentRow] = state[RunState::AskCount];
+    QVERIFY(state[RunState::CurrentRow].isEmpty());
+    state[RunState::CurrentRow] = txt("x");
+    QVERIFY(state[RunState::CurrentRow].isText());
     QCOMPARE(state.TestSettings[12].textValue(), QStringLiteral("x"));
 }
 

@@ -1,4 +1,4 @@
-#include "core/GlobalModul.h"
+#include "core/RunState.h"
 #include "runner/TestFile.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
@@ -34,15 +34,15 @@ QByteArray firstLines(const QByteArray &bytes, int n)
 }
 
 // A header with every slot set, to see whether a load touched it.
-void markHeader(GlobalModul &state)
+void markHeader(RunState &state)
 {
-    for (int k = 0; k < GlobalModul::SettingCount; ++k)
+    for (int k = 0; k < RunState::SettingCount; ++k)
         state.TestSettings[size_t(k)] = GeneralValue::number(100 + k);
 }
 
-void checkHeaderMarked(const GlobalModul &state)
+void checkHeaderMarked(const RunState &state)
 {
-    for (int k = 0; k < GlobalModul::SettingCount; ++k)
+    for (int k = 0; k < RunState::SettingCount; ++k)
         QCOMPARE(state.TestSettings[size_t(k)].toDouble(), double(100 + k));
 }
 
@@ -86,16 +86,16 @@ void TestFileTest::fillsTablesAndHeader()
     test.questions[1].pictureHeight = 1500.5;
     test.questions[1].answers = QStringList { "Да", "Нет", "Не знаю", "Может быть", "Всегда" };
 
-    GlobalModul state;
+    RunState state;
     state.TestSettings[13] = GeneralValue::number(5); // run slots are not the loader's
     QTemporaryDir dir;
-    state.TestFilePath
+    const QString path
         = Fixtures::writeFile(dir, QStringLiteral("geo.tst"), Fixtures::testFile(test));
     TestFile file;
-    QVERIFY(file.load(state));
+    QVERIFY(file.load(path, state));
 
     QCOMPARE(file.TestTitle, QStringLiteral("География, 6 класс"));
-    QCOMPARE(file.TestPath, state.TestFilePath);
+    QCOMPARE(file.TestPath, path);
     const double header[] = { 4, 2, 9, 30, 1, 202, 235, 254, 247, 32, 7, 2 };
     for (int k = 1; k <= TestFile::HeaderCount; ++k) {
         QVERIFY(state.TestSettings[size_t(k)].isNumber());
@@ -141,17 +141,17 @@ void TestFileTest::loadsByRowCount()
     QFETCH(int, rows);
     QFETCH(bool, loads);
     QFETCH(int, failedRow);
-    GlobalModul state;
+    RunState state;
     TestFile file;
     const TestFile::LoadResult result = file.loadBytes(Fixtures::testFile(testWith(rows)), state);
     QCOMPARE(result.ok, loads);
     QCOMPARE(result.row, failedRow);
     if (loads) {
-        QCOMPARE(state.TestSettings[GlobalModul::QuestionCount].toDouble(), double(rows));
+        QCOMPARE(state.TestSettings[RunState::QuestionCount].toDouble(), double(rows));
         QCOMPARE(file.text(rows, 0), rows ? QStringLiteral("Вопрос %1").arg(rows) : QString());
     } else {
         QCOMPARE(result.status, RecordStatus::OutOfRange);
-        QVERIFY(state.TestSettings[GlobalModul::QuestionCount].isEmpty());
+        QVERIFY(state.TestSettings[RunState::QuestionCount].isEmpty());
     }
 }
 
@@ -193,7 +193,7 @@ void TestFileTest::rejectsBadFiles()
     QFETCH(QByteArray, bytes);
     QFETCH(int, status);
     QFETCH(int, row);
-    GlobalModul state;
+    RunState state;
     markHeader(state);
     TestFile file;
     file.TestTitle = QStringLiteral("прежний");
@@ -208,7 +208,7 @@ void TestFileTest::rejectsBadFiles()
 
 void TestFileTest::ignoresFieldsAfterTheLastParameter()
 {
-    GlobalModul state;
+    RunState state;
     TestFile file;
     QByteArray bytes = Fixtures::testFile(testWith(2));
     bytes.chop(2); // the last field ends with the data
@@ -242,10 +242,10 @@ void TestFileTest::roundsQuestionCount()
     QByteArray bytes = Fixtures::testFile(testWith(rows));
     const QByteArray two = firstLines(bytes, 2);
     bytes.replace(0, firstLines(bytes, 3).size(), QByteArray(two + count + "\r\n"));
-    GlobalModul state;
+    RunState state;
     TestFile file;
     QVERIFY(file.loadBytes(bytes, state));
-    QCOMPARE(qMax(0, state.TestSettings[GlobalModul::QuestionCount].toIndex()), rows);
+    QCOMPARE(qMax(0, state.TestSettings[RunState::QuestionCount].toIndex()), rows);
     if (rows > 0)
         QCOMPARE(file.text(rows, 0), QStringLiteral("Вопрос %1").arg(rows));
     QVERIFY(file.text(rows + 1, 0).isEmpty());
@@ -254,16 +254,17 @@ void TestFileTest::roundsQuestionCount()
 void TestFileTest::reportsFailureAndKeepsHeader()
 {
     QTemporaryDir dir;
-    GlobalModul state;
+    RunState state;
+    QString path;
     markHeader(state);
     ScriptedDialogs dialogs;
     TestFile file;
 
-    state.TestFilePath = dir.filePath(QStringLiteral("нет такого.tst"));
-    QVERIFY(!file.OpenFile(state, dialogs));
-    state.TestFilePath = Fixtures::writeFile(
+    path = dir.filePath(QStringLiteral("нет такого.tst"));
+    QVERIFY(!file.OpenFile(path, state, dialogs));
+    path = Fixtures::writeFile(
         dir, QStringLiteral("short.tst"), firstLines(Fixtures::testFile(testWith(3)), 20));
-    QVERIFY(!file.OpenFile(state, dialogs));
+    QVERIFY(!file.OpenFile(path, state, dialogs));
 
     const QList<ScriptedDialogs::Call> messages = dialogs.messages();
     QCOMPARE(messages.size(), 2);
@@ -276,11 +277,10 @@ void TestFileTest::reportsFailureAndKeepsHeader()
     checkHeaderMarked(state);
 
     dialogs.clear();
-    state.TestFilePath
-        = Fixtures::writeFile(dir, QStringLiteral("ok.tst"), Fixtures::testFile(testWith(1)));
-    QVERIFY(file.OpenFile(state, dialogs));
+    path = Fixtures::writeFile(dir, QStringLiteral("ok.tst"), Fixtures::testFile(testWith(1)));
+    QVERIFY(file.OpenFile(path, state, dialogs));
     QVERIFY(dialogs.calls.isEmpty());
-    QCOMPARE(state.TestSettings[GlobalModul::QuestionCount].toDouble(), 1.0);
+    QCOMPARE(state.TestSettings[RunState::QuestionCount].toDouble(), 1.0);
 }
 
 void TestFileTest::takesDirectory_data()
@@ -304,10 +304,9 @@ void TestFileTest::takesDirectory()
     QFETCH(QString, path);
     QFETCH(QString, dir);
     QCOMPARE(TestFile::directoryOf(path), dir);
-    GlobalModul state;
-    state.TestFilePath = path;
+    RunState state;
     TestFile file;
-    (void)file.load(state);
+    (void)file.load(path, state);
     QCOMPARE(file.TestPath, path);
     QCOMPARE(file.TestDir, dir);
 }
@@ -316,11 +315,11 @@ void TestFileTest::takesDirectory()
 // current directory of the process, or of the directory an earlier load set.
 void TestFileTest::keepsDirectoryWithoutSeparator()
 {
-    GlobalModul state;
+    RunState state;
     TestFile file;
     file.TestDir = QStringLiteral("D:\\old\\");
-    state.TestFilePath = QStringLiteral("a.tst");
-    (void)file.load(state);
+    const QString path = QStringLiteral("a.tst");
+    (void)file.load(path, state);
     QCOMPARE(file.TestDir, QStringLiteral("D:\\old\\"));
 }
 
@@ -332,10 +331,9 @@ void TestFileTest::opensWindowsStylePath()
     QString windowsStyle = path;
     windowsStyle.replace(QLatin1Char('/'), QLatin1Char('\\'));
     windowsStyle.replace(QStringLiteral("Sub\\Test.tst"), QStringLiteral("sub\\TEST.TST"));
-    GlobalModul state;
-    state.TestFilePath = windowsStyle;
+    RunState state;
     TestFile file;
-    QVERIFY(file.load(state));
+    QVERIFY(file.load(windowsStyle, state));
     QVERIFY(file.TestDir.endsWith(QStringLiteral("sub\\")));
 }
 

@@ -14,9 +14,9 @@ class TestFormDisplayTest : public QObject
 
     static void show(TestFormHarness &h, int row, int number = 1, int ask = 1)
     {
-        h.state[GlobalModul::CurrentRow] = GeneralValue::number(row);
-        h.state[GlobalModul::QuestionNumber] = GeneralValue::number(number);
-        h.state[GlobalModul::AskCount] = GeneralValue::number(ask);
+        h.run()[RunState::CurrentRow] = GeneralValue::number(row);
+        h.run()[RunState::QuestionNumber] = GeneralValue::number(number);
+        h.run()[RunState::AskCount] = GeneralValue::number(ask);
         h.form->RefreshQuest();
     }
 
@@ -89,7 +89,7 @@ private Q_SLOTS:
         randomSource().setDraw([draw] { return draw; });
         show(h, 1);
 
-        const auto &order = h.state.AnswerOrder;
+        const auto &order = h.run().AnswerOrder;
         QList<int> seen;
         for (int q = 0; q < 5; ++q) {
             const int stored = order[size_t(q + 1)];
@@ -115,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(h.open(testOf({ questionWith(3, 0, 2) })));
         randomSource().setDraw([] { return 0.0; });
         show(h, 1);
-        const auto &order = h.state.AnswerOrder;
+        const auto &order = h.run().AnswerOrder;
         QCOMPARE(QList<int>({ order[1], order[2], order[3], order[4], order[5] }),
             QList<int>({ 2, 3, 1, 4, 5 }));
         QCOMPARE(int(order[0]), 1);
@@ -298,7 +298,7 @@ private Q_SLOTS:
         QFETCH(double, row);
         TestFormHarness h;
         QVERIFY(h.open(testOf({ questionWith(3) })));
-        h.state[GlobalModul::CurrentRow] = GeneralValue::number(row);
+        h.run()[RunState::CurrentRow] = GeneralValue::number(row);
         h.form->RefreshQuest();
         h.form->relayout();
         QVERIFY(h.child<QPlainTextEdit>("txtQuest")->toPlainText().isEmpty());

@@ -365,6 +365,58 @@ private Q_SLOTS:
         QCOMPARE(clicks.size(), 2);
     }
 
+    // Up and Down (Left and Right too) select the previous or next shown row, round the ends;
+    // from no selection Down takes the first row and Up the last. Enter then scores the row.
+    void arrowKeys_data()
+    {
+        QTest::addColumn<int>("answers");
+        QTest::addColumn<QString>("keys"); // D down, U up, R right, L left; * down to the right
+        QTest::addColumn<int>("selected"); // -1: the right answer's row
+        QTest::newRow("2 rows, down from none") << 2 << "D" << 0;
+        QTest::newRow("2 rows, down twice") << 2 << "DD" << 1;
+        QTest::newRow("2 rows, down past the last") << 2 << "DDD" << 0;
+        QTest::newRow("2 rows, up from none") << 2 << "U" << 1;
+        QTest::newRow("3 rows, up twice") << 3 << "UU" << 1;
+        QTest::newRow("3 rows, hidden rows skipped") << 3 << "DDDD" << 0;
+        QTest::newRow("3 rows, up past the first") << 3 << "DU" << 2;
+        QTest::newRow("4 rows, down four times") << 4 << "DDDD" << 3;
+        QTest::newRow("5 rows, down five times") << 5 << "DDDDD" << 4;
+        QTest::newRow("5 rows, up from none") << 5 << "U" << 4;
+        QTest::newRow("5 rows, down and back") << 5 << "DDU" << 0;
+        QTest::newRow("4 rows, right and left") << 4 << "RRRL" << 1;
+        QTest::newRow("2 rows, down to the right one") << 2 << "*" << -1;
+        QTest::newRow("5 rows, down to the right one") << 5 << "*" << -1;
+    }
+    void arrowKeys()
+    {
+        QFETCH(int, answers);
+        QFETCH(QString, keys);
+        QFETCH(int, selected);
+        TestFormHarness h;
+        QVERIFY(h.open(testOf({ questionWith(answers, 0, answers - 1) })));
+        h.activate();
+        double scored = -1;
+        h.form->setResultPresenter([&] { scored = h.run()[RunState::RightCount].toDouble(); });
+        h.action("mnuStart")->trigger();
+        QCOMPARE(checkedRow(h), -1);
+        const int right = h.run().AnswerOrder[0];
+        if (keys == QLatin1String("*")) {
+            keys = QString(right + 1, QLatin1Char('D'));
+            selected = right;
+        }
+        for (QChar key : std::as_const(keys)) {
+            const Qt::Key code = key == 'D' ? Qt::Key_Down
+                : key == 'U'                ? Qt::Key_Up
+                : key == 'R'                ? Qt::Key_Right
+                                            : Qt::Key_Left;
+            QTest::keyClick(QApplication::focusWidget(), code);
+        }
+        QCOMPARE(checkedRow(h), selected);
+        QCOMPARE(QApplication::focusWidget(), option(h, selected));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(scored, selected == right ? 1.0 : 0.0);
+    }
+
     // A run driven through the window: menu, default button, digit keys and timer ticks.
     void runThroughTheWindow()
     {
@@ -377,7 +429,7 @@ private Q_SLOTS:
         double rightAtResult = -1;
         h.form->setResultPresenter([&] {
             ++results;
-            rightAtResult = h.state[GlobalModul::RightCount].toDouble();
+            rightAtResult = h.run()[RunState::RightCount].toDouble();
         });
         auto *next = h.child<QPushButton>("cmdNext");
         auto *bar = h.child<QProgressBar>("ProgressBar");
@@ -397,11 +449,11 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), option(h, 0));
 
         // The right answer by its digit, then Enter.
-        const int right = h.state.AnswerOrder[0];
+        const int right = h.run().AnswerOrder[0];
         QTest::keyClick(QApplication::focusWidget(), char('1' + right));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(label->text(), QStringLiteral("Вопрос № 2 из 2"));
-        QCOMPARE(h.state[GlobalModul::RightCount].toDouble(), 1.0);
+        QCOMPARE(h.run()[RunState::RightCount].toDouble(), 1.0);
 
         // The second question runs out of time untouched.
         for (int tick = 0; tick < 3; ++tick)
@@ -414,7 +466,7 @@ private Q_SLOTS:
         QVERIFY(!h.action("mnuStop")->isEnabled());
         QVERIFY(label->text().isEmpty());
         QCOMPARE(bar->value(), 0);
-        QCOMPARE(int(h.state.AnswerOrder[0]), int(GlobalModul::NoRunMark));
+        QCOMPARE(int(h.run().AnswerOrder[0]), int(RunState::NoRunMark));
     }
 
     void stopThroughTheWindow()

@@ -1,5 +1,5 @@
-#include "core/GlobalModul.h"
 #include "core/RandomSource.h"
+#include "core/RunState.h"
 #include "runner/TestFile.h"
 #include "runner/TestRun.h"
 #include "support/Fixtures.h"
@@ -16,14 +16,14 @@ namespace {
 class FakeView : public TestRunView
 {
 public:
-    FakeView(GlobalModul &state, const TestFile &test)
+    FakeView(RunState &state, const TestFile &test)
         : m_state(state)
         , m_test(test)
     { }
 
     void RefreshQuest() override
     {
-        const int row = m_state[GlobalModul::CurrentRow].toIndex();
+        const int row = m_state[RunState::CurrentRow].toIndex();
         rows.append(row);
         m_state.AnswerOrder[0]
             = rightRowFor ? rightRowFor(row) : int16_t(m_test.param(row, TestFile::RightAnswer));
@@ -77,7 +77,7 @@ public:
     std::function<void()> duringResult;
 
 private:
-    GlobalModul &m_state;
+    RunState &m_state;
     const TestFile &m_test;
 };
 
@@ -108,14 +108,14 @@ struct Rig
             return 1000.0 + reseeds;
         });
     }
-    GlobalModul state;
+    RunState state;
     TestFile test;
     RandomSource random;
     int reseeds = 0;
     FakeView view { state, test };
     TestRun run { state, test, view, random };
 
-    double slot(GlobalModul::Slot s) const { return state[s].toDouble(); }
+    double slot(RunState::Slot s) const { return state[s].toDouble(); }
 };
 
 } // namespace
@@ -150,10 +150,10 @@ void TestRunTest::startGoesThroughItsStepsInOrder()
         QStringList({ "commands 001", "max 30", "value 30", "timer 1000", "commands 101", "refresh",
             "focus" }));
     QCOMPARE(rig.run.state(), TestRun::State::Running);
-    QCOMPARE(rig.slot(GlobalModul::QuestionNumber), 1.0);
-    QCOMPARE(rig.slot(GlobalModul::RightCount), 0.0);
-    QCOMPARE(rig.slot(GlobalModul::TimeLeft), 30.0);
-    QCOMPARE(rig.slot(GlobalModul::CurrentRow), double(rig.test.QuestionOrder[1]));
+    QCOMPARE(rig.slot(RunState::QuestionNumber), 1.0);
+    QCOMPARE(rig.slot(RunState::RightCount), 0.0);
+    QCOMPARE(rig.slot(RunState::TimeLeft), 30.0);
+    QCOMPARE(rig.slot(RunState::CurrentRow), double(rig.test.QuestionOrder[1]));
 }
 
 void TestRunTest::shuffleFollowsTheDraws_data()
@@ -213,8 +213,8 @@ void TestRunTest::answerIsScoredByTheRightAnswersDisplayRow()
         QCOMPARE(rig.run.state(), TestRun::State::ShowingResult);
         QCOMPARE(
             rig.view.log.mid(rig.view.log.size() - 3), QStringList({ "timer 0", "cls", "result" }));
-        QCOMPARE(rig.state.AnswerOrder[0], GlobalModul::NoRunMark);
-        QCOMPARE(rig.slot(GlobalModul::RightCount), double(score));
+        QCOMPARE(rig.state.AnswerOrder[0], RunState::NoRunMark);
+        QCOMPARE(rig.slot(RunState::RightCount), double(score));
     };
     rig.run.Start();
     rig.view.selected = selected;
@@ -222,17 +222,17 @@ void TestRunTest::answerIsScoredByTheRightAnswersDisplayRow()
     QCOMPARE(rig.view.results, 1);
     QCOMPARE(rig.view.log.last(), QStringLiteral("commands 010"));
     QCOMPARE(rig.run.state(), TestRun::State::Idle);
-    QCOMPARE(rig.slot(GlobalModul::QuestionNumber), 2.0);
+    QCOMPARE(rig.slot(RunState::QuestionNumber), 2.0);
     rig.run.Next(); // no run: nothing happens
     QCOMPARE(rig.view.results, 1);
-    QCOMPARE(rig.slot(GlobalModul::QuestionNumber), 2.0);
+    QCOMPARE(rig.slot(RunState::QuestionNumber), 2.0);
 }
 
 void TestRunTest::askCountAboveQuestionCountIsLowered()
 {
     Rig rig(makeTest(12, 20));
     rig.run.Start();
-    QCOMPARE(rig.slot(GlobalModul::AskCount), 12.0);
+    QCOMPARE(rig.slot(RunState::AskCount), 12.0);
     for (int i = 0; i < 12 && rig.view.results == 0; ++i) {
         rig.view.selected = rig.state.AnswerOrder[0]; // every answer right
         rig.run.Next();
@@ -240,9 +240,9 @@ void TestRunTest::askCountAboveQuestionCountIsLowered()
     QCOMPARE(rig.view.results, 1);
     QCOMPARE(std::set<int>(rig.view.rows.begin(), rig.view.rows.end()).size(), size_t(12));
     QCOMPARE(int(rig.view.rows.size()), 12);
-    QCOMPARE(rig.slot(GlobalModul::RightCount), 12.0);
-    QCOMPARE(rig.slot(GlobalModul::QuestionNumber), 13.0);
-    QCOMPARE(rig.slot(GlobalModul::AskCount), 12.0);
+    QCOMPARE(rig.slot(RunState::RightCount), 12.0);
+    QCOMPARE(rig.slot(RunState::QuestionNumber), 13.0);
+    QCOMPARE(rig.slot(RunState::AskCount), 12.0);
 }
 
 void TestRunTest::everyRunAsksDifferentRows()
@@ -278,16 +278,16 @@ void TestRunTest::timeoutAtTheLastSecondCountsTheSelectedAnswer()
     QCOMPARE(rig.view.rows.size(), 1);
     rig.view.selected = rig.state.AnswerOrder[0];
     rig.run.Tick(); // time runs out: the selection counts
-    QCOMPARE(rig.slot(GlobalModul::RightCount), 1.0);
+    QCOMPARE(rig.slot(RunState::RightCount), 1.0);
     QCOMPARE(rig.view.rows.size(), 2);
-    QCOMPARE(rig.slot(GlobalModul::TimeLeft), 3.0); // the next question gets the full limit
+    QCOMPARE(rig.slot(RunState::TimeLeft), 3.0); // the next question gets the full limit
     for (int i = 0; i < 3; ++i)
         rig.run.Tick(); // the second question times out unanswered
     QCOMPARE(rig.view.results, 1);
     QCOMPARE(rig.view.timer, 0);
-    QCOMPARE(rig.slot(GlobalModul::RightCount), 1.0);
+    QCOMPARE(rig.slot(RunState::RightCount), 1.0);
     rig.run.Tick();
-    QCOMPARE(rig.slot(GlobalModul::TimeLeft), 0.0);
+    QCOMPARE(rig.slot(RunState::TimeLeft), 0.0);
 }
 
 void TestRunTest::noTimeLimitLeavesTimerAndBarAlone()
@@ -311,37 +311,38 @@ void TestRunTest::stopEmptiesTheAreaAndStartBeginsAfresh()
     rig.view.log.clear();
     rig.run.Stop();
     QCOMPARE(rig.view.log, QStringList({ "timer 0", "commands 010", "cls" }));
-    QCOMPARE(rig.state.AnswerOrder[0], GlobalModul::NoRunMark);
+    QCOMPARE(rig.state.AnswerOrder[0], RunState::NoRunMark);
     QCOMPARE(rig.run.state(), TestRun::State::Idle);
     QCOMPARE(rig.view.results, 0);
     // The counters keep their values until the next start; a late tick changes nothing.
-    QCOMPARE(rig.slot(GlobalModul::RightCount), 1.0);
-    QCOMPARE(rig.slot(GlobalModul::QuestionNumber), 2.0);
-    QCOMPARE(rig.slot(GlobalModul::TimeLeft), 9.0);
+    QCOMPARE(rig.slot(RunState::RightCount), 1.0);
+    QCOMPARE(rig.slot(RunState::QuestionNumber), 2.0);
+    QCOMPARE(rig.slot(RunState::TimeLeft), 9.0);
     rig.run.Tick();
     rig.run.Stop();
-    QCOMPARE(rig.slot(GlobalModul::TimeLeft), 9.0);
+    QCOMPARE(rig.slot(RunState::TimeLeft), 9.0);
     QCOMPARE(rig.view.log.size(), 3);
 
     rig.run.Start();
     QCOMPARE(rig.reseeds, 2);
-    QCOMPARE(rig.slot(GlobalModul::QuestionNumber), 1.0);
-    QCOMPARE(rig.slot(GlobalModul::RightCount), 0.0);
-    QCOMPARE(rig.slot(GlobalModul::TimeLeft), 10.0);
+    QCOMPARE(rig.slot(RunState::QuestionNumber), 1.0);
+    QCOMPARE(rig.slot(RunState::RightCount), 0.0);
+    QCOMPARE(rig.slot(RunState::TimeLeft), 10.0);
     QCOMPARE(rig.run.state(), TestRun::State::Running);
 }
 
 void TestRunTest::tickChangesNothingWithoutARun()
 {
-    // Another window's stop or end writes the no-run mark into the shared state.
+    // A tick while AnswerOrder(0) holds the no-run mark changes nothing, whatever the engine's
+    // own state says.
     Rig rig(makeTest(3, 3, 5));
     rig.run.Start();
-    rig.state.AnswerOrder[0] = GlobalModul::NoRunMark;
+    rig.state.AnswerOrder[0] = RunState::NoRunMark;
     rig.view.log.clear();
     for (int i = 0; i < 6; ++i)
         rig.run.Tick();
     QVERIFY(rig.view.log.isEmpty());
-    QCOMPARE(rig.slot(GlobalModul::TimeLeft), 5.0);
+    QCOMPARE(rig.slot(RunState::TimeLeft), 5.0);
 }
 
 void TestRunTest::nothingToAskLeavesTheWindowIdle_data()
@@ -359,7 +360,7 @@ void TestRunTest::nothingToAskLeavesTheWindowIdle()
     QFETCH(int, questions);
     QFETCH(double, askCount);
     Rig rig(makeTest(questions));
-    rig.state[GlobalModul::AskCount] = GeneralValue::number(askCount);
+    rig.state[RunState::AskCount] = GeneralValue::number(askCount);
     rig.run.Start();
     rig.run.Next();
     rig.run.Tick();
@@ -369,10 +370,10 @@ void TestRunTest::nothingToAskLeavesTheWindowIdle()
 
 void TestRunTest::raisedAskCountStaysWithinTheOrderTable()
 {
-    // A test loaded in another window raises AskCount under the run.
+    // AskCount raised under the run beyond the rows of the order table still ends the run.
     Rig rig(makeTest(3));
     rig.run.Start();
-    rig.state[GlobalModul::AskCount] = GeneralValue::number(1000);
+    rig.state[RunState::AskCount] = GeneralValue::number(1000);
     for (int i = 0; i < 60 && rig.view.results == 0; ++i)
         rig.run.Next();
     QCOMPARE(rig.view.results, 1);

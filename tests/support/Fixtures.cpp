@@ -93,6 +93,26 @@ QByteArray quoted(const QString &t)
 
 } // namespace
 
+QList<QByteArray> lines(const QByteArray &bytes)
+{
+    QList<QByteArray> out = bytes.split('\n');
+    if (!out.isEmpty() && out.last().isEmpty())
+        out.removeLast(); // after the last CR LF
+    for (QByteArray &line : out) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+    return out;
+}
+
+QByteArray joinLines(const QList<QByteArray> &lines)
+{
+    QByteArray out;
+    for (const QByteArray &line : lines)
+        out += line + "\r\n";
+    return out;
+}
+
 QByteArray testFile(const Test &test)
 {
     QByteArray out;

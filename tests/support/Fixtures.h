@@ -57,6 +57,10 @@ struct Test
     double header1 = 0, header3 = 0;
 };
 
+// The lines of a file whose every line ends in CR LF, without their line ends; and back.
+QList<QByteArray> lines(const QByteArray &bytes);
+QByteArray joinLines(const QList<QByteArray> &lines);
+
 // The bytes of a whole test file: title, 12 header values, the texts, then the parameters,
 // one field per line with CR LF, in code page 1251.
 QByteArray testFile(const Test &test);

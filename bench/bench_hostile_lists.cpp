@@ -1,0 +1,209 @@
+// Opening the list files that cost the most: 100 subject names of a million characters each
+// (beyond what a record may hold: the default list replaces the file), and the largest lists
+// that still read, 32767 subjects or 32767 records each at the longest name and path. Each
+// opening is timed through LoadSpisok and through the real catalogue window, and so is a key
+// press in the window's subject list afterwards.
+// Goal: each opening under a second, each key press far under a tenth of a second.
+
+#include "BenchServices.h"
+#include "catalogue/CatalogueModel.h"
+#include "catalogue/ListFile.h"
+#include "catalogue/frmSpisok.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QListWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+struct Kind
+{
+    const char *name;
+    int subjects;
+    qsizetype subjectLength;
+    int records;
+    bool testsExist; // the records' paths name one real test file, else nowhere
+};
+
+const Kind Kinds[] = {
+    { "100 names of a million characters", 100, 1000000, 0, false },
+    { "32767 subjects at the longest name", 32767, CatalogueModel::MaxNameLength, 0, false },
+    { "32767 records of a test at the longest title and path", 1, 10, 32767, true },
+    { "32767 records of missing tests at the longest title and path", 1, 10, 32767, false },
+};
+
+QTemporaryDir *g_home = nullptr;
+
+QString listPath()
+{
+    return g_home->filePath(QStringLiteral("erudan/spisok.dat"));
+}
+
+// A test file whose title is the longest name, and a path to it of the longest length.
+QByteArray longestPathToTest()
+{
+    const QString dir = g_home->filePath(QStringLiteral("tests"));
+    QDir().mkpath(dir);
+    QFile test(dir + QStringLiteral("/t.tst"));
+    if (!test.open(QIODevice::WriteOnly))
+        qFatal("cannot write the test");
+    test.write('"' + QByteArray(CatalogueModel::MaxNameLength, 't') + "\"\r\n");
+    QByteArray path = QFile::encodeName(dir) + '/';
+    while (path.size() + 2 + 5 <= CatalogueModel::MaxPathLength)
+        path += "./";
+    return path + "t.tst";
+}
+
+// Writes the list; the records name one test file, or a path where there is none, so that each
+// one warns.
+void writeList(const Kind &kind)
+{
+    QDir().mkpath(QFileInfo(listPath()).absolutePath());
+    QFile::remove(listPath() + QStringLiteral(".bak"));
+    QFile f(listPath());
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write the list");
+    f.write(QByteArray::number(kind.subjects) + "\r\n");
+    const QByteArray name = '"' + QByteArray(kind.subjectLength, 'n') + "\"\r\n";
+    for (int s = 0; s < kind.subjects; ++s)
+        f.write(name);
+    f.write(QByteArray::number(kind.records) + "\r\n");
+    const QByteArray title = '"' + QByteArray(CatalogueModel::MaxNameLength, 't') + "\"\r\n";
+    const QByteArray path = '"'
+        + (kind.testsExist ? longestPathToTest()
+                           : "/nowhere/" + QByteArray(CatalogueModel::MaxPathLength - 9, 'p'))
+        + "\"\r\n0\r\n";
+    for (int i = 0; i < kind.records; ++i)
+        f.write(title + path);
+}
+
+void BM_LoadSpisok(benchmark::State &state)
+{
+    const Kind &kind = Kinds[state.range(0)];
+    state.SetLabel(kind.name);
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeList(kind);
+        state.ResumeTiming();
+        GlobalModul run;
+        SilentDialogs dialogs;
+        CatalogueModel model;
+        ListFile list(model, run, dialogs);
+        if (!list.LoadSpisok())
+            state.SkipWithError("the catalogue did not open");
+        benchmark::DoNotOptimize(model.SubjectCount);
+    }
+}
+
+struct Window
+{
+    GlobalModul state;
+    SilentDialogs dialogs;
+    QMdiArea area;
+    AreaFrame frame;
+    frmSpisok *window = nullptr;
+    QListWidget *subjects = nullptr;
+
+    Window()
+    {
+        area.resize(1280, 960);
+        frame.area = &area;
+        area.show();
+    }
+    ~Window() { delete window; }
+
+    bool open()
+    {
+        window = new frmSpisok(state, dialogs, frame);
+        area.addSubWindow(window);
+        if (!window->Load())
+            return false;
+        window->show();
+        subjects = window->findChild<QListWidget *>(QStringLiteral("lstPredmet"));
+        area.repaint();
+        return subjects != nullptr;
+    }
+
+    void press(Qt::Key key)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(subjects, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(subjects, &release);
+        QCoreApplication::sendPostedEvents();
+        area.repaint();
+    }
+};
+
+void BM_OpenWindow(benchmark::State &state)
+{
+    const Kind &kind = Kinds[state.range(0)];
+    state.SetLabel(kind.name);
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeList(kind);
+        auto w = std::make_unique<Window>();
+        state.ResumeTiming();
+        if (!w->open())
+            state.SkipWithError("the catalogue window did not open");
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_KeyPress(benchmark::State &state)
+{
+    const Kind &kind = Kinds[state.range(0)];
+    state.SetLabel(kind.name);
+    writeList(kind);
+    Window w;
+    if (!w.open()) {
+        state.SkipWithError("the catalogue window did not open");
+        return;
+    }
+    bool down = true;
+    for (auto _ : state) {
+        w.press(down ? Qt::Key_Down : Qt::Key_Up);
+        down = !down;
+    }
+}
+
+void allKinds(benchmark::internal::Benchmark *b)
+{
+    for (int k = 0; k < int(std::size(Kinds)); ++k)
+        b->Arg(k);
+    b->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+BENCHMARK(BM_LoadSpisok)->Apply(allKinds);
+BENCHMARK(BM_OpenWindow)->Apply(allKinds);
+BENCHMARK(BM_KeyPress)->Apply([](benchmark::internal::Benchmark *b) {
+    for (int k = 0; k < int(std::size(Kinds)); ++k)
+        b->Arg(k);
+    b->Unit(benchmark::kMillisecond)->Iterations(20);
+});
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    g_home = &home;
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    std::printf("names up to %lld characters, paths up to %lld; goal: each opening under 1 s\n",
+        static_cast<long long>(CatalogueModel::MaxNameLength),
+        static_cast<long long>(CatalogueModel::MaxPathLength));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,133 @@
+#include "checker/CatalogueCheck.h"
+
+#include "catalogue/CatalogueModel.h"
+#include "catalogue/ListFile.h"
+#include "checker/LineIndex.h"
+#include "checker/LoadFindingText.h"
+#include "core/Cp1251.h"
+#include "core/DialogServices.h"
+#include "core/GlobalModul.h"
+#include "platform/Platform.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+using Severity = Finding::Severity;
+
+// The reader's messages are the program's; the checker says the same in its own report.
+class NoDialogs final : public DialogServices
+{
+public:
+    Answer message(const QString &, Icon, Buttons, const QString &) override { return Answer::Ok; }
+    QString input(const QString &, const QString &, const QString &) override { return QString(); }
+    QString openFile(const QString &) override { return QString(); }
+};
+
+bool holdsInCodePage(const QString &text)
+{
+    bool lossy = false;
+    Cp1251::encode(text, &lossy);
+    return !lossy;
+}
+
+// One file named by two paths counts as one.
+QString sameFileKey(const QString &path)
+{
+    const QString resolved = Platform::resolveDataPath(path);
+    const QString canonical = QFileInfo(resolved).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+} // namespace
+
+FileReport CatalogueCheck::check(const QString &path)
+{
+    FileReport report;
+    report.path = path;
+    report.kind = FileReport::Kind::Catalogue;
+    m_testPaths.clear();
+
+    CatalogueModel model;
+    GlobalModul state;
+    NoDialogs dialogs;
+    ListFile list(model, state, dialogs);
+    m_read = list.readFile(path);
+
+    QFile file(path);
+    const LineIndex lines(
+        QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    auto add = [&](Severity severity, const char *code, qint64 offset, const QString &message) {
+        Finding f;
+        f.severity = severity;
+        f.code = QString::fromLatin1(code);
+        f.line = offset < 0 ? 0 : lines.lineOf(offset);
+        f.message = message;
+        report.findings.append(f);
+    };
+    for (const LoadFinding &found : list.findings()) {
+        Finding f = describeLoadFinding(found, FileReport::Kind::Catalogue);
+        f.line = found.offset < 0 ? 0 : lines.lineOf(found.offset);
+        report.findings.append(f);
+    }
+    if (!m_read) {
+        report.sort();
+        return report;
+    }
+
+    const ListFile::FieldOffsets &at = list.fieldOffsets();
+    for (int k = 1; k <= model.SubjectCount; ++k) {
+        const QString &name = model.SubjectNames.at(k);
+        if (!holdsInCodePage(name)) {
+            add(Severity::Warning, "catalogue-not-cp1251", at.subjects.value(k, -1),
+                QStringLiteral("название предмета %1 «%2» содержит знаки, которых нет в "
+                               "кодировке 1251")
+                    .arg(k)
+                    .arg(name));
+        }
+        if (!model.subjectHasTests(k - 1)) {
+            add(Severity::Note, "catalogue-subject-empty", at.subjects.value(k, -1),
+                QStringLiteral("в предмете «%1» нет ни одного теста").arg(name));
+        }
+    }
+    QHash<QString, int> firstRecord;
+    for (int i = 1; i <= model.testCount(); ++i) {
+        const QString &testPath = model.TestPaths.at(i);
+        const qint64 pathAt = at.paths.value(i, -1);
+        const int position = model.TestSubjects.at(i);
+        if (position < 0 || position >= model.SubjectCount) {
+            add(Severity::Warning, "catalogue-subject-unknown", at.positions.value(i, -1),
+                QStringLiteral("запись %1: номер предмета %2 не называет ни одного предмета: "
+                               "тест «%3» не виден в списке")
+                    .arg(i)
+                    .arg(position)
+                    .arg(model.TestNames.at(i)));
+        }
+        for (const QString *text : { &model.TestNames.at(i), &testPath }) {
+            if (!holdsInCodePage(*text)) {
+                add(Severity::Warning, "catalogue-not-cp1251", pathAt,
+                    QStringLiteral("запись %1: «%2» содержит знаки, которых нет в кодировке 1251")
+                        .arg(i)
+                        .arg(*text));
+            }
+        }
+        const QString key = sameFileKey(testPath);
+        const auto first = firstRecord.constFind(key);
+        if (first != firstRecord.cend()) {
+            add(Severity::Warning, "catalogue-path-twice", pathAt,
+                QStringLiteral("запись %1: тот же файл теста, что в записи %2: «%3»")
+                    .arg(i)
+                    .arg(first.value())
+                    .arg(testPath));
+            continue;
+        }
+        firstRecord.insert(key, i);
+        m_testPaths.append(testPath);
+    }
+    add(Severity::Note, "catalogue-contents", -1,
+        QStringLiteral("предметов %1, тестов %2").arg(model.SubjectCount).arg(model.testCount()));
+    report.sort();
+    return report;
+}

@@ -1,0 +1,144 @@
+#include "checker/Checker.h"
+
+#include "catalogue/ListFile.h"
+#include "checker/CatalogueCheck.h"
+#include "checker/Report.h"
+#include "checker/TestFileCheck.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+const char *const HelpText
+    = R"(Использование: erudan-check [--json] [--catalogue [ПУТЬ]] [ФАЙЛ.tst ...]
+
+Проверяет тесты Эрудана до урока: говорит, что в файле теста или в списке тестов
+не так и где, так, как их прочтёт сама программа.
+
+  ФАЙЛ.tst             проверить файл теста
+  --catalogue [ПУТЬ]   проверить список тестов spisok.dat (файл ПУТЬ, spisok.dat в папке
+                       ПУТЬ или, без ПУТИ, тот, что открывает программа) и затем каждый
+                       тест из него; ПУТЬ — следующий аргумент, если он не параметр и не
+                       оканчивается на .tst; --catalogue=ПУТЬ задаёт путь всегда
+  --json               выдать отчёт одним документом JSON
+  --help               показать эту справку
+  --version            показать версию
+
+Каждая находка — строка вида ФАЙЛ:СТРОКА: ошибка|предупреждение: ... или ФАЙЛ: заметка: ...,
+затем итог по файлу. Ошибка: программа файл не примет. Предупреждение: примет, но не так,
+как написано. Пароль теста не выводится никогда.
+
+Код завершения: 0 — только заметки, 1 — есть предупреждения, 2 — есть ошибки,
+64 — неверная командная строка.
+)";
+
+Checker::Result usage(const QString &why)
+{
+    Checker::Result r;
+    r.err = (QStringLiteral("erudan-check: ") + why
+        + QStringLiteral("; справка: erudan-check --help\n"))
+                .toUtf8();
+    r.status = Checker::UsageError;
+    return r;
+}
+
+bool endsInTst(const QString &argument)
+{
+    return argument.endsWith(QLatin1String(".tst"), Qt::CaseInsensitive);
+}
+
+QString catalogueFile(const QString &given)
+{
+    if (given.isEmpty())
+        return ListFile::listFilePath();
+    if (QFileInfo(given).isDir())
+        return given + QStringLiteral("/spisok.dat");
+    return given;
+}
+
+} // namespace
+
+namespace Checker {
+
+Result run(const QStringList &arguments, InstalledFonts &fonts)
+{
+    bool json = false;
+    bool catalogue = false;
+    QString cataloguePath;
+    QStringList files;
+    bool optionsEnded = false;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (optionsEnded || !a.startsWith(QLatin1Char('-')) || a == QLatin1String("-")) {
+            files.append(a);
+        } else if (a == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            Result r;
+            r.out = QByteArray(HelpText);
+            return r;
+        } else if (a == QLatin1String("--version")) {
+            Result r;
+            r.out = QByteArrayLiteral("erudan-check " ERUDAN_VERSION "\n");
+            return r;
+        } else if (a == QLatin1String("--json")) {
+            json = true;
+        } else if (a == QLatin1String("--catalogue")
+            || a.startsWith(QLatin1String("--catalogue="))) {
+            if (catalogue)
+                return usage(QStringLiteral("параметр --catalogue указан дважды"));
+            catalogue = true;
+            if (a.startsWith(QLatin1String("--catalogue="))) {
+                cataloguePath = a.mid(int(qstrlen("--catalogue=")));
+                if (cataloguePath.isEmpty())
+                    return usage(QStringLiteral("после --catalogue= нет пути"));
+            } else if (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1Char('-'))
+                && !endsInTst(arguments.at(i + 1))) {
+                cataloguePath = arguments.at(++i);
+            }
+        } else {
+            return usage(QStringLiteral("неизвестный параметр «%1»").arg(a));
+        }
+    }
+    if (!catalogue && files.isEmpty())
+        return usage(QStringLiteral("не указано, что проверять"));
+
+    QList<FileReport> reports;
+    QSet<QString> checked;
+    TestFileCheck tests(fonts);
+    auto checkTest = [&](const QString &path) {
+        if (checked.contains(path))
+            return;
+        checked.insert(path);
+        reports.append(tests.check(path));
+    };
+    if (catalogue) {
+        const QString path = catalogueFile(cataloguePath);
+        if (path.isEmpty()) {
+            FileReport report;
+            report.path = QStringLiteral("spisok.dat");
+            report.kind = FileReport::Kind::Catalogue;
+            Finding f;
+            f.severity = Finding::Severity::Error;
+            f.code = QStringLiteral("catalogue-not-located");
+            f.message = QStringLiteral("не удаётся определить, где программа хранит список тестов");
+            report.findings.append(f);
+            reports.append(report);
+        } else {
+            CatalogueCheck list;
+            reports.append(list.check(path));
+            for (const QString &test : list.testPaths())
+                checkTest(test);
+        }
+    }
+    for (const QString &file : files)
+        checkTest(file);
+
+    Result r;
+    r.out = json ? Report::json(reports) : Report::text(reports);
+    r.status = Report::exitStatus(reports);
+    return r;
+}
+
+} // namespace Checker

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+class InstalledFonts;
+
+// The command line of erudan-check:
+//   erudan-check [--json] [--catalogue [PATH]] [FILE.tst ...]
+// Each FILE.tst is checked as a test file; --catalogue checks the list file (spisok.dat at
+// PATH, in the folder PATH, or where the program opens it) and then every test file it names.
+// The argument after --catalogue is its PATH unless it is an option or ends in ".tst";
+// --catalogue=PATH always names one.
+namespace Checker {
+
+// Exit status of a command line the checker cannot follow.
+constexpr int UsageError = 64;
+
+struct Result
+{
+    QByteArray out; // UTF-8
+    QByteArray err;
+    int status = 0;
+};
+
+// arguments without the program's name.
+Result run(const QStringList &arguments, InstalledFonts &fonts);
+
+} // namespace Checker

@@ -1,0 +1,322 @@
+#include "checker/TestFileCheck.h"
+
+#include "checker/InstalledFonts.h"
+#include "checker/LineIndex.h"
+#include "checker/LoadFindingText.h"
+#include "core/RunState.h"
+#include "platform/FontSubstitutes.h"
+#include "platform/Platform.h"
+#include "runner/PictureFile.h"
+#include "runner/QuestionLayout.h"
+#include "runner/TestFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+using Severity = Finding::Severity;
+
+// Line numbers from offsets; the file is read again only when a finding needs a line.
+class Lines
+{
+public:
+    explicit Lines(const QString &path)
+        : m_path(path)
+    { }
+
+    int of(qint64 offset)
+    {
+        if (offset < 0)
+            return 0;
+        if (!m_index) {
+            // The file the loader opened: the path as given, else as the loader looks for it.
+            QFile file(QFileInfo(m_path).isFile() ? m_path : Platform::resolveDataPath(m_path));
+            m_index.emplace(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        }
+        return m_index->lineOf(offset);
+    }
+
+private:
+    QString m_path;
+    std::optional<LineIndex> m_index;
+};
+
+// Filled by the checks below, each finding with its line.
+struct Collector
+{
+    FileReport &report;
+    Lines &lines;
+
+    void add(
+        Severity severity, const char *code, qint64 offset, int question, const QString &message)
+    {
+        Finding f;
+        f.severity = severity;
+        f.code = QString::fromLatin1(code);
+        f.line = lines.of(offset);
+        f.question = question;
+        f.message = message;
+        report.findings.append(f);
+    }
+};
+
+QString questionPrefix(int r)
+{
+    return QStringLiteral("вопрос %1, ").arg(r);
+}
+
+void checkAnswers(const TestFile &test, int r, Collector &out)
+{
+    const int shown = int(test.param(r, TestFile::LastAnswerIndex)) + 1;
+    for (int b = 2; b <= shown; ++b) {
+        for (int a = 1; a < b; ++a) {
+            if (test.text(r, a) == test.text(r, b)) {
+                const QString same = test.text(r, b).isEmpty()
+                    ? QStringLiteral("ответ %1 пуст, как и ответ %2").arg(b).arg(a)
+                    : QStringLiteral("ответ %1: тот же текст, что у ответа %2: «%3»")
+                          .arg(b)
+                          .arg(a)
+                          .arg(test.text(r, b));
+                out.add(Severity::Warning, "answers-same", test.fieldOffsets().texts[r][b], r,
+                    questionPrefix(r) + same);
+                break;
+            }
+        }
+    }
+}
+
+// What the first bytes of a picture file say.
+enum class Content { Unreadable, NoPicture, MayBePicture };
+
+// Whether a picture file can hold a picture at all, by the first bytes of the formats the
+// program reads (Qt's own and those of the image-format plugins the package recommends). Only
+// files named as the editor names pictures are judged, as formats such as TGA carry no mark of
+// their own; an empty file never holds one. Decoding the picture would need Qt's GUI module,
+// so a file cut short after its first bytes passes.
+Content pictureContent(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return Content::Unreadable;
+    const QByteArray head = file.read(16);
+    if (head.isEmpty())
+        return file.error() == QFileDevice::NoError ? Content::NoPicture : Content::Unreadable;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    static const QStringList judged { QStringLiteral("png"), QStringLiteral("bmp"),
+        QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif") };
+    if (!judged.contains(suffix))
+        return Content::MayBePicture;
+    static const QList<QByteArray> marks { QByteArrayLiteral("\x89PNG\r\n\x1a\n"),
+        QByteArrayLiteral("BM"), QByteArrayLiteral("\xff\xd8\xff"), QByteArrayLiteral("GIF8"),
+        QByteArrayLiteral("II*\0"), QByteArrayLiteral("MM\0*"), QByteArrayLiteral("RIFF"),
+        QByteArrayLiteral("\0\0\1\0"), QByteArrayLiteral("\0\0\2\0") };
+    for (const QByteArray &mark : marks) {
+        if (head.startsWith(mark))
+            return Content::MayBePicture;
+    }
+    return Content::NoPicture;
+}
+
+void checkPicture(const TestFile &test, int r, Collector &out)
+{
+    const QString name = test.text(r, 6);
+    const qint64 at = test.fieldOffsets().texts[r][6];
+    const QString prefix = questionPrefix(r);
+    const QString frame = QStringLiteral(": будет показана пустая серая рамка");
+    if (name.isEmpty()) {
+        out.add(Severity::Warning, "picture-missing", at, r,
+            prefix + QStringLiteral("вопрос с рисунком, но имя файла рисунка не указано") + frame);
+        return;
+    }
+    const PictureFile picture = PictureFile::locate(test.TestDir, name);
+    switch (picture.state) {
+    case PictureFile::State::Missing:
+        out.add(Severity::Warning, "picture-missing", at, r,
+            prefix + QStringLiteral("нет файла рисунка «%1» (%2)").arg(name, picture.path) + frame);
+        return;
+    case PictureFile::State::NotRegular:
+        out.add(Severity::Warning, "picture-not-regular-file", at, r,
+            prefix + QStringLiteral("рисунок «%1» — не обычный файл (%2)").arg(name, picture.path)
+                + frame);
+        return;
+    case PictureFile::State::Found:
+        break;
+    }
+    if (picture.letterCase || picture.backslashes) {
+        QStringList how;
+        if (picture.backslashes)
+            how << QStringLiteral("после замены \\ на /");
+        if (picture.letterCase)
+            how << QStringLiteral("без учёта регистра букв");
+        out.add(Severity::Warning,
+            picture.letterCase ? "picture-found-ignoring-case" : "picture-found-by-backslash", at,
+            r,
+            prefix
+                + QStringLiteral("рисунок «%1» найден только %2: %3")
+                      .arg(name, how.join(QStringLiteral(" и ")), picture.path));
+    }
+    switch (pictureContent(picture.path)) {
+    case Content::Unreadable:
+        out.add(Severity::Warning, "picture-unreadable", at, r,
+            prefix + QStringLiteral("файл рисунка «%1» не читается (%2)").arg(name, picture.path)
+                + frame);
+        break;
+    case Content::NoPicture:
+        out.add(Severity::Warning, "picture-not-image", at, r,
+            prefix + QStringLiteral("файл «%1» не похож на рисунок (%2)").arg(name, picture.path)
+                + frame);
+        break;
+    case Content::MayBePicture:
+        break;
+    }
+}
+
+void checkPictureSize(const TestFile &test, int r, Collector &out)
+{
+    const QSizeF stored(
+        test.param(r, TestFile::PictureWidth), test.param(r, TestFile::PictureHeight));
+    QuestionGeometry g;
+    if (!QuestionLayout::GrafTest(g, TestFileCheck::ReferenceInner,
+            test.param(r, TestFile::LastAnswerIndex), stored, QSizeF()))
+        return;
+    if (QuestionLayout::FitsFrame(g, stored))
+        return;
+    const QSizeF frame = g.picInner();
+    out.add(Severity::Warning, "picture-larger-than-frame",
+        test.fieldOffsets().params[r][TestFile::PictureHeight], r,
+        questionPrefix(r)
+            + QStringLiteral("рисунок %1 × %2 твипов больше своей рамки (%3 × %4 твипов в окне, "
+                             "развёрнутом на экране 1024 × 768): программа покажет его уменьшенным")
+                  .arg(numberText(stored.width()), numberText(stored.height()),
+                      numberText(std::floor(frame.width())),
+                      numberText(std::floor(frame.height()))));
+}
+
+class FontCheck
+{
+public:
+    FontCheck(InstalledFonts &fonts, Collector &out)
+        : m_fonts(fonts)
+        , m_out(out)
+    { }
+
+    // Each family or number once per file, at its first use.
+    void check(const TestFile &test, int r, TestFile::Param column)
+    {
+        const double number = test.param(r, column);
+        const QString family = TestFile::NameFont(number);
+        const qint64 at = test.fieldOffsets().params[r][column];
+        if (family.isEmpty()) {
+            if (m_numbers.contains(number))
+                return;
+            m_numbers.insert(number);
+            m_out.add(Severity::Warning, "font-number-unknown", at, r,
+                questionPrefix(r)
+                    + QStringLiteral("шрифт номер %1 не назначен (есть 1, 2 и 3): текст будет "
+                                     "показан шрифтом окна")
+                          .arg(numberText(number)));
+            return;
+        }
+        if (m_families.contains(family))
+            return;
+        m_families.insert(family);
+        if (!m_fonts.known() || m_fonts.has(family))
+            return;
+        const QString standIn = FontSubstitutes::standInFor(family);
+        if (!standIn.isEmpty() && m_fonts.has(standIn))
+            return;
+        const QString fallback = m_fonts.fallbackFor(standIn.isEmpty() ? family : standIn);
+        QString message
+            = questionPrefix(r) + QStringLiteral("шрифт «%1» не установлен").arg(family);
+        if (!standIn.isEmpty())
+            message += QStringLiteral(", нет и его замены «%1»").arg(standIn);
+        message += fallback.isEmpty()
+            ? QStringLiteral(": текст будет показан другим шрифтом")
+            : QStringLiteral(": текст будет показан шрифтом «%1»").arg(fallback);
+        m_out.add(Severity::Warning, "font-missing", at, r, message);
+    }
+
+private:
+    InstalledFonts &m_fonts;
+    Collector &m_out;
+    QSet<QString> m_families;
+    QSet<double> m_numbers;
+};
+
+void notes(const RunState &state, const TestFile &test, Collector &out)
+{
+    const int count = state[RunState::QuestionCount].toIndex();
+    const int ask = state[RunState::AskCount].toIndex();
+    const int time = state[RunState::TimeLimit].toIndex();
+    out.add(Severity::Note, "title", -1, 0, QStringLiteral("название «%1»").arg(test.TestTitle));
+    out.add(Severity::Note, "questions", -1, 0,
+        QStringLiteral("вопросов %1, задаётся %2").arg(count).arg(qMin(count, ask)));
+    out.add(Severity::Note, "time-limit", -1, 0,
+        time > 0 ? QStringLiteral("на вопрос %1 с").arg(time)
+                 : QStringLiteral("время на вопрос не ограничено"));
+    // Whether, never what: the password and its codes stay out of every report.
+    out.add(Severity::Note, "password", -1, 0,
+        state[RunState::PasswordOn] == 1 ? QStringLiteral("результат закрыт паролем")
+                                         : QStringLiteral("пароля нет"));
+}
+
+} // namespace
+
+TestFileCheck::TestFileCheck(InstalledFonts &fonts)
+    : m_fonts(fonts)
+{ }
+
+FileReport TestFileCheck::check(const QString &path)
+{
+    FileReport report;
+    report.path = path;
+    report.kind = FileReport::Kind::Test;
+    Lines lines(path);
+    Collector out { report, lines };
+
+    RunState state;
+    TestFile test;
+    const TestFile::LoadResult result = test.load(path, state);
+    m_loaded = result.ok;
+    for (const LoadFinding &found : result.findings) {
+        Finding f = describeLoadFinding(found, FileReport::Kind::Test);
+        f.line = lines.of(found.offset);
+        report.findings.append(f);
+    }
+    if (!result.ok) {
+        report.sort();
+        return report;
+    }
+
+    const int rows = state[RunState::QuestionCount].toIndex();
+    const int ask = state[RunState::AskCount].toIndex();
+    const qint64 askAt = test.fieldOffsets().header[RunState::AskCount];
+    if (rows == 0) {
+        out.add(Severity::Warning, "no-questions",
+            test.fieldOffsets().header[RunState::QuestionCount], 0,
+            QStringLiteral("в тесте нет ни одного вопроса: запустить его нельзя"));
+    } else if (ask > rows) {
+        out.add(Severity::Warning, "ask-count-above-questions", askAt, 0,
+            QStringLiteral("число задаваемых вопросов %1 больше числа вопросов теста (%2): "
+                           "будет задано %2")
+                .arg(ask)
+                .arg(rows));
+    }
+    FontCheck fonts(m_fonts, out);
+    for (int r = 1; r <= rows; ++r) {
+        checkAnswers(test, r, out);
+        fonts.check(test, r, TestFile::QuestionFont);
+        fonts.check(test, r, TestFile::AnswerFont);
+        if (test.isPictureQuestion(r)) {
+            checkPicture(test, r, out);
+            checkPictureSize(test, r, out);
+        }
+    }
+    notes(state, test, out);
+    report.sort();
+    return report;
+}

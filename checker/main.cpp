@@ -1,0 +1,23 @@
+#include "checker/Checker.h"
+#include "checker/InstalledFonts.h"
+#include "core/Cp1251.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (!Cp1251::isAvailable()) {
+        std::fputs("erudan-check: this Qt build cannot convert code page 1251\n", stderr);
+        return 2;
+    }
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    FontconfigFonts fonts;
+    const Checker::Result result = Checker::run(arguments, fonts);
+    std::fwrite(result.out.constData(), 1, size_t(result.out.size()), stdout);
+    std::fwrite(result.err.constData(), 1, size_t(result.err.size()), stderr);
+    return result.status;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "checker/Finding.h"
+#include "checker/InstalledFonts.h"
+
+#include <QSet>
+#include <QString>
+
+// Fonts as a test sets them: the families in `installed` exist, every other one falls back to
+// "DejaVu Sans".
+class TableFonts final : public InstalledFonts
+{
+public:
+    QSet<QString> installed { QStringLiteral("Arial Cyr"), QStringLiteral("MS Sans Serif"),
+        QStringLiteral("Times New Roman") };
+
+    bool known() override { return true; }
+    bool has(const QString &family) override { return installed.contains(family); }
+    QString fallbackFor(const QString &) override { return QStringLiteral("DejaVu Sans"); }
+};
+
+namespace CheckerFixtures {
+
+// Line numbers of a test file written by Fixtures::testFile, one field per line: the title on
+// line 1, header value k on line 1 + k, then the texts and the parameters of `rows` questions.
+inline int headerLine(int k)
+{
+    return 1 + k;
+}
+inline int textLine(int row, int column)
+{
+    return 14 + 7 * (row - 1) + column;
+}
+inline int paramLine(int rows, int row, int column)
+{
+    return 14 + 7 * rows + 11 * (row - 1) + column - 1;
+}
+
+inline bool hasError(const FileReport &report)
+{
+    return report.count(Finding::Severity::Error) > 0;
+}
+
+} // namespace CheckerFixtures

@@ -1,0 +1,200 @@
+// The setting that names the catalogue's folder: a machine-wide file an administrator writes,
+// a user's own file that overrides it, and the per-user folder when neither names a folder
+// that can be used. main() points XDG_CONFIG_DIRS, XDG_CONFIG_HOME and XDG_DATA_HOME at
+// scratch folders before anything reads them.
+#include "catalogue/CatalogueModel.h"
+#include "catalogue/ListFile.h"
+#include "core/GlobalModul.h"
+#include "platform/CatalogueFolder.h"
+#include "support/Fixtures.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString systemConfig()
+{
+    return scratch().filePath(QStringLiteral("etc-xdg/erudan/erudan.conf"));
+}
+
+QString userConfig()
+{
+    return scratch().filePath(QStringLiteral("config/erudan/erudan.conf"));
+}
+
+QString defaultFolder()
+{
+    return scratch().filePath(QStringLiteral("data/erudan"));
+}
+
+// Writes one settings file, or removes it for "-"; "?" writes one without the key. Each file
+// written gets a time of its own: QSettings reads a file again only when its size or time changed.
+void writeConfig(const QString &path, const QString &folder)
+{
+    static int written = 0;
+    QFile::remove(path);
+    if (folder == QLatin1String("-"))
+        return;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[General]\nOther=1\n");
+    if (folder != QLatin1String("?"))
+        f.write("\n[Catalogue]\nFolder=" + folder.toUtf8() + "\n");
+    QVERIFY(f.flush());
+    QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-1000 + ++written),
+        QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+class CatalogueFolderTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void folderFromTheSettings_data();
+    void folderFromTheSettings();
+    void foundFolderKeepsItsList();
+    void cleanupTestCase();
+};
+
+void CatalogueFolderTest::init()
+{
+    for (const char *name : { "share", "other", "data" })
+        QDir(scratch().filePath(QLatin1String(name))).removeRecursively();
+    QVERIFY(QDir().mkpath(scratch().filePath(QStringLiteral("share"))));
+    QVERIFY(QDir().mkpath(scratch().filePath(QStringLiteral("other"))));
+}
+
+void CatalogueFolderTest::folderFromTheSettings_data()
+{
+    QTest::addColumn<QString>("machine"); // the value in each file; "-": no file, "?": no key
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("used"); // the folder of spisok.dat; "": the per-user default
+    QTest::addColumn<QString>("unusable"); // named in the one message; "": no message
+
+    const QString share = scratch().filePath(QStringLiteral("share"));
+    const QString other = scratch().filePath(QStringLiteral("other"));
+    const QString absent = scratch().filePath(QStringLiteral("share-not-mounted"));
+    const QString plain = scratch().filePath(QStringLiteral("plain-file"));
+    Fixtures::writeFile(scratch(), QStringLiteral("plain-file"), "x");
+
+    QTest::newRow("no settings") << "-"
+                                 << "-" << QString() << QString();
+    QTest::newRow("machine-wide folder") << share << "-" << share << QString();
+    QTest::newRow("machine-wide folder with blanks around")
+        << QStringLiteral("  ") + share + QStringLiteral(" ") << "-" << share << QString();
+    QTest::newRow("user's folder overrides") << share << other << other << QString();
+    QTest::newRow("user's empty value overrides") << share << QString() << QString() << QString();
+    QTest::newRow("user file without the key") << share << "?" << share << QString();
+    QTest::newRow("machine-wide folder missing") << absent << "-" << QString() << absent;
+    QTest::newRow("machine-wide folder is a file") << plain << "-" << QString() << plain;
+    QTest::newRow("user's folder missing, machine-wide one there")
+        << share << absent << QString() << absent;
+#ifdef Q_OS_UNIX
+    // Root reads every folder.
+    if (geteuid() != 0) {
+        const QString locked = scratch().filePath(QStringLiteral("locked"));
+        QDir().mkpath(locked);
+        QFile::setPermissions(locked, QFile::WriteOwner);
+        QTest::newRow("machine-wide folder that cannot be read")
+            << locked << "-" << QString() << locked;
+    }
+#endif
+}
+
+void CatalogueFolderTest::folderFromTheSettings()
+{
+    QFETCH(QString, machine);
+    QFETCH(QString, user);
+    QFETCH(QString, used);
+    QFETCH(QString, unusable);
+    writeConfig(systemConfig(), machine);
+    writeConfig(userConfig(), user);
+    const QString folder = used.isEmpty() ? defaultFolder() : used;
+
+    GlobalModul state;
+    ScriptedDialogs dialogs;
+    CatalogueModel model;
+    ListFile list(model, state, dialogs);
+    QVERIFY(list.LoadSpisok());
+
+    QCOMPARE(state.ListFilePath, folder + QStringLiteral("/spisok.dat"));
+    // First start there: the default list was written and read back, still with one message.
+    QCOMPARE(model.SubjectNames.mid(1), QStringList { ListFile::defaultSubject() });
+    QVERIFY(QFile::exists(state.ListFilePath));
+    if (!used.isEmpty())
+        QVERIFY(!QFile::exists(defaultFolder() + QStringLiteral("/spisok.dat")));
+    if (unusable.isEmpty()) {
+        QVERIFY(dialogs.calls.isEmpty());
+        return;
+    }
+    QCOMPARE(dialogs.messages().size(), 1);
+    const ScriptedDialogs::Call msg = dialogs.messages()[0];
+    QCOMPARE(msg.title, QStringLiteral("Ошибка открытия списка"));
+    QCOMPARE(msg.icon, DialogServices::Icon::Warning);
+    QVERIFY(msg.text.startsWith(QStringLiteral("Невозможно определить расположение ")));
+    QVERIFY2(
+        msg.text.contains(unusable) && msg.text.contains(defaultFolder()), qPrintable(msg.text));
+    // A folder that is not there is never made: it may be a share that is not mounted.
+    QVERIFY(!QFileInfo(unusable).isDir() || !QFileInfo(unusable).isReadable());
+}
+
+void CatalogueFolderTest::foundFolderKeepsItsList()
+{
+    // The shared list is read as it stands, not replaced.
+    const QString share = scratch().filePath(QStringLiteral("share"));
+    writeConfig(systemConfig(), share);
+    writeConfig(userConfig(), QStringLiteral("-"));
+    const QByteArray shared
+        = Fixtures::cp1251(QStringLiteral("2\r\n\"Физика\"\r\n\"Химия\"\r\n0\r\n"));
+    Fixtures::writeFile(scratch(), QStringLiteral("share/spisok.dat"), shared);
+    QCOMPARE(Platform::configuredCatalogueFolder(), share);
+
+    GlobalModul state;
+    ScriptedDialogs dialogs;
+    CatalogueModel model;
+    ListFile list(model, state, dialogs);
+    QVERIFY(list.LoadSpisok());
+    QCOMPARE(model.SubjectNames.mid(1),
+        (QStringList { QStringLiteral("Физика"), QStringLiteral("Химия") }));
+    QVERIFY(dialogs.calls.isEmpty());
+    QCOMPARE(Fixtures::readAll(share + QStringLiteral("/spisok.dat")), shared);
+}
+
+void CatalogueFolderTest::cleanupTestCase()
+{
+    // So that the scratch folder can be removed.
+    QFile::setPermissions(scratch().filePath(QStringLiteral("locked")),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+int main(int argc, char *argv[])
+{
+    if (!scratch().isValid())
+        qFatal("no scratch folder");
+    qputenv("XDG_CONFIG_DIRS", scratch().filePath(QStringLiteral("etc-xdg")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", scratch().filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", scratch().filePath(QStringLiteral("data")).toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    CatalogueFolderTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_cataloguefolder.moc"

@@ -1,0 +1,400 @@
+// erudan-check and the program agree: every file the program refuses the checker reports as an
+// error, and every file the checker passes without one the program loads. Also what the command
+// line promises: its exit statuses, its usage errors, and no password in any output.
+#include "catalogue/CatalogueModel.h"
+#include "catalogue/ListFile.h"
+#include "checker/CatalogueCheck.h"
+#include "checker/TestFileCheck.h"
+#include "core/Cp1251.h"
+#include "core/GlobalModul.h"
+#include "core/RunState.h"
+#include "runner/TestFile.h"
+#include "support/CheckerFixtures.h"
+#include "support/Fixtures.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace CheckerFixtures;
+
+namespace {
+
+const QString Checker = QStringLiteral(ERUDAN_BINARY_DIR "/erudan-check");
+
+struct Run
+{
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runChecker(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(Checker, arguments);
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.status = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+bool programLoads(const QString &path)
+{
+    RunState run;
+    TestFile test;
+    return bool(test.load(path, run));
+}
+
+bool programReadsList(const QString &path)
+{
+    CatalogueModel model;
+    GlobalModul state;
+    ScriptedDialogs dialogs;
+    ListFile list(model, state, dialogs);
+    return list.readBytes(Fixtures::readAll(path));
+}
+
+QStringList corpus(const QStringList &folders, const QStringList &patterns)
+{
+    QStringList paths;
+    for (const QString &folder : folders) {
+        const QDir dir(QStringLiteral(ERUDAN_SOURCE_DIR "/") + folder);
+        for (const QString &name : dir.entryList(patterns, QDir::Files))
+            paths << dir.filePath(name);
+    }
+    return paths;
+}
+
+const QStringList TestFolders { QStringLiteral("tests/data/hostile"),
+    QStringLiteral("fuzz/corpus/fuzz_testfile"), QStringLiteral("fuzz/corpus/fuzz_record") };
+
+} // namespace
+
+class CheckerAgreementTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void testFilesAgree_data();
+    void testFilesAgree();
+    void cutAndChangedFilesAgree();
+    void listFilesAgree_data();
+    void listFilesAgree();
+    void exitStatus_data();
+    void exitStatus();
+    void usageErrors_data();
+    void usageErrors();
+    void helpAndVersion();
+    void catalogueAndItsTests();
+    void jsonHasTheSameFindings();
+    void passwordNeverShown();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void CheckerAgreementTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QFileInfo(Checker).isExecutable(), qPrintable(Checker));
+}
+
+void CheckerAgreementTest::testFilesAgree_data()
+{
+    QTest::addColumn<QString>("path");
+    const QStringList paths = corpus(TestFolders, { QStringLiteral("*") });
+    QVERIFY(paths.size() >= 10);
+    for (const QString &path : paths)
+        QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path;
+}
+
+// In the library and through the program erudan-check itself.
+void CheckerAgreementTest::testFilesAgree()
+{
+    QFETCH(QString, path);
+    const bool loads = programLoads(path);
+    TableFonts fonts;
+    TestFileCheck check(fonts);
+    QCOMPARE(hasError(check.check(path)), !loads);
+    const Run run = runChecker({ path });
+    QCOMPARE(run.status == 2, !loads);
+    QVERIFY(run.status >= 0 && run.status <= 2);
+}
+
+// Every prefix of a sample test and every byte of it replaced by a quote, a comma, a line end
+// or a letter: files the editor never writes, at every place.
+void CheckerAgreementTest::cutAndChangedFilesAgree()
+{
+    const QByteArray sample
+        = Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/examples/biology.tst"));
+    QVERIFY(sample.size() > 100);
+    const QString path = m_dir.filePath(QStringLiteral("changed.tst"));
+    TableFonts fonts;
+    TestFileCheck check(fonts);
+    int refused = 0;
+    auto agree = [&](const QByteArray &bytes) {
+        Fixtures::writeFile(m_dir, QStringLiteral("changed.tst"), bytes);
+        const bool loads = programLoads(path);
+        refused += loads ? 0 : 1;
+        return hasError(check.check(path)) == !loads;
+    };
+    for (qsizetype n = 0; n < sample.size(); ++n)
+        QVERIFY2(agree(sample.left(n)), qPrintable(QStringLiteral("cut at %1").arg(n)));
+    for (qsizetype i = 0; i < sample.size(); i += 3) {
+        for (char c : { '"', ',', '\n', 'x' }) {
+            QByteArray bytes = sample;
+            bytes[i] = c;
+            QVERIFY2(agree(bytes), qPrintable(QStringLiteral("byte %1 made %2").arg(i).arg(c)));
+        }
+    }
+    QVERIFY(refused > sample.size() / 2);
+}
+
+void CheckerAgreementTest::listFilesAgree_data()
+{
+    QTest::addColumn<QString>("path");
+    // The fuzzer names the inputs it keeps by their contents, without a suffix.
+    const QStringList paths
+        = corpus({ QStringLiteral("tests/data/hostile") }, { QStringLiteral("*.dat") })
+        + corpus({ QStringLiteral("fuzz/corpus/fuzz_listfile") }, { QStringLiteral("*") });
+    QVERIFY(paths.size() >= 5);
+    for (const QString &path : paths)
+        QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path;
+}
+
+void CheckerAgreementTest::listFilesAgree()
+{
+    QFETCH(QString, path);
+    CatalogueCheck check;
+    QCOMPARE(hasError(check.check(path)), !programReadsList(path));
+}
+
+void CheckerAgreementTest::exitStatus_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("status");
+    Fixtures::Test test;
+    test.questions = { Fixtures::Question(), Fixtures::Question() };
+    QTest::newRow("notes only") << Fixtures::testFile(test) << 0;
+    test.timeLimit = -1;
+    QTest::newRow("a warning") << Fixtures::testFile(test) << 1;
+    QTest::newRow("an error") << Fixtures::testFile(test).left(40) << 2;
+}
+
+void CheckerAgreementTest::exitStatus()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, status);
+    const QString path = Fixtures::writeFile(m_dir, QStringLiteral("status.tst"), bytes);
+    const Run run = runChecker({ path });
+    QCOMPARE(run.status, status);
+    QVERIFY(run.err.isEmpty());
+    // One line per finding, each in the compilers' form, then the summary line.
+    const QStringList lines
+        = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(lines.size() >= 2);
+    const QRegularExpression form(QStringLiteral("^") + QRegularExpression::escape(path)
+        + QStringLiteral("(:\\d+: (ошибка|предупреждение)|: заметка): \\S"));
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        QVERIFY2(form.match(lines.at(i)).hasMatch(), qPrintable(lines.at(i)));
+    QVERIFY(lines.last().startsWith(path + QStringLiteral(": ")));
+}
+
+void CheckerAgreementTest::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("nothing to check") << QStringList();
+    QTest::newRow("unknown option")
+        << QStringList { QStringLiteral("--strict"), QStringLiteral("a.tst") };
+    QTest::newRow("catalogue twice")
+        << QStringList { QStringLiteral("--catalogue"), QStringLiteral("--catalogue") };
+    QTest::newRow("empty catalogue path") << QStringList { QStringLiteral("--catalogue=") };
+}
+
+void CheckerAgreementTest::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    const Run run = runChecker(arguments);
+    QCOMPARE(run.status, 64);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY(run.err.startsWith("erudan-check: "));
+}
+
+void CheckerAgreementTest::helpAndVersion()
+{
+    const Run help = runChecker({ QStringLiteral("--help") });
+    QCOMPARE(help.status, 0);
+    QVERIFY(QString::fromUtf8(help.out).startsWith(QStringLiteral("Использование: erudan-check")));
+    const Run version = runChecker({ QStringLiteral("--version") });
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out, QByteArray("erudan-check " ERUDAN_VERSION "\n"));
+}
+
+// --catalogue with a folder, a file and nothing (the program's own place: the folder the setting
+// names, else the default one), then each named test.
+void CheckerAgreementTest::catalogueAndItsTests()
+{
+    Fixtures::Test test;
+    test.questions = { Fixtures::Question(), Fixtures::Question() };
+    test.timeLimit = -1; // a warning in the test, none in the list
+    const QString testPath
+        = Fixtures::writeFile(m_dir, QStringLiteral("cat/тест.tst"), Fixtures::testFile(test));
+    const QByteArray list
+        = "1\r\n\"Алгебра\"\r\n1\r\n\"Тест\"\r\n\"" + Fixtures::cp1251(testPath) + "\"\r\n0\r\n";
+    const QString listPath = Fixtures::writeFile(m_dir, QStringLiteral("cat/spisok.dat"), list);
+    const QString home = m_dir.filePath(QStringLiteral("home"));
+    const QString homeList
+        = Fixtures::writeFile(m_dir, QStringLiteral("home/erudan/spisok.dat"), list);
+    // The setting moves the catalogue away from the default folder, which holds none here.
+    const QString config = m_dir.filePath(QStringLiteral("config"));
+    Fixtures::writeFile(m_dir, QStringLiteral("config/erudan/erudan.conf"),
+        "[Catalogue]\nFolder=" + m_dir.filePath(QStringLiteral("cat")).toUtf8() + "\n");
+
+    struct Case
+    {
+        QStringList arguments;
+        QString dataHome;
+        QString configHome; // empty: the suite's own, which names no folder
+        QString checked;
+    };
+    const QString nowhere = m_dir.filePath(QStringLiteral("nowhere"));
+    for (const Case &c : {
+             Case { { QStringLiteral("--catalogue"), m_dir.filePath(QStringLiteral("cat")) }, home,
+                 QString(), listPath },
+             Case { { QStringLiteral("--catalogue=") + listPath }, home, QString(), listPath },
+             Case { { QStringLiteral("--catalogue") }, home, QString(), homeList },
+             Case { { QStringLiteral("--catalogue") }, nowhere, config, listPath },
+         }) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), c.dataHome);
+        if (!c.configHome.isEmpty())
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), c.configHome);
+        process.setProcessEnvironment(env);
+        process.start(Checker, c.arguments);
+        QVERIFY(process.waitForFinished(60000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY2(out.contains(c.checked + QStringLiteral(": заметка: предметов 1, тестов 1")),
+            qPrintable(out));
+        QVERIFY2(out.contains(testPath + QStringLiteral(":5: предупреждение: ")), qPrintable(out));
+    }
+}
+
+void CheckerAgreementTest::jsonHasTheSameFindings()
+{
+    Fixtures::Test test;
+    Fixtures::Question q;
+    q.rightAnswer = 1;
+    q.answers = { QStringLiteral("Да"), QStringLiteral("Нет") };
+    test.questions = { q, q };
+    test.questions[1].rightAnswer = 3; // hidden: two answers shown
+    const QString path
+        = Fixtures::writeFile(m_dir, QStringLiteral("json.tst"), Fixtures::testFile(test));
+    const Run text = runChecker({ path });
+    const Run json = runChecker({ QStringLiteral("--json"), path });
+    QCOMPARE(json.status, text.status);
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json.out, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(doc[QStringLiteral("status")].toInt(), 1);
+    const QJsonArray files = doc[QStringLiteral("files")].toArray();
+    QCOMPARE(files.size(), 1);
+    const QJsonArray findings = files.at(0)[QStringLiteral("findings")].toArray();
+    const QStringList textLines
+        = QString::fromUtf8(text.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(findings.size(), textLines.size() - 1);
+    bool hidden = false;
+    for (const QJsonValue &v : findings) {
+        const QJsonObject f = v.toObject();
+        QCOMPARE(f[QStringLiteral("file")].toString(), path);
+        QVERIFY(textLines.contains(
+            QStringLiteral("%1%2: %3: %4")
+                .arg(path,
+                    f[QStringLiteral("line")].isNull()
+                        ? QString()
+                        : QStringLiteral(":%1").arg(f[QStringLiteral("line")].toInt()),
+                    f[QStringLiteral("severity")].toString() == QLatin1String("note")
+                        ? QStringLiteral("заметка")
+                        : QStringLiteral("предупреждение"),
+                    f[QStringLiteral("message")].toString())));
+        if (f[QStringLiteral("code")].toString() == QLatin1String("right-answer-hidden")) {
+            hidden = true;
+            QCOMPARE(f[QStringLiteral("line")].toInt(), paramLine(2, 2, TestFile::RightAnswer));
+            QCOMPARE(f[QStringLiteral("question")].toInt(), 2);
+            QCOMPARE(f[QStringLiteral("severity")].toString(), QStringLiteral("warning"));
+        }
+    }
+    QVERIFY(hidden);
+}
+
+// A known password, and its codes, appear in no output of any kind: a clean test, one with
+// warnings, one refused for a password code, one cut off among the codes, through a catalogue,
+// as text and as JSON.
+void CheckerAgreementTest::passwordNeverShown()
+{
+    const QString password = QStringLiteral("ЁжЩяю");
+    QList<int> codes;
+    for (QChar c : password)
+        codes << Cp1251::codeOf(c);
+    QCOMPARE(codes, (QList<int> { 168, 230, 217, 255, 254 }));
+
+    Fixtures::Test test;
+    test.title = QStringLiteral("Закрытый");
+    test.passwordOn = 1;
+    test.password = password;
+    test.questions = { Fixtures::Question(), Fixtures::Question() };
+    const QByteArray clean = Fixtures::testFile(test);
+    test.timeLimit = -3;
+    test.askCount = 9;
+    const QByteArray warned = Fixtures::testFile(test);
+    QList<QByteArray> fields = clean.split('\n');
+    fields[headerLine(9) - 1] = "1e9\r"; // the fourth code cannot be typed; the others stand
+    const QByteArray untypable = fields.join('\n');
+    const QByteArray cut = clean.left(clean.indexOf("255") + 3);
+
+    QStringList paths;
+    for (const auto &[name, bytes] : { std::pair { "clean", clean }, std::pair { "warned", warned },
+             std::pair { "untypable", untypable }, std::pair { "cut", cut } })
+        paths << Fixtures::writeFile(
+            m_dir, QStringLiteral("password/%1.tst").arg(QString::fromLatin1(name)), bytes);
+    QByteArray list = "1\r\n\"Закрытые\"\r\n" + QByteArray::number(paths.size()) + "\r\n";
+    for (const QString &path : paths)
+        list += "\"Закрытый\"\r\n\"" + Fixtures::cp1251(path) + "\"\r\n0\r\n";
+    const QString listPath
+        = Fixtures::writeFile(m_dir, QStringLiteral("password/spisok.dat"), list);
+
+    QList<QStringList> runs;
+    for (const QString &path : paths) {
+        runs << QStringList { path } << QStringList { QStringLiteral("--json"), path };
+    }
+    runs << QStringList { QStringLiteral("--catalogue=") + listPath }
+         << QStringList { QStringLiteral("--json"), QStringLiteral("--catalogue=") + listPath };
+    QSet<int> statuses;
+    for (const QStringList &arguments : runs) {
+        const Run run = runChecker(arguments);
+        statuses.insert(run.status);
+        const QByteArray all = run.out + run.err;
+        QVERIFY(!all.isEmpty());
+        const QString text = QString::fromUtf8(all);
+        QVERIFY2(!text.contains(password, Qt::CaseInsensitive), qPrintable(arguments.join(' ')));
+        QVERIFY(!all.contains(Fixtures::cp1251(password)));
+        for (int code : codes) {
+            const QRegularExpression number(QStringLiteral("(?<![0-9.])%1(?![0-9])").arg(code));
+            QVERIFY2(!number.match(text).hasMatch(),
+                qPrintable(
+                    QStringLiteral("%1 in the output of %2").arg(code).arg(arguments.join(' '))));
+        }
+    }
+    QCOMPARE(statuses, (QSet<int> { 0, 1, 2 }));
+}
+
+QTEST_GUILESS_MAIN(CheckerAgreementTest)
+#include "tst_checker_agreement.moc"

@@ -1,0 +1,270 @@
+// The windows on a real X display, run by with-xvfb.sh once without and once with a window
+// manager (ERUDAN_EXPECT_WM says which): the catalogue activated over a maximised test window,
+// the result window and the about box minimised by the window manager, and where the result
+// window stands. Each check saves a screenshot of the whole screen,
+// x11-<ERUDAN_X11_VARIANT>-<name>.png, in ERUDAN_X11_SHOTS.
+#include "about/frmAbout.h"
+#include "app/frmGlobal.h"
+#include "core/GlobalModul.h"
+#include "core/Twips.h"
+#include "result/frmResult.h"
+#include "support/Fixtures.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QWindow>
+#include <QtTest>
+
+namespace {
+
+constexpr int WaitMs = 10000; // the longest the X server and the window manager may take
+
+bool withManager()
+{
+    return qgetenv("ERUDAN_EXPECT_WM") == "1";
+}
+
+void shoot(QWidget *repaintFirst, const QString &name)
+{
+    if (repaintFirst)
+        repaintFirst->window()->repaint();
+    QCoreApplication::processEvents();
+    const QString path = qEnvironmentVariable("ERUDAN_X11_SHOTS") + QStringLiteral("/x11-")
+        + qEnvironmentVariable("ERUDAN_X11_VARIANT") + QLatin1Char('-') + name
+        + QStringLiteral(".png");
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(path));
+    qInfo("screenshot %s", qPrintable(path));
+}
+
+// Minimises a window as a window manager's minimise button does; without a window manager
+// only the program's own request is there to make.
+void minimise(QWidget *w)
+{
+    if (withManager())
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                     { QStringLiteral("windowminimize"), QString::number(w->winId()) }),
+            0);
+    else
+        w->showMinimized();
+}
+
+bool shownAndNotMinimised(QWidget *w)
+{
+    return w->isVisible() && !w->isMinimized() && w->windowHandle()
+        && w->windowHandle()->isExposed();
+}
+
+// Counts the times a window became minimised, however briefly.
+class MinimisedSpy : public QObject
+{
+public:
+    explicit MinimisedSpy(QWidget *w)
+        : QObject(w)
+    {
+        w->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowStateChange
+            && static_cast<QWidget *>(watched)->isMinimized())
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+class X11WindowsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void catalogueOverMaximisedTestWindow();
+    void resultWindowCentredAndNeverMinimised();
+    void aboutBoxNeverMinimised();
+
+private:
+    frmTestForm *openTest(const Fixtures::Test &test);
+
+    QTemporaryDir m_dir;
+    GlobalModul m_state;
+    ScriptedDialogs m_dialogs;
+    frmGlobal *m_frame = nullptr;
+};
+
+void X11WindowsTest::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY(m_dir.isValid());
+    // The catalogue's default list, in the test's own folder.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
+}
+
+void X11WindowsTest::init()
+{
+    m_state = GlobalModul();
+    m_frame = new frmGlobal(m_state, m_dialogs);
+    m_frame->setEndProgram([] { QFAIL("the program was ended"); });
+    m_frame->showAtStartUp();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame, WaitMs));
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame, WaitMs));
+}
+
+void X11WindowsTest::cleanup()
+{
+    if (frmAbout *about = frmAbout::instance())
+        about->close();
+    delete m_frame;
+    m_frame = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+frmTestForm *X11WindowsTest::openTest(const Fixtures::Test &test)
+{
+    m_state.TestFilePath
+        = Fixtures::writeFile(m_dir, test.title + QStringLiteral(".tst"), Fixtures::testFile(test));
+    m_frame->openNewTestWindow();
+    return qobject_cast<frmTestForm *>(
+        m_frame->mdiArea()->subWindowList().value(m_frame->mdiArea()->subWindowList().size() - 1));
+}
+
+void X11WindowsTest::catalogueOverMaximisedTestWindow()
+{
+    Fixtures::Test t;
+    t.title = QStringLiteral("Физика");
+    t.questions = { Fixtures::Question(), Fixtures::Question() };
+    frmTestForm *test = openTest(t);
+    QVERIFY(test && test->isMaximized());
+    m_frame->findChild<QAction *>(QStringLiteral("mnuSpisok"))->trigger();
+    frmSpisok *catalogue = m_frame->catalogue();
+    QVERIFY(catalogue);
+    const QSize own(Twips::toPixels(frmSpisok::OuterWidth, catalogue->logicalDpiX()),
+        Twips::toPixels(frmSpisok::OuterHeight, catalogue->logicalDpiY()));
+    const QPoint place = catalogue->pos();
+
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(m_frame->mdiArea()->currentSubWindow(), catalogue);
+        QVERIFY(!catalogue->isMaximized());
+        QCOMPARE(catalogue->size(), own);
+        QCOMPARE(catalogue->pos(), place);
+        QVERIFY(catalogue->widget()->y() > 0); // its own title bar above it
+        QVERIFY(test->isMaximized());
+        shoot(catalogue,
+            round == 0 ? QStringLiteral("catalogue-opened-over-maximised")
+                       : QStringLiteral("catalogue-chosen-over-maximised"));
+        // Back to the test window, then the catalogue again from its "&Окно" menu.
+        m_frame->mdiArea()->setActiveSubWindow(test);
+        QMenu *windows = test->findChild<QMenu *>(QStringLiteral("mnuWindow"));
+        Q_EMIT windows->aboutToShow();
+        const QList<QAction *> entries = windows->actions();
+        for (QAction *entry : entries) {
+            if (entry->text().endsWith(QStringLiteral("Редактор списка")))
+                entry->trigger();
+        }
+    }
+}
+
+void X11WindowsTest::resultWindowCentredAndNeverMinimised()
+{
+    Fixtures::Test t;
+    t.title = QStringLiteral("Замок");
+    t.questions = { Fixtures::Question() };
+    t.passwordOn = 1;
+    t.password = QStringLiteral("ключ");
+    frmTestForm *test = openTest(t);
+    QVERIFY(test);
+
+    enum Phase { Showing, Minimising, Done } phase = Showing;
+    QRect frameSeen;
+    QRect screen;
+    int minimisedTimes = 0;
+    int paintsBefore = 0;
+    bool restored = false;
+    MinimisedSpy *spy = nullptr;
+    const QDeadlineTimer deadline(3 * WaitMs);
+    ModalDriver<frmResult> driver([&](frmResult *w) {
+        if (!spy)
+            spy = new MinimisedSpy(w);
+        const bool late = deadline.hasExpired();
+        if (phase == Showing) {
+            // Framed by the window manager, and centred again by the frame.
+            const bool framed = !withManager() || w->frameGeometry().size() != w->size();
+            if (!late && !(shownAndNotMinimised(w) && framed))
+                return;
+            frameSeen = w->frameGeometry();
+            screen = w->screen()->geometry();
+            shoot(w, QStringLiteral("result-shown"));
+            paintsBefore = w->paintCount();
+            minimise(w);
+            phase = Minimising;
+            return;
+        }
+        if (phase == Minimising) {
+            // Back, and painted again since: its grade is on the screen once more.
+            const bool wasMinimised = !withManager() || spy->count > 0;
+            if (!late
+                && !(wasMinimised && shownAndNotMinimised(w) && w->paintCount() > paintsBefore))
+                return;
+            minimisedTimes = spy->count;
+            restored = shownAndNotMinimised(w);
+            shoot(w, QStringLiteral("result-after-minimise"));
+            phase = Done;
+            w->findChild<QLineEdit *>(QStringLiteral("txtPassword"))
+                ->setText(QStringLiteral("ключ"));
+            QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+        }
+    });
+    test->findChild<QAction *>(QStringLiteral("mnuStart"))->trigger();
+    driver.start();
+    test->findChild<QPushButton *>(QStringLiteral("cmdNext"))->click(); // the one question
+    QCOMPARE(phase, Done);
+    QVERIFY(!deadline.hasExpired());
+    QVERIFY(restored);
+    if (withManager())
+        QVERIFY(minimisedTimes > 0); // the window manager did minimise it
+    // Centred by its outer size, frame included (a pixel either way from rounding twips).
+    QVERIFY2(qAbs(frameSeen.center().x() - screen.center().x()) <= 1
+            && qAbs(frameSeen.center().y() - screen.center().y()) <= 1,
+        qPrintable(QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
+                       .arg(frameSeen.x())
+                       .arg(frameSeen.y())
+                       .arg(frameSeen.width())
+                       .arg(frameSeen.height())
+                       .arg(screen.width())
+                       .arg(screen.height())));
+}
+
+void X11WindowsTest::aboutBoxNeverMinimised()
+{
+    frmAbout::showAbout();
+    QPointer<frmAbout> box = frmAbout::instance();
+    QVERIFY(box);
+    QVERIFY(QTest::qWaitForWindowExposed(box, WaitMs));
+    // Its texts come in by an animation that runs to its end in one go; the screenshot after the
+    // minimise shows them all.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        box->findChild<QWidget *>(QStringLiteral("lbl8"))->isVisible(), WaitMs);
+    auto *spy = new MinimisedSpy(box);
+    minimise(box);
+    if (withManager())
+        QTRY_VERIFY_WITH_TIMEOUT(spy->count > 0, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(box && shownAndNotMinimised(box), WaitMs);
+    shoot(box, QStringLiteral("about-after-minimise"));
+}
+
+QTEST_MAIN(X11WindowsTest)
+#include "x11_windows.moc"
