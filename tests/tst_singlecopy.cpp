@@ -127,7 +127,9 @@ private Q_SLOTS:
 
 private:
     QProcess *start();
+#ifdef Q_OS_UNIX
     QProcess *startAs(uid_t user, const QString &tmp);
+#endif
 
     std::unique_ptr<QTemporaryDir> m_runtime;
     QString m_lockPath;
@@ -275,6 +277,7 @@ void SingleCopyTest::crashedCopyLeavesNoBlock()
     QCOMPARE(next->state(), QProcess::Running);
 }
 
+#ifdef Q_OS_UNIX
 QProcess *SingleCopyTest::startAs(uid_t user, const QString &tmp)
 {
     const QString home = tmp + QStringLiteral("/home-") + QString::number(user);
@@ -296,6 +299,7 @@ QProcess *SingleCopyTest::startAs(uid_t user, const QString &tmp)
     m_started.push_back(std::move(process));
     return m_started.back().get();
 }
+#endif
 
 // Where the lock goes: the runtime folder when it is private, else the user's own folder in the
 // temporary folder, else nowhere (and the program starts without the check).
