@@ -190,8 +190,10 @@ run_tests() {
     mkdir -p "$fonts"
     ln -sf /usr/share/fonts/truetype/liberation/*.ttf /usr/share/fonts/truetype/dejavu/*.ttf "$fonts"/
     export QT_QPA_FONTDIR="Z:$fonts"
-    echo "Not run under Wine: e2e and x11_frame_* (they start programs natively and look at"
-    echo "them through X11), the benchmarks and fuzz targets (not built for Windows)."
+    echo "Not run under Wine: e2e and x11_* (they start programs natively and look at them"
+    echo "through X11), the benchmarks and fuzz targets (not built for Windows), and"
+    echo "tst_cataloguefolder (it gives the catalogue setting as XDG settings files; Windows"
+    echo "reads it from the registry)."
     local started=$SECONDS
     ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 300 \
         "${ctest_args[@]}"

@@ -22,7 +22,7 @@ using namespace CheckerFixtures;
 
 namespace {
 
-const QString Checker = QStringLiteral(ERUDAN_BINARY_DIR "/erudan-check");
+const QString Checker = QStringLiteral(ERUDAN_BINARY_DIR "/erudan-check" ERUDAN_EXE_SUFFIX);
 
 struct Run
 {
@@ -269,8 +269,10 @@ void CheckerAgreementTest::catalogueAndItsTests()
              Case { { QStringLiteral("--catalogue"), m_dir.filePath(QStringLiteral("cat")) }, home,
                  QString(), listPath },
              Case { { QStringLiteral("--catalogue=") + listPath }, home, QString(), listPath },
+#ifndef Q_OS_WIN // where the default folder and the setting are not XDG ones
              Case { { QStringLiteral("--catalogue") }, home, QString(), homeList },
              Case { { QStringLiteral("--catalogue") }, nowhere, config, listPath },
+#endif
          }) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -511,7 +511,12 @@ void ListFileTest::staleLockIsTakenOver_data()
     // gone. The record is taken from a lock this program makes, with the number of a child that was
     // killed.
     QProcess child;
+#ifdef Q_OS_WIN
+    // No sleep there: this test program, which lists its functions and ends.
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("-functions") });
+#else
     child.start(QStringLiteral("sleep"), { QStringLiteral("60") });
+#endif
     QVERIFY(child.waitForStarted());
     const qint64 pid = child.processId();
     child.kill();
