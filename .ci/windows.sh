@@ -19,12 +19,13 @@ export ERUDAN_JOBS=${ERUDAN_JOBS:-$cores}
 started=$SECONDS
 
 # CPU time of each step (seconds of one core, user + system), measured on the 15-core machine
-# where this stage was written: Qt 2654 s (345 s there with 12 jobs), the program and its tests
-# 273 s, the tests under Wine 109 s one after another, the package 11 s. A step is estimated at
-# its CPU time divided by the cores, plus a quarter and half a minute.
+# where this stage was written: Qt 2654 s (345 s there with 12 jobs; 1378 s with 2 jobs pinned
+# to 2 cores), the program and its tests 321 s, the tests under Wine 233 s one after another
+# (the longest alone 95 s), the package 11 s. A step is estimated at its CPU time divided by the
+# cores, plus a quarter and half a minute.
 qt_cpu=2700
-program_cpu=300
-tests_cpu=250
+program_cpu=350
+tests_cpu=400
 package_cpu=60
 estimate() { echo $(($1 * 5 / 4 / cores + 30)); }
 
@@ -90,6 +91,8 @@ fi
 run_step "Qt for Windows" "$qt_need" "erudan.exe, the tests under Wine, the .zip" qt
 run_step "erudan.exe and the test programs" "$(estimate $program_cpu)" \
     "the tests under Wine, the .zip" build
-run_step "the tests under Wine" "$(estimate $tests_cpu)" "the .zip" test
+tests_need=$(estimate $tests_cpu)
+[ "$tests_need" -ge 150 ] || tests_need=150 # the longest test takes its time on any machine
+run_step "the tests under Wine" "$tests_need" "the .zip" test
 run_step "the .zip, checked and started under Wine" "$(estimate $package_cpu)" "nothing else" package
 note "Windows stage: complete in $(minutes $((SECONDS - started)))"
