@@ -35,6 +35,8 @@ private Q_SLOTS:
     void gradeFollowsTheShareBounds();
     void gradeOfOddCounts_data();
     void gradeOfOddCounts();
+    void gradeOfARun_data();
+    void gradeOfARun();
     void captionForm_data();
     void captionForm();
     void passwordCheck_data();
@@ -92,6 +94,35 @@ void ResultGradeTest::gradeOfOddCounts()
     QFETCH(double, ask);
     QFETCH(int, grade);
     QCOMPARE(Result::grade(right, ask), grade);
+}
+
+// The grade of a run read from its counters, as the result window shows it; ten questions
+// asked is the school's scale.
+void ResultGradeTest::gradeOfARun_data()
+{
+    QTest::addColumn<GeneralValue>("right");
+    QTest::addColumn<GeneralValue>("asked");
+    QTest::addColumn<int>("grade");
+    const int grades[] = { 2, 2, 2, 2, 2, 3, 3, 4, 4, 5, 5 };
+    for (int right = 0; right <= 10; ++right)
+        QTest::addRow("%d of 10", right)
+            << GeneralValue::number(right) << GeneralValue::number(10) << grades[right];
+    QTest::newRow("1 of 1") << GeneralValue::number(1) << GeneralValue::number(1) << 5;
+    QTest::newRow("none of 1, counter never set") << GeneralValue() << GeneralValue::number(1) << 2;
+    QTest::newRow("33 of 50") << GeneralValue::number(33) << GeneralValue::number(50) << 3;
+    QTest::newRow("34 of 50") << GeneralValue::number(34) << GeneralValue::number(50) << 3;
+    QTest::newRow("35 of 50") << GeneralValue::number(35) << GeneralValue::number(50) << 4;
+}
+
+void ResultGradeTest::gradeOfARun()
+{
+    QFETCH(GeneralValue, right);
+    QFETCH(GeneralValue, asked);
+    QFETCH(int, grade);
+    RunState state;
+    state[RunState::RightCount] = right;
+    state[RunState::AskCount] = asked;
+    QCOMPARE(Result::grade(state), grade);
 }
 
 void ResultGradeTest::captionForm_data()
