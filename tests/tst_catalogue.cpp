@@ -175,11 +175,24 @@ void CatalogueWindowTest::windowAndMenus()
     QCOMPARE(frmSpisok::placementTwips({ 14400, 10800 }), QPointF(3637.5, 1800));
     QCOMPARE(w->pos(), QPoint(Twips::toPixels(3637.5, dpiX), Twips::toPixels(1800, dpiY)));
 
-    for (const char *name :
-        { "lblPredmet", "Label1", "lstPredmet", "lstTest", "cmdOk", "cmdSave", "cmdCancel" }) {
-        QWidget *c = w->findChild<QWidget *>(name);
-        QVERIFY2(c, name);
-        QCOMPARE(c->geometry(), Twips::rectToPixels(frmSpisok::controlTwips(name), dpiX, dpiY));
+    // The design places of the controls, in twips.
+    const struct
+    {
+        const char *name;
+        QRectF twips;
+    } places[] = {
+        { "lblPredmet", { 150, 120, 2895, 255 } },
+        { "Label1", { 3195, 120, 3660, 255 } },
+        { "lstPredmet", { 100, 480, 3000, 3900 } },
+        { "lstTest", { 3150, 480, 3750, 3900 } },
+        { "cmdOk", { 100, 4500, 2215, 375 } },
+        { "cmdSave", { 2400, 4500, 2215, 375 } },
+        { "cmdCancel", { 4710, 4500, 2215, 375 } },
+    };
+    for (const auto &place : places) {
+        QWidget *c = w->findChild<QWidget *>(place.name);
+        QVERIFY2(c, place.name);
+        QCOMPARE(c->geometry(), Twips::rectToPixels(place.twips, dpiX, dpiY));
     }
     QVERIFY(!button("cmdSave")->isEnabled());
     QCOMPARE(button("cmdOk")->toolTip(), QStringLiteral("Открывает текущий тест"));
