@@ -1,4 +1,5 @@
 #include "runner/QuestionLayout.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 
@@ -350,5 +351,5 @@ void QuestionLayoutTest::pictureFitting()
     QCOMPARE(g.picQuest, QRectF(120, 600, 900, 600));
 }
 
-QTEST_GUILESS_MAIN(QuestionLayoutTest)
+ERUDAN_TEST_GUILESS_MAIN(QuestionLayoutTest)
 #include "tst_questionlayout.moc"

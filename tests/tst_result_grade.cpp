@@ -3,6 +3,7 @@
 #include "result/frmResult.h"
 #include "runner/TestFile.h"
 #include "support/Fixtures.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 
@@ -196,5 +197,5 @@ void ResultGradeTest::centredOnTheScreen()
         frmResult::centredOrigin(QSizeF(19200, 15360), QSizeF(6450, 5760)), QPointF(6375, 4800));
 }
 
-QTEST_MAIN(ResultGradeTest)
+ERUDAN_TEST_MAIN(ResultGradeTest)
 #include "tst_result_grade.moc"

@@ -2,6 +2,7 @@
 #include "core/GlobalModul.h"
 #include "core/Rounding.h"
 #include "core/RunState.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 
@@ -159,5 +160,5 @@ void RunStateTest::convertsForProgressBar()
     QCOMPARE(GeneralValue().toFloat(), 0.0f);
 }
 
-QTEST_GUILESS_MAIN(RunStateTest)
+ERUDAN_TEST_GUILESS_MAIN(RunStateTest)
 #include "tst_runstate.moc"

@@ -1,8 +1,9 @@
 // The question display of the test window: caption, rows, answer shuffle, fonts, pictures.
 
-#include "TestFormHarness.h"
+#include "support/TestFormHarness.h"
 
 #include "core/RandomSource.h"
+#include "support/TestMain.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -331,5 +332,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFormDisplayTest)
+ERUDAN_TEST_MAIN(TestFormDisplayTest)
 #include "tst_testform_display.moc"
