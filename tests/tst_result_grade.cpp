@@ -26,6 +26,15 @@ RunState stateWithPassword(const QString &password)
     return state;
 }
 
+// The counters of a finished run.
+RunState counted(const GeneralValue &right, const GeneralValue &asked)
+{
+    RunState state;
+    state[RunState::RightCount] = right;
+    state[RunState::AskCount] = asked;
+    return state;
+}
+
 } // namespace
 
 class ResultGradeTest : public QObject
@@ -120,10 +129,7 @@ void ResultGradeTest::gradeOfARun()
     QFETCH(GeneralValue, right);
     QFETCH(GeneralValue, asked);
     QFETCH(int, grade);
-    RunState state;
-    state[RunState::RightCount] = right;
-    state[RunState::AskCount] = asked;
-    QCOMPARE(Result::grade(state), grade);
+    QCOMPARE(Result::grade(counted(right, asked)), grade);
 }
 
 void ResultGradeTest::captionForm_data()
@@ -146,10 +152,7 @@ void ResultGradeTest::captionForm()
     QFETCH(GeneralValue, right);
     QFETCH(GeneralValue, ask);
     QFETCH(QString, caption);
-    RunState state;
-    state[RunState::RightCount] = right;
-    state[RunState::AskCount] = ask;
-    QCOMPARE(Result::caption(state), caption);
+    QCOMPARE(Result::caption(counted(right, ask)), caption);
 }
 
 void ResultGradeTest::passwordCheck_data()
