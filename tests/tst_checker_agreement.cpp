@@ -282,7 +282,7 @@ void CheckerAgreementTest::catalogueAndItsTests()
             env.insert(QStringLiteral("XDG_CONFIG_HOME"), c.configHome);
         process.setProcessEnvironment(env);
         process.start(Checker, c.arguments);
-        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(process.waitForFinished(60000), qPrintable(process.errorString()));
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         QCOMPARE(process.exitCode(), 1);
         QVERIFY2(out.contains(c.checked + QStringLiteral(": заметка: предметов 1, тестов 1")),
