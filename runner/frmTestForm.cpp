@@ -7,6 +7,7 @@
 #include "core/Rounding.h"
 #include "core/Twips.h"
 #include "result/frmResult.h"
+#include "runner/AnswerShuffle.h"
 #include "runner/PictureFile.h"
 #include "runner/TestFormWidgets.h"
 #include "runner/TextWrap.h"
@@ -114,7 +115,8 @@ frmTestForm::frmTestForm(
     , m_shared(shared)
     , m_dialogs(dialogs)
     , m_frame(frame)
-    , m_run(m_state, m_test, *this, randomSource())
+    , m_random(randomSource())
+    , m_run(m_state, m_test, *this, m_random)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
@@ -558,25 +560,8 @@ void frmTestForm::showPicture(int r)
 void frmTestForm::RandomOtv()
 {
     const int r = currentRow();
-    RandomSource &random = randomSource();
-    random.reseedFromTimeOfDay();
-    auto &order = m_state.AnswerOrder;
-    order[0] = int16_t(roundClamped(m_test.param(r, TestFile::RightAnswer), -32768, 32767));
-    // Only five answers exist, whatever the file says.
-    const int n = roundClamped(double(m_test.param(r, TestFile::LastAnswerIndex)) + 1, 0, 5);
-    for (int p = 1; p <= 5; ++p)
-        order[size_t(p)] = int16_t(p);
-    for (int i = 1; i <= n; ++i) {
-        const int m = n + 1 - i;
-        const int j = qBound(1, random.pick(m), m);
-        std::swap(order[size_t(m)], order[size_t(j)]);
-    }
-    for (int p = 1; p <= 5; ++p) {
-        if (order[size_t(p)] - 1 == order[0]) {
-            order[0] = int16_t(p - 1);
-            break;
-        }
-    }
+    const auto &order = m_state.AnswerOrder = shuffleAnswers(m_test.param(r, TestFile::RightAnswer),
+        m_test.param(r, TestFile::LastAnswerIndex), m_random);
     for (int q = 0; q < RowCount; ++q)
         setBoxText(txtOtv[size_t(q)], m_test.text(r, order[size_t(q + 1)]));
 }

@@ -21,6 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class RandomSource;
 class StretchImage;
 class TestFormClient;
 struct GlobalModul;
@@ -120,6 +121,7 @@ private:
     DialogServices &m_dialogs;
     FrameServices &m_frame;
     TestFile m_test;
+    RandomSource &m_random;
     TestRun m_run;
     QuestionGeometry m_geometry;
     QSizeF m_pictureOwnSize;
