@@ -131,9 +131,9 @@ float clampedFloat(float v, float lo, float hi)
 //   (and 10 would pass for the no-run mark, which stops the countdown): the load fails. A row
 //   beyond the question's own answers loads as stored; it stays hidden and the question then
 //   scores nothing, as showing it has always done.
-// - QuestionKind: exactly 1 is a picture question, any other value a text question (0).
-//   Showing a question has always taken other values as text; with this the resize agrees and
-//   no longer lays out an empty picture frame beside a text question.
+// - QuestionKind: exactly 1 is a picture question, any other value a text question (0), so that
+//   showing a question and laying the window out again (isPictureQuestion) take it alike and no
+//   text question is laid out beside an empty picture frame.
 // - QuestionFontSize, AnswerFontSize: clamped into 1 to 1000 points, fractions kept: a size of
 //   0 or below cannot be shown, and a huge one would take memory without bound for its glyphs.
 // - QuestionColor, AnswerColor: outside 0 to 0xFFFFFF, black (0).

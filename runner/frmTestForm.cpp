@@ -437,7 +437,7 @@ void frmTestForm::relayout()
         return; // minimised or too small: everything stays where it was
     const int row = currentRow();
     const double last = m_test.param(row, TestFile::LastAnswerIndex);
-    if (m_test.param(row, TestFile::QuestionKind) == 0) {
+    if (!m_test.isPictureQuestion(row)) {
         QuestionLayout::TextTest(m_geometry, inner, last);
         picQuest->hide();
     } else {
@@ -518,7 +518,7 @@ void frmTestForm::RefreshQuest()
     RandomOtv();
     SetNumOtv(m_test.param(r, TestFile::LastAnswerIndex));
 
-    if (m_test.param(r, TestFile::QuestionKind) != 1) {
+    if (!m_test.isPictureQuestion(r)) {
         picQuest->hide();
         QuestionLayout::TextTest(
             m_geometry, innerSizeTwips(), m_test.param(r, TestFile::LastAnswerIndex));
@@ -544,13 +544,7 @@ void frmTestForm::showPicture(int r)
 
     const QSizeF stored(
         m_test.param(r, TestFile::PictureWidth), m_test.param(r, TestFile::PictureHeight));
-    QRectF &img = m_geometry.imgQuest;
-    img.setWidth(stored.width());
-    img.setHeight(stored.height());
-    const QSizeF frame = m_geometry.picInner();
-    img.moveLeft((frame.width() - img.width()) / 2);
-    img.moveTop((frame.height() - img.height()) / 2);
-
+    QuestionLayout::GrafScale(m_geometry, stored);
     QuestionLayout::GrafTest(m_geometry, innerSizeTwips(),
         m_test.param(r, TestFile::LastAnswerIndex), stored, m_pictureOwnSize);
     placeWidgets();
