@@ -294,15 +294,7 @@ void frmSpisok::RefreshSpisok()
 
 int frmSpisok::NumTestInSpisok() const
 {
-    const int r0 = m_lstTest->currentRow();
-    if (r0 < 0)
-        return 0;
-    const QString title = m_lstTest->item(r0)->text();
-    int k = 0;
-    for (int row = 0; row < r0; ++row)
-        if (m_lstTest->item(row)->text() == title)
-            ++k;
-    return m_model.recordOf(title, k, m_lstPredmet->currentRow());
+    return m_model.recordAt(m_lstPredmet->currentRow(), m_lstTest->currentRow());
 }
 
 void frmSpisok::subjectSelected()
