@@ -1,7 +1,8 @@
 #include "about/frmAbout.h"
 
-#include "core/KeepRestored.h"
 #include "core/Twips.h"
+#include "widgets/DesignLook.h"
+#include "widgets/KeepRestored.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -72,12 +73,6 @@ constexpr QRectF FrameTwips(120, 2640, 5775, 735);
 constexpr QRectF OkTwips(4320, 3600, 1575, 375);
 constexpr int FirstTickMilliseconds = 50;
 
-// The system colour of menus stands behind everything the box draws.
-QColor menuColour()
-{
-    return QApplication::palette("QMenu").color(QPalette::Window);
-}
-
 // A plain top-level widget is announced to screen readers as a mere filler; the about box is
 // a dialog.
 QAccessibleInterface *aboutBoxAccessible(const QString &className, QObject *object)
@@ -101,10 +96,8 @@ frmAbout::frmAbout(QWidget *parent)
     setWindowTitle(QStringLiteral("О программе"));
     setWindowIcon(QApplication::windowIcon());
 
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, menuColour());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    // The system colour of menus stands behind everything the box draws.
+    DesignLook::fillWithMenuColor(this);
 
     const QRect client = Twips::rectToPixels(ClientTwips, logicalDpiX(), logicalDpiY());
     setFixedSize(client.size());

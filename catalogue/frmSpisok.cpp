@@ -9,9 +9,9 @@
 #include "core/RecordFile.h"
 #include "core/Twips.h"
 #include "platform/Platform.h"
+#include "widgets/DesignLook.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -40,14 +40,6 @@ const ControlPlace Places[] = {
     { "cmdSave", { 2400, 4500, 2215, 375 } },
     { "cmdCancel", { 4710, 4500, 2215, 375 } },
 };
-
-QFont sansSerif(bool bold)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(9.75);
-    font.setBold(bold);
-    return font;
-}
 
 // The Delete key with no modifier, on the main block or on the keypad: the shortcut map takes
 // the keypad's Delete for the menu's Del, so the lists must take it as their own too.
@@ -82,10 +74,7 @@ frmSpisok::frmSpisok(
 void frmSpisok::createControls()
 {
     m_panel = new QWidget(this);
-    m_panel->setAutoFillBackground(true);
-    QPalette background = m_panel->palette();
-    background.setColor(QPalette::Window, QApplication::palette("QMenu").color(QPalette::Window));
-    m_panel->setPalette(background);
+    DesignLook::fillWithMenuColor(m_panel);
     m_panel->installEventFilter(this);
     setWidget(m_panel);
 
@@ -94,12 +83,12 @@ void frmSpisok::createControls()
     m_label1 = new QLabel(QStringLiteral("Список тестов по предмету:"), m_panel);
     m_label1->setObjectName(QStringLiteral("Label1"));
     for (QLabel *label : { m_lblPredmet, m_label1 })
-        label->setFont(sansSerif(true));
+        label->setFont(DesignLook::sansSerif(true));
 
     auto makeList = [this](const char *name, const QColor &textColour) {
         auto *list = new SingleRowList(m_panel);
         list->setObjectName(QLatin1String(name));
-        list->setFont(sansSerif(false));
+        list->setFont(DesignLook::sansSerif());
         list->setSortingEnabled(false);
         // One line each in one font: the rows are not measured one by one, which for the
         // largest lists took seconds.
@@ -128,7 +117,7 @@ void frmSpisok::createControls()
     auto makeButton = [this](const char *name, const QString &text) {
         auto *button = new QPushButton(text, m_panel);
         button->setObjectName(QLatin1String(name));
-        button->setFont(sansSerif(false));
+        button->setFont(DesignLook::sansSerif());
         // A focused button answers Enter itself; elsewhere Enter is cmdOk's.
         button->setAutoDefault(true);
         return button;

@@ -1,10 +1,11 @@
 #include "result/frmResult.h"
 
 #include "core/DialogServices.h"
-#include "core/KeepRestored.h"
 #include "core/RunState.h"
 #include "core/Twips.h"
 #include "result/Grade.h"
+#include "widgets/DesignLook.h"
+#include "widgets/KeepRestored.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -14,18 +15,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-
-namespace {
-
-QFont controlFont()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(9.75);
-    font.setBold(true);
-    return font;
-}
-
-} // namespace
 
 frmResult::frmResult(const RunState &state, DialogServices &dialogs, QWidget *parent)
     : QDialog(parent,
@@ -48,14 +37,14 @@ frmResult::frmResult(const RunState &state, DialogServices &dialogs, QWidget *pa
     // Created in tab order: OK first, then the password box.
     m_ok = new QPushButton(QStringLiteral("&Ok"), this);
     m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setFont(controlFont());
+    m_ok->setFont(DesignLook::sansSerif(true));
     m_ok->setGeometry(Twips::rectToPixels(okRectTwips(), dpiX, dpiY));
     m_ok->setDefault(true);
     m_ok->setAutoDefault(true);
 
     m_password = new QLineEdit(this);
     m_password->setObjectName(QStringLiteral("txtPassword"));
-    m_password->setFont(controlFont());
+    m_password->setFont(DesignLook::sansSerif(true));
     m_password->setGeometry(Twips::rectToPixels(passwordRectTwips(), dpiX, dpiY));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMaxLength(RunState::PasswordLength);

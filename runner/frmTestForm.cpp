@@ -11,6 +11,7 @@
 #include "runner/PictureFile.h"
 #include "runner/TestFormWidgets.h"
 #include "runner/TextWrap.h"
+#include "widgets/DesignLook.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -73,14 +74,6 @@ void setBoxText(QPlainTextEdit *box, const QString &text)
     box->setPlainText(text);
 }
 
-QFont designFont(double points, bool bold = false)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 // What a screen reader says for an answer's option button: its row and the answer beside it,
 // which on screen only their places tie together.
 QString answerOptionName(int row, const QString &answer)
@@ -97,12 +90,6 @@ QPlainTextEdit *makeTextBox(const QString &name, QWidget *parent)
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return box;
-}
-
-// The system colour of menus: the window's and the option buttons' background.
-QColor menuColor()
-{
-    return QApplication::palette("QMenu").color(QPalette::Window);
 }
 
 } // namespace
@@ -135,10 +122,8 @@ void frmTestForm::createControls()
 {
     m_client = new TestFormClient;
     m_client->setObjectName(QStringLiteral("client"));
-    m_client->setAutoFillBackground(true);
-    QPalette windowPalette = m_client->palette();
-    windowPalette.setColor(QPalette::Window, menuColor());
-    m_client->setPalette(windowPalette);
+    // The menu colour is the window's and the option buttons' background.
+    DesignLook::fillWithMenuColor(m_client);
     setWidget(m_client);
 
     lblQuest = new QLabel(m_client);
@@ -146,7 +131,7 @@ void frmTestForm::createControls()
     lblQuest->setAlignment(Qt::AlignCenter);
     lblQuest->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblQuest->setLineWidth(1);
-    lblQuest->setFont(designFont(12, true));
+    lblQuest->setFont(DesignLook::sansSerif(true, 12));
     lblQuest->setAutoFillBackground(true);
     QPalette labelPalette = lblQuest->palette();
     labelPalette.setColor(QPalette::Window, QColor(0, 255, 255));
@@ -155,7 +140,7 @@ void frmTestForm::createControls()
 
     cmdNext = new QPushButton(QStringLiteral("&Дальше"), m_client);
     cmdNext->setObjectName(QStringLiteral("cmdNext"));
-    cmdNext->setFont(designFont(9.75));
+    cmdNext->setFont(DesignLook::sansSerif());
     cmdNext->setDefault(true); // drawn as the default; Enter is routed by the key preview
     cmdNext->setEnabled(false);
     connect(cmdNext, &QPushButton::clicked, this, [this] { m_run.Next(); });
@@ -188,7 +173,7 @@ void frmTestForm::createControls()
         txtOtv[size_t(i)] = makeTextBox(QStringLiteral("txtOtv%1").arg(i), m_client);
         auto *option = new QRadioButton(QStringLiteral("№%1").arg(i + 1), m_client);
         option->setObjectName(QStringLiteral("optNum%1").arg(i));
-        option->setFont(designFont(9.75));
+        option->setFont(DesignLook::sansSerif());
         optNum[size_t(i)] = option;
         QPlainTextEdit *answer = txtOtv[size_t(i)];
         auto nameOption = [option, answer, i] {
