@@ -326,77 +326,92 @@ void frmSpisok::rightPressInTests(double yPixels)
 
 bool frmSpisok::eventFilter(QObject *watched, QEvent *event)
 {
+    bool handled = false;
     // The sub-window watches objects of its own too, some before the lists exist.
-    if (!m_lstPredmet || !m_lstTest)
-        return QMdiSubWindow::eventFilter(watched, event);
-    const bool inSubjects = watched == m_lstPredmet || watched == m_lstPredmet->viewport();
-    const bool inTests = watched == m_lstTest || watched == m_lstTest->viewport();
-
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (watched == m_panel) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Escape) {
-                m_cmdCancel->click();
-                return true;
-            }
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_cmdOk->isEnabled()) {
-                m_cmdOk->click();
-                return true;
-            }
+    if (m_lstPredmet && m_lstTest) {
+        if (watched == m_panel)
+            handled = panelKey(event);
+        for (QListWidget *list : { m_lstPredmet, m_lstTest }) {
+            if (watched != list && watched != list->viewport())
+                continue;
+            if (event->type() == QEvent::ContextMenu)
+                return true; // the pop-ups open on the right button's release
+            handled = watched == list ? listDeleteKey(list, event) : listMouse(list, event);
         }
-        break;
-    case QEvent::ShortcutOverride:
-        // In either list the Delete key is the list's own: its release runs one command there,
-        // and the menu shortcut of mnuDelTest does not run as well.
-        if ((watched == m_lstPredmet || watched == m_lstTest) && isPlainDelete(event)) {
-            event->accept();
-            return true;
-        }
-        break;
-    case QEvent::KeyRelease:
-        if ((watched == m_lstPredmet || watched == m_lstTest) && isPlainDelete(event)
-            && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
-            if (watched == m_lstPredmet)
-                deleteSubject();
-            else
-                deleteTest();
-            return true;
-        }
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-        if ((inSubjects || inTests) && watched != m_lstPredmet && watched != m_lstTest) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() != Qt::RightButton)
-                break;
-            if (event->type() == QEvent::MouseButtonPress) {
-                if (inSubjects)
-                    rightPressInSubjects(mouse->position().y());
-                else
-                    rightPressInTests(mouse->position().y());
-            } else {
-                QMenu *popup = inSubjects ? m_mnuPopupPredmet : m_mnuPopupTest;
-                popup->popup(mouse->globalPosition().toPoint());
-            }
-            return true;
-        }
-        break;
-    case QEvent::MouseButtonDblClick:
-        if (watched == m_lstTest->viewport()
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            openTest();
-            return true;
-        }
-        break;
-    case QEvent::ContextMenu:
-        if (inSubjects || inTests)
-            return true; // the pop-ups open on the right button's release
-        break;
-    default:
-        break;
     }
-    return QMdiSubWindow::eventFilter(watched, event);
+    return handled || QMdiSubWindow::eventFilter(watched, event);
+}
+
+// Keys the window as a whole answers: Escape is cmdCancel's, Enter the default button cmdOk's.
+bool frmSpisok::panelKey(QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Escape) {
+        m_cmdCancel->click();
+        return true;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_cmdOk->isEnabled()) {
+        m_cmdOk->click();
+        return true;
+    }
+    return false;
+}
+
+// In either list the Delete key is the list's own: its release runs the list's delete command
+// once, and the menu shortcut of mnuDelTest does not run as well.
+bool frmSpisok::listDeleteKey(QListWidget *list, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        if (!isPlainDelete(event))
+            return false;
+        event->accept();
+        return true;
+    case QEvent::KeyRelease:
+        if (!isPlainDelete(event) || static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            return false;
+        if (list == m_lstPredmet)
+            deleteSubject();
+        else
+            deleteTest();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The mouse over a list's rows: the right button selects a row when pressed and opens the
+// list's pop-up menu when released; a double click in the test list opens the test.
+bool frmSpisok::listMouse(QListWidget *list, QEvent *event)
+{
+    const bool subjects = list == m_lstPredmet;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::RightButton)
+            return false;
+        if (event->type() == QEvent::MouseButtonPress) {
+            if (subjects)
+                rightPressInSubjects(mouse->position().y());
+            else
+                rightPressInTests(mouse->position().y());
+        } else {
+            QMenu *popup = subjects ? m_mnuPopupPredmet : m_mnuPopupTest;
+            popup->popup(mouse->globalPosition().toPoint());
+        }
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (subjects || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            return false;
+        openTest();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void frmSpisok::markChanged()

@@ -62,6 +62,10 @@ private:
 
     void subjectSelected();
     void editMenuAboutToShow();
+    // What the event filter handles, each true when it took the event.
+    bool panelKey(QEvent *event);
+    bool listDeleteKey(QListWidget *list, QEvent *event);
+    bool listMouse(QListWidget *list, QEvent *event);
     void rightPressInSubjects(double yPixels);
     void rightPressInTests(double yPixels);
     void markChanged();
