@@ -8,7 +8,7 @@
 #include "core/GlobalModul.h"
 #include "core/RecordFile.h"
 #include "core/Twips.h"
-#include "platform/Platform.h"
+#include "runner/TestFile.h"
 #include "widgets/DesignLook.h"
 
 #include <QAction>
@@ -518,8 +518,7 @@ void frmSpisok::addTest()
     RecordReader reader;
     QString title;
     // A path the list file could not read back is refused like a file that cannot be opened.
-    if (!CatalogueModel::pathFits(path)
-        || reader.open(Platform::resolveDataPath(path)) != RecordStatus::Ok
+    if (!CatalogueModel::pathFits(path) || TestFile::openReader(reader, path) != RecordStatus::Ok
         || reader.readText(title) != RecordStatus::Ok) {
         m_dialogs.message(QStringLiteral("Ошибка открытия Файла: ") + path,
             DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
@@ -562,7 +561,7 @@ void frmSpisok::openTest()
     if (r == 0)
         return;
     const QString path = m_model.TestPaths.at(r);
-    if (RecordReader::canOpen(Platform::resolveDataPath(path))) {
+    if (TestFile::canOpen(path)) {
         m_state.TestFilePath = path;
         // The window may stay open (its closing prompt was cancelled); the test opens all the
         // same. A closed window is deleted only later, so the frame is still at hand.

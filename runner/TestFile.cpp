@@ -56,14 +56,7 @@ TestFile::LoadResult TestFile::load(const QString &path, RunState &run)
     if (!dir.isEmpty())
         TestDir = dir;
     RecordReader reader;
-    // A path in this system's own form is opened as it is; only a path that fails is looked
-    // for the way test files from Windows name them (backslashes, letter case).
-    RecordStatus opened = reader.open(TestPath);
-    if (opened != RecordStatus::Ok) {
-        const QString resolved = Platform::resolveDataPath(TestPath);
-        if (resolved != TestPath)
-            opened = reader.open(resolved);
-    }
+    const RecordStatus opened = openReader(reader, TestPath);
     if (opened != RecordStatus::Ok) {
         LoadResult result;
         LoadFinding why
@@ -77,6 +70,21 @@ TestFile::LoadResult TestFile::load(const QString &path, RunState &run)
         return refuse(result, opened, 0, std::move(why));
     }
     return read(reader, run);
+}
+
+RecordStatus TestFile::openReader(RecordReader &reader, const QString &path)
+{
+    const RecordStatus opened = reader.open(path);
+    if (opened == RecordStatus::Ok)
+        return opened;
+    const QString resolved = Platform::resolveDataPath(path);
+    return resolved != path ? reader.open(resolved) : opened;
+}
+
+bool TestFile::canOpen(const QString &path)
+{
+    RecordReader reader;
+    return openReader(reader, path) == RecordStatus::Ok;
 }
 
 TestFile::LoadResult TestFile::loadBytes(const QByteArray &bytes, RunState &run)

@@ -84,6 +84,13 @@ public:
     // Loads from bytes in memory (fuzzing); TestPath and TestDir are left alone.
     [[nodiscard]] LoadResult loadBytes(const QByteArray &bytes, RunState &run);
 
+    // Opens a test file for reading: the path as given first; only when that fails, the path as
+    // files from Windows name it (backslashes, letter case: Platform::resolveDataPath), which
+    // costs a look at every folder on the way.
+    [[nodiscard]] static RecordStatus openReader(RecordReader &reader, const QString &path);
+    // The existence test of the open commands: openReader, and the file closed again at once.
+    static bool canOpen(const QString &path);
+
     float param(int row, Param p) const;
     const QString &text(int row, int column) const;
     const FieldOffsets &fieldOffsets() const { return m_offsets; }
