@@ -78,11 +78,11 @@ void frmSpisok::createControls()
     m_panel->installEventFilter(this);
     setWidget(m_panel);
 
-    m_lblPredmet = new QLabel(QStringLiteral("Список предметов:"), m_panel);
-    m_lblPredmet->setObjectName(QStringLiteral("lblPredmet"));
-    m_label1 = new QLabel(QStringLiteral("Список тестов по предмету:"), m_panel);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    for (QLabel *label : { m_lblPredmet, m_label1 })
+    auto *lblPredmet = new QLabel(QStringLiteral("Список предметов:"), m_panel);
+    lblPredmet->setObjectName(QStringLiteral("lblPredmet"));
+    auto *Label1 = new QLabel(QStringLiteral("Список тестов по предмету:"), m_panel);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    for (QLabel *label : { lblPredmet, Label1 })
         label->setFont(DesignLook::sansSerif(true));
 
     auto makeList = [this](const char *name, const QColor &textColour) {
@@ -111,8 +111,8 @@ void frmSpisok::createControls()
             name.chop(1);
         list->setAccessibleName(name);
     };
-    nameByLabel(m_lblPredmet, m_lstPredmet);
-    nameByLabel(m_label1, m_lstTest);
+    nameByLabel(lblPredmet, m_lstPredmet);
+    nameByLabel(Label1, m_lstTest);
 
     auto makeButton = [this](const char *name, const QString &text) {
         auto *button = new QPushButton(text, m_panel);
@@ -162,39 +162,38 @@ void frmSpisok::createMenus()
         return m;
     };
 
-    m_mnuFile = menu("mnuFile", QStringLiteral("&Файл"));
+    QMenu *mnuFile = menu("mnuFile", QStringLiteral("&Файл"));
     m_mnuOpen
-        = item(m_mnuFile, "mnuOpen", QStringLiteral("&Открыть тест..."), {}, &frmSpisok::openTest);
-    m_mnuSave = item(m_mnuFile, "mnuSave", QStringLiteral("&Сохранить список"), {}, nullptr);
-    separator(m_mnuFile, "mnuSep0");
-    m_mnuExit = item(
-        m_mnuFile, "mnuExit", QStringLiteral("&Выйти из списка"), {}, &frmSpisok::exitSaving);
+        = item(mnuFile, "mnuOpen", QStringLiteral("&Открыть тест..."), {}, &frmSpisok::openTest);
+    QAction *mnuSave = item(mnuFile, "mnuSave", QStringLiteral("&Сохранить список"), {}, nullptr);
+    separator(mnuFile, "mnuSep0");
+    item(mnuFile, "mnuExit", QStringLiteral("&Выйти из списка"), {}, &frmSpisok::exitSaving);
     // mnuSave runs the save alone; only the button disables the button.
-    connect(m_mnuSave, &QAction::triggered, this, [this] { m_list.Save(); });
+    connect(mnuSave, &QAction::triggered, this, [this] { m_list.Save(); });
 
-    m_mnuDebug = menu("mnuDebug", QStringLiteral("&Редактирование"));
-    m_mnuAdd = item(m_mnuDebug, "mnuAdd", QStringLiteral("&Добавить предмет..."),
+    QMenu *mnuDebug = menu("mnuDebug", QStringLiteral("&Редактирование"));
+    item(mnuDebug, "mnuAdd", QStringLiteral("&Добавить предмет..."),
         QKeySequence(Qt::CTRL | Qt::Key_A), &frmSpisok::addSubject);
-    m_mnuDel = item(m_mnuDebug, "mnuDel", QStringLiteral("&Удалить предмет"),
+    m_mnuDel = item(mnuDebug, "mnuDel", QStringLiteral("&Удалить предмет"),
         QKeySequence(Qt::CTRL | Qt::Key_D), &frmSpisok::deleteSubject);
-    separator(m_mnuDebug, "mnuSep1");
-    m_mnuRename = item(m_mnuDebug, "mnuRename", QStringLiteral("&Переименовать предмет..."),
+    separator(mnuDebug, "mnuSep1");
+    m_mnuRename = item(mnuDebug, "mnuRename", QStringLiteral("&Переименовать предмет..."),
         QKeySequence(Qt::CTRL | Qt::Key_R), &frmSpisok::renameSubject);
-    separator(m_mnuDebug, "mnuSep2");
-    m_mnuAddTest = item(m_mnuDebug, "mnuAddTest", QStringLiteral("Добавить &тест в группу..."),
+    separator(mnuDebug, "mnuSep2");
+    item(mnuDebug, "mnuAddTest", QStringLiteral("Добавить &тест в группу..."),
         QKeySequence(Qt::CTRL | Qt::Key_T), &frmSpisok::addTest);
-    m_mnuDelTest = item(m_mnuDebug, "mnuDelTest", QStringLiteral("У&далить тест из группы"),
+    m_mnuDelTest = item(mnuDebug, "mnuDelTest", QStringLiteral("У&далить тест из группы"),
         QKeySequence(Qt::Key_Delete), &frmSpisok::deleteTest);
     // These items change state only here, so between two openings of the menu they are stale.
-    connect(m_mnuDebug, &QMenu::aboutToShow, this, [this] { editMenuAboutToShow(); });
+    connect(mnuDebug, &QMenu::aboutToShow, this, [this] { editMenuAboutToShow(); });
 
-    addAction(m_mnuFile->menuAction());
-    addAction(m_mnuDebug->menuAction());
+    addAction(mnuFile->menuAction());
+    addAction(mnuDebug->menuAction());
 
     // Context menus: shown only as pop-ups, never in the menu bar.
     m_mnuPopupPredmet = menu("mnuPopupPredmet", QStringLiteral("Меню предметов"));
-    m_mnuPopupAddPredmet = item(m_mnuPopupPredmet, "mnuPopupAddPredmet",
-        QStringLiteral("&Добавить предмет..."), {}, &frmSpisok::addSubject);
+    item(m_mnuPopupPredmet, "mnuPopupAddPredmet", QStringLiteral("&Добавить предмет..."), {},
+        &frmSpisok::addSubject);
     m_mnuPopupDeletePredmet = item(m_mnuPopupPredmet, "mnuPopupDeletePredmet",
         QStringLiteral("&Удалить предмет"), {}, &frmSpisok::deleteSubject);
     separator(m_mnuPopupPredmet, "mnuSep3");
@@ -205,8 +204,8 @@ void frmSpisok::createMenus()
     m_mnuPopupOpen = item(
         m_mnuPopupTest, "mnuPopupOpen", QStringLiteral("&Открыть тест"), {}, &frmSpisok::openTest);
     separator(m_mnuPopupTest, "mnuSep4");
-    m_mnuPopupAddTest = item(m_mnuPopupTest, "mnuPopupAddTest", QStringLiteral("&Добавить тест"),
-        {}, &frmSpisok::addTest);
+    item(m_mnuPopupTest, "mnuPopupAddTest", QStringLiteral("&Добавить тест"), {},
+        &frmSpisok::addTest);
     m_mnuPopupDeleteTest = item(m_mnuPopupTest, "mnuPopupDeleteTest",
         QStringLiteral("&Удалить тест"), {}, &frmSpisok::deleteTest);
 }

@@ -211,7 +211,7 @@ void frmTestForm::createMenus()
     for (QAction *action : actions())
         removeAction(action);
 
-    mnuFile = new QMenu(QStringLiteral("&Файл"), this);
+    auto *mnuFile = new QMenu(QStringLiteral("&Файл"), this);
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuStart = mnuFile->addAction(QStringLiteral("&Запустить тест"));
     mnuStart->setObjectName(QStringLiteral("mnuStart"));
@@ -220,18 +220,18 @@ void frmTestForm::createMenus()
     mnuStop->setEnabled(false);
     QAction *separator = mnuFile->addSeparator();
     separator->setObjectName(QStringLiteral("mnuSep1"));
-    mnuExit = mnuFile->addAction(QStringLiteral("За&крыть тест"));
+    QAction *mnuExit = mnuFile->addAction(QStringLiteral("За&крыть тест"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
 
     // The frame appends the list of its child windows to this menu whenever it opens.
-    mnuWindow = new QMenu(QStringLiteral("&Окно"), this);
+    auto *mnuWindow = new QMenu(QStringLiteral("&Окно"), this);
     mnuWindow->setObjectName(QStringLiteral("mnuWindow"));
-    mnuCascade = mnuWindow->addAction(QStringLiteral("&Каскад"));
+    QAction *mnuCascade = mnuWindow->addAction(QStringLiteral("&Каскад"));
     mnuCascade->setObjectName(QStringLiteral("mnuCascade"));
 
-    mnuHelp = new QMenu(QStringLiteral("&Справка"), this);
+    auto *mnuHelp = new QMenu(QStringLiteral("&Справка"), this);
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuAbout = mnuHelp->addAction(QStringLiteral("&О программе"));
+    QAction *mnuAbout = mnuHelp->addAction(QStringLiteral("&О программе"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
 
     addAction(mnuFile->menuAction());

@@ -15,7 +15,6 @@ class FrameServices;
 class LineControl;
 class QAction;
 class QLabel;
-class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -139,12 +138,6 @@ private:
     std::array<QRadioButton *, RowCount> optNum {};
     QTimer *tmrTimer = nullptr;
 
-    QMenu *mnuFile = nullptr;
-    QMenu *mnuWindow = nullptr;
-    QMenu *mnuHelp = nullptr;
     QAction *mnuStart = nullptr;
     QAction *mnuStop = nullptr;
-    QAction *mnuExit = nullptr;
-    QAction *mnuCascade = nullptr;
-    QAction *mnuAbout = nullptr;
 };
