@@ -117,24 +117,24 @@ void frmAbout::createControls()
     fraDesign->setAutoFillBackground(true);
 
     const int labelCount = static_cast<int>(std::size(labelDesigns));
-    controls_.reserve(labelCount + 2);
+    m_controls.reserve(labelCount + 2);
     for (int i = 0; i < labelCount; ++i)
         addLabel(i);
-    controls_.push_back({ fraDesign, Item::FraDesign, FrameTwips, false });
+    m_controls.push_back({ fraDesign, Item::FraDesign, FrameTwips, false });
 
     // Created last, so that it stays above the labels that slide past it.
-    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    connect(cmdOk, &QPushButton::clicked, this, &QWidget::close);
-    controls_.push_back({ cmdOk, Item::None, OkTwips, false });
+    m_cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
+    m_cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    m_cmdOk->setDefault(true);
+    connect(m_cmdOk, &QPushButton::clicked, this, &QWidget::close);
+    m_controls.push_back({ m_cmdOk, Item::None, OkTwips, false });
 
-    tmrText = new QTimer(this);
-    tmrText->setObjectName(QStringLiteral("tmrText"));
-    connect(tmrText, &QTimer::timeout, this, &frmAbout::tmrText_Timer);
+    m_tmrText = new QTimer(this);
+    m_tmrText->setObjectName(QStringLiteral("tmrText"));
+    connect(m_tmrText, &QTimer::timeout, this, &frmAbout::tmrText_Timer);
 
     // The design state: every label hidden (lbl6 only by its hidden frame), cmdOk visible.
-    for (Control &c : controls_) {
+    for (Control &c : m_controls) {
         if (c.autoSize) {
             const QSizeF size
                 = Twips::sizeFromPixels(c.widget->sizeHint(), logicalDpiX(), logicalDpiY());
@@ -142,7 +142,7 @@ void frmAbout::createControls()
         }
         place(c);
         const bool isLbl6 = c.widget->parentWidget() == fraDesign;
-        c.widget->setVisible(c.widget == cmdOk || isLbl6);
+        c.widget->setVisible(c.widget == m_cmdOk || isLbl6);
     }
 }
 
@@ -168,7 +168,7 @@ QLabel *frmAbout::addLabel(int designIndex)
     label->setAlignment((d.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
     label->setWordWrap(false);
 
-    controls_.push_back({ label, d.item, d.twips, d.autoSize });
+    m_controls.push_back({ label, d.item, d.twips, d.autoSize });
     return label;
 }
 
@@ -199,19 +199,19 @@ void frmAbout::Form_Load()
 // A timer runs while its interval is above zero; an interval of zero stops it.
 void frmAbout::setTimerInterval(int milliseconds)
 {
-    tmrText->setInterval(milliseconds);
+    m_tmrText->setInterval(milliseconds);
     if (milliseconds > 0)
-        tmrText->start();
+        m_tmrText->start();
     else
-        tmrText->stop();
+        m_tmrText->stop();
 }
 
 void frmAbout::tmrText_Timer()
 {
     setTimerInterval(0);
-    if (animated_)
+    if (m_animated)
         return;
-    animated_ = true;
+    m_animated = true;
     for (const Phase &phase : AboutAnimation::Phases) {
         if (phase.shownFirst != Item::None)
             control(phase.shownFirst).widget->setVisible(true);
@@ -258,7 +258,7 @@ void frmAbout::moveInSight(Control &c)
 
 frmAbout::Control &frmAbout::control(Item item)
 {
-    for (Control &c : controls_) {
+    for (Control &c : m_controls) {
         if (c.item == item)
             return c;
     }
@@ -291,7 +291,7 @@ bool frmAbout::place(Control &c)
 
 QRectF frmAbout::twipsGeometry(const QString &name) const
 {
-    for (const Control &c : controls_) {
+    for (const Control &c : m_controls) {
         if (c.widget->objectName() == name)
             return c.twips;
     }
@@ -313,7 +313,7 @@ void frmAbout::keyPressEvent(QKeyEvent *event)
 {
     // cmdOk is the default button: Enter presses it wherever the focus is.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        cmdOk->click();
+        m_cmdOk->click();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -114,8 +114,8 @@ frmTestForm::frmTestForm(
 
 frmTestForm::~frmTestForm()
 {
-    if (tmrTimer)
-        tmrTimer->stop();
+    if (m_tmrTimer)
+        m_tmrTimer->stop();
 }
 
 void frmTestForm::createControls()
@@ -126,56 +126,56 @@ void frmTestForm::createControls()
     DesignLook::fillWithMenuColor(m_client);
     setWidget(m_client);
 
-    lblQuest = new QLabel(m_client);
-    lblQuest->setObjectName(QStringLiteral("lblQuest"));
-    lblQuest->setAlignment(Qt::AlignCenter);
-    lblQuest->setFrameStyle(QFrame::Box | QFrame::Plain);
-    lblQuest->setLineWidth(1);
-    lblQuest->setFont(DesignLook::sansSerif(true, 12));
-    lblQuest->setAutoFillBackground(true);
-    QPalette labelPalette = lblQuest->palette();
+    m_lblQuest = new QLabel(m_client);
+    m_lblQuest->setObjectName(QStringLiteral("lblQuest"));
+    m_lblQuest->setAlignment(Qt::AlignCenter);
+    m_lblQuest->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_lblQuest->setLineWidth(1);
+    m_lblQuest->setFont(DesignLook::sansSerif(true, 12));
+    m_lblQuest->setAutoFillBackground(true);
+    QPalette labelPalette = m_lblQuest->palette();
     labelPalette.setColor(QPalette::Window, QColor(0, 255, 255));
     labelPalette.setColor(QPalette::WindowText, Qt::black);
-    lblQuest->setPalette(labelPalette);
+    m_lblQuest->setPalette(labelPalette);
 
-    cmdNext = new QPushButton(QStringLiteral("&Дальше"), m_client);
-    cmdNext->setObjectName(QStringLiteral("cmdNext"));
-    cmdNext->setFont(DesignLook::sansSerif());
-    cmdNext->setDefault(true); // drawn as the default; Enter is routed by the key preview
-    cmdNext->setEnabled(false);
-    connect(cmdNext, &QPushButton::clicked, this, [this] { m_run.Next(); });
+    m_cmdNext = new QPushButton(QStringLiteral("&Дальше"), m_client);
+    m_cmdNext->setObjectName(QStringLiteral("cmdNext"));
+    m_cmdNext->setFont(DesignLook::sansSerif());
+    m_cmdNext->setDefault(true); // drawn as the default; Enter is routed by the key preview
+    m_cmdNext->setEnabled(false);
+    connect(m_cmdNext, &QPushButton::clicked, this, [this] { m_run.Next(); });
 
-    ProgressBar = new QProgressBar(m_client);
-    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-    ProgressBar->setRange(0, 10);
-    ProgressBar->setValue(0);
-    ProgressBar->setTextVisible(false);
+    m_ProgressBar = new QProgressBar(m_client);
+    m_ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    m_ProgressBar->setRange(0, 10);
+    m_ProgressBar->setValue(0);
+    m_ProgressBar->setTextVisible(false);
 
-    picQuest = new QWidget(m_client);
-    picQuest->setObjectName(QStringLiteral("picQuest"));
-    picQuest->setAutoFillBackground(true);
-    QPalette framePalette = picQuest->palette();
+    m_picQuest = new QWidget(m_client);
+    m_picQuest->setObjectName(QStringLiteral("picQuest"));
+    m_picQuest->setAutoFillBackground(true);
+    QPalette framePalette = m_picQuest->palette();
     framePalette.setColor(QPalette::Window, QColor(128, 128, 128));
-    picQuest->setPalette(framePalette);
-    picQuest->setEnabled(false); // takes neither clicks nor the focus
+    m_picQuest->setPalette(framePalette);
+    m_picQuest->setEnabled(false); // takes neither clicks nor the focus
 
-    imgQuest = new StretchImage(picQuest);
-    imgQuest->setObjectName(QStringLiteral("imgQuest"));
-    imgQuest->hide();
+    m_imgQuest = new StretchImage(m_picQuest);
+    m_imgQuest->setObjectName(QStringLiteral("imgQuest"));
+    m_imgQuest->hide();
 
-    txtQuest = makeTextBox(QStringLiteral("txtQuest"), m_client);
-    txtQuest->setAccessibleName(QStringLiteral("Вопрос"));
+    m_txtQuest = makeTextBox(QStringLiteral("txtQuest"), m_client);
+    m_txtQuest->setAccessibleName(QStringLiteral("Вопрос"));
 
-    Line1 = new LineControl(QColor(192, 0, 192), m_client);
-    Line1->setObjectName(QStringLiteral("Line1"));
+    m_Line1 = new LineControl(QColor(192, 0, 192), m_client);
+    m_Line1->setObjectName(QStringLiteral("Line1"));
 
     for (int i = 0; i < RowCount; ++i) {
-        txtOtv[size_t(i)] = makeTextBox(QStringLiteral("txtOtv%1").arg(i), m_client);
+        m_txtOtv[size_t(i)] = makeTextBox(QStringLiteral("txtOtv%1").arg(i), m_client);
         auto *option = new QRadioButton(QStringLiteral("№%1").arg(i + 1), m_client);
         option->setObjectName(QStringLiteral("optNum%1").arg(i));
         option->setFont(DesignLook::sansSerif());
-        optNum[size_t(i)] = option;
-        QPlainTextEdit *answer = txtOtv[size_t(i)];
+        m_optNum[size_t(i)] = option;
+        QPlainTextEdit *answer = m_txtOtv[size_t(i)];
         auto nameOption = [option, answer, i] {
             option->setAccessibleName(answerOptionName(i, answer->toPlainText()));
         };
@@ -189,17 +189,17 @@ void frmTestForm::createControls()
                 focusFirstSelectedOption();
         });
     }
-    optNum[0]->setChecked(true);
+    m_optNum[0]->setChecked(true);
 
     // The tab order runs down the answer options, then the button.
     for (int i = 0; i + 1 < RowCount; ++i)
-        setTabOrder(optNum[size_t(i)], optNum[size_t(i + 1)]);
-    setTabOrder(optNum[RowCount - 1], cmdNext);
+        setTabOrder(m_optNum[size_t(i)], m_optNum[size_t(i + 1)]);
+    setTabOrder(m_optNum[RowCount - 1], m_cmdNext);
 
-    tmrTimer = new QTimer(this);
-    tmrTimer->setObjectName(QStringLiteral("tmrTimer"));
-    tmrTimer->setInterval(0);
-    connect(tmrTimer, &QTimer::timeout, this, [this] { m_run.Tick(); });
+    m_tmrTimer = new QTimer(this);
+    m_tmrTimer->setObjectName(QStringLiteral("tmrTimer"));
+    m_tmrTimer->setInterval(0);
+    connect(m_tmrTimer, &QTimer::timeout, this, [this] { m_run.Tick(); });
 
     m_client->setResizeHandler([this] { relayout(); });
 }
@@ -213,11 +213,11 @@ void frmTestForm::createMenus()
 
     auto *mnuFile = new QMenu(QStringLiteral("&Файл"), this);
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuStart = mnuFile->addAction(QStringLiteral("&Запустить тест"));
-    mnuStart->setObjectName(QStringLiteral("mnuStart"));
-    mnuStop = mnuFile->addAction(QStringLiteral("&Остановить тест"));
-    mnuStop->setObjectName(QStringLiteral("mnuStop"));
-    mnuStop->setEnabled(false);
+    m_mnuStart = mnuFile->addAction(QStringLiteral("&Запустить тест"));
+    m_mnuStart->setObjectName(QStringLiteral("mnuStart"));
+    m_mnuStop = mnuFile->addAction(QStringLiteral("&Остановить тест"));
+    m_mnuStop->setObjectName(QStringLiteral("mnuStop"));
+    m_mnuStop->setEnabled(false);
     QAction *separator = mnuFile->addSeparator();
     separator->setObjectName(QStringLiteral("mnuSep1"));
     QAction *mnuExit = mnuFile->addAction(QStringLiteral("За&крыть тест"));
@@ -238,8 +238,8 @@ void frmTestForm::createMenus()
     addAction(mnuWindow->menuAction());
     addAction(mnuHelp->menuAction());
 
-    connect(mnuStart, &QAction::triggered, this, [this] { m_run.Start(); });
-    connect(mnuStop, &QAction::triggered, this, [this] { m_run.Stop(); });
+    connect(m_mnuStart, &QAction::triggered, this, [this] { m_run.Start(); });
+    connect(m_mnuStop, &QAction::triggered, this, [this] { m_run.Stop(); });
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuCascade, &QAction::triggered, this, [this] { m_frame.cascade(); });
     connect(mnuAbout, &QAction::triggered, this, [this] { m_frame.showAbout(); });
@@ -261,12 +261,12 @@ bool frmTestForm::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         return handleKeyPress(static_cast<QKeyEvent *>(event));
     case QEvent::FocusIn:
-        if (watched == txtQuest) {
+        if (watched == m_txtQuest) {
             focusSelectedOrFirstOption(); // focus rule 4
         } else {
-            for (QPlainTextEdit *answer : txtOtv) {
+            for (QPlainTextEdit *answer : m_txtOtv) {
                 if (watched == answer)
-                    optNum[0]->setFocus(); // focus rule 3
+                    m_optNum[0]->setFocus(); // focus rule 3
             }
         }
         break;
@@ -275,7 +275,7 @@ bool frmTestForm::eventFilter(QObject *watched, QEvent *event)
         // focus on the press and passed it on by rule 3.
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             for (int i = 0; i < RowCount; ++i) {
-                if (watched == txtOtv[size_t(i)]->viewport())
+                if (watched == m_txtOtv[size_t(i)]->viewport())
                     selectOption(i);
             }
         }
@@ -295,7 +295,7 @@ bool frmTestForm::handleKeyPress(QKeyEvent *event)
             const int row = code - 49;
             // A digit for a row this question does not show is ignored, so that the focus
             // never goes to a hidden option.
-            if (!optNum[size_t(row)]->isHidden())
+            if (!m_optNum[size_t(row)]->isHidden())
                 selectOption(row);
             return false; // the digit travels on to the focused control
         }
@@ -308,8 +308,8 @@ bool frmTestForm::handleKeyPress(QKeyEvent *event)
         }
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && cmdNext->isEnabled()) {
-        cmdNext->click(); // the default button
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_cmdNext->isEnabled()) {
+        m_cmdNext->click(); // the default button
         return true;
     }
     return false;
@@ -317,7 +317,7 @@ bool frmTestForm::handleKeyPress(QKeyEvent *event)
 
 bool frmTestForm::isOptionButton(const QWidget *widget) const
 {
-    return std::find(optNum.cbegin(), optNum.cend(), widget) != optNum.cend();
+    return std::find(m_optNum.cbegin(), m_optNum.cend(), widget) != m_optNum.cend();
 }
 
 // Up and Left step back, Down and Right forward, as in a group of option buttons on Windows.
@@ -343,13 +343,13 @@ void frmTestForm::moveSelection(int step)
 {
     int from = step > 0 ? -1 : RowCount;
     for (int i = 0; i < RowCount; ++i) {
-        if (optNum[size_t(i)]->isChecked() && !optNum[size_t(i)]->isHidden())
+        if (m_optNum[size_t(i)]->isChecked() && !m_optNum[size_t(i)]->isHidden())
             from = i;
     }
     int row = from;
     for (int tries = 0; tries < RowCount; ++tries) {
         row = (row + step + RowCount) % RowCount;
-        if (!optNum[size_t(row)]->isHidden()) {
+        if (!m_optNum[size_t(row)]->isHidden()) {
             selectOption(row);
             return;
         }
@@ -358,7 +358,7 @@ void frmTestForm::moveSelection(int step)
 
 void frmTestForm::setOptionSelected(int row, bool selected)
 {
-    QRadioButton *option = optNum[size_t(row)];
+    QRadioButton *option = m_optNum[size_t(row)];
     if (selected) {
         option->setChecked(true);
         return;
@@ -377,7 +377,7 @@ void frmTestForm::selectOption(int row)
 
 void frmTestForm::focusFirstSelectedOption()
 {
-    for (QRadioButton *option : optNum) {
+    for (QRadioButton *option : m_optNum) {
         if (option->isChecked()) {
             if (!option->isHidden())
                 option->setFocus();
@@ -388,13 +388,13 @@ void frmTestForm::focusFirstSelectedOption()
 
 void frmTestForm::focusSelectedOrFirstOption()
 {
-    for (QRadioButton *option : optNum) {
+    for (QRadioButton *option : m_optNum) {
         if (option->isChecked()) {
             option->setFocus();
             return;
         }
     }
-    optNum[0]->setFocus();
+    m_optNum[0]->setFocus();
 }
 
 bool frmTestForm::Load()
@@ -424,12 +424,12 @@ void frmTestForm::relayout()
     const double last = m_test.param(row, TestFile::LastAnswerIndex);
     if (!m_test.isPictureQuestion(row)) {
         QuestionLayout::TextTest(m_geometry, inner, last);
-        picQuest->hide();
+        m_picQuest->hide();
     } else {
         const QSizeF stored(
             m_test.param(row, TestFile::PictureWidth), m_test.param(row, TestFile::PictureHeight));
         QuestionLayout::GrafTest(m_geometry, inner, last, stored, m_pictureOwnSize);
-        picQuest->show();
+        m_picQuest->show();
     }
     placeWidgets();
 }
@@ -438,22 +438,22 @@ void frmTestForm::placeWidgets()
 {
     const double x = dpiX();
     const double y = dpiY();
-    lblQuest->setGeometry(Twips::rectToPixels(m_geometry.lblQuest, x, y));
-    cmdNext->setGeometry(Twips::rectToPixels(m_geometry.cmdNext, x, y));
-    ProgressBar->setGeometry(Twips::rectToPixels(m_geometry.ProgressBar, x, y));
-    picQuest->setGeometry(Twips::rectToPixels(m_geometry.picQuest, x, y));
-    imgQuest->setGeometry(Twips::rectToPixels(m_geometry.imgQuest, x, y));
-    txtQuest->setGeometry(Twips::rectToPixels(m_geometry.txtQuest, x, y));
+    m_lblQuest->setGeometry(Twips::rectToPixels(m_geometry.lblQuest, x, y));
+    m_cmdNext->setGeometry(Twips::rectToPixels(m_geometry.cmdNext, x, y));
+    m_ProgressBar->setGeometry(Twips::rectToPixels(m_geometry.ProgressBar, x, y));
+    m_picQuest->setGeometry(Twips::rectToPixels(m_geometry.picQuest, x, y));
+    m_imgQuest->setGeometry(Twips::rectToPixels(m_geometry.imgQuest, x, y));
+    m_txtQuest->setGeometry(Twips::rectToPixels(m_geometry.txtQuest, x, y));
     // The line is drawn 5 pixels thick, centred on its twips position.
     const QLineF &line = m_geometry.Line1;
     const int left = Twips::toPixels(line.x1(), x);
     const int right = Twips::toPixels(line.x2(), x);
     const int middle = Twips::toPixels(line.y1(), y);
-    Line1->setGeometry(left, middle - LineControl::ThicknessPixels / 2, qMax(0, right - left),
+    m_Line1->setGeometry(left, middle - LineControl::ThicknessPixels / 2, qMax(0, right - left),
         LineControl::ThicknessPixels);
     for (size_t i = 0; i < RowCount; ++i) {
-        txtOtv[i]->setGeometry(Twips::rectToPixels(m_geometry.txtOtv[i], x, y));
-        optNum[i]->setGeometry(Twips::rectToPixels(m_geometry.optNum[i], x, y));
+        m_txtOtv[i]->setGeometry(Twips::rectToPixels(m_geometry.txtOtv[i], x, y));
+        m_optNum[i]->setGeometry(Twips::rectToPixels(m_geometry.optNum[i], x, y));
     }
 }
 
@@ -486,16 +486,16 @@ double frmTestForm::dpiY() const
 void frmTestForm::RefreshQuest()
 {
     const int r = currentRow();
-    lblQuest->setText(QStringLiteral("Вопрос №") + m_state[RunState::QuestionNumber].toCaption()
+    m_lblQuest->setText(QStringLiteral("Вопрос №") + m_state[RunState::QuestionNumber].toCaption()
         + QStringLiteral(" из") + m_state[RunState::AskCount].toCaption());
     setProgressValue(m_state[RunState::TimeLimit].toDouble());
     for (int i = 0; i < RowCount; ++i)
         setOptionSelected(i, false);
 
-    applyTextStyle(txtQuest, m_test.param(r, TestFile::QuestionFont),
+    applyTextStyle(m_txtQuest, m_test.param(r, TestFile::QuestionFont),
         m_test.param(r, TestFile::QuestionFontSize), m_test.param(r, TestFile::QuestionColor));
-    setBoxText(txtQuest, m_test.text(r, 0));
-    for (QPlainTextEdit *answer : txtOtv) {
+    setBoxText(m_txtQuest, m_test.text(r, 0));
+    for (QPlainTextEdit *answer : m_txtOtv) {
         applyTextStyle(answer, m_test.param(r, TestFile::AnswerFont),
             m_test.param(r, TestFile::AnswerFontSize), m_test.param(r, TestFile::AnswerColor));
     }
@@ -504,7 +504,7 @@ void frmTestForm::RefreshQuest()
     SetNumOtv(m_test.param(r, TestFile::LastAnswerIndex));
 
     if (!m_test.isPictureQuestion(r)) {
-        picQuest->hide();
+        m_picQuest->hide();
         QuestionLayout::TextTest(
             m_geometry, innerSizeTwips(), m_test.param(r, TestFile::LastAnswerIndex));
         placeWidgets();
@@ -517,13 +517,13 @@ void frmTestForm::RefreshQuest()
 // laid out as any picture question, and no message.
 void frmTestForm::showPicture(int r)
 {
-    picQuest->show();
-    imgQuest->show();
+    m_picQuest->show();
+    m_imgQuest->show();
     const PictureFile picture = PictureFile::locate(m_test.TestDir, m_test.text(r, 6));
     const QImage image = picture.state == PictureFile::State::Found
         ? QImageReader(picture.path).read()
         : QImage(); // null: empty
-    imgQuest->setImage(image);
+    m_imgQuest->setImage(image);
     m_pictureOwnSize
         = image.isNull() ? QSizeF() : Twips::sizeFromPixels(QSizeF(image.size()), dpiX(), dpiY());
 
@@ -542,7 +542,7 @@ void frmTestForm::RandomOtv()
     const auto &order = m_state.AnswerOrder = shuffleAnswers(m_test.param(r, TestFile::RightAnswer),
         m_test.param(r, TestFile::LastAnswerIndex), m_random);
     for (int q = 0; q < RowCount; ++q)
-        setBoxText(txtOtv[size_t(q)], m_test.text(r, order[size_t(q + 1)]));
+        setBoxText(m_txtOtv[size_t(q)], m_test.text(r, order[size_t(q + 1)]));
 }
 
 void frmTestForm::SetNumOtv(double last)
@@ -553,25 +553,25 @@ void frmTestForm::SetNumOtv(double last)
     // shown are counted from 2.
     const int c = QuestionLayout::ClampedLastAnswerIndex(last);
     for (int row = 1; row <= c; ++row) {
-        txtOtv[size_t(row)]->show();
-        optNum[size_t(row)]->show();
+        m_txtOtv[size_t(row)]->show();
+        m_optNum[size_t(row)]->show();
     }
     for (int row = c + 1; row < RowCount; ++row) {
-        txtOtv[size_t(row)]->hide();
-        optNum[size_t(row)]->hide();
+        m_txtOtv[size_t(row)]->hide();
+        m_optNum[size_t(row)]->hide();
     }
 }
 
 void frmTestForm::ClsForm()
 {
-    lblQuest->clear();
+    m_lblQuest->clear();
     setProgressValue(0);
-    txtQuest->clear();
+    m_txtQuest->clear();
     for (int i = 0; i < RowCount; ++i) {
-        txtOtv[size_t(i)]->clear();
+        m_txtOtv[size_t(i)]->clear();
         setOptionSelected(i, false);
     }
-    imgQuest->hide();
+    m_imgQuest->hide();
 }
 
 void frmTestForm::setResultPresenter(std::function<void()> presenter)
@@ -581,44 +581,44 @@ void frmTestForm::setResultPresenter(std::function<void()> presenter)
 
 bool frmTestForm::isOptionSelected(int row) const
 {
-    return row >= 0 && row < RowCount && optNum[size_t(row)]->isChecked();
+    return row >= 0 && row < RowCount && m_optNum[size_t(row)]->isChecked();
 }
 
 void frmTestForm::focusFirstOptionUnselected()
 {
-    optNum[0]->setFocus();
+    m_optNum[0]->setFocus();
     setOptionSelected(0, false);
 }
 
 void frmTestForm::setRunCommands(bool nextEnabled, bool startEnabled, bool stopEnabled)
 {
-    cmdNext->setEnabled(nextEnabled);
-    mnuStart->setEnabled(startEnabled);
-    mnuStop->setEnabled(stopEnabled);
+    m_cmdNext->setEnabled(nextEnabled);
+    m_mnuStart->setEnabled(startEnabled);
+    m_mnuStop->setEnabled(stopEnabled);
 }
 
 void frmTestForm::setTimerInterval(int milliseconds)
 {
     if (milliseconds <= 0) {
-        tmrTimer->stop();
-        tmrTimer->setInterval(0);
+        m_tmrTimer->stop();
+        m_tmrTimer->setInterval(0);
         return;
     }
-    if (!tmrTimer->isActive() || tmrTimer->interval() != milliseconds)
-        tmrTimer->start(milliseconds);
+    if (!m_tmrTimer->isActive() || m_tmrTimer->interval() != milliseconds)
+        m_tmrTimer->start(milliseconds);
 }
 
 void frmTestForm::setProgressMaximum(int maximum)
 {
     // A bar whose bounds are both 0 would turn into a busy indicator.
-    ProgressBar->setRange(0, qMax(1, maximum));
+    m_ProgressBar->setRange(0, qMax(1, maximum));
 }
 
 void frmTestForm::setProgressValue(double value)
 {
     // A value outside the bar's bounds shows as the nearest bound.
-    const int whole = roundClamped(value, ProgressBar->minimum(), ProgressBar->maximum());
-    ProgressBar->setValue(whole);
+    const int whole = roundClamped(value, m_ProgressBar->minimum(), m_ProgressBar->maximum());
+    m_ProgressBar->setValue(whole);
 }
 
 void frmTestForm::showResultModal()
@@ -632,6 +632,6 @@ void frmTestForm::showResultModal()
 // Closing needs no question; a run in progress ends silently without a result.
 void frmTestForm::closeEvent(QCloseEvent *event)
 {
-    tmrTimer->stop();
+    m_tmrTimer->stop();
     QMdiSubWindow::closeEvent(event);
 }

@@ -127,17 +127,17 @@ private:
     std::function<void()> m_resultPresenter;
 
     TestFormClient *m_client = nullptr;
-    QLabel *lblQuest = nullptr;
-    QPushButton *cmdNext = nullptr;
-    QProgressBar *ProgressBar = nullptr;
-    QWidget *picQuest = nullptr;
-    StretchImage *imgQuest = nullptr;
-    QPlainTextEdit *txtQuest = nullptr;
-    LineControl *Line1 = nullptr;
-    std::array<QPlainTextEdit *, RowCount> txtOtv {};
-    std::array<QRadioButton *, RowCount> optNum {};
-    QTimer *tmrTimer = nullptr;
+    QLabel *m_lblQuest = nullptr;
+    QPushButton *m_cmdNext = nullptr;
+    QProgressBar *m_ProgressBar = nullptr;
+    QWidget *m_picQuest = nullptr;
+    StretchImage *m_imgQuest = nullptr;
+    QPlainTextEdit *m_txtQuest = nullptr;
+    LineControl *m_Line1 = nullptr;
+    std::array<QPlainTextEdit *, RowCount> m_txtOtv {};
+    std::array<QRadioButton *, RowCount> m_optNum {};
+    QTimer *m_tmrTimer = nullptr;
 
-    QAction *mnuStart = nullptr;
-    QAction *mnuStop = nullptr;
+    QAction *m_mnuStart = nullptr;
+    QAction *m_mnuStop = nullptr;
 };
