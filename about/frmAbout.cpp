@@ -35,7 +35,7 @@ struct LabelDesign
     Item item;
     const char *text;
     QRectF twips;
-    QRgb colour;
+    QRgb color;
     const char *family;
     qreal pointSize;
     bool bold;
@@ -162,7 +162,7 @@ QLabel *frmAbout::addLabel(int designIndex)
     label->setFont(font);
 
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, QColor(d.colour));
+    pal.setColor(QPalette::WindowText, QColor(d.color));
     label->setPalette(pal);
     label->setAutoFillBackground(d.opaque);
     label->setAlignment((d.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);

@@ -85,7 +85,7 @@ void frmSpisok::createControls()
     for (QLabel *label : { lblPredmet, Label1 })
         label->setFont(DesignLook::sansSerif(true));
 
-    auto makeList = [this](const char *name, const QColor &textColour) {
+    auto makeList = [this](const char *name, const QColor &textColor) {
         auto *list = new SingleRowList(m_panel);
         list->setObjectName(QLatin1String(name));
         list->setFont(DesignLook::sansSerif());
@@ -95,7 +95,7 @@ void frmSpisok::createControls()
         list->setUniformItemSizes(true);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         QPalette palette = list->palette();
-        palette.setColor(QPalette::Text, textColour);
+        palette.setColor(QPalette::Text, textColor);
         list->setPalette(palette);
         list->installEventFilter(this);
         list->viewport()->installEventFilter(this);

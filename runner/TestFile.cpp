@@ -216,9 +216,9 @@ bool TestFile::bringIntoRange(std::array<GeneralValue, HeaderCount + 1> &header,
         param(QuestionKind, p[QuestionKind] == 1 ? 1.0f : 0.0f);
         for (Param size : { QuestionFontSize, AnswerFontSize })
             param(size, clampedFloat(p[size], 1, 1000));
-        for (Param colour : { QuestionColor, AnswerColor }) {
-            if (!(p[colour] >= 0) || p[colour] > 0xFFFFFF)
-                param(colour, 0);
+        for (Param color : { QuestionColor, AnswerColor }) {
+            if (!(p[color] >= 0) || p[color] > 0xFFFFFF)
+                param(color, 0);
         }
         for (Param extent : { PictureHeight, PictureWidth })
             param(extent, clampedFloat(p[extent], 0, float(Int16Max)));
