@@ -56,8 +56,9 @@ struct CatalogueModel
     static QString withoutQuotes(QString name);
 
     // The most one record of the list file may hold. A longer name (a subject or a title) is
-    // of no use in any list box, and no longer path can be opened: a list file holding one is
-    // unreadable, so that no list, however large, takes long to open or to show.
+    // of no use in any list box, and the system opens no path longer than MaxPathLength: a
+    // list file holding either is unreadable, so that no list, however large, takes long to
+    // open or to show.
     static constexpr qsizetype MaxNameLength = 1024;
     static constexpr qsizetype MaxPathLength = Platform::MaxPathLength;
     static bool nameFits(const QString &name) { return name.size() <= MaxNameLength; }

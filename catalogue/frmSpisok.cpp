@@ -91,7 +91,7 @@ void frmSpisok::createControls()
         list->setFont(DesignLook::sansSerif());
         list->setSortingEnabled(false);
         // One line each in one font: the rows are not measured one by one, which for the
-        // largest lists took seconds.
+        // largest lists would take seconds.
         list->setUniformItemSizes(true);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         QPalette palette = list->palette();

@@ -128,7 +128,7 @@ float clampedFloat(float v, float lo, float hi)
 // - PasswordCodes: with PasswordOn 1 each must be a code that a key can type (see
 //   isTypablePasswordCode). Any other figure would lock the result window for good: the load
 //   fails. Without the password they are held as read.
-// - AskCount: at least 1 and at most 32767; a run lowers it to QuestionCount as before.
+// - AskCount: at least 1 and at most 32767; a run lowers it to QuestionCount when it is higher.
 // - CurrentRow: clamped into the table rows 0 to 50; the window's load and every resize look
 //   the row up.
 // - Values 1 and 3 are held as read.
@@ -138,7 +138,7 @@ float clampedFloat(float v, float lo, float hi)
 // - RightAnswer: must name one of the five answer rows, 0 to 4. Any other figure names no row
 //   (and 10 would pass for the no-run mark, which stops the countdown): the load fails. A row
 //   beyond the question's own answers loads as stored; it stays hidden and the question then
-//   scores nothing, as showing it has always done.
+//   scores nothing, whichever option is chosen.
 // - QuestionKind: exactly 1 is a picture question, any other value a text question (0), so that
 //   showing a question and laying the window out again (isPictureQuestion) take it alike and no
 //   text question is laid out beside an empty picture frame.

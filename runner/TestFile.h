@@ -26,7 +26,7 @@ public:
     // The longest title, question or answer a test may hold. Every text is shown whole in a
     // text box, and at the largest font each character may fill a line of its own: showing a
     // question, laying it out again and moving on must each stay well under a tenth of a
-    // second. The editor program's own boxes held far less.
+    // second. The separate editor program's boxes hold far less.
     static constexpr qsizetype MaxTextLength = 2048;
 
     enum Param : int {

@@ -181,8 +181,7 @@ void frmTestForm::createControls()
         };
         connect(answer, &QPlainTextEdit::textChanged, option, nameOption);
         nameOption();
-        // Focus rule 1: an option that is clicked or becomes selected in any way draws the
-        // focus to the first selected option.
+        // Focus rule 1.
         connect(option, &QRadioButton::clicked, this, [this] { focusFirstSelectedOption(); });
         connect(option, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
@@ -271,8 +270,8 @@ bool frmTestForm::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::MouseButtonRelease:
-        // A click on an answer text selects its option (rule 2); the text box itself got the
-        // focus on the press and passed it on by rule 3.
+        // Focus rule 2; the text box itself took the focus on the press and passed it on by
+        // rule 3.
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             for (int i = 0; i < RowCount; ++i) {
                 if (watched == m_txtOtv[size_t(i)]->viewport())

@@ -34,6 +34,15 @@ struct GlobalModul;
 // menuAction(), in order); the frame shows them while this window is active.
 // Every control position is kept in twips (geometryTwips()) and turned into pixels only when
 // the widgets are placed.
+//
+// The focus rules keep the keyboard focus on an option button; the code names them by number:
+// 1. An option that is clicked or becomes selected in any way (the mouse, a digit key, a click
+//    on an answer text) draws the focus to the first selected option of rows 0 to 4, unless
+//    that one is hidden.
+// 2. A click on the answer text txtOtv(i) selects optNum(i), which by rule 1 takes the focus.
+// 3. An answer text that receives the focus passes it to optNum(0).
+// 4. The question text txtQuest passes the focus it receives to the first selected option, or
+//    to optNum(0) when none is selected.
 class frmTestForm : public QMdiSubWindow, private TestRunView
 {
     Q_OBJECT
