@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStandardPaths>
-#include <QTime>
 
 #include <cstdlib>
 
@@ -72,11 +71,6 @@ QString sampleTestsDirectory()
             return dir.canonicalPath();
     }
     return QString();
-}
-
-double secondsSinceMidnight()
-{
-    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
 }
 
 void endProcessNow(int status)

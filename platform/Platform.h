@@ -5,7 +5,7 @@
 #include <memory>
 
 // What the program needs of the operating system beyond Qt: the folder that holds the
-// catalogue, the single-copy check, ending the process at once, and the time of day.
+// catalogue, the single-copy check and ending the process at once.
 // Each has a Windows branch and a portable one.
 namespace Platform {
 
@@ -27,9 +27,6 @@ bool setCurrentDirectory(const QString &path);
 // beside the executable, or examples/ of the source tree for a program run from its build.
 // Only a folder that holds a *.tst file counts; empty when there is none.
 QString sampleTestsDirectory();
-
-// Seconds since local midnight, with fractions.
-double secondsSinceMidnight();
 
 // Ends the process at once with the given status: no window's closing step runs.
 [[noreturn]] void endProcessNow(int status);
