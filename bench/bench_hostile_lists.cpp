@@ -5,15 +5,20 @@
 // press in the window's subject list afterwards.
 // Goal: each opening under a second, each key press far under a tenth of a second.
 
-#include "BenchServices.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/ListFile.h"
 #include "catalogue/frmSpisok.h"
+#include "core/GlobalModul.h"
+#include "support/Fixtures.h"
+#include "support/Scratch.h"
+#include "support/SilentDialogs.h"
+#include "support/StubFrame.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMdiArea>
 
 #include <benchmark/benchmark.h>
 
@@ -37,17 +42,10 @@ const Kind Kinds[] = {
     { "32767 records of missing tests at the longest title and path", 1, 10, 32767, false },
 };
 
-QTemporaryDir *g_home = nullptr;
-
-QString listPath()
-{
-    return g_home->filePath(QStringLiteral("erudan/spisok.dat"));
-}
-
 // A test file whose title is the longest name, and a path to it of the longest length.
 QByteArray longestPathToTest()
 {
-    const QString dir = g_home->filePath(QStringLiteral("tests"));
+    const QString dir = Scratch::path(QStringLiteral("tests"));
     QDir().mkpath(dir);
     QFile test(dir + QStringLiteral("/t.tst"));
     if (!test.open(QIODevice::WriteOnly))
@@ -63,9 +61,9 @@ QByteArray longestPathToTest()
 // one warns.
 void writeList(const Kind &kind)
 {
-    QDir().mkpath(QFileInfo(listPath()).absolutePath());
-    QFile::remove(listPath() + QStringLiteral(".bak"));
-    QFile f(listPath());
+    QDir().mkpath(QFileInfo(Fixtures::listPath()).absolutePath());
+    QFile::remove(Fixtures::listPath() + QStringLiteral(".bak"));
+    QFile f(Fixtures::listPath());
     if (!f.open(QIODevice::WriteOnly))
         qFatal("cannot write the list");
     f.write(QByteArray::number(kind.subjects) + "\r\n");
@@ -105,7 +103,7 @@ struct Window
     GlobalModul state;
     SilentDialogs dialogs;
     QMdiArea area;
-    AreaFrame frame;
+    StubFrame frame;
     frmSpisok *window = nullptr;
     QListWidget *subjects = nullptr;
 
@@ -193,11 +191,7 @@ BENCHMARK(BM_KeyPress)->Apply([](benchmark::internal::Benchmark *b) {
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    g_home = &home;
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    Scratch::prepareBenchmark();
     QApplication app(argc, argv);
     std::printf("names up to %lld characters, paths up to %lld; goal: each opening under 1 s\n",
         static_cast<long long>(CatalogueModel::MaxNameLength),
