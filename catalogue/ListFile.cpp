@@ -7,6 +7,7 @@
 #include "core/RecordFile.h"
 #include "platform/CatalogueFolder.h"
 #include "platform/Platform.h"
+#include "runner/TestFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,16 +15,6 @@
 namespace {
 
 const QString OpenTitle = QStringLiteral("Ошибка открытия списка");
-
-// The path as stored first; only when that fails, the path with its separators and letter case
-// matched to the disk (a catalogue made on Windows), which costs a look at every folder.
-bool openTestFile(RecordReader &reader, const QString &path)
-{
-    if (reader.open(path) == RecordStatus::Ok)
-        return true;
-    const QString resolved = Platform::resolveDataPath(path);
-    return resolved != path && reader.open(resolved) == RecordStatus::Ok;
-}
 
 // A text the code page cannot hold would be saved changed: such a list is never written, and
 // the old file stays.
@@ -284,7 +275,7 @@ void ListFile::VerifyData(int16_t &index)
     found.index = i;
     found.offset = i < m_offsets.paths.size() ? m_offsets.paths.at(i) : -1;
     found.text = m_model.TestPaths.at(i);
-    if (!openTestFile(reader, m_model.TestPaths.at(i))
+    if (TestFile::openReader(reader, m_model.TestPaths.at(i)) != RecordStatus::Ok
         || reader.readText(title) != RecordStatus::Ok) {
         found.kind = LoadFinding::Kind::ListTestUnreadable;
         m_findings.append(found);

@@ -13,6 +13,7 @@ public:
     enum class Answer { Ok, Yes, No, Cancel };
 
     virtual ~DialogServices() = default;
+    Q_DISABLE_COPY_MOVE(DialogServices)
 
     // Application-modal; long texts wrap. With YesNoCancel, Escape and the close box give Cancel;
     // YesNo offers no way out but its two buttons.
@@ -27,6 +28,9 @@ public:
     // filter in the "description|pattern|" form ("Файлы тестов (*.tst)|*.tst|"); the dialog opens
     // in the process's current directory with no file name. Cancelling gives the empty text.
     virtual QString openFile(const QString &filter) = 0;
+
+protected:
+    DialogServices() = default;
 };
 
 // The filter every open command passes to the file-open dialog.

@@ -91,8 +91,9 @@ QString resolveDataPath(const QString &path)
     normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (normal.isEmpty() || QFileInfo::exists(normal))
         return normal;
-    // No longer path can name a file, and the walk below costs time with every component: a
-    // path of a million characters from a hostile list or test file would stall the program.
+    // A path longer than MaxPathLength names no file the system can open, and the walk below
+    // costs time with every component: a path of a million characters from a hostile list or
+    // test file would stall the program.
     if (normal.size() > MaxPathLength)
         return normal;
     // Walk the components, matching each one case-insensitively where the exact name is absent.
