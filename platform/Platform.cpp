@@ -4,11 +4,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QTime>
 
 #include <cstdlib>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -90,6 +92,48 @@ void endProcessNow(int status)
 
 QString resolveDataPath(const QString &path)
 {
+    return DataPathLookup().resolve(path);
+}
+
+struct DataPathLookup::Private
+{
+#ifndef Q_OS_WIN
+    // A folder's names by their case folding, the first in the listing's order for each; the
+    // folder is known by its device and inode, which every way of naming it shares.
+    using Names = QHash<QString, QString>;
+    QHash<std::pair<quint64, quint64>, Names> folders;
+
+    const Names *namesIn(const QString &folder)
+    {
+        struct stat info = {};
+        if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return nullptr;
+        const std::pair<quint64, quint64> key(quint64(info.st_dev), quint64(info.st_ino));
+        auto known = folders.find(key);
+        if (known == folders.end()) {
+            Names names;
+            const QStringList entries = QDir(folder).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString &entry : entries) {
+                const QString folded = entry.toCaseFolded();
+                if (!names.contains(folded))
+                    names.insert(folded, entry);
+            }
+            known = folders.insert(key, names);
+        }
+        return &known.value();
+    }
+#endif
+};
+
+DataPathLookup::DataPathLookup()
+    : d(std::make_unique<Private>())
+{ }
+
+DataPathLookup::~DataPathLookup() = default;
+
+QString DataPathLookup::resolve(const QString &path)
+{
 #ifdef Q_OS_WIN
     return path;
 #else
@@ -111,15 +155,8 @@ QString resolveDataPath(const QString &path)
             current = exact;
             continue;
         }
-        const QStringList entries = QDir(current).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        QString found;
-        for (const QString &entry : entries) {
-            if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-                found = entry;
-                break;
-            }
-        }
+        const Private::Names *names = d->namesIn(current);
+        const QString found = names ? names->value(part.toCaseFolded()) : QString();
         if (found.isEmpty())
             return normal;
         current = QDir(current).filePath(found);
