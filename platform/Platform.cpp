@@ -10,7 +10,6 @@
 #include <QTime>
 
 #include <cstdlib>
-#include <utility>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -98,19 +97,24 @@ QString resolveDataPath(const QString &path)
 struct DataPathLookup::Private
 {
 #ifndef Q_OS_WIN
-    // A folder's names by their case folding, the first in the listing's order for each; the
-    // folder is known by its device and inode, which every way of naming it shares.
+    // By the path as walked, which names each folder one way: whether it exists, and its names
+    // by their case folding (the first in the listing's order for each).
     using Names = QHash<QString, QString>;
-    QHash<std::pair<quint64, quint64>, Names> folders;
+    QHash<QString, bool> existing;
+    QHash<QString, Names> folders;
 
-    const Names *namesIn(const QString &folder)
+    bool exists(const QString &path)
     {
-        struct stat info = {};
-        if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
-            return nullptr;
-        const std::pair<quint64, quint64> key(quint64(info.st_dev), quint64(info.st_ino));
-        auto known = folders.find(key);
-        if (known == folders.end()) {
+        auto known = existing.constFind(path);
+        if (known == existing.cend())
+            known = existing.insert(path, QFileInfo::exists(path));
+        return known.value();
+    }
+
+    const Names &namesIn(const QString &folder)
+    {
+        auto known = folders.constFind(folder);
+        if (known == folders.cend()) {
             Names names;
             const QStringList entries = QDir(folder).entryList(
                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -119,9 +123,9 @@ struct DataPathLookup::Private
                 if (!names.contains(folded))
                     names.insert(folded, entry);
             }
-            known = folders.insert(key, names);
+            known = folders.insert(folder, names);
         }
-        return &known.value();
+        return known.value();
     }
 #endif
 };
@@ -146,20 +150,29 @@ QString DataPathLookup::resolve(const QString &path)
     if (normal.size() > MaxPathLength)
         return normal;
     // Walk the components, matching each one case-insensitively where the exact name is absent.
+    // A folder's "." is the folder; ".." after a name is left to the system, which alone knows
+    // where it leads through a symbolic link: such a path is opened as it stands. So the walked
+    // path names each folder one way, and what the walk learnt serves every later path.
     const bool absolute = normal.startsWith(QLatin1Char('/'));
     const QStringList parts = normal.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString current = absolute ? QStringLiteral("/") : QStringLiteral(".");
+    bool named = false;
     for (const QString &part : parts) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..") && named)
+            return normal;
         const QString exact = QDir(current).filePath(part);
-        if (part == QLatin1String(".") || part == QLatin1String("..") || QFileInfo::exists(exact)) {
+        if (part == QLatin1String("..") || d->exists(exact)) {
             current = exact;
+            named = named || part != QLatin1String("..");
             continue;
         }
-        const Private::Names *names = d->namesIn(current);
-        const QString found = names ? names->value(part.toCaseFolded()) : QString();
+        const QString found = d->namesIn(current).value(part.toCaseFolded());
         if (found.isEmpty())
             return normal;
         current = QDir(current).filePath(found);
+        named = true;
     }
     if (!absolute && current.startsWith(QLatin1String("./")))
         current.remove(0, 2);

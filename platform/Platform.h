@@ -39,9 +39,9 @@ double secondsSinceMidnight();
 // Returns the path to open (the normalised one when nothing matches).
 QString resolveDataPath(const QString &path);
 
-// resolveDataPath for many paths in a row (every record of a list): each folder whose names it
-// had to list is listed once, however many paths pass through it and by whatever way they name
-// it. What it saw stays as it was for the life of the object.
+// resolveDataPath for many paths in a row (every record of a list): each name is looked up and
+// each folder listed once, however many paths pass through them. What it saw stays as it was
+// for the life of the object.
 class DataPathLookup
 {
 public:
