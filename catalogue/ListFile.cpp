@@ -275,9 +275,14 @@ bool ListFile::readFrom(RecordReader &reader)
         status = reader.readText(path);
         if (status != RecordStatus::Ok)
             return failed(status, Field::TestPath, i);
-        if (!CatalogueModel::pathFits(path))
-            return failed(
-                RecordStatus::FieldTooLong, Field::TestPath, i, CatalogueModel::MaxPathLength);
+        if (!CatalogueModel::pathFits(path)) {
+            if (path.size() > CatalogueModel::MaxPathLength)
+                return failed(
+                    RecordStatus::FieldTooLong, Field::TestPath, i, CatalogueModel::MaxPathLength);
+            failed(RecordStatus::FieldTooLong, Field::TestPath, i, CatalogueModel::MaxPathDepth);
+            m_findings.last().kind = LoadFinding::Kind::ListPathTooDeep;
+            return false;
+        }
         m_offsets.paths.append(reader.fieldOffset());
         status = reader.readInt16(position);
         if (status != RecordStatus::Ok)
