@@ -6,6 +6,7 @@
 #include "about/AboutAnimation.h"
 #include "about/frmAbout.h"
 #include "core/Twips.h"
+#include "support/Scratch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -222,8 +223,7 @@ BENCHMARK(BM_AboutAnimation)->Iterations(5)->Unit(benchmark::kMillisecond)->UseR
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Scratch::prepareBenchmark();
     std::vector<char *> args;
     for (int i = 0; i < argc; ++i) {
         const QByteArray arg(argv[i]);

@@ -1,12 +1,13 @@
 // Opening a catalogue of 1,000 tests (LoadSpisok, which checks every record against its test
 // file) against opening those 1,000 files and reading their first field directly.
 // Goal: the catalogue takes at most 1.5 times as long.
-#include "BenchServices.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/ListFile.h"
-#include "core/Cp1251.h"
 #include "core/GlobalModul.h"
 #include "core/RecordFile.h"
+#include "support/Fixtures.h"
+#include "support/Scratch.h"
+#include "support/SilentDialogs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,34 +32,30 @@ struct Catalogue
 };
 
 // Test files as the editor writes them (a title, a header, two questions), and the list.
-Catalogue makeCatalogue(const QString &testsDir, const QString &listPath)
+Catalogue makeCatalogue(const QTemporaryDir &testsDir)
 {
     Catalogue c;
-    QByteArray list = "3\r\n\"" + Cp1251::encode(u"Математика") + "\"\r\n\""
-        + Cp1251::encode(u"Физика") + "\"\r\n\"" + Cp1251::encode(u"История") + "\"\r\n"
-        + QByteArray::number(Records) + "\r\n";
+    QList<Fixtures::ListRecord> records;
+    Fixtures::Question question;
+    question.text = QStringLiteral("Сколько будет два плюс два?");
+    question.answers = QStringList { QStringLiteral("4"), QStringLiteral("5") };
+    question.rightAnswer = 1;
+    question.questionFont = question.questionFontSize = question.questionColor = 1;
+    question.answerFont = question.answerFontSize = question.answerColor = 1;
+    question.pictureHeight = question.pictureWidth = question.kind = 1;
+    Fixtures::Test test;
+    test.timeLimit = 30;
+    test.questions = { question, question };
     for (int i = 0; i < Records; ++i) {
-        const QString title = QStringLiteral("Тест номер %1").arg(i + 1);
-        const QString path = testsDir + QStringLiteral("/test%1.tst").arg(i + 1);
-        QByteArray body = '"' + Cp1251::encode(title) + "\"\r\n0\r\n2\r\n0\r\n30\r\n0\r\n";
-        for (int k = 0; k < 5; ++k)
-            body += "32\r\n";
-        body += "2\r\n1\r\n";
-        for (int q = 0; q < 2; ++q)
-            body += '"' + Cp1251::encode(u"Сколько будет два плюс два?")
-                + "\"\r\n\"4\"\r\n\"5\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n";
-        for (int q = 0; q < 22; ++q)
-            body += "1\r\n";
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(body) != body.size())
-            qFatal("cannot write a test file");
+        test.title = QStringLiteral("Тест номер %1").arg(i + 1);
+        const QString path = Fixtures::writeFile(
+            testsDir, QStringLiteral("test%1.tst").arg(i + 1), Fixtures::testFile(test));
         c.paths.append(path);
-        list += '"' + Cp1251::encode(title) + "\"\r\n\"" + Cp1251::encode(path) + "\"\r\n"
-            + QByteArray::number(i % 3) + "\r\n";
+        records.append({ test.title, path, i % 3 });
     }
-    QDir().mkpath(QFileInfo(listPath).absolutePath());
-    QFile f(listPath);
-    if (!f.open(QIODevice::WriteOnly) || f.write(list) != list.size())
+    const QStringList subjects { QStringLiteral("Математика"), QStringLiteral("Физика"),
+        QStringLiteral("История") };
+    if (!Fixtures::writeList(Fixtures::listFile(subjects, records)))
         qFatal("cannot write the list file");
     return c;
 }
@@ -135,12 +132,10 @@ double median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    Scratch::pointHomeAtScratch();
     QCoreApplication app(argc, argv);
-    QDir().mkpath(home.filePath(QStringLiteral("tests")));
-    Catalogue catalogue = makeCatalogue(
-        home.filePath(QStringLiteral("tests")), home.filePath(QStringLiteral("erudan/spisok.dat")));
+    const QTemporaryDir tests;
+    Catalogue catalogue = makeCatalogue(tests);
     g_catalogue = &catalogue;
 
     benchmark::Initialize(&argc, argv);

@@ -6,10 +6,10 @@
 #include "checker/InstalledFonts.h"
 #include "checker/Report.h"
 #include "checker/TestFileCheck.h"
-#include "core/Cp1251.h"
 #include "core/RunState.h"
 #include "runner/PictureFile.h"
 #include "runner/TestFile.h"
+#include "support/Fixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,38 +28,12 @@ namespace {
 constexpr int Files = 1000;
 constexpr int PictureEvery = 5; // questions 5, 10, ... 50 have a picture
 
-QByteArray quoted(const QString &text)
-{
-    return '"' + Cp1251::encode(text) + '"';
-}
-
 // A test as the editor writes it: 50 questions of five answers, one field per line.
 QByteArray fiftyQuestions(int file)
 {
-    QByteArray out
-        = quoted(QStringLiteral("Проверочная работа по истории, вариант %1").arg(file)) + "\r\n";
-    for (const char *header :
-        { "1", "50", "0", "30", "0", "32", "32", "32", "32", "32", "25", "1" })
-        out += QByteArray(header) + "\r\n";
-    for (int r = 1; r <= TestFile::MaxRows; ++r) {
-        out += quoted(QStringLiteral("Вопрос %1. В каком году произошло событие, о котором "
-                                     "рассказывается в параграфе учебника?")
-                          .arg(r))
-            + "\r\n";
-        for (int a = 1; a <= 5; ++a)
-            out += quoted(QStringLiteral("Вариант ответа номер %1 к вопросу %2").arg(a).arg(r))
-                + "\r\n";
-        out += quoted(r % PictureEvery == 0 ? QStringLiteral("t%1_%2.png").arg(file).arg(r)
-                                            : QString())
-            + "\r\n";
-    }
-    for (int r = 1; r <= TestFile::MaxRows; ++r) {
-        const QByteArray picture
-            = r % PictureEvery == 0 ? "1500\r\n2000\r\n1\r\n" : "0\r\n0\r\n0\r\n";
-        out += QByteArray::number(r % 5) + "\r\n4\r\n1\r\n12.5\r\n8388608\r\n3\r\n10\r\n0\r\n"
-            + picture;
-    }
-    return out;
+    return Fixtures::testFile(Fixtures::fiftyQuestions(
+        QStringLiteral("Проверочная работа по истории, вариант %1").arg(file),
+        QStringLiteral("t%1_%2.png").arg(file), QSizeF(2000, 1500)));
 }
 
 struct Fixture

@@ -8,8 +8,8 @@
 // bare window draws no text, so it never loads a font.
 #include "app/Startup.h"
 #include "app/frmGlobal.h"
-#include "core/DialogServices.h"
 #include "core/GlobalModul.h"
+#include "support/SilentDialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,14 +28,6 @@
 namespace {
 
 QString selfPath;
-
-class NoDialogs final : public DialogServices
-{
-public:
-    Answer message(const QString &, Icon, Buttons, const QString &) override { return Answer::Ok; }
-    QString input(const QString &, const QString &, const QString &) override { return {}; }
-    QString openFile(const QString &) override { return {}; }
-};
 
 void showBare()
 {
@@ -59,7 +51,7 @@ void showBareWithMenuBar()
 void showFrame()
 {
     static GlobalModul run;
-    static NoDialogs dialogs;
+    static SilentDialogs dialogs;
     frmGlobal frame(run, dialogs);
     frame.showAtStartUp();
     QCoreApplication::processEvents();

@@ -2,20 +2,25 @@
 // (beyond what a record may hold: the default list replaces the file), and the largest lists
 // that still read, 32767 subjects or 32767 records each at the longest name and path. The
 // records name one test or one missing file all alike, or each its own path through as many
-// folders as the system walks within the longest path, to the test or to a missing file. Each
+// folders as a list may hold, to the test or to a missing file. Each
 // opening is timed through LoadSpisok and through the real catalogue window, and so is a key
 // press in the window's subject list afterwards.
 // Goal: each opening under a second, each key press far under a tenth of a second.
 
-#include "BenchServices.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/ListFile.h"
 #include "catalogue/frmSpisok.h"
+#include "core/GlobalModul.h"
+#include "support/Fixtures.h"
+#include "support/Scratch.h"
+#include "support/SilentDialogs.h"
+#include "support/StubFrame.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMdiArea>
 
 #include <benchmark/benchmark.h>
 
@@ -46,16 +51,9 @@ const Kind Kinds[] = {
         Paths::EachMissing },
 };
 
-QTemporaryDir *g_home = nullptr;
-
-QString listPath()
-{
-    return g_home->filePath(QStringLiteral("erudan/spisok.dat"));
-}
-
 QString testsFolder()
 {
-    return g_home->filePath(QStringLiteral("tests"));
+    return Scratch::path(QStringLiteral("tests"));
 }
 
 // A test file whose title is the longest name.
@@ -115,9 +113,9 @@ QByteArray recordPath(Paths paths, int i)
 // one warns.
 void writeList(const Kind &kind)
 {
-    QDir().mkpath(QFileInfo(listPath()).absolutePath());
-    QFile::remove(listPath() + QStringLiteral(".bak"));
-    QFile f(listPath());
+    QDir().mkpath(QFileInfo(Fixtures::listPath()).absolutePath());
+    QFile::remove(Fixtures::listPath() + QStringLiteral(".bak"));
+    QFile f(Fixtures::listPath());
     if (!f.open(QIODevice::WriteOnly))
         qFatal("cannot write the list");
     writeTest();
@@ -156,7 +154,7 @@ struct Window
     GlobalModul state;
     SilentDialogs dialogs;
     QMdiArea area;
-    AreaFrame frame;
+    StubFrame frame;
     frmSpisok *window = nullptr;
     QListWidget *subjects = nullptr;
 
@@ -244,11 +242,7 @@ BENCHMARK(BM_KeyPress)->Apply([](benchmark::internal::Benchmark *b) {
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    g_home = &home;
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    Scratch::prepareBenchmark();
     QApplication app(argc, argv);
     std::printf("names up to %lld characters, paths up to %lld; goal: each opening under 1 s\n",
         static_cast<long long>(CatalogueModel::MaxNameLength),

@@ -3,6 +3,7 @@
 #include "core/Cp1251.h"
 #include "core/RunState.h"
 #include "runner/TestFile.h"
+#include "support/Fixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,31 +16,15 @@
 
 namespace {
 
-QByteArray quoted(const QString &text)
-{
-    return '"' + Cp1251::encode(text) + '"';
-}
-
 // A test as the editor writes it: 50 questions of five answers with their parameters.
 QByteArray fiftyQuestions()
 {
-    QByteArray out = quoted(QStringLiteral("Проверочная работа по истории, 8 класс")) + "\r\n";
-    out += "1,50,0,30,1,202,235,254,247,32,25,1\r\n";
-    for (int r = 1; r <= TestFile::MaxRows; ++r) {
-        QByteArrayList fields;
-        fields << quoted(QStringLiteral("Вопрос %1. В каком году произошло событие, о котором "
-                                        "рассказывается в параграфе учебника?")
-                             .arg(r));
-        for (int a = 1; a <= 5; ++a)
-            fields << quoted(QStringLiteral("Вариант ответа номер %1 к вопросу %2").arg(a).arg(r));
-        fields << quoted(r % 5 == 0 ? QStringLiteral("рисунок%1.bmp").arg(r) : QString());
-        out += fields.join(',') + "\r\n";
-    }
-    for (int r = 1; r <= TestFile::MaxRows; ++r) {
-        out += QByteArray::number(r % 5) + ",4,1,12.5,8388608,3,10,0,"
-            + (r % 5 == 0 ? "2100,2400,1" : "0,0,0") + "\r\n";
-    }
-    return out;
+    Fixtures::Test test
+        = Fixtures::fiftyQuestions(QStringLiteral("Проверочная работа по истории, 8 класс"),
+            QStringLiteral("рисунок%1.bmp"), QSizeF(2400, 2100));
+    test.passwordOn = 1;
+    test.password = QStringLiteral("Ключ ");
+    return Fixtures::testFile(test);
 }
 
 struct Fixture

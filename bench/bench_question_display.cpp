@@ -6,13 +6,14 @@
 // the next question through "Дальше" during a run, every one up to the finished paint.
 // Goal: each under 100 ms.
 
-#include "BenchServices.h"
 #include "core/GlobalModul.h"
 #include "core/RunState.h"
 #include "core/Twips.h"
 #include "runner/TestFile.h"
 #include "runner/TextWrap.h"
 #include "runner/frmTestForm.h"
+#include "support/Scratch.h"
+#include "support/TestFormHarness.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,52 +51,41 @@ const Case Cases[] = {
 
 // A text of the longest accepted length in Cyrillic capitals, the widest letters of the file's
 // code page, with a blank (or a line end) after every `word` letters.
-QByteArray longestText(qsizetype word, char blank)
+QString longestText(qsizetype word, char blank)
 {
-    QByteArray text(TestFile::MaxTextLength, '\xC6'); // Ж
+    QString text(TestFile::MaxTextLength, QChar(u'Ж'));
     if (word > 0) {
         for (qsizetype i = word; i < text.size(); i += word + 1)
-            text[i] = blank;
+            text[i] = QLatin1Char(blank);
     }
     return text;
 }
 
 // Every row the worst question of the case: five answers, text only.
-QByteArray testBytes(const Case &c)
+Fixtures::Test testOf(const Case &c)
 {
-    const int rows = TestFile::MaxRows;
-    const QByteArray text = '"' + longestText(c.word, c.blank) + '"';
-    const QByteArray size = QByteArray::number(c.points);
-    QByteArray out;
-    auto line = [&out](const QByteArray &field) { out += field + "\r\n"; };
-    line(text);
-    for (const QByteArray &v : { QByteArray("0"), QByteArray::number(rows), QByteArray("0"),
-             QByteArray("0"), QByteArray("0"), QByteArray("32"), QByteArray("32"), QByteArray("32"),
-             QByteArray("32"), QByteArray("32"), QByteArray::number(rows), QByteArray("1") })
-        line(v);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < 6; ++c)
-            line(text);
-        line("\"\"");
-    }
-    for (int r = 0; r < rows; ++r) {
-        for (const QByteArray &v : { QByteArray("0"), QByteArray("4"), QByteArray("1"), size,
-                 QByteArray("0"), QByteArray("3"), size, QByteArray("0"), QByteArray("0"),
-                 QByteArray("0"), QByteArray("0") })
-            line(v);
-    }
-    return out;
+    const QString text = longestText(c.word, c.blank);
+    Fixtures::Question question;
+    question.text = text;
+    question.answers = QStringList(5, text);
+    question.questionFontSize = question.answerFontSize = c.points;
+    Fixtures::Test test;
+    test.title = text;
+    test.questions = QList<Fixtures::Question>(TestFile::MaxRows, question);
+    return test;
 }
 
-struct Window : BenchTestWindow
+struct Window : TestFormHarness
 {
     QPushButton *next = nullptr;
     QAction *start = nullptr;
     bool wide = true;
 
     explicit Window(const Case &c)
-        : BenchTestWindow(testBytes(c))
     {
+        main.resize(1280, 960);
+        if (!open(testOf(c)))
+            qFatal("cannot load the bench test");
         form->setResultPresenter([] {});
         next = form->findChild<QPushButton *>(QStringLiteral("cmdNext"));
         start = form->findChild<QAction *>(QStringLiteral("mnuStart"));
@@ -185,8 +175,7 @@ BENCHMARK(BM_Next)->Apply(allCases);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Scratch::prepareBenchmark();
     QApplication app(argc, argv);
     std::printf("texts of %lld characters, goal: each step under 100 ms\n",
         static_cast<long long>(TestFile::MaxTextLength));

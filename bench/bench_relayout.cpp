@@ -3,10 +3,11 @@
 // Each iteration switches between a two-answer and a five-answer question so that the widgets
 // really move. Goal: relayout within 1.5 times the plain loop.
 
-#include "BenchServices.h"
 #include "core/GlobalModul.h"
 #include "core/Twips.h"
 #include "runner/frmTestForm.h"
+#include "support/Scratch.h"
+#include "support/TestFormHarness.h"
 
 #include <QApplication>
 #include <QFile>
@@ -25,36 +26,32 @@
 namespace {
 
 // Two questions of the given kind: row 1 with two answers, row 2 with five.
-QByteArray testBytes(int kind)
+Fixtures::Test testOf(int kind)
 {
-    QByteArray out;
-    auto line = [&out](const QByteArray &field) { out += field + "\r\n"; };
-    line("\"Bench\"");
-    for (const char *v : { "0", "2", "0", "0", "0", "32", "32", "32", "32", "32", "2", "1" })
-        line(v);
+    Fixtures::Test test;
+    test.title = QStringLiteral("Bench");
     for (int answers : { 2, 5 }) {
-        line("\"Question text\"");
-        for (int a = 1; a <= 5; ++a)
-            line(a <= answers ? "\"Answer\"" : "\"\"");
-        line("\"absent.bmp\"");
+        Fixtures::Question question;
+        question.text = QStringLiteral("Question text");
+        question.answers = QStringList(answers, QStringLiteral("Answer"));
+        question.picture = QStringLiteral("absent.bmp");
+        question.pictureHeight = 900;
+        question.pictureWidth = 1500;
+        question.kind = kind;
+        test.questions.append(question);
     }
-    for (int answers : { 2, 5 }) {
-        for (const QByteArray &v :
-            { QByteArray("0"), QByteArray::number(answers - 1), QByteArray("1"), QByteArray("12"),
-                QByteArray("0"), QByteArray("3"), QByteArray("10"), QByteArray("0"),
-                QByteArray("900"), QByteArray("1500"), QByteArray::number(kind) })
-            line(v);
-    }
-    return out;
+    return test;
 }
 
-struct Window : BenchTestWindow
+struct Window : TestFormHarness
 {
     std::vector<QWidget *> widgets;
 
     explicit Window(int kind)
-        : BenchTestWindow(testBytes(kind))
     {
+        main.resize(1280, 960);
+        if (!open(testOf(kind)))
+            qFatal("cannot load the bench test");
         const QStringList names { "lblQuest", "cmdNext", "ProgressBar", "picQuest", "imgQuest",
             "txtQuest", "Line1", "txtOtv0", "txtOtv1", "txtOtv2", "txtOtv3", "txtOtv4", "optNum0",
             "optNum1", "optNum2", "optNum3", "optNum4" };
@@ -135,8 +132,7 @@ public:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Scratch::prepareBenchmark();
     QApplication app(argc, argv);
     // Widget timings wander with the machine's load: by default take the median of five runs.
     std::vector<char *> args(argv, argv + argc);

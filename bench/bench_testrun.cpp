@@ -1,11 +1,12 @@
 // Prints what one whole run costs the engine (50 questions, shuffle and scoring, a view that
 // does nothing) and what showing the result window costs: creating it and painting its grade.
-#include "core/DialogServices.h"
 #include "core/RandomSource.h"
 #include "core/RunState.h"
 #include "result/frmResult.h"
 #include "runner/TestFile.h"
 #include "runner/TestRun.h"
+#include "support/Scratch.h"
+#include "support/SilentDialogs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,14 +33,6 @@ public:
 
 private:
     RunState &m_state;
-};
-
-class NoDialogs : public DialogServices
-{
-public:
-    Answer message(const QString &, Icon, Buttons, const QString &) override { return Answer::Ok; }
-    QString input(const QString &, const QString &, const QString &) override { return {}; }
-    QString openFile(const QString &) override { return {}; }
 };
 
 void wholeRunOf50Questions(benchmark::State &bench)
@@ -69,7 +62,7 @@ void resultWindowCreatedAndPainted(benchmark::State &bench)
     state[RunState::RightCount] = GeneralValue::number(7);
     state[RunState::AskCount] = GeneralValue::number(10);
     state[RunState::PasswordOn] = GeneralValue::number(1);
-    NoDialogs dialogs;
+    SilentDialogs dialogs;
     for (auto _ : bench) {
         frmResult window(state, dialogs);
         benchmark::DoNotOptimize(window.grab());
@@ -81,8 +74,7 @@ BENCHMARK(resultWindowCreatedAndPainted)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Scratch::prepareBenchmark();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,31 +2,19 @@
 // verified against its test file as in a load; the warnings go nowhere.
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/ListFile.h"
-#include "core/DialogServices.h"
 #include "core/GlobalModul.h"
+#include "support/SilentDialogs.h"
 
 #include <QByteArray>
 
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-class NoDialogs final : public DialogServices
-{
-public:
-    Answer message(const QString &, Icon, Buttons, const QString &) override { return Answer::Ok; }
-    QString input(const QString &, const QString &, const QString &) override { return {}; }
-    QString openFile(const QString &) override { return {}; }
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     CatalogueModel model;
     GlobalModul state;
-    NoDialogs dialogs;
+    SilentDialogs dialogs;
     ListFile list(model, state, dialogs);
     if (list.readBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)))) {
         // What the window then does with the model: the test list of every subject.

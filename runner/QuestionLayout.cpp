@@ -158,8 +158,7 @@ void SetAutoScale(QuestionGeometry &g, int step, QSizeF pictureOwnSize)
     else if (step == 8)
         percent = 400;
 
-    // With stretching off the image takes the picture's own size.
-    g.imgStretch = false;
+    // The image first takes the picture's own size, as with stretching off.
     g.imgQuest.setSize({ extent(pictureOwnSize.width()), extent(pictureOwnSize.height()) });
 
     const QSizeF frame = g.picInner();
@@ -178,7 +177,6 @@ void SetAutoScale(QuestionGeometry &g, int step, QSizeF pictureOwnSize)
         g.imgQuest.setWidth(extent(w));
     }
     centreImage(g);
-    g.imgStretch = true;
 }
 
 } // namespace QuestionLayout

@@ -23,8 +23,6 @@ struct QuestionGeometry
         { 120, 4100, 5775, 400 }, { 120, 4550, 5775, 400 }, { 120, 5000, 5775, 400 } } };
     std::array<QRectF, 5> optNum { { { 6000, 3200, 735, 400 }, { 6000, 3650, 735, 400 },
         { 6000, 4100, 735, 400 }, { 6000, 4550, 735, 400 }, { 6000, 5000, 735, 400 } } };
-    // The picture image draws its picture scaled to its own size while this is on.
-    bool imgStretch = true;
 
     // The client area of the picture frame (the frame has no border).
     QSizeF picInner() const { return picQuest.size(); }
@@ -76,7 +74,8 @@ bool FitsFrame(const QuestionGeometry &g, QSizeF size);
 void GrafScale(QuestionGeometry &g, QSizeF storedSize);
 
 // The picture at a percentage of its own size given by the step (1..6: 25 % steps, 7: 200 %,
-// 8: 400 %), shrunk with its proportions to fit the frame, centred; stretching on afterwards.
+// 8: 400 %), shrunk with its proportions to fit the frame, centred. The image always draws its
+// picture scaled to its own size; the picture's own size stands in for stretching switched off.
 void SetAutoScale(QuestionGeometry &g, int step, QSizeF pictureOwnSize);
 
 } // namespace QuestionLayout

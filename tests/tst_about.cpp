@@ -1,5 +1,6 @@
 #include "about/frmAbout.h"
 #include "core/Twips.h"
+#include "support/TestMain.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -322,5 +323,5 @@ void AboutTest::closedBoxAnimatesAfresh()
     QVERIFY(!old);
 }
 
-QTEST_MAIN(AboutTest)
+ERUDAN_TEST_MAIN(AboutTest)
 #include "tst_about.moc"

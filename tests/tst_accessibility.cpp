@@ -1,13 +1,14 @@
 // What a screen reader is told, read back through Qt's accessibility: the answer options by
 // their row and answer, the question box, the password box, the catalogue's lists, the grade the
 // result window paints, and the about box as a dialog. What the windows show stays as it was.
-#include "TestFormHarness.h"
+#include "support/TestFormHarness.h"
 
 #include "about/frmAbout.h"
 #include "app/frmGlobal.h"
 #include "catalogue/frmSpisok.h"
 #include "core/RunState.h"
 #include "result/frmResult.h"
+#include "support/TestMain.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -65,7 +66,7 @@ void AccessibilityTest::answerOptionsFollowTheAnswers()
     for (int row = 0; row < 5; ++row)
         QCOMPARE(nameOf(option(row)), QStringLiteral("№%1").arg(row + 1));
 
-    h.activate();
+    QVERIFY(h.activate());
     h.action("mnuStart")->trigger();
     // The questions come in a random order; each renames the options after its own answers.
     QSet<int> counts;
@@ -163,5 +164,5 @@ void AccessibilityTest::aboutBoxIsADialog()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-QTEST_MAIN(AccessibilityTest)
+ERUDAN_TEST_MAIN(AccessibilityTest)
 #include "tst_accessibility.moc"

@@ -1,4 +1,6 @@
 // The window icon is compiled into the program: it must survive linking the static library.
+#include "support/TestMain.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QTest>
@@ -24,5 +26,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_AppIcon)
+ERUDAN_TEST_MAIN(tst_AppIcon)
 #include "tst_appicon.moc"

@@ -1,11 +1,12 @@
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/RightClickRow.h"
 #include "catalogue/frmSpisok.h"
-#include "core/FrameServices.h"
 #include "core/GlobalModul.h"
 #include "core/Twips.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
+#include "support/StubFrame.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,16 +24,6 @@ using Fixtures::readAll;
 using Answer = DialogServices::Answer;
 
 namespace {
-
-class FakeFrame final : public FrameServices
-{
-public:
-    QSizeF clientSizeTwips() const override { return { 14400, 10800 }; }
-    void cascade() override { }
-    void showAbout() override { }
-    void openNewTestWindow() override { opened.append(globalModul().TestFilePath); }
-    QStringList opened;
-};
 
 struct Record
 {
@@ -90,7 +81,7 @@ private:
 
     GlobalModul &m_state = globalModul();
     ScriptedDialogs m_dialogs;
-    FakeFrame m_frame;
+    StubFrame m_frame;
     QMdiArea m_area;
     QTemporaryDir m_tests;
     QPointer<frmSpisok> m_window;
@@ -101,6 +92,7 @@ void CatalogueWindowTest::init()
 {
     m_dialogs.clear();
     m_frame.opened.clear();
+    m_frame.clientSize = { 14400, 10800 };
     m_state.TestFilePath.clear();
     m_area.resize(1000, 750);
     m_area.show();
@@ -115,10 +107,7 @@ void CatalogueWindowTest::cleanup()
 frmSpisok *CatalogueWindowTest::openCatalogue(
     const QStringList &subjects, const QList<Record> &records)
 {
-    QByteArray bytes = QByteArray::number(subjects.size()) + "\r\n";
-    for (const QString &s : subjects)
-        bytes += '"' + cp1251(s) + "\"\r\n";
-    bytes += QByteArray::number(records.size()) + "\r\n";
+    QList<Fixtures::ListRecord> listed;
     m_paths.clear();
     for (int i = 0; i < records.size(); ++i) {
         const QString path = m_tests.filePath(QStringLiteral("t%1.tst").arg(i + 1));
@@ -129,14 +118,10 @@ frmSpisok *CatalogueWindowTest::openCatalogue(
             Fixtures::writeFile(m_tests, QFileInfo(path).fileName(), Fixtures::testFile(test));
         }
         m_paths.append(path);
-        bytes += '"' + cp1251(records[i].title) + "\"\r\n\"" + cp1251(path) + "\"\r\n"
-            + QByteArray::number(records[i].position) + "\r\n";
+        listed.append({ records[i].title, path, records[i].position });
     }
-    QDir().mkpath(QFileInfo(listPath()).absolutePath());
-    QFile f(listPath());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    if (!Fixtures::writeList(Fixtures::listFile(subjects, listed)))
         qFatal("cannot write the list file");
-    f.close();
     return reopen();
 }
 
@@ -175,11 +160,24 @@ void CatalogueWindowTest::windowAndMenus()
     QCOMPARE(frmSpisok::placementTwips({ 14400, 10800 }), QPointF(3637.5, 1800));
     QCOMPARE(w->pos(), QPoint(Twips::toPixels(3637.5, dpiX), Twips::toPixels(1800, dpiY)));
 
-    for (const char *name :
-        { "lblPredmet", "Label1", "lstPredmet", "lstTest", "cmdOk", "cmdSave", "cmdCancel" }) {
-        QWidget *c = w->findChild<QWidget *>(name);
-        QVERIFY2(c, name);
-        QCOMPARE(c->geometry(), Twips::rectToPixels(frmSpisok::controlTwips(name), dpiX, dpiY));
+    // The design places of the controls, in twips.
+    const struct
+    {
+        const char *name;
+        QRectF twips;
+    } places[] = {
+        { "lblPredmet", { 150, 120, 2895, 255 } },
+        { "Label1", { 3195, 120, 3660, 255 } },
+        { "lstPredmet", { 100, 480, 3000, 3900 } },
+        { "lstTest", { 3150, 480, 3750, 3900 } },
+        { "cmdOk", { 100, 4500, 2215, 375 } },
+        { "cmdSave", { 2400, 4500, 2215, 375 } },
+        { "cmdCancel", { 4710, 4500, 2215, 375 } },
+    };
+    for (const auto &place : places) {
+        QWidget *c = w->findChild<QWidget *>(place.name);
+        QVERIFY2(c, place.name);
+        QCOMPARE(c->geometry(), Twips::rectToPixels(place.twips, dpiX, dpiY));
     }
     QVERIFY(!button("cmdSave")->isEnabled());
     QCOMPARE(button("cmdOk")->toolTip(), QStringLiteral("Открывает текущий тест"));
@@ -819,14 +817,6 @@ void CatalogueWindowTest::ctrlClickKeepsTheRowShown()
     QCOMPARE(shown(), QStringList { target->item(0)->text() });
 }
 
-int main(int argc, char *argv[])
-{
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    CatalogueWindowTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ERUDAN_TEST_MAIN(CatalogueWindowTest)
 
 #include "tst_catalogue.moc"

@@ -1,13 +1,14 @@
 // The setting that names the catalogue's folder: a machine-wide file an administrator writes,
 // a user's own file that overrides it, and the per-user folder when neither names a folder
 // that can be used. main() points XDG_CONFIG_DIRS, XDG_CONFIG_HOME and XDG_DATA_HOME at
-// scratch folders before anything reads them.
+// the scratch folders "etc-xdg", "config" and "data" before anything reads them.
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/ListFile.h"
 #include "core/GlobalModul.h"
 #include "platform/CatalogueFolder.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,25 +21,19 @@
 
 namespace {
 
-QTemporaryDir &scratch()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
 QString systemConfig()
 {
-    return scratch().filePath(QStringLiteral("etc-xdg/erudan/erudan.conf"));
+    return Scratch::path(QStringLiteral("etc-xdg/erudan/erudan.conf"));
 }
 
 QString userConfig()
 {
-    return scratch().filePath(QStringLiteral("config/erudan/erudan.conf"));
+    return Scratch::path(QStringLiteral("config/erudan/erudan.conf"));
 }
 
 QString defaultFolder()
 {
-    return scratch().filePath(QStringLiteral("data/erudan"));
+    return Scratch::path(QStringLiteral("data/erudan"));
 }
 
 // Writes one settings file, or removes it for "-"; "?" writes one without the key. Each file
@@ -76,9 +71,9 @@ private Q_SLOTS:
 void CatalogueFolderTest::init()
 {
     for (const char *name : { "share", "other", "data" })
-        QDir(scratch().filePath(QLatin1String(name))).removeRecursively();
-    QVERIFY(QDir().mkpath(scratch().filePath(QStringLiteral("share"))));
-    QVERIFY(QDir().mkpath(scratch().filePath(QStringLiteral("other"))));
+        QDir(Scratch::path(QLatin1String(name))).removeRecursively();
+    QVERIFY(QDir().mkpath(Scratch::path(QStringLiteral("share"))));
+    QVERIFY(QDir().mkpath(Scratch::path(QStringLiteral("other"))));
 }
 
 void CatalogueFolderTest::folderFromTheSettings_data()
@@ -88,11 +83,11 @@ void CatalogueFolderTest::folderFromTheSettings_data()
     QTest::addColumn<QString>("used"); // the folder of spisok.dat; "": the per-user default
     QTest::addColumn<QString>("unusable"); // named in the one message; "": no message
 
-    const QString share = scratch().filePath(QStringLiteral("share"));
-    const QString other = scratch().filePath(QStringLiteral("other"));
-    const QString absent = scratch().filePath(QStringLiteral("share-not-mounted"));
-    const QString plain = scratch().filePath(QStringLiteral("plain-file"));
-    Fixtures::writeFile(scratch(), QStringLiteral("plain-file"), "x");
+    const QString share = Scratch::path(QStringLiteral("share"));
+    const QString other = Scratch::path(QStringLiteral("other"));
+    const QString absent = Scratch::path(QStringLiteral("share-not-mounted"));
+    const QString plain = Scratch::path(QStringLiteral("plain-file"));
+    Fixtures::writeFile(Scratch::dir(), QStringLiteral("plain-file"), "x");
 
     QTest::newRow("no settings") << "-"
                                  << "-" << QString() << QString();
@@ -109,7 +104,7 @@ void CatalogueFolderTest::folderFromTheSettings_data()
 #ifdef Q_OS_UNIX
     // Root reads every folder.
     if (geteuid() != 0) {
-        const QString locked = scratch().filePath(QStringLiteral("locked"));
+        const QString locked = Scratch::path(QStringLiteral("locked"));
         QDir().mkpath(locked);
         QFile::setPermissions(locked, QFile::WriteOwner);
         QTest::newRow("machine-wide folder that cannot be read")
@@ -158,12 +153,12 @@ void CatalogueFolderTest::folderFromTheSettings()
 void CatalogueFolderTest::foundFolderKeepsItsList()
 {
     // The shared list is read as it stands, not replaced.
-    const QString share = scratch().filePath(QStringLiteral("share"));
+    const QString share = Scratch::path(QStringLiteral("share"));
     writeConfig(systemConfig(), share);
     writeConfig(userConfig(), QStringLiteral("-"));
     const QByteArray shared
         = Fixtures::cp1251(QStringLiteral("2\r\n\"Физика\"\r\n\"Химия\"\r\n0\r\n"));
-    Fixtures::writeFile(scratch(), QStringLiteral("share/spisok.dat"), shared);
+    Fixtures::writeFile(Scratch::dir(), QStringLiteral("share/spisok.dat"), shared);
     QCOMPARE(Platform::configuredCatalogueFolder(), share);
 
     GlobalModul state;
@@ -180,21 +175,10 @@ void CatalogueFolderTest::foundFolderKeepsItsList()
 void CatalogueFolderTest::cleanupTestCase()
 {
     // So that the scratch folder can be removed.
-    QFile::setPermissions(scratch().filePath(QStringLiteral("locked")),
+    QFile::setPermissions(Scratch::path(QStringLiteral("locked")),
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-int main(int argc, char *argv[])
-{
-    if (!scratch().isValid())
-        qFatal("no scratch folder");
-    qputenv("XDG_CONFIG_DIRS", scratch().filePath(QStringLiteral("etc-xdg")).toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", scratch().filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", scratch().filePath(QStringLiteral("data")).toLocal8Bit());
-    QCoreApplication app(argc, argv);
-    CatalogueFolderTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ERUDAN_TEST_GUILESS_MAIN(CatalogueFolderTest)
 
 #include "tst_cataloguefolder.moc"

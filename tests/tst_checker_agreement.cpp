@@ -12,6 +12,7 @@
 #include "support/CheckerFixtures.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QProcess>
@@ -396,5 +397,5 @@ void CheckerAgreementTest::passwordNeverShown()
     QCOMPARE(statuses, (QSet<int> { 0, 1, 2 }));
 }
 
-QTEST_GUILESS_MAIN(CheckerAgreementTest)
+ERUDAN_TEST_GUILESS_MAIN(CheckerAgreementTest)
 #include "tst_checker_agreement.moc"

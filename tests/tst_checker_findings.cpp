@@ -7,6 +7,7 @@
 #include "runner/TestFile.h"
 #include "support/CheckerFixtures.h"
 #include "support/Fixtures.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -414,5 +415,5 @@ void CheckerFindingsTest::fontconfigAgreesWithQt()
     QVERIFY(!fonts.fallbackFor(QStringLiteral("Arial Cyr")).isEmpty());
 }
 
-QTEST_MAIN(CheckerFindingsTest)
+ERUDAN_TEST_MAIN(CheckerFindingsTest)
 #include "tst_checker_findings.moc"

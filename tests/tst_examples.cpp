@@ -2,6 +2,7 @@
 #include "core/RunState.h"
 #include "examples/ExampleTests.h"
 #include "runner/TestFile.h"
+#include "support/TestMain.h"
 
 #include <QImageReader>
 #include <QtTest>
@@ -123,5 +124,5 @@ void ExamplesTest::loads()
     QCOMPARE(fonts, QSet<int>({ 1, 2, 3 }));
 }
 
-QTEST_GUILESS_MAIN(ExamplesTest)
+ERUDAN_TEST_GUILESS_MAIN(ExamplesTest)
 #include "tst_examples.moc"

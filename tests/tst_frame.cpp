@@ -6,6 +6,7 @@
 #include "core/GlobalModul.h"
 #include "core/Twips.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestMain.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
@@ -365,5 +366,5 @@ void FrameTest::fontSubstitutions()
     QCOMPARE(QFontInfo(QFont(family)).family(), substitute);
 }
 
-QTEST_MAIN(FrameTest)
+ERUDAN_TEST_MAIN(FrameTest)
 #include "tst_frame.moc"

@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QMdiArea>
@@ -260,5 +261,5 @@ void FrameOpenTest::catalogueCancelKeepsTestsOpen()
     QVERIFY(!test && !catalogue);
 }
 
-QTEST_MAIN(FrameOpenTest)
+ERUDAN_TEST_MAIN(FrameOpenTest)
 #include "tst_frame_open.moc"

@@ -10,6 +10,7 @@
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StubFrame.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QDir>
@@ -22,15 +23,6 @@
 using Fixtures::cp1251;
 using Fixtures::listPath;
 using Fixtures::readAll;
-
-namespace {
-
-QByteArray quoted(const QString &text)
-{
-    return '"' + cp1251(text) + "\"\r\n";
-}
-
-} // namespace
 
 class HostileCatalogueTest : public QObject
 {
@@ -55,9 +47,9 @@ void HostileCatalogueTest::initTestCase()
 void HostileCatalogueTest::workedThrough_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    const QByteArray real = quoted(m_test);
-    const QByteArray missing = quoted(m_tests.filePath(QStringLiteral("нет.tst")));
-    const QByteArray title = quoted(QStringLiteral("Тест"));
+    const QByteArray real = Fixtures::quotedLine(m_test);
+    const QByteArray missing = Fixtures::quotedLine(m_tests.filePath(QStringLiteral("нет.tst")));
+    const QByteArray title = Fixtures::quotedLine(QStringLiteral("Тест"));
 
     QTest::newRow("positions naming no subject") << "2\r\n\"A\"\r\n\"B\"\r\n4\r\n" + title + real
             + "-5\r\n" + title + real + "999\r\n" + title + real + "1\r\n" + title + real
@@ -66,7 +58,7 @@ void HostileCatalogueTest::workedThrough_data()
             + title + real + "0\r\n" + title + real + "1\r\n" + title + missing + "3\r\n";
     QByteArray many = "300\r\n";
     for (int s = 0; s < 300; ++s)
-        many += quoted(QStringLiteral("Предмет %1").arg(s % 7));
+        many += Fixtures::quotedLine(QStringLiteral("Предмет %1").arg(s % 7));
     many += "300\r\n";
     for (int i = 0; i < 300; ++i)
         many += title + real + QByteArray::number(i % 301) + "\r\n";
@@ -135,14 +127,6 @@ void HostileCatalogueTest::workedThrough()
     delete window;
 }
 
-int main(int argc, char *argv[])
-{
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    HostileCatalogueTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ERUDAN_TEST_MAIN(HostileCatalogueTest)
 
 #include "tst_hostile_catalogue.moc"

@@ -9,6 +9,7 @@
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StubFrame.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -232,5 +233,5 @@ void HostileRunTest::longestTextsShownAndAnswered()
     QVERIFY(run.dialogs.messages().isEmpty());
 }
 
-QTEST_MAIN(HostileRunTest)
+ERUDAN_TEST_MAIN(HostileRunTest)
 #include "tst_hostile_run.moc"

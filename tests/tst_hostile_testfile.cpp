@@ -4,15 +4,18 @@
 #include "core/RunState.h"
 #include "runner/TestFile.h"
 #include "support/Fixtures.h"
+#include "support/HostileRows.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestMain.h"
 
 #include <QDir>
-#include <QRandomGenerator>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+
+using Fixtures::noise;
 
 namespace {
 
@@ -67,15 +70,6 @@ QByteArray withFields(const QList<QPair<int, QByteArray>> &changes)
 QByteArray withField(int field, const QByteArray &value)
 {
     return withFields({ { field, value } });
-}
-
-QByteArray noise(int size, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QByteArray out(size, '\0');
-    for (char &c : out)
-        c = char(random.bounded(256));
-    return out;
 }
 
 const char *headerName(int k)
@@ -347,7 +341,7 @@ void HostileTestFileTest::notARegularFile()
 // Inputs kept from fuzzing and crafted by hand: "load-*" must load, "fail-*" must fail.
 void HostileTestFileTest::storedFixtures_data()
 {
-    Fixtures::addStoredHostileRows(QStringLiteral("*.tst"), "loads");
+    QVERIFY(Fixtures::addStoredHostileRows(QStringLiteral("*.tst"), "loads"));
 }
 
 void HostileTestFileTest::storedFixtures()
@@ -359,5 +353,5 @@ void HostileTestFileTest::storedFixtures()
     QCOMPARE(file.load(path, state).ok, loads);
 }
 
-QTEST_GUILESS_MAIN(HostileTestFileTest)
+ERUDAN_TEST_GUILESS_MAIN(HostileTestFileTest)
 #include "tst_hostile_testfile.moc"

@@ -1,6 +1,7 @@
 // A save of the catalogue that is killed at any moment leaves the list file whole: it reads
 // back as the catalogue before that save or as the one being saved, never as a mix or a stump.
 #include "SaveStress.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QProcess>
@@ -69,5 +70,5 @@ void InterruptedSaveTest::killedSaveLeavesOldOrNewList()
     QVERIFY(seen[0] > 0 && seen[1] > 0);
 }
 
-QTEST_GUILESS_MAIN(InterruptedSaveTest)
+ERUDAN_TEST_GUILESS_MAIN(InterruptedSaveTest)
 #include "tst_interruptedsave.moc"

@@ -4,6 +4,7 @@
 #include "core/GlobalModul.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,49 +22,16 @@
 #endif
 
 using Fixtures::cp1251;
+using Fixtures::listPath;
 using Fixtures::readAll;
+using Record = Fixtures::ListRecord;
 
 namespace {
 
-// The data folder lives under XDG_DATA_HOME, which main() points at a temporary folder.
+// The data folder lives under XDG_DATA_HOME, which main() points at a scratch folder.
 QString dataHome()
 {
     return qEnvironmentVariable("XDG_DATA_HOME");
-}
-
-QString listPath()
-{
-    return dataHome() + QStringLiteral("/erudan/spisok.dat");
-}
-
-struct Record
-{
-    QString title;
-    QString path;
-    int position;
-};
-
-// A list file as the program writes it: one value per line, texts quoted.
-QByteArray listBytes(const QStringList &subjects, const QList<Record> &records)
-{
-    QByteArray out = QByteArray::number(subjects.size()) + "\r\n";
-    for (const QString &s : subjects)
-        out += '"' + cp1251(s) + "\"\r\n";
-    out += QByteArray::number(records.size()) + "\r\n";
-    for (const Record &r : records) {
-        out += '"' + cp1251(r.title) + "\"\r\n";
-        out += '"' + cp1251(r.path) + "\"\r\n";
-        out += QByteArray::number(r.position) + "\r\n";
-    }
-    return out;
-}
-
-void writeList(const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(listPath()).absolutePath());
-    QFile f(listPath());
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 QString testFile(const QTemporaryDir &dir, const QString &name, const QString &title)
@@ -159,7 +127,7 @@ void ListFileTest::unreadableListIsKeptAndReplaced_data()
     QTest::newRow("test count missing")
         << cp1251(QStringLiteral("2\r\n\"Физика\"\r\n\"Химия\"\r\n")) << 0;
     QTest::newRow("no subject, records still verified")
-        << listBytes({}, { { QStringLiteral("Т"), missing, 0 } }) << 1;
+        << Fixtures::listFile({}, { { QStringLiteral("Т"), missing, 0 } }) << 1;
     QTest::newRow("count not a number") << QByteArray("abc\r\n\"A\"\r\n0\r\n") << 0;
     QTest::newRow("count out of range") << QByteArray("40000\r\n\"A\"\r\n0\r\n") << 0;
     QTest::newRow("negative subject count") << QByteArray("-3\r\n\"A\"\r\n0\r\n") << 0;
@@ -178,7 +146,7 @@ void ListFileTest::unreadableListIsKeptAndReplaced()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, warnings);
-    writeList(bytes);
+    QVERIFY(Fixtures::writeList(bytes));
 
     CatalogueModel model;
     ListFile list(model, m_state, m_dialogs);
@@ -198,9 +166,9 @@ void ListFileTest::updatedTitlesAreSavedOnce()
     const QString a = testFile(m_tests, QStringLiteral("a.tst"), QStringLiteral("алгебра"));
     const QString b = testFile(m_tests, QStringLiteral("b.tst"), QStringLiteral(" Геометрия"));
     const QString c = testFile(m_tests, QStringLiteral("c.tst"), QStringLiteral("Физика"));
-    writeList(listBytes({ QStringLiteral("Математика") },
+    QVERIFY(Fixtures::writeList(Fixtures::listFile({ QStringLiteral("Математика") },
         { { QStringLiteral("Алгебра"), a, 0 }, { QStringLiteral("Геометрия"), b, 0 },
-            { QStringLiteral("Физика"), c, 0 } }));
+            { QStringLiteral("Физика"), c, 0 } })));
 
     CatalogueModel model;
     ListFile list(model, m_state, m_dialogs);
@@ -220,7 +188,7 @@ void ListFileTest::updatedTitlesAreSavedOnce()
         QStringLiteral("Физика") };
     QCOMPARE(model.TestNames.mid(1), titles);
     QCOMPARE(readAll(listPath()),
-        listBytes({ QStringLiteral("Математика") },
+        Fixtures::listFile({ QStringLiteral("Математика") },
             { { titles[0], a, 0 }, { titles[1], b, 0 }, { titles[2], c, 0 } }));
 }
 
@@ -229,10 +197,11 @@ void ListFileTest::missingTestFilesWarnInRecordOrder()
     const QString present = testFile(m_tests, QStringLiteral("ok.tst"), QStringLiteral("Есть"));
     const QString gone1 = m_tests.filePath(QStringLiteral("gone1.tst"));
     const QString gone2 = m_tests.filePath(QStringLiteral("gone2.tst"));
-    const QByteArray bytes = listBytes({ QStringLiteral("История"), QStringLiteral("Химия") },
-        { { QStringLiteral("Петр I"), gone1, 1 }, { QStringLiteral("Есть"), present, 0 },
-            { QStringLiteral("Кислоты"), gone2, 0 } });
-    writeList(bytes);
+    const QByteArray bytes
+        = Fixtures::listFile({ QStringLiteral("История"), QStringLiteral("Химия") },
+            { { QStringLiteral("Петр I"), gone1, 1 }, { QStringLiteral("Есть"), present, 0 },
+                { QStringLiteral("Кислоты"), gone2, 0 } });
+    QVERIFY(Fixtures::writeList(bytes));
 
     CatalogueModel model;
     ListFile list(model, m_state, m_dialogs);
@@ -264,7 +233,7 @@ void ListFileTest::subjectNamesRoundTrip()
 {
     const QStringList names { QStringLiteral("  Физика, механика  "), QStringLiteral(","),
         QStringLiteral(" "), QStringLiteral("Ёлка 'и' ель") };
-    writeList(DefaultList);
+    QVERIFY(Fixtures::writeList(DefaultList));
     CatalogueModel model;
     ListFile list(model, m_state, m_dialogs);
     QVERIFY(list.LoadSpisok());
@@ -283,7 +252,7 @@ void ListFileTest::subjectNamesRoundTrip()
 
 void ListFileTest::subjectsWithoutTests()
 {
-    writeList(DefaultList);
+    QVERIFY(Fixtures::writeList(DefaultList));
     CatalogueModel model;
     ListFile list(model, m_state, m_dialogs);
     QVERIFY(list.LoadSpisok());
@@ -305,7 +274,7 @@ void ListFileTest::failedSaveIsReportedAndKeepsTheOldFile_data()
 void ListFileTest::failedSaveIsReportedAndKeepsTheOldFile()
 {
     QFETCH(bool, missingDirectory);
-    writeList(DefaultList);
+    QVERIFY(Fixtures::writeList(DefaultList));
     CatalogueModel model;
     ListFile list(model, m_state, m_dialogs);
     QVERIFY(list.LoadSpisok());
@@ -344,8 +313,8 @@ void ListFileTest::failedAutomaticSaveKeepsTheListChanged()
 #else
     const QString a = testFile(m_tests, QStringLiteral("a.tst"), QStringLiteral("Новое"));
     const QByteArray bytes
-        = listBytes({ QStringLiteral("A") }, { { QStringLiteral("Старое"), a, 0 } });
-    writeList(bytes);
+        = Fixtures::listFile({ QStringLiteral("A") }, { { QStringLiteral("Старое"), a, 0 } });
+    QVERIFY(Fixtures::writeList(bytes));
     CatalogueModel model;
     ListFile list(model, m_state, m_dialogs);
     bool loaded = false;
@@ -421,8 +390,8 @@ void ListFileTest::lossySaveFailsAndKeepsTheFile()
     QFETCH(QString, subject);
     QFETCH(QString, title);
     QFETCH(QString, path);
-    const QByteArray old = listBytes({ QStringLiteral("Старый") }, {});
-    writeList(old);
+    const QByteArray old = Fixtures::listFile({ QStringLiteral("Старый") }, {});
+    QVERIFY(Fixtures::writeList(old));
     CatalogueModel model;
     ListFile list(model, m_state, m_dialogs);
     QVERIFY(list.LoadSpisok());
@@ -459,7 +428,7 @@ void ListFileTest::busyLockChangesNothing()
     QFETCH(bool, otherMachine);
     // Not a list: a load that went on would replace it by the default list.
     const QByteArray old("garbage\r\n");
-    writeList(old);
+    QVERIFY(Fixtures::writeList(old));
     CatalogueModel model;
     model.appendSubject(QStringLiteral("Новый"));
     model.ListChanged = 1;
@@ -531,8 +500,8 @@ void ListFileTest::staleLockIsTakenOver()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, ageSeconds);
-    const QByteArray old = listBytes({ QStringLiteral("Старый") }, {});
-    writeList(old);
+    const QByteArray old = Fixtures::listFile({ QStringLiteral("Старый") }, {});
+    QVERIFY(Fixtures::writeList(old));
     const QString lockPath = ListLock::pathFor(listPath());
     {
         QFile lock(lockPath);
@@ -550,8 +519,8 @@ void ListFileTest::staleLockIsTakenOver()
     model.appendSubject(QStringLiteral("Новый"));
     QVERIFY(list.Save());
     QVERIFY(m_dialogs.calls.isEmpty());
-    QCOMPARE(
-        readAll(listPath()), listBytes({ QStringLiteral("Старый"), QStringLiteral("Новый") }, {}));
+    QCOMPARE(readAll(listPath()),
+        Fixtures::listFile({ QStringLiteral("Старый"), QStringLiteral("Новый") }, {}));
     // Every read and save gives the lock up when it ends.
     QVERIFY(!QFile::exists(lockPath));
 }
@@ -563,8 +532,8 @@ void ListFileTest::readOnlyFolderIsReadWithoutALock()
 #else
     if (geteuid() == 0)
         QSKIP("root may write into any folder");
-    const QByteArray shared = listBytes({ QStringLiteral("Физика") }, {});
-    writeList(shared);
+    const QByteArray shared = Fixtures::listFile({ QStringLiteral("Физика") }, {});
+    QVERIFY(Fixtures::writeList(shared));
     const QString folder = QFileInfo(listPath()).absolutePath();
     const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
     QVERIFY(QFile::setPermissions(folder, readOnly));
@@ -586,14 +555,6 @@ void ListFileTest::readOnlyFolderIsReadWithoutALock()
 #endif
 }
 
-int main(int argc, char *argv[])
-{
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
-    QCoreApplication app(argc, argv);
-    ListFileTest test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+ERUDAN_TEST_GUILESS_MAIN(ListFileTest)
 
 #include "tst_listfile.moc"

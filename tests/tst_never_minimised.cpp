@@ -5,6 +5,7 @@
 #include "result/frmResult.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestMain.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -61,5 +62,5 @@ void NeverMinimisedTest::aboutBox()
     box->close();
 }
 
-QTEST_MAIN(NeverMinimisedTest)
+ERUDAN_TEST_MAIN(NeverMinimisedTest)
 #include "tst_never_minimised.moc"

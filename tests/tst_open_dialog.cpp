@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestMain.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>
@@ -287,5 +288,5 @@ void OpenDialogTest::missingNameInTheCatalogue()
     QVERIFY(!catalogue->findChild<QPushButton *>(QStringLiteral("cmdSave"))->isEnabled());
 }
 
-QTEST_MAIN(OpenDialogTest)
+ERUDAN_TEST_MAIN(OpenDialogTest)
 #include "tst_open_dialog.moc"

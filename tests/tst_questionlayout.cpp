@@ -1,4 +1,5 @@
 #include "runner/QuestionLayout.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 
@@ -32,8 +33,7 @@ static bool sameGeometry(const QuestionGeometry &a, const QuestionGeometry &b)
 {
     return a.lblQuest == b.lblQuest && a.cmdNext == b.cmdNext && a.ProgressBar == b.ProgressBar
         && a.picQuest == b.picQuest && a.imgQuest == b.imgQuest && a.txtQuest == b.txtQuest
-        && a.Line1 == b.Line1 && a.txtOtv == b.txtOtv && a.optNum == b.optNum
-        && a.imgStretch == b.imgStretch;
+        && a.Line1 == b.Line1 && a.txtOtv == b.txtOtv && a.optNum == b.optNum;
 }
 
 // A geometry that differs everywhere from what any layout sets, to see what was touched.
@@ -312,7 +312,6 @@ void QuestionLayoutTest::grafTestPicture()
     QCOMPARE_TWIPS(g.imgQuest.top(), image.top());
     QCOMPARE_TWIPS(g.imgQuest.width(), image.width());
     QCOMPARE_TWIPS(g.imgQuest.height(), image.height());
-    QVERIFY(g.imgStretch);
 }
 
 // GrafScale and SetAutoScale on a frame of exactly 900 x 600 inside.
@@ -349,9 +348,8 @@ void QuestionLayoutTest::pictureFitting()
     QCOMPARE_TWIPS(g.imgQuest.top(), image.top());
     QCOMPARE_TWIPS(g.imgQuest.width(), image.width());
     QCOMPARE_TWIPS(g.imgQuest.height(), image.height());
-    QVERIFY(g.imgStretch);
     QCOMPARE(g.picQuest, QRectF(120, 600, 900, 600));
 }
 
-QTEST_GUILESS_MAIN(QuestionLayoutTest)
+ERUDAN_TEST_GUILESS_MAIN(QuestionLayoutTest)
 #include "tst_questionlayout.moc"

@@ -2,6 +2,7 @@
 #include "core/NumberForm.h"
 #include "core/RecordFile.h"
 #include "support/Fixtures.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 
@@ -412,5 +413,5 @@ void RecordFileTest::keepsOldFileWhenWriteFails()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "spisok.dat" });
 }
 
-QTEST_GUILESS_MAIN(RecordFileTest)
+ERUDAN_TEST_GUILESS_MAIN(RecordFileTest)
 #include "tst_recordfile.moc"

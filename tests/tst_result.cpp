@@ -5,6 +5,7 @@
 #include "support/Fixtures.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestMain.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -262,5 +263,5 @@ void ResultWindowTest::showModalReturnsWhenOkCloses()
     QVERIFY(!QApplication::activeModalWidget());
 }
 
-QTEST_MAIN(ResultWindowTest)
+ERUDAN_TEST_MAIN(ResultWindowTest)
 #include "tst_result.moc"

@@ -3,6 +3,7 @@
 #include "result/frmResult.h"
 #include "runner/TestFile.h"
 #include "support/Fixtures.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 
@@ -25,6 +26,15 @@ RunState stateWithPassword(const QString &password)
     return state;
 }
 
+// The counters of a finished run.
+RunState counted(const GeneralValue &right, const GeneralValue &asked)
+{
+    RunState state;
+    state[RunState::RightCount] = right;
+    state[RunState::AskCount] = asked;
+    return state;
+}
+
 } // namespace
 
 class ResultGradeTest : public QObject
@@ -35,6 +45,8 @@ private Q_SLOTS:
     void gradeFollowsTheShareBounds();
     void gradeOfOddCounts_data();
     void gradeOfOddCounts();
+    void gradeOfARun_data();
+    void gradeOfARun();
     void captionForm_data();
     void captionForm();
     void passwordCheck_data();
@@ -94,6 +106,32 @@ void ResultGradeTest::gradeOfOddCounts()
     QCOMPARE(Result::grade(right, ask), grade);
 }
 
+// The grade of a run read from its counters, as the result window shows it; ten questions
+// asked is the school's scale.
+void ResultGradeTest::gradeOfARun_data()
+{
+    QTest::addColumn<GeneralValue>("right");
+    QTest::addColumn<GeneralValue>("asked");
+    QTest::addColumn<int>("grade");
+    const int grades[] = { 2, 2, 2, 2, 2, 3, 3, 4, 4, 5, 5 };
+    for (int right = 0; right <= 10; ++right)
+        QTest::addRow("%d of 10", right)
+            << GeneralValue::number(right) << GeneralValue::number(10) << grades[right];
+    QTest::newRow("1 of 1") << GeneralValue::number(1) << GeneralValue::number(1) << 5;
+    QTest::newRow("none of 1, counter never set") << GeneralValue() << GeneralValue::number(1) << 2;
+    QTest::newRow("33 of 50") << GeneralValue::number(33) << GeneralValue::number(50) << 3;
+    QTest::newRow("34 of 50") << GeneralValue::number(34) << GeneralValue::number(50) << 3;
+    QTest::newRow("35 of 50") << GeneralValue::number(35) << GeneralValue::number(50) << 4;
+}
+
+void ResultGradeTest::gradeOfARun()
+{
+    QFETCH(GeneralValue, right);
+    QFETCH(GeneralValue, asked);
+    QFETCH(int, grade);
+    QCOMPARE(Result::grade(counted(right, asked)), grade);
+}
+
 void ResultGradeTest::captionForm_data()
 {
     QTest::addColumn<GeneralValue>("right");
@@ -114,10 +152,7 @@ void ResultGradeTest::captionForm()
     QFETCH(GeneralValue, right);
     QFETCH(GeneralValue, ask);
     QFETCH(QString, caption);
-    RunState state;
-    state[RunState::RightCount] = right;
-    state[RunState::AskCount] = ask;
-    QCOMPARE(Result::caption(state), caption);
+    QCOMPARE(Result::caption(counted(right, ask)), caption);
 }
 
 void ResultGradeTest::passwordCheck_data()
@@ -165,5 +200,5 @@ void ResultGradeTest::centredOnTheScreen()
         frmResult::centredOrigin(QSizeF(19200, 15360), QSizeF(6450, 5760)), QPointF(6375, 4800));
 }
 
-QTEST_MAIN(ResultGradeTest)
+ERUDAN_TEST_MAIN(ResultGradeTest)
 #include "tst_result_grade.moc"

@@ -2,6 +2,7 @@
 #include "core/GlobalModul.h"
 #include "core/Rounding.h"
 #include "core/RunState.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 
@@ -35,8 +36,6 @@ private Q_SLOTS:
     void compares_data();
     void compares();
     void counts();
-    void gradesInDoublePrecision_data();
-    void gradesInDoublePrecision();
     void convertsForProgressBar();
 };
 
@@ -154,32 +153,6 @@ void RunStateTest::counts()
     QCOMPARE(state.TestSettings[12].textValue(), QStringLiteral("x"));
 }
 
-// The grade is worked out from the counters in double precision: 5 × (right / asked + 0.11),
-// integer part, at least 2. The table for ten questions asked is the school's scale.
-void RunStateTest::gradesInDoublePrecision_data()
-{
-    QTest::addColumn<GeneralValue>("right");
-    QTest::addColumn<GeneralValue>("asked");
-    QTest::addColumn<int>("grade");
-    const int grades[] = { 2, 2, 2, 2, 2, 3, 3, 4, 4, 5, 5 };
-    for (int right = 0; right <= 10; ++right)
-        QTest::addRow("%d of 10", right) << num(right) << num(10) << grades[right];
-    QTest::newRow("1 of 1") << num(1) << num(1) << 5;
-    QTest::newRow("none of 1, counter never set") << GeneralValue() << num(1) << 2;
-    QTest::newRow("33 of 50") << num(33) << num(50) << 3;
-    QTest::newRow("34 of 50") << num(34) << num(50) << 3;
-    QTest::newRow("35 of 50") << num(35) << num(50) << 4;
-}
-
-void RunStateTest::gradesInDoublePrecision()
-{
-    QFETCH(GeneralValue, right);
-    QFETCH(GeneralValue, asked);
-    QFETCH(int, grade);
-    const double raw = std::trunc(5 * (right.toDouble() / asked.toDouble() + 0.11));
-    QCOMPARE(qMax(2, int(raw)), grade);
-}
-
 void RunStateTest::convertsForProgressBar()
 {
     QCOMPARE(num(0.1).toFloat(), 0.1f);
@@ -187,5 +160,5 @@ void RunStateTest::convertsForProgressBar()
     QCOMPARE(GeneralValue().toFloat(), 0.0f);
 }
 
-QTEST_GUILESS_MAIN(RunStateTest)
+ERUDAN_TEST_GUILESS_MAIN(RunStateTest)
 #include "tst_runstate.moc"

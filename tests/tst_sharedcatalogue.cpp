@@ -5,6 +5,7 @@
 #include "SaveStress.h"
 
 #include "catalogue/ListLock.h"
+#include "support/TestMain.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -163,5 +164,5 @@ void SharedCatalogueTest::twoCopiesSaveIntoOneFolder()
     // failed as busy above.
 }
 
-QTEST_GUILESS_MAIN(SharedCatalogueTest)
+ERUDAN_TEST_GUILESS_MAIN(SharedCatalogueTest)
 #include "tst_sharedcatalogue.moc"

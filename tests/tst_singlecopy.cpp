@@ -1,6 +1,7 @@
 // One running copy at a time: the lock itself in this process, then real copies of the program.
 #include "platform/Platform.h"
 #include "support/Fixtures.h"
+#include "support/TestMain.h"
 
 #include <QFile>
 #include <QLockFile>
@@ -509,5 +510,5 @@ void SingleCopyTest::twoUsersInTheFallbackBothStart()
 #endif
 }
 
-QTEST_GUILESS_MAIN(SingleCopyTest)
+ERUDAN_TEST_GUILESS_MAIN(SingleCopyTest)
 #include "tst_singlecopy.moc"

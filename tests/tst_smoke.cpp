@@ -1,4 +1,5 @@
 #include "core/Cp1251.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 
@@ -9,5 +10,5 @@ private Q_SLOTS:
     void codePageIsAvailable() { QVERIFY(Cp1251::isAvailable()); }
 };
 
-QTEST_GUILESS_MAIN(SmokeTest)
+ERUDAN_TEST_GUILESS_MAIN(SmokeTest)
 #include "tst_smoke.moc"

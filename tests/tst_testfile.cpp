@@ -2,6 +2,7 @@
 #include "runner/TestFile.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 
@@ -358,5 +359,5 @@ void TestFileTest::namesFonts()
     QCOMPARE(TestFile::NameFont(number), name);
 }
 
-QTEST_GUILESS_MAIN(TestFileTest)
+ERUDAN_TEST_GUILESS_MAIN(TestFileTest)
 #include "tst_testfile.moc"

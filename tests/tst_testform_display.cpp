@@ -1,8 +1,9 @@
 // The question display of the test window: caption, rows, answer shuffle, fonts, pictures.
 
-#include "TestFormHarness.h"
+#include "support/TestFormHarness.h"
 
 #include "core/RandomSource.h"
+#include "support/TestMain.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -238,6 +239,32 @@ private Q_SLOTS:
         QCOMPARE(image->geometry(), Twips::rectToPixels(g.imgQuest, dpiX, dpiY));
     }
 
+    // The picture is drawn scaled to the image's size, not at its own size: a 40 x 30 pixel
+    // picture, red on the left and blue on the right, stored twice as large, fills the image.
+    void pictureIsStretchedToTheImage()
+    {
+        TestFormHarness h;
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 20; x < picture.width(); ++x)
+                picture.setPixelColor(x, y, Qt::blue);
+        QVERIFY(picture.save(h.dir.filePath(QStringLiteral("halves.png"))));
+        Fixtures::Question q = questionWith(2, 1);
+        q.picture = QStringLiteral("halves.png");
+        q.pictureWidth = 80 * 1440 / h.main.logicalDpiX();
+        q.pictureHeight = 60 * 1440 / h.main.logicalDpiY();
+        QVERIFY(h.open(testOf({ q })));
+        show(h, 1);
+        auto *image = h.child<QWidget>("imgQuest");
+        QCOMPARE(image->size(), QSize(80, 60));
+        const QImage shot = image->grab().toImage();
+        QCOMPARE(shot.pixelColor(2, 2), QColor(Qt::red));
+        QCOMPARE(shot.pixelColor(37, 57), QColor(Qt::red));
+        QCOMPARE(shot.pixelColor(42, 2), QColor(Qt::blue));
+        QCOMPARE(shot.pixelColor(77, 57), QColor(Qt::blue));
+    }
+
     // A stored size too large for the frame: the picture is fitted with its own proportions,
     // also again after the window is restored to its smaller size.
     void oversizedPictureIsFitted()
@@ -305,5 +332,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFormDisplayTest)
+ERUDAN_TEST_MAIN(TestFormDisplayTest)
 #include "tst_testform_display.moc"

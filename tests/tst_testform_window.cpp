@@ -1,6 +1,7 @@
 // The test window as a whole: design state, menus, load, resize, keys, focus and closing.
 
-#include "TestFormHarness.h"
+#include "support/TestFormHarness.h"
+#include "support/TestMain.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -278,7 +279,7 @@ private Q_SLOTS:
         QFETCH(int, selected);
         TestFormHarness h;
         QVERIFY(h.open(testOf({ questionWith(answers) })));
-        h.activate();
+        QVERIFY(h.activate());
         h.form->ClsForm(); // nothing selected
         option(h, 0)->setFocus();
         QWidget *target = QApplication::focusWidget();
@@ -312,7 +313,7 @@ private Q_SLOTS:
         QFETCH(int, row);
         TestFormHarness h;
         QVERIFY(h.open(testOf({ questionWith(5) })));
-        h.activate();
+        QVERIFY(h.activate());
         h.form->ClsForm();
         auto *text = h.child<QPlainTextEdit>(QStringLiteral("txtOtv%1").arg(row));
         QTest::mouseClick(text->viewport(), Qt::LeftButton);
@@ -337,7 +338,7 @@ private Q_SLOTS:
         QFETCH(int, focused);
         TestFormHarness h;
         QVERIFY(h.open(testOf({ questionWith(5) })));
-        h.activate();
+        QVERIFY(h.activate());
         h.form->ClsForm();
         if (selected >= 0)
             option(h, selected)->setChecked(true);
@@ -352,7 +353,7 @@ private Q_SLOTS:
     {
         TestFormHarness h;
         QVERIFY(h.open(testOf({ questionWith(3) })));
-        h.activate();
+        QVERIFY(h.activate());
         auto *next = h.child<QPushButton>("cmdNext");
         QSignalSpy clicks(next, &QPushButton::clicked);
         option(h, 0)->setFocus();
@@ -394,7 +395,7 @@ private Q_SLOTS:
         QFETCH(int, selected);
         TestFormHarness h;
         QVERIFY(h.open(testOf({ questionWith(answers, 0, answers - 1) })));
-        h.activate();
+        QVERIFY(h.activate());
         double scored = -1;
         h.form->setResultPresenter([&] { scored = h.run()[RunState::RightCount].toDouble(); });
         h.action("mnuStart")->trigger();
@@ -424,7 +425,7 @@ private Q_SLOTS:
         Fixtures::Test t = testOf({ questionWith(3, 0, 1), questionWith(2, 0, 0) });
         t.timeLimit = 3;
         QVERIFY(h.open(t));
-        h.activate();
+        QVERIFY(h.activate());
         int results = 0;
         double rightAtResult = -1;
         h.form->setResultPresenter([&] {
@@ -517,5 +518,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFormWindowTest)
+ERUDAN_TEST_MAIN(TestFormWindowTest)
 #include "tst_testform_window.moc"

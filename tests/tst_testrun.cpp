@@ -3,6 +3,7 @@
 #include "runner/TestFile.h"
 #include "runner/TestRun.h"
 #include "support/Fixtures.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 
@@ -382,5 +383,5 @@ void TestRunTest::raisedAskCountStaysWithinTheOrderTable()
         QVERIFY(row >= 0 && row <= TestFile::MaxRows);
 }
 
-QTEST_GUILESS_MAIN(TestRunTest)
+ERUDAN_TEST_GUILESS_MAIN(TestRunTest)
 #include "tst_testrun.moc"

@@ -1,10 +1,11 @@
 // Whole runs through the test window's own controls: the menu, digit keys, the default button,
 // the timer's ticks, and the result window at the end.
 
-#include "TestFormHarness.h"
 #include "result/Grade.h"
 #include "result/frmResult.h"
 #include "support/ModalDriver.h"
+#include "support/TestFormHarness.h"
+#include "support/TestMain.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -144,7 +145,7 @@ void WholeRunTest::scriptedRun()
     }
     TestFormHarness h;
     QVERIFY(h.open(t));
-    h.activate();
+    QVERIFY(h.activate());
     QList<Seen> atResult;
     h.form->setResultPresenter([&] { atResult << look(h); });
 
@@ -177,7 +178,7 @@ void WholeRunTest::timeoutsThroughTheTimer()
 {
     TestFormHarness h;
     QVERIFY(h.open(testOf(3, 3, 2)));
-    h.activate();
+    QVERIFY(h.activate());
     QList<Seen> atResult;
     h.form->setResultPresenter([&] { atResult << look(h); });
     auto *timer = h.child<QTimer>("tmrTimer");
@@ -211,7 +212,7 @@ void WholeRunTest::endsInTheResultWindow()
     t.passwordOn = 1;
     t.password = QStringLiteral("1234");
     QVERIFY(h.open(t));
-    h.activate();
+    QVERIFY(h.activate());
     QString caption;
     QString grade;
     int tries = 0;
@@ -453,7 +454,7 @@ void WholeRunTest::rowOneAlwaysShown()
     t.currentRow = currentRow;
     TestFormHarness h;
     QVERIFY(h.open(t));
-    h.activate();
+    QVERIFY(h.activate());
     int results = 0;
     h.form->setResultPresenter([&results] { ++results; });
     auto shownRows = [&h] {
@@ -482,5 +483,5 @@ void WholeRunTest::rowOneAlwaysShown()
 
 } // namespace
 
-QTEST_MAIN(WholeRunTest)
+ERUDAN_TEST_MAIN(WholeRunTest)
 #include "tst_testrun_window.moc"

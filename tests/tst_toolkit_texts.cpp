@@ -2,6 +2,7 @@
 // text boxes' context menu come from Qt's translation, installed at start-up; without the file
 // the program starts all the same, in the toolkit's English texts.
 #include "app/Startup.h"
+#include "support/TestMain.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -111,5 +112,5 @@ void ToolkitTextsTest::russianOnceInstalled()
     QCOMPARE(shown, expected);
 }
 
-QTEST_MAIN(ToolkitTextsTest)
+ERUDAN_TEST_MAIN(ToolkitTextsTest)
 #include "tst_toolkit_texts.moc"

@@ -2,9 +2,9 @@
 
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/ListFile.h"
-#include "core/DialogServices.h"
 #include "core/GlobalModul.h"
 #include "core/RecordFile.h"
+#include "support/SilentDialogs.h"
 
 namespace SaveStress {
 
@@ -32,19 +32,6 @@ Catalogue make(int variant)
     return c;
 }
 
-namespace {
-
-// A failed save warns; here that only counts as a failure.
-class SilentDialogs final : public DialogServices
-{
-public:
-    Answer message(const QString &, Icon, Buttons, const QString &) override { return Answer::Ok; }
-    QString input(const QString &, const QString &, const QString &) override { return {}; }
-    QString openFile(const QString &) override { return {}; }
-};
-
-} // namespace
-
 bool save(const QString &path, const Catalogue &catalogue)
 {
     CatalogueModel model;
@@ -54,7 +41,7 @@ bool save(const QString &path, const Catalogue &catalogue)
         model.appendTest(r.title, r.path, int16_t(r.subject));
     GlobalModul state;
     state.ListFilePath = path;
-    SilentDialogs dialogs;
+    SilentDialogs dialogs; // a failed save warns; here that only counts as a failure
     return ListFile(model, state, dialogs).Save();
 }
 

@@ -4,7 +4,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QtTest>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 namespace Fixtures {
 
@@ -28,18 +29,6 @@ QString listPath()
     return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/erudan/spisok.dat");
 }
 
-void addStoredHostileRows(const QString &pattern, const char *expectColumn)
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<bool>(expectColumn);
-    const QDir dir(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile"));
-    const QStringList names = dir.entryList({ pattern }, QDir::Files);
-    QVERIFY(!names.isEmpty());
-    for (const QString &name : names)
-        QTest::newRow(qPrintable(name))
-            << dir.filePath(name) << name.startsWith(QLatin1String("load-"));
-}
-
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);
@@ -50,16 +39,49 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     return path;
 }
 
+QByteArray quoted(const QString &text)
+{
+    return '"' + cp1251(text) + '"';
+}
+
+QByteArray quotedLine(const QString &text)
+{
+    return quoted(text) + "\r\n";
+}
+
+QByteArray noise(int size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray out(size, '\0');
+    for (char &c : out)
+        c = char(random.bounded(256));
+    return out;
+}
+
+QByteArray listFile(const QStringList &subjects, const QList<ListRecord> &records)
+{
+    QByteArray out = QByteArray::number(subjects.size()) + "\r\n";
+    for (const QString &s : subjects)
+        out += quotedLine(s);
+    out += QByteArray::number(records.size()) + "\r\n";
+    for (const ListRecord &r : records)
+        out += quotedLine(r.title) + quotedLine(r.path) + QByteArray::number(r.position) + "\r\n";
+    return out;
+}
+
+bool writeList(const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(listPath()).absolutePath());
+    QFile f(listPath());
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size()
+        && f.flush();
+}
+
 namespace {
 
 QByteArray number(double v)
 {
     return QByteArray::number(v, 'g', 9);
-}
-
-QByteArray quoted(const QString &t)
-{
-    return '"' + cp1251(t) + '"';
 }
 
 } // namespace
@@ -82,6 +104,35 @@ QByteArray joinLines(const QList<QByteArray> &lines)
     for (const QByteArray &line : lines)
         out += line + "\r\n";
     return out;
+}
+
+Test fiftyQuestions(const QString &title, const QString &pictureName, QSizeF pictureSize)
+{
+    Test test;
+    test.title = title;
+    test.header1 = 1;
+    test.timeLimit = 30;
+    test.askCount = 25;
+    for (int r = 1; r <= 50; ++r) {
+        Question q;
+        q.text = QStringLiteral("Вопрос %1. В каком году произошло событие, о котором "
+                                "рассказывается в параграфе учебника?")
+                     .arg(r);
+        q.answers.clear();
+        for (int a = 1; a <= 5; ++a)
+            q.answers << QStringLiteral("Вариант ответа номер %1 к вопросу %2").arg(a).arg(r);
+        q.rightAnswer = r % 5;
+        q.questionFontSize = 12.5;
+        q.questionColor = 8388608;
+        if (r % 5 == 0) {
+            q.picture = pictureName.arg(r);
+            q.pictureWidth = pictureSize.width();
+            q.pictureHeight = pictureSize.height();
+            q.kind = 1;
+        }
+        test.questions.append(q);
+    }
+    return test;
 }
 
 QByteArray testFile(const Test &test)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -19,12 +20,31 @@ QByteArray readAll(const QString &path);
 // The catalogue file under the XDG_DATA_HOME the test program set for itself.
 QString listPath();
 
-// Data rows for the inputs stored in tests/data/hostile matching pattern (those kept from fuzzing
-// and crafted by hand): the columns "path" and expectColumn, true for names starting "load-".
-void addStoredHostileRows(const QString &pattern, const char *expectColumn);
+// A text field: the CP1251 bytes of a text in double quotes; quotedLine adds the CR LF.
+QByteArray quoted(const QString &text);
+QByteArray quotedLine(const QString &text);
 
-// Writes bytes to dir/name and returns the full path.
+// size bytes of random noise, the same for the same seed.
+QByteArray noise(int size, quint32 seed);
+
+// Writes bytes to dir/name and returns the full path (stops the program when it cannot).
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
+
+// One test record of a list file: its title, its test file and its subject position.
+struct ListRecord
+{
+    QString title;
+    QString path;
+    int position = 0;
+};
+
+// A list file as the program writes it: the subject count and names, the record count and the
+// records, one value per line with CR LF, texts quoted, in code page 1251.
+QByteArray listFile(const QStringList &subjects, const QList<ListRecord> &records);
+
+// Writes bytes as the catalogue's list file (listPath()), making its folder; false when that
+// fails.
+bool writeList(const QByteArray &bytes);
 
 // One question of a test file, as the editor program writes it.
 struct Question
@@ -51,6 +71,11 @@ struct Test
     // Header values 1 and 3 are held but unused by the program.
     double header1 = 0, header3 = 0;
 };
+
+// A test of the largest size, as a teacher writes one: 50 history questions of five answers, 25
+// of them asked, 30 minutes; every fifth question (5, 10, ... 50) is a picture question whose
+// picture is pictureName with %1 the row, stored at pictureSize (width x height, twips).
+Test fiftyQuestions(const QString &title, const QString &pictureName, QSizeF pictureSize);
 
 // The lines of a file whose every line ends in CR LF, without their line ends; and back.
 QList<QByteArray> lines(const QByteArray &bytes);

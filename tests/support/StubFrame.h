@@ -2,12 +2,25 @@
 
 #include "core/FrameServices.h"
 
-// A frame that answers with a fixed client size and ignores every request.
+#include <QSizeF>
+#include <QStringList>
+
+class QMdiArea;
+
+// A frame for tests and benchmarks. Its client size is the viewport of `area` when one is set,
+// else `clientSize`; it counts the cascades and about boxes asked of it and, for every new test
+// window asked for, keeps the test file named in the shared state at that moment.
 class StubFrame final : public FrameServices
 {
 public:
-    QSizeF clientSizeTwips() const override { return { 12000, 9000 }; }
-    void cascade() override { }
-    void showAbout() override { }
-    void openNewTestWindow() override { }
+    QSizeF clientSizeTwips() const override;
+    void cascade() override { ++cascades; }
+    void showAbout() override { ++abouts; }
+    void openNewTestWindow() override;
+
+    QMdiArea *area = nullptr;
+    QSizeF clientSize { 12000, 9000 };
+    int cascades = 0;
+    int abouts = 0;
+    QStringList opened;
 };

@@ -1,45 +1,26 @@
 #pragma once
 
 // A test window in a QMdiArea in a QMainWindow, with scripted dialogs and a frame that counts
-// what the window asks of it. Shared by the test window's test programs.
+// what the window asks of it. Shared by the test window's test programs and benchmarks.
 
-#include "core/FrameServices.h"
 #include "core/GlobalModul.h"
 #include "core/Twips.h"
 #include "runner/frmTestForm.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
+#include "support/StubFrame.h"
 
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
 #include <QtTest>
 
-class FakeFrame final : public FrameServices
-{
-public:
-    QMdiArea *area = nullptr;
-    int cascades = 0;
-    int abouts = 0;
-    int newWindows = 0;
-
-    QSizeF clientSizeTwips() const override
-    {
-        const QWidget *viewport = area->viewport();
-        return Twips::sizeFromPixels(
-            QSizeF(viewport->size()), viewport->logicalDpiX(), viewport->logicalDpiY());
-    }
-    void cascade() override { ++cascades; }
-    void showAbout() override { ++abouts; }
-    void openNewTestWindow() override { ++newWindows; }
-};
-
 class TestFormHarness
 {
 public:
     QMainWindow main;
     QMdiArea *area = new QMdiArea;
-    FakeFrame frame;
+    StubFrame frame;
     ScriptedDialogs dialogs;
     GlobalModul shared;
     QTemporaryDir dir;
@@ -86,12 +67,15 @@ public:
 
     QAction *action(const char *name) const { return child<QAction>(QString::fromLatin1(name)); }
 
-    // Makes the window the active one so that focus changes are real focus events.
-    void activate()
+    // Makes the window the active one so that focus changes are real focus events; false when
+    // the main window did not become active.
+    bool activate()
     {
         main.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&main));
+        if (!QTest::qWaitForWindowActive(&main))
+            return false;
         area->setActiveSubWindow(form);
+        return true;
     }
 
     // Drops windows closed with WA_DeleteOnClose.
