@@ -36,6 +36,24 @@ QString sampleTestsDirectory();
 // Returns the path to open (the normalised one when nothing matches).
 QString resolveDataPath(const QString &path);
 
+// resolveDataPath for many paths in a row (every record of a list): each name is looked up and
+// each folder listed once, however many paths pass through them. What it saw stays as it was
+// for the life of the object.
+class DataPathLookup
+{
+public:
+    DataPathLookup();
+    ~DataPathLookup();
+    DataPathLookup(const DataPathLookup &) = delete;
+    DataPathLookup &operator=(const DataPathLookup &) = delete;
+
+    QString resolve(const QString &path);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
 // The per-user single-copy lock, "erudan.lock" in a folder no other user can write to: on
 // Windows Qt's runtime location, else the temporary folder; elsewhere $XDG_RUNTIME_DIR when it
 // is the user's own with mode 0700, else the folder "erudan-<uid>" of the temporary folder,
