@@ -96,6 +96,19 @@ QString CatalogueModel::withoutQuotes(QString name)
     return name.replace(QLatin1Char('"'), QLatin1Char('\''));
 }
 
+int CatalogueModel::pathDepth(const QString &path)
+{
+    int depth = 0;
+    bool inName = false;
+    for (const QChar c : path) {
+        const bool separator = c == QLatin1Char('/') || c == QLatin1Char('\\');
+        if (!separator && !inName)
+            ++depth;
+        inName = !separator;
+    }
+    return depth;
+}
+
 QString CatalogueModel::storedName(const QString &name)
 {
     return withoutQuotes(name.left(MaxNameLength));

@@ -72,12 +72,13 @@ TestFile::LoadResult TestFile::load(const QString &path, RunState &run)
     return read(reader, run);
 }
 
-RecordStatus TestFile::openReader(RecordReader &reader, const QString &path)
+RecordStatus TestFile::openReader(
+    RecordReader &reader, const QString &path, Platform::DataPathLookup *lookup)
 {
     const RecordStatus opened = reader.open(path);
     if (opened == RecordStatus::Ok)
         return opened;
-    const QString resolved = Platform::resolveDataPath(path);
+    const QString resolved = lookup ? lookup->resolve(path) : Platform::resolveDataPath(path);
     return resolved != path ? reader.open(resolved) : opened;
 }
 

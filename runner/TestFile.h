@@ -9,6 +9,9 @@
 #include <cstdint>
 
 class DialogServices;
+namespace Platform {
+class DataPathLookup;
+}
 struct RunState;
 
 // The tables a test window owns, filled once from its test file, and their loader.
@@ -86,8 +89,10 @@ public:
 
     // Opens a test file for reading: the path as given first; only when that fails, the path as
     // files from Windows name it (backslashes, letter case: Platform::resolveDataPath), which
-    // costs a look at every folder on the way.
-    [[nodiscard]] static RecordStatus openReader(RecordReader &reader, const QString &path);
+    // costs a look at every folder on the way (a lookup given remembers what it saw, for many
+    // paths).
+    [[nodiscard]] static RecordStatus openReader(
+        RecordReader &reader, const QString &path, Platform::DataPathLookup *lookup = nullptr);
     // The existence test of the open commands: openReader, and the file closed again at once.
     static bool canOpen(const QString &path);
 
