@@ -2,8 +2,8 @@
 
 #include "core/Cp1251.h"
 #include "core/NumberForm.h"
+#include "core/PathLimit.h"
 #include "core/Rounding.h"
-#include "platform/Platform.h"
 
 #include <QFileInfo>
 
@@ -60,7 +60,7 @@ RecordStatus RecordReader::open(const QString &path)
     // such as /dev/zero never ends. A path named in a list or test file may point anywhere.
     // A path longer than the system opens is not even looked up: on Windows the look-up of one
     // of a million characters takes minutes.
-    if (path.isEmpty() || path.size() > Platform::MaxPathLength || !QFileInfo(path).isFile())
+    if (path.isEmpty() || path.size() > Paths::MaxLength || !QFileInfo(path).isFile())
         return RecordStatus::CannotOpen;
     auto file = std::make_unique<QFile>(path);
     // Read in large pieces of our own: Qt's buffer would only add a copy.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PathLimit.h"
+
 #include <QString>
 
 #include <memory>
@@ -9,8 +11,8 @@
 // Each has a Windows branch and a portable one.
 namespace Platform {
 
-// The longest path the system opens (PATH_MAX on Linux; Windows' long paths stay within it).
-constexpr qsizetype MaxPathLength = 4096;
+// The longest path the system opens.
+constexpr qsizetype MaxPathLength = Paths::MaxLength;
 
 // Windows: GetWindowsDirectoryA. Elsewhere: the folder "erudan" under the user's data location
 // ($XDG_DATA_HOME or ~/.local/share), created when missing. Empty when it cannot be determined.
