@@ -2,6 +2,8 @@
 # Set up a Debian machine for Эрудан, build it, and start it or run its tests.
 #   ./dev.sh run    install what is missing, build, start the program
 #   ./dev.sh test   install what is missing, build, run the whole test suite
+# ERUDAN_BUILD_DIR names the build folder (build/ by default); ERUDAN_WERROR=ON makes compiler
+# warnings errors, as CI does.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -17,7 +19,8 @@ fi
 
 scripts/install-missing.sh "${packages[@]}"
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      ${ERUDAN_WERROR:+-DERUDAN_WERROR=$ERUDAN_WERROR}
 cmake --build "$build_dir" --parallel
 
 case "$mode" in

@@ -13,7 +13,8 @@ scripts/install-missing.sh "${need[@]}"
 clangxx=$(command -v clang++-14 || command -v clang++)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$clangxx" \
-      -DERUDAN_BUILD_FUZZ=ON -DERUDAN_BUILD_TESTS=OFF -DERUDAN_BUILD_BENCH=OFF >/dev/null
+      -DERUDAN_BUILD_FUZZ=ON -DERUDAN_BUILD_TESTS=OFF -DERUDAN_BUILD_BENCH=OFF \
+      ${ERUDAN_WERROR:+-DERUDAN_WERROR=$ERUDAN_WERROR} >/dev/null
 targets=$(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
 cmake --build "$build" --target $targets
 

@@ -1,7 +1,8 @@
 #include "about/frmAbout.h"
 
-#include "core/KeepRestored.h"
 #include "core/Twips.h"
+#include "widgets/DesignLook.h"
+#include "widgets/KeepRestored.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -34,7 +35,7 @@ struct LabelDesign
     Item item;
     const char *text;
     QRectF twips;
-    QRgb colour;
+    QRgb color;
     const char *family;
     qreal pointSize;
     bool bold;
@@ -72,12 +73,6 @@ constexpr QRectF FrameTwips(120, 2640, 5775, 735);
 constexpr QRectF OkTwips(4320, 3600, 1575, 375);
 constexpr int FirstTickMilliseconds = 50;
 
-// The system colour of menus stands behind everything the box draws.
-QColor menuColour()
-{
-    return QApplication::palette("QMenu").color(QPalette::Window);
-}
-
 // A plain top-level widget is announced to screen readers as a mere filler; the about box is
 // a dialog.
 QAccessibleInterface *aboutBoxAccessible(const QString &className, QObject *object)
@@ -101,10 +96,8 @@ frmAbout::frmAbout(QWidget *parent)
     setWindowTitle(QStringLiteral("О программе"));
     setWindowIcon(QApplication::windowIcon());
 
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, menuColour());
-    setPalette(pal);
-    setAutoFillBackground(true);
+    // The system colour of menus stands behind everything the box draws.
+    DesignLook::fillWithMenuColor(this);
 
     const QRect client = Twips::rectToPixels(ClientTwips, logicalDpiX(), logicalDpiY());
     setFixedSize(client.size());
@@ -124,24 +117,24 @@ void frmAbout::createControls()
     fraDesign->setAutoFillBackground(true);
 
     const int labelCount = static_cast<int>(std::size(labelDesigns));
-    controls_.reserve(labelCount + 2);
+    m_controls.reserve(labelCount + 2);
     for (int i = 0; i < labelCount; ++i)
         addLabel(i);
-    controls_.push_back({ fraDesign, Item::FraDesign, FrameTwips, false });
+    m_controls.push_back({ fraDesign, Item::FraDesign, FrameTwips, false });
 
     // Created last, so that it stays above the labels that slide past it.
-    cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setDefault(true);
-    connect(cmdOk, &QPushButton::clicked, this, &QWidget::close);
-    controls_.push_back({ cmdOk, Item::None, OkTwips, false });
+    m_cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
+    m_cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    m_cmdOk->setDefault(true);
+    connect(m_cmdOk, &QPushButton::clicked, this, &QWidget::close);
+    m_controls.push_back({ m_cmdOk, Item::None, OkTwips, false });
 
-    tmrText = new QTimer(this);
-    tmrText->setObjectName(QStringLiteral("tmrText"));
-    connect(tmrText, &QTimer::timeout, this, &frmAbout::tmrText_Timer);
+    m_tmrText = new QTimer(this);
+    m_tmrText->setObjectName(QStringLiteral("tmrText"));
+    connect(m_tmrText, &QTimer::timeout, this, &frmAbout::tmrText_Timer);
 
     // The design state: every label hidden (lbl6 only by its hidden frame), cmdOk visible.
-    for (Control &c : controls_) {
+    for (Control &c : m_controls) {
         if (c.autoSize) {
             const QSizeF size
                 = Twips::sizeFromPixels(c.widget->sizeHint(), logicalDpiX(), logicalDpiY());
@@ -149,7 +142,7 @@ void frmAbout::createControls()
         }
         place(c);
         const bool isLbl6 = c.widget->parentWidget() == fraDesign;
-        c.widget->setVisible(c.widget == cmdOk || isLbl6);
+        c.widget->setVisible(c.widget == m_cmdOk || isLbl6);
     }
 }
 
@@ -169,13 +162,13 @@ QLabel *frmAbout::addLabel(int designIndex)
     label->setFont(font);
 
     QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, QColor(d.colour));
+    pal.setColor(QPalette::WindowText, QColor(d.color));
     label->setPalette(pal);
     label->setAutoFillBackground(d.opaque);
     label->setAlignment((d.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
     label->setWordWrap(false);
 
-    controls_.push_back({ label, d.item, d.twips, d.autoSize });
+    m_controls.push_back({ label, d.item, d.twips, d.autoSize });
     return label;
 }
 
@@ -206,19 +199,19 @@ void frmAbout::Form_Load()
 // A timer runs while its interval is above zero; an interval of zero stops it.
 void frmAbout::setTimerInterval(int milliseconds)
 {
-    tmrText->setInterval(milliseconds);
+    m_tmrText->setInterval(milliseconds);
     if (milliseconds > 0)
-        tmrText->start();
+        m_tmrText->start();
     else
-        tmrText->stop();
+        m_tmrText->stop();
 }
 
 void frmAbout::tmrText_Timer()
 {
     setTimerInterval(0);
-    if (animated_)
+    if (m_animated)
         return;
-    animated_ = true;
+    m_animated = true;
     for (const Phase &phase : AboutAnimation::Phases) {
         if (phase.shownFirst != Item::None)
             control(phase.shownFirst).widget->setVisible(true);
@@ -265,7 +258,7 @@ void frmAbout::moveInSight(Control &c)
 
 frmAbout::Control &frmAbout::control(Item item)
 {
-    for (Control &c : controls_) {
+    for (Control &c : m_controls) {
         if (c.item == item)
             return c;
     }
@@ -298,7 +291,7 @@ bool frmAbout::place(Control &c)
 
 QRectF frmAbout::twipsGeometry(const QString &name) const
 {
-    for (const Control &c : controls_) {
+    for (const Control &c : m_controls) {
         if (c.widget->objectName() == name)
             return c.twips;
     }
@@ -320,7 +313,7 @@ void frmAbout::keyPressEvent(QKeyEvent *event)
 {
     // cmdOk is the default button: Enter presses it wherever the focus is.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        cmdOk->click();
+        m_cmdOk->click();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -60,8 +60,8 @@ private:
     void moveInSight(Control &c);
     void runStep(const AboutAnimation::Phase &phase, float value);
 
-    std::vector<Control> controls_;
-    QPushButton *cmdOk = nullptr;
-    QTimer *tmrText = nullptr;
-    bool animated_ = false;
+    std::vector<Control> m_controls;
+    QPushButton *m_cmdOk = nullptr;
+    QTimer *m_tmrText = nullptr;
+    bool m_animated = false;
 };

@@ -31,25 +31,29 @@ QWidget *dialogParent()
 // is answered by one of its two buttons only: Escape and the close button do nothing.
 class MessageBox final : public QMessageBox
 {
+    Q_OBJECT
 public:
     using QMessageBox::QMessageBox;
-    bool twoButtonsOnly = false;
+    void setTwoButtonsOnly(bool on) { m_twoButtonsOnly = on; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (twoButtonsOnly && event->matches(QKeySequence::Cancel))
+        if (m_twoButtonsOnly && event->matches(QKeySequence::Cancel))
             return;
         QMessageBox::keyPressEvent(event);
     }
     void closeEvent(QCloseEvent *event) override
     {
-        if (twoButtonsOnly) {
+        if (m_twoButtonsOnly) {
             event->ignore();
             return;
         }
         QMessageBox::closeEvent(event);
     }
+
+private:
+    bool m_twoButtonsOnly = false;
 };
 
 } // namespace
@@ -66,7 +70,7 @@ DialogServices::Answer QtDialogServices::message(
         break;
     case Buttons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.twoButtonsOnly = true;
+        box.setTwoButtonsOnly(true);
         break;
     case Buttons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -164,3 +168,5 @@ QString QtDialogServices::toQtFilter(const QString &filter)
     }
     return entries.join(QStringLiteral(";;"));
 }
+
+#include "QtDialogServices.moc"

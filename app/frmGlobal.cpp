@@ -92,19 +92,18 @@ void frmGlobal::createMenus()
 {
     menuBar()->setNativeMenuBar(false);
 
-    m_mnuFile = new QMenu(QStringLiteral("&Файл"), this);
-    m_mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    m_mnuFile->addAction(m_mnuOpen);
-    m_mnuFile->addAction(m_mnuSpisok);
-    m_mnuSep1 = m_mnuFile->addSeparator();
-    m_mnuSep1->setObjectName(QStringLiteral("mnuSep1"));
-    m_mnuFile->addAction(m_mnuExit);
+    auto *mnuFile = new QMenu(QStringLiteral("&Файл"), this);
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFile->addAction(m_mnuOpen);
+    mnuFile->addAction(m_mnuSpisok);
+    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSep1"));
+    mnuFile->addAction(m_mnuExit);
 
-    m_mnuHelp = new QMenu(QStringLiteral("&Справка"), this);
-    m_mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    m_mnuHelp->addAction(m_mnuAbout);
+    auto *mnuHelp = new QMenu(QStringLiteral("&Справка"), this);
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelp->addAction(m_mnuAbout);
 
-    m_ownMenus = { m_mnuFile->menuAction(), m_mnuHelp->menuAction() };
+    m_ownMenus = { mnuFile->menuAction(), mnuHelp->menuAction() };
     menuBar()->addActions(m_ownMenus);
 }
 

@@ -72,11 +72,8 @@ private:
     DialogServices &m_dialogs;
     QMdiArea *m_mdi = nullptr;
     QList<QAction *> m_ownMenus;
-    QMenu *m_mnuFile = nullptr;
-    QMenu *m_mnuHelp = nullptr;
     QAction *m_mnuOpen = nullptr;
     QAction *m_mnuSpisok = nullptr;
-    QAction *m_mnuSep1 = nullptr;
     QAction *m_mnuExit = nullptr;
     QAction *m_mnuAbout = nullptr;
     QPointer<frmTestForm> m_testForm;

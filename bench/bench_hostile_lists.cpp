@@ -1,6 +1,8 @@
 // Opening the list files that cost the most: 100 subject names of a million characters each
 // (beyond what a record may hold: the default list replaces the file), and the largest lists
-// that still read, 32767 subjects or 32767 records each at the longest name and path. Each
+// that still read, 32767 subjects or 32767 records each at the longest name and path. The
+// records name one test or one missing file all alike, or each its own path through as many
+// folders as a list may hold, to the test or to a missing file. Each
 // opening is timed through LoadSpisok and through the real catalogue window, and so is a key
 // press in the window's subject list afterwards.
 // Goal: each opening under a second, each key press far under a tenth of a second.
@@ -26,38 +28,88 @@
 
 namespace {
 
+enum class Paths { SameTest, SameMissing, EachToTest, EachMissing };
+
 struct Kind
 {
     const char *name;
     int subjects;
     qsizetype subjectLength;
     int records;
-    bool testsExist; // the records' paths name one real test file, else nowhere
+    Paths paths;
 };
 
 const Kind Kinds[] = {
-    { "100 names of a million characters", 100, 1000000, 0, false },
-    { "32767 subjects at the longest name", 32767, CatalogueModel::MaxNameLength, 0, false },
-    { "32767 records of a test at the longest title and path", 1, 10, 32767, true },
-    { "32767 records of missing tests at the longest title and path", 1, 10, 32767, false },
+    { "100 names of a million characters", 100, 1000000, 0, Paths::SameMissing },
+    { "32767 subjects at the longest name", 32767, CatalogueModel::MaxNameLength, 0,
+        Paths::SameMissing },
+    { "32767 records of a test at the longest title and path", 1, 10, 32767, Paths::SameTest },
+    { "32767 records of missing tests at the longest title and path", 1, 10, 32767,
+        Paths::SameMissing },
+    { "32767 records, each its own deepest path to a test", 1, 10, 32767, Paths::EachToTest },
+    { "32767 records, each its own deepest path to a missing test", 1, 10, 32767,
+        Paths::EachMissing },
 };
 
-// A test file whose title is the longest name, and a path to it of the longest length.
-QByteArray longestPathToTest()
+QString testsFolder()
 {
-    const QString dir = Scratch::path(QStringLiteral("tests"));
-    QDir().mkpath(dir);
-    QFile test(dir + QStringLiteral("/t.tst"));
+    return Scratch::path(QStringLiteral("tests"));
+}
+
+// A test file whose title is the longest name.
+void writeTest()
+{
+    QDir().mkpath(testsFolder());
+    QFile test(testsFolder() + QStringLiteral("/t.tst"));
     if (!test.open(QIODevice::WriteOnly))
         qFatal("cannot write the test");
     test.write('"' + QByteArray(CatalogueModel::MaxNameLength, 't') + "\"\r\n");
-    QByteArray path = QFile::encodeName(dir) + '/';
+}
+
+// A path to the test of the longest length.
+QByteArray longestPathToTest()
+{
+    QByteArray path = QFile::encodeName(testsFolder()) + '/';
     while (path.size() + 2 + 5 <= CatalogueModel::MaxPathLength)
         path += "./";
     return path + "t.tst";
 }
 
-// Writes the list; the records name one test file, or a path where there is none, so that each
+// Record i's own path to file in the tests folder: out of the folder and back in as often as
+// the bounds let it, the steps told apart by a doubled slash at the bits of i.
+QByteArray deepestPath(int i, const QByteArray &file)
+{
+    const QByteArray folder = QFile::encodeName(testsFolder());
+    const QByteArray back = QFile::encodeName(QFileInfo(testsFolder()).fileName());
+    QByteArray path = folder;
+    int components = int(folder.count('/'));
+    for (int step = 0;; ++step) {
+        const QByteArray next = (i >> step & 1 ? "/..//" : "/../") + back;
+        if (path.size() + next.size() + 1 + file.size() > CatalogueModel::MaxPathLength
+            || components + 3 > CatalogueModel::MaxPathDepth)
+            break;
+        path += next;
+        components += 2;
+    }
+    return path + '/' + file;
+}
+
+QByteArray recordPath(Paths paths, int i)
+{
+    switch (paths) {
+    case Paths::SameTest:
+        return longestPathToTest();
+    case Paths::SameMissing:
+        return "/nowhere/" + QByteArray(CatalogueModel::MaxPathLength - 9, 'p');
+    case Paths::EachToTest:
+        return deepestPath(i, "t.tst");
+    case Paths::EachMissing:
+        return deepestPath(i, "missing.tst");
+    }
+    return QByteArray();
+}
+
+// Writes the list; the records name a test file, or a path where there is none, so that each
 // one warns.
 void writeList(const Kind &kind)
 {
@@ -66,18 +118,17 @@ void writeList(const Kind &kind)
     QFile f(Fixtures::listPath());
     if (!f.open(QIODevice::WriteOnly))
         qFatal("cannot write the list");
+    writeTest();
     f.write(QByteArray::number(kind.subjects) + "\r\n");
     const QByteArray name = '"' + QByteArray(kind.subjectLength, 'n') + "\"\r\n";
     for (int s = 0; s < kind.subjects; ++s)
         f.write(name);
     f.write(QByteArray::number(kind.records) + "\r\n");
     const QByteArray title = '"' + QByteArray(CatalogueModel::MaxNameLength, 't') + "\"\r\n";
-    const QByteArray path = '"'
-        + (kind.testsExist ? longestPathToTest()
-                           : "/nowhere/" + QByteArray(CatalogueModel::MaxPathLength - 9, 'p'))
-        + "\"\r\n0\r\n";
+    const bool same = kind.paths == Paths::SameTest || kind.paths == Paths::SameMissing;
+    const QByteArray samePath = same ? recordPath(kind.paths, 0) : QByteArray();
     for (int i = 0; i < kind.records; ++i)
-        f.write(title + path);
+        f.write(title + '"' + (same ? samePath : recordPath(kind.paths, i)) + "\"\r\n0\r\n");
 }
 
 void BM_LoadSpisok(benchmark::State &state)

@@ -79,11 +79,13 @@ QStringList CatalogueModel::titlesOf(int position) const
     return titles;
 }
 
-int CatalogueModel::recordOf(const QString &title, int k, int position) const
+int CatalogueModel::recordAt(int position, int row) const
 {
+    if (row < 0)
+        return 0;
     int seen = 0;
     for (int i = 1; i <= testCount(); ++i) {
-        if (TestSubjects.at(i) == position && TestNames.at(i) == title && ++seen > k)
+        if (TestSubjects.at(i) == position && seen++ == row)
             return i;
     }
     return 0;
@@ -92,6 +94,19 @@ int CatalogueModel::recordOf(const QString &title, int k, int position) const
 QString CatalogueModel::withoutQuotes(QString name)
 {
     return name.replace(QLatin1Char('"'), QLatin1Char('\''));
+}
+
+int CatalogueModel::pathDepth(const QString &path)
+{
+    int depth = 0;
+    bool inName = false;
+    for (const QChar c : path) {
+        const bool separator = c == QLatin1Char('/') || c == QLatin1Char('\\');
+        if (!separator && !inName)
+            ++depth;
+        inName = !separator;
+    }
+    return depth;
 }
 
 QString CatalogueModel::storedName(const QString &name)

@@ -47,19 +47,30 @@ struct CatalogueModel
 
     // The titles of the records of one subject, in record order (the rows of the test list).
     QStringList titlesOf(int position) const;
-    // The record behind the (k+1)-th row titled title in the subject's test list, or 0.
-    int recordOf(const QString &title, int k, int position) const;
+    // The record (1-based) shown in row (0-based) of the subject's test list, or 0 for a row
+    // the list does not have. The rows are titlesOf(position), so records with equal titles are
+    // told apart by their order.
+    int recordAt(int position, int row) const;
 
     // Subject names never hold a double quote: the list file could not read it back.
     static QString withoutQuotes(QString name);
 
     // The most one record of the list file may hold. A longer name (a subject or a title) is
-    // of no use in any list box, and no longer path can be opened: a list file holding one is
-    // unreadable, so that no list, however large, takes long to open or to show.
+    // of no use in any list box, and the system opens no path longer than MaxPathLength: a
+    // list file holding either is unreadable, so that no list, however large, takes long to
+    // open or to show. So is a path of more components than MaxPathDepth (folders, "." and ".."
+    // among them, and the file): the system walks every one at each look at the file, and a real
+    // test lies a few folders deep.
     static constexpr qsizetype MaxNameLength = 1024;
     static constexpr qsizetype MaxPathLength = Platform::MaxPathLength;
+    static constexpr int MaxPathDepth = 64;
     static bool nameFits(const QString &name) { return name.size() <= MaxNameLength; }
-    static bool pathFits(const QString &path) { return path.size() <= MaxPathLength; }
+    static bool pathFits(const QString &path)
+    {
+        return path.size() <= MaxPathLength && pathDepth(path) <= MaxPathDepth;
+    }
+    // The components of path, '/' and '\\' both separating them.
+    static int pathDepth(const QString &path);
 
     // A subject name or a test's title as the list file stores it and reads it back: double
     // quotes become apostrophes, and a name beyond MaxNameLength is cut there. Titles are

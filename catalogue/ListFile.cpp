@@ -7,23 +7,15 @@
 #include "core/RecordFile.h"
 #include "platform/CatalogueFolder.h"
 #include "platform/Platform.h"
+#include "runner/TestFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
 const QString OpenTitle = QStringLiteral("Ошибка открытия списка");
-
-// The path as stored first; only when that fails, the path with its separators and letter case
-// matched to the disk (a catalogue made on Windows), which costs a look at every folder.
-bool openTestFile(RecordReader &reader, const QString &path)
-{
-    if (reader.open(path) == RecordStatus::Ok)
-        return true;
-    const QString resolved = Platform::resolveDataPath(path);
-    return resolved != path && reader.open(resolved) == RecordStatus::Ok;
-}
 
 // A text the code page cannot hold would be saved changed: such a list is never written, and
 // the old file stays.
@@ -178,10 +170,39 @@ bool ListFile::readBytes(const QByteArray &bytes)
     return read;
 }
 
+// One look at the test files for a whole list: a path named by many records is read once, and
+// so is each folder the letter-case lookup lists.
+struct ListFile::VerifyPass
+{
+    struct Seen
+    {
+        bool readable = false;
+        QString title; // as the list stores it
+    };
+    Platform::DataPathLookup lookup;
+    QHash<QString, Seen> seen;
+
+    const Seen &testFile(const QString &path)
+    {
+        auto known = seen.constFind(path);
+        if (known != seen.cend())
+            return known.value();
+        Seen now;
+        RecordReader reader;
+        QString title;
+        now.readable = TestFile::openReader(reader, path, &lookup) == RecordStatus::Ok
+            && reader.readText(title) == RecordStatus::Ok;
+        if (now.readable)
+            now.title = CatalogueModel::storedName(title);
+        return seen.insert(path, now).value();
+    }
+};
+
 void ListFile::verifyRecords()
 {
+    VerifyPass pass;
     for (int16_t i = 1; i <= m_model.testCount(); ++i) {
-        VerifyData(i);
+        verify(i, pass);
         if (i == m_model.testCount())
             break; // i would wrap at the largest count
     }
@@ -245,9 +266,14 @@ bool ListFile::readFrom(RecordReader &reader)
         status = reader.readText(path);
         if (status != RecordStatus::Ok)
             return failed(status, Field::TestPath, i);
-        if (!CatalogueModel::pathFits(path))
-            return failed(
-                RecordStatus::FieldTooLong, Field::TestPath, i, CatalogueModel::MaxPathLength);
+        if (!CatalogueModel::pathFits(path)) {
+            if (path.size() > CatalogueModel::MaxPathLength)
+                return failed(
+                    RecordStatus::FieldTooLong, Field::TestPath, i, CatalogueModel::MaxPathLength);
+            failed(RecordStatus::FieldTooLong, Field::TestPath, i, CatalogueModel::MaxPathDepth);
+            m_findings.last().kind = LoadFinding::Kind::ListPathTooDeep;
+            return false;
+        }
         m_offsets.paths.append(reader.fieldOffset());
         status = reader.readInt16(position);
         if (status != RecordStatus::Ok)
@@ -274,18 +300,21 @@ bool ListFile::readFrom(RecordReader &reader)
 
 void ListFile::VerifyData(int16_t &index)
 {
-    const int i = index;
+    VerifyPass pass;
+    verify(index, pass);
+}
+
+void ListFile::verify(int i, VerifyPass &pass)
+{
     if (i < 1 || i > m_model.testCount())
         return;
-    RecordReader reader;
-    QString title;
     LoadFinding found;
     found.field = LoadFinding::Field::TestPath;
     found.index = i;
     found.offset = i < m_offsets.paths.size() ? m_offsets.paths.at(i) : -1;
     found.text = m_model.TestPaths.at(i);
-    if (!openTestFile(reader, m_model.TestPaths.at(i))
-        || reader.readText(title) != RecordStatus::Ok) {
+    const VerifyPass::Seen &file = pass.testFile(m_model.TestPaths.at(i));
+    if (!file.readable) {
         found.kind = LoadFinding::Kind::ListTestUnreadable;
         m_findings.append(found);
         m_dialogs.message(QStringLiteral("Файл '") + m_model.TestPaths.at(i)
@@ -299,12 +328,11 @@ void ListFile::VerifyData(int16_t &index)
             QStringLiteral("Файл теста отсутствует"));
         return;
     }
-    title = CatalogueModel::storedName(title);
-    if (title != m_model.TestNames.at(i)) {
+    if (file.title != m_model.TestNames.at(i)) {
         found.kind = LoadFinding::Kind::ListTitleDiffers;
         found.text = m_model.TestNames.at(i);
         m_findings.append(found);
-        m_model.TestNames[i] = title;
+        m_model.TestNames[i] = file.title;
         m_model.TitlesUpdated = QStringLiteral("1");
     }
 }

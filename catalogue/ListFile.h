@@ -89,7 +89,9 @@ private:
     bool readList();
     // Reads the fields into the model; the records are verified separately.
     bool readFrom(RecordReader &reader);
+    struct VerifyPass;
     void verifyRecords();
+    void verify(int i, VerifyPass &pass);
     bool writeDefaultList();
     void keepUnreadableCopy();
 

@@ -8,10 +8,10 @@
 #include "core/GlobalModul.h"
 #include "core/RecordFile.h"
 #include "core/Twips.h"
-#include "platform/Platform.h"
+#include "runner/TestFile.h"
+#include "widgets/DesignLook.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -40,14 +40,6 @@ const ControlPlace Places[] = {
     { "cmdSave", { 2400, 4500, 2215, 375 } },
     { "cmdCancel", { 4710, 4500, 2215, 375 } },
 };
-
-QFont sansSerif(bool bold)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(9.75);
-    font.setBold(bold);
-    return font;
-}
 
 // The Delete key with no modifier, on the main block or on the keypad: the shortcut map takes
 // the keypad's Delete for the menu's Del, so the lists must take it as their own too.
@@ -82,31 +74,28 @@ frmSpisok::frmSpisok(
 void frmSpisok::createControls()
 {
     m_panel = new QWidget(this);
-    m_panel->setAutoFillBackground(true);
-    QPalette background = m_panel->palette();
-    background.setColor(QPalette::Window, QApplication::palette("QMenu").color(QPalette::Window));
-    m_panel->setPalette(background);
+    DesignLook::fillWithMenuColor(m_panel);
     m_panel->installEventFilter(this);
     setWidget(m_panel);
 
-    m_lblPredmet = new QLabel(QStringLiteral("Список предметов:"), m_panel);
-    m_lblPredmet->setObjectName(QStringLiteral("lblPredmet"));
-    m_label1 = new QLabel(QStringLiteral("Список тестов по предмету:"), m_panel);
-    m_label1->setObjectName(QStringLiteral("Label1"));
-    for (QLabel *label : { m_lblPredmet, m_label1 })
-        label->setFont(sansSerif(true));
+    auto *lblPredmet = new QLabel(QStringLiteral("Список предметов:"), m_panel);
+    lblPredmet->setObjectName(QStringLiteral("lblPredmet"));
+    auto *Label1 = new QLabel(QStringLiteral("Список тестов по предмету:"), m_panel);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    for (QLabel *label : { lblPredmet, Label1 })
+        label->setFont(DesignLook::sansSerif(true));
 
-    auto makeList = [this](const char *name, const QColor &textColour) {
+    auto makeList = [this](const char *name, const QColor &textColor) {
         auto *list = new SingleRowList(m_panel);
         list->setObjectName(QLatin1String(name));
-        list->setFont(sansSerif(false));
+        list->setFont(DesignLook::sansSerif());
         list->setSortingEnabled(false);
         // One line each in one font: the rows are not measured one by one, which for the
-        // largest lists took seconds.
+        // largest lists would take seconds.
         list->setUniformItemSizes(true);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         QPalette palette = list->palette();
-        palette.setColor(QPalette::Text, textColour);
+        palette.setColor(QPalette::Text, textColor);
         list->setPalette(palette);
         list->installEventFilter(this);
         list->viewport()->installEventFilter(this);
@@ -122,13 +111,13 @@ void frmSpisok::createControls()
             name.chop(1);
         list->setAccessibleName(name);
     };
-    nameByLabel(m_lblPredmet, m_lstPredmet);
-    nameByLabel(m_label1, m_lstTest);
+    nameByLabel(lblPredmet, m_lstPredmet);
+    nameByLabel(Label1, m_lstTest);
 
     auto makeButton = [this](const char *name, const QString &text) {
         auto *button = new QPushButton(text, m_panel);
         button->setObjectName(QLatin1String(name));
-        button->setFont(sansSerif(false));
+        button->setFont(DesignLook::sansSerif());
         // A focused button answers Enter itself; elsewhere Enter is cmdOk's.
         button->setAutoDefault(true);
         return button;
@@ -173,39 +162,38 @@ void frmSpisok::createMenus()
         return m;
     };
 
-    m_mnuFile = menu("mnuFile", QStringLiteral("&Файл"));
+    QMenu *mnuFile = menu("mnuFile", QStringLiteral("&Файл"));
     m_mnuOpen
-        = item(m_mnuFile, "mnuOpen", QStringLiteral("&Открыть тест..."), {}, &frmSpisok::openTest);
-    m_mnuSave = item(m_mnuFile, "mnuSave", QStringLiteral("&Сохранить список"), {}, nullptr);
-    separator(m_mnuFile, "mnuSep0");
-    m_mnuExit = item(
-        m_mnuFile, "mnuExit", QStringLiteral("&Выйти из списка"), {}, &frmSpisok::exitSaving);
+        = item(mnuFile, "mnuOpen", QStringLiteral("&Открыть тест..."), {}, &frmSpisok::openTest);
+    QAction *mnuSave = item(mnuFile, "mnuSave", QStringLiteral("&Сохранить список"), {}, nullptr);
+    separator(mnuFile, "mnuSep0");
+    item(mnuFile, "mnuExit", QStringLiteral("&Выйти из списка"), {}, &frmSpisok::exitSaving);
     // mnuSave runs the save alone; only the button disables the button.
-    connect(m_mnuSave, &QAction::triggered, this, [this] { m_list.Save(); });
+    connect(mnuSave, &QAction::triggered, this, [this] { m_list.Save(); });
 
-    m_mnuDebug = menu("mnuDebug", QStringLiteral("&Редактирование"));
-    m_mnuAdd = item(m_mnuDebug, "mnuAdd", QStringLiteral("&Добавить предмет..."),
+    QMenu *mnuDebug = menu("mnuDebug", QStringLiteral("&Редактирование"));
+    item(mnuDebug, "mnuAdd", QStringLiteral("&Добавить предмет..."),
         QKeySequence(Qt::CTRL | Qt::Key_A), &frmSpisok::addSubject);
-    m_mnuDel = item(m_mnuDebug, "mnuDel", QStringLiteral("&Удалить предмет"),
+    m_mnuDel = item(mnuDebug, "mnuDel", QStringLiteral("&Удалить предмет"),
         QKeySequence(Qt::CTRL | Qt::Key_D), &frmSpisok::deleteSubject);
-    separator(m_mnuDebug, "mnuSep1");
-    m_mnuRename = item(m_mnuDebug, "mnuRename", QStringLiteral("&Переименовать предмет..."),
+    separator(mnuDebug, "mnuSep1");
+    m_mnuRename = item(mnuDebug, "mnuRename", QStringLiteral("&Переименовать предмет..."),
         QKeySequence(Qt::CTRL | Qt::Key_R), &frmSpisok::renameSubject);
-    separator(m_mnuDebug, "mnuSep2");
-    m_mnuAddTest = item(m_mnuDebug, "mnuAddTest", QStringLiteral("Добавить &тест в группу..."),
+    separator(mnuDebug, "mnuSep2");
+    item(mnuDebug, "mnuAddTest", QStringLiteral("Добавить &тест в группу..."),
         QKeySequence(Qt::CTRL | Qt::Key_T), &frmSpisok::addTest);
-    m_mnuDelTest = item(m_mnuDebug, "mnuDelTest", QStringLiteral("У&далить тест из группы"),
+    m_mnuDelTest = item(mnuDebug, "mnuDelTest", QStringLiteral("У&далить тест из группы"),
         QKeySequence(Qt::Key_Delete), &frmSpisok::deleteTest);
     // These items change state only here, so between two openings of the menu they are stale.
-    connect(m_mnuDebug, &QMenu::aboutToShow, this, [this] { editMenuAboutToShow(); });
+    connect(mnuDebug, &QMenu::aboutToShow, this, [this] { editMenuAboutToShow(); });
 
-    addAction(m_mnuFile->menuAction());
-    addAction(m_mnuDebug->menuAction());
+    addAction(mnuFile->menuAction());
+    addAction(mnuDebug->menuAction());
 
     // Context menus: shown only as pop-ups, never in the menu bar.
     m_mnuPopupPredmet = menu("mnuPopupPredmet", QStringLiteral("Меню предметов"));
-    m_mnuPopupAddPredmet = item(m_mnuPopupPredmet, "mnuPopupAddPredmet",
-        QStringLiteral("&Добавить предмет..."), {}, &frmSpisok::addSubject);
+    item(m_mnuPopupPredmet, "mnuPopupAddPredmet", QStringLiteral("&Добавить предмет..."), {},
+        &frmSpisok::addSubject);
     m_mnuPopupDeletePredmet = item(m_mnuPopupPredmet, "mnuPopupDeletePredmet",
         QStringLiteral("&Удалить предмет"), {}, &frmSpisok::deleteSubject);
     separator(m_mnuPopupPredmet, "mnuSep3");
@@ -216,8 +204,8 @@ void frmSpisok::createMenus()
     m_mnuPopupOpen = item(
         m_mnuPopupTest, "mnuPopupOpen", QStringLiteral("&Открыть тест"), {}, &frmSpisok::openTest);
     separator(m_mnuPopupTest, "mnuSep4");
-    m_mnuPopupAddTest = item(m_mnuPopupTest, "mnuPopupAddTest", QStringLiteral("&Добавить тест"),
-        {}, &frmSpisok::addTest);
+    item(m_mnuPopupTest, "mnuPopupAddTest", QStringLiteral("&Добавить тест"), {},
+        &frmSpisok::addTest);
     m_mnuPopupDeleteTest = item(m_mnuPopupTest, "mnuPopupDeleteTest",
         QStringLiteral("&Удалить тест"), {}, &frmSpisok::deleteTest);
 }
@@ -294,15 +282,7 @@ void frmSpisok::RefreshSpisok()
 
 int frmSpisok::NumTestInSpisok() const
 {
-    const int r0 = m_lstTest->currentRow();
-    if (r0 < 0)
-        return 0;
-    const QString title = m_lstTest->item(r0)->text();
-    int k = 0;
-    for (int row = 0; row < r0; ++row)
-        if (m_lstTest->item(row)->text() == title)
-            ++k;
-    return m_model.recordOf(title, k, m_lstPredmet->currentRow());
+    return m_model.recordAt(m_lstPredmet->currentRow(), m_lstTest->currentRow());
 }
 
 void frmSpisok::subjectSelected()
@@ -345,77 +325,92 @@ void frmSpisok::rightPressInTests(double yPixels)
 
 bool frmSpisok::eventFilter(QObject *watched, QEvent *event)
 {
+    bool handled = false;
     // The sub-window watches objects of its own too, some before the lists exist.
-    if (!m_lstPredmet || !m_lstTest)
-        return QMdiSubWindow::eventFilter(watched, event);
-    const bool inSubjects = watched == m_lstPredmet || watched == m_lstPredmet->viewport();
-    const bool inTests = watched == m_lstTest || watched == m_lstTest->viewport();
-
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (watched == m_panel) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Escape) {
-                m_cmdCancel->click();
-                return true;
-            }
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_cmdOk->isEnabled()) {
-                m_cmdOk->click();
-                return true;
-            }
+    if (m_lstPredmet && m_lstTest) {
+        if (watched == m_panel)
+            handled = panelKey(event);
+        for (QListWidget *list : { m_lstPredmet, m_lstTest }) {
+            if (watched != list && watched != list->viewport())
+                continue;
+            if (event->type() == QEvent::ContextMenu)
+                return true; // the pop-ups open on the right button's release
+            handled = watched == list ? listDeleteKey(list, event) : listMouse(list, event);
         }
-        break;
-    case QEvent::ShortcutOverride:
-        // In either list the Delete key is the list's own: its release runs one command there,
-        // and the menu shortcut of mnuDelTest does not run as well.
-        if ((watched == m_lstPredmet || watched == m_lstTest) && isPlainDelete(event)) {
-            event->accept();
-            return true;
-        }
-        break;
-    case QEvent::KeyRelease:
-        if ((watched == m_lstPredmet || watched == m_lstTest) && isPlainDelete(event)
-            && !static_cast<QKeyEvent *>(event)->isAutoRepeat()) {
-            if (watched == m_lstPredmet)
-                deleteSubject();
-            else
-                deleteTest();
-            return true;
-        }
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-        if ((inSubjects || inTests) && watched != m_lstPredmet && watched != m_lstTest) {
-            auto *mouse = static_cast<QMouseEvent *>(event);
-            if (mouse->button() != Qt::RightButton)
-                break;
-            if (event->type() == QEvent::MouseButtonPress) {
-                if (inSubjects)
-                    rightPressInSubjects(mouse->position().y());
-                else
-                    rightPressInTests(mouse->position().y());
-            } else {
-                QMenu *popup = inSubjects ? m_mnuPopupPredmet : m_mnuPopupTest;
-                popup->popup(mouse->globalPosition().toPoint());
-            }
-            return true;
-        }
-        break;
-    case QEvent::MouseButtonDblClick:
-        if (watched == m_lstTest->viewport()
-            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            openTest();
-            return true;
-        }
-        break;
-    case QEvent::ContextMenu:
-        if (inSubjects || inTests)
-            return true; // the pop-ups open on the right button's release
-        break;
-    default:
-        break;
     }
-    return QMdiSubWindow::eventFilter(watched, event);
+    return handled || QMdiSubWindow::eventFilter(watched, event);
+}
+
+// Keys the window as a whole answers: Escape is cmdCancel's, Enter the default button cmdOk's.
+bool frmSpisok::panelKey(QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key == Qt::Key_Escape) {
+        m_cmdCancel->click();
+        return true;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_cmdOk->isEnabled()) {
+        m_cmdOk->click();
+        return true;
+    }
+    return false;
+}
+
+// In either list the Delete key is the list's own: its release runs the list's delete command
+// once, and the menu shortcut of mnuDelTest does not run as well.
+bool frmSpisok::listDeleteKey(QListWidget *list, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        if (!isPlainDelete(event))
+            return false;
+        event->accept();
+        return true;
+    case QEvent::KeyRelease:
+        if (!isPlainDelete(event) || static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            return false;
+        if (list == m_lstPredmet)
+            deleteSubject();
+        else
+            deleteTest();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The mouse over a list's rows: the right button selects a row when pressed and opens the
+// list's pop-up menu when released; a double click in the test list opens the test.
+bool frmSpisok::listMouse(QListWidget *list, QEvent *event)
+{
+    const bool subjects = list == m_lstPredmet;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::RightButton)
+            return false;
+        if (event->type() == QEvent::MouseButtonPress) {
+            if (subjects)
+                rightPressInSubjects(mouse->position().y());
+            else
+                rightPressInTests(mouse->position().y());
+        } else {
+            QMenu *popup = subjects ? m_mnuPopupPredmet : m_mnuPopupTest;
+            popup->popup(mouse->globalPosition().toPoint());
+        }
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (subjects || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            return false;
+        openTest();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void frmSpisok::markChanged()
@@ -522,8 +517,7 @@ void frmSpisok::addTest()
     RecordReader reader;
     QString title;
     // A path the list file could not read back is refused like a file that cannot be opened.
-    if (!CatalogueModel::pathFits(path)
-        || reader.open(Platform::resolveDataPath(path)) != RecordStatus::Ok
+    if (!CatalogueModel::pathFits(path) || TestFile::openReader(reader, path) != RecordStatus::Ok
         || reader.readText(title) != RecordStatus::Ok) {
         m_dialogs.message(QStringLiteral("Ошибка открытия Файла: ") + path,
             DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
@@ -566,7 +560,7 @@ void frmSpisok::openTest()
     if (r == 0)
         return;
     const QString path = m_model.TestPaths.at(r);
-    if (RecordReader::canOpen(Platform::resolveDataPath(path))) {
+    if (TestFile::canOpen(path)) {
         m_state.TestFilePath = path;
         // The window may stay open (its closing prompt was cancelled); the test opens all the
         // same. A closed window is deleted only later, so the frame is still at hand.

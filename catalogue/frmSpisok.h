@@ -11,7 +11,6 @@
 class DialogServices;
 class FrameServices;
 class QAction;
-class QLabel;
 class QListWidget;
 class QMenu;
 class QPushButton;
@@ -62,6 +61,10 @@ private:
 
     void subjectSelected();
     void editMenuAboutToShow();
+    // What the event filter handles, each true when it took the event.
+    bool panelKey(QEvent *event);
+    bool listDeleteKey(QListWidget *list, QEvent *event);
+    bool listMouse(QListWidget *list, QEvent *event);
     void rightPressInSubjects(double yPixels);
     void rightPressInTests(double yPixels);
     void markChanged();
@@ -85,30 +88,20 @@ private:
     ListFile m_list;
 
     QWidget *m_panel = nullptr;
-    QLabel *m_lblPredmet = nullptr;
-    QLabel *m_label1 = nullptr;
     QListWidget *m_lstPredmet = nullptr;
     QListWidget *m_lstTest = nullptr;
     QPushButton *m_cmdOk = nullptr;
     QPushButton *m_cmdSave = nullptr;
     QPushButton *m_cmdCancel = nullptr;
 
-    QMenu *m_mnuFile = nullptr;
-    QMenu *m_mnuDebug = nullptr;
     QMenu *m_mnuPopupPredmet = nullptr;
     QMenu *m_mnuPopupTest = nullptr;
     QAction *m_mnuOpen = nullptr;
-    QAction *m_mnuSave = nullptr;
-    QAction *m_mnuExit = nullptr;
-    QAction *m_mnuAdd = nullptr;
     QAction *m_mnuDel = nullptr;
     QAction *m_mnuRename = nullptr;
-    QAction *m_mnuAddTest = nullptr;
     QAction *m_mnuDelTest = nullptr;
-    QAction *m_mnuPopupAddPredmet = nullptr;
     QAction *m_mnuPopupDeletePredmet = nullptr;
     QAction *m_mnuPopupRenamePredmet = nullptr;
     QAction *m_mnuPopupOpen = nullptr;
-    QAction *m_mnuPopupAddTest = nullptr;
     QAction *m_mnuPopupDeleteTest = nullptr;
 };

@@ -194,6 +194,11 @@ Finding describeLoadFinding(const LoadFinding &f, FileReport::Kind file)
                            "никогда")
                 .arg(field));
         break;
+    case Kind::ListPathTooDeep:
+        out = make(Finding::Severity::Error, "catalogue-path-too-deep",
+            QStringLiteral("%1: в пути больше %2 частей (папок, «.» и «..» и имени файла)")
+                .arg(field, numberText(f.used)));
+        break;
     case Kind::ListNoSubject:
         out = make(Finding::Severity::Error, "catalogue-no-subject",
             QStringLiteral("в списке нет ни одного предмета"));

@@ -22,6 +22,10 @@ foreach(line IN LISTS lines)
         if(item STREQUAL "" OR item STREQUAL "Qt6::Core" OR item IN_LIST targets)
             continue()
         endif()
+        # CMake marks the items linked from another folder's CMakeLists with ::@(...) and ::@.
+        if(item MATCHES "^::@")
+            continue()
+        endif()
         # A generator expression of CMake's own for static libraries: $<LINK_ONLY:x> names x.
         string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" named "${item}")
         if(named STREQUAL "Qt6::Core" OR named IN_LIST targets)

@@ -13,19 +13,24 @@ public:
     enum class Answer { Ok, Yes, No, Cancel };
 
     virtual ~DialogServices() = default;
+    Q_DISABLE_COPY_MOVE(DialogServices)
 
     // Application-modal; long texts wrap. With YesNoCancel, Escape and the close box give Cancel;
     // YesNo offers no way out but its two buttons.
-    virtual Answer message(const QString &text, Icon icon, Buttons buttons,
-                           const QString &title) = 0;
+    virtual Answer message(const QString &text, Icon icon, Buttons buttons, const QString &title)
+        = 0;
 
     // The entered text; cancelling gives the empty text.
-    virtual QString input(const QString &prompt, const QString &title,
-                          const QString &defaultText = QString()) = 0;
+    virtual QString input(
+        const QString &prompt, const QString &title, const QString &defaultText = QString())
+        = 0;
 
     // filter in the "description|pattern|" form ("Файлы тестов (*.tst)|*.tst|"); the dialog opens
     // in the process's current directory with no file name. Cancelling gives the empty text.
     virtual QString openFile(const QString &filter) = 0;
+
+protected:
+    DialogServices() = default;
 };
 
 // The filter every open command passes to the file-open dialog.

@@ -7,6 +7,7 @@ class FrameServices
 {
 public:
     virtual ~FrameServices() = default;
+    Q_DISABLE_COPY_MOVE(FrameServices)
 
     // The frame's client area (inside its border, below its menu bar) in twips.
     virtual QSizeF clientSizeTwips() const = 0;
@@ -17,4 +18,7 @@ public:
     // Creates a further test window for the test named by TestFilePath and shows it
     // (opening a test from the catalogue).
     virtual void openNewTestWindow() = 0;
+
+protected:
+    FrameServices() = default;
 };

@@ -21,6 +21,7 @@ struct LoadFinding
         RightAnswerNoRow,
         PasswordCodeUntypable,
         ListNoSubject,
+        ListPathTooDeep, // more components than the list holds, used its limit
         // The file is taken, but not as written.
         BroughtIntoRange, // found became used
         NumberAsText, // an unquoted number read where a text is due

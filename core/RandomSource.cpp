@@ -1,13 +1,14 @@
 #include "core/RandomSource.h"
 
-#include "platform/Platform.h"
+#include <QTime>
 
 #include <cmath>
 #include <cstring>
 
 void RandomSource::reseedFromTimeOfDay()
 {
-    const double seconds = m_clock ? m_clock() : Platform::secondsSinceMidnight();
+    const double seconds
+        = m_clock ? m_clock() : QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
     uint64_t bits = 0;
     static_assert(sizeof bits == sizeof seconds);
     std::memcpy(&bits, &seconds, sizeof bits);

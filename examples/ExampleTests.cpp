@@ -37,7 +37,7 @@ struct Question
     Font answerFont = ArialCyr;
     double answerSize = 10;
     int answerColor = Black;
-    QString picture; // file name beside the test; empty for a text-only question
+    QString picture {}; // file name beside the test; empty for a text-only question
     int pictureHeight = 0; // twips
     int pictureWidth = 0;
 };

@@ -4,9 +4,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QStandardPaths>
-#include <QTime>
 
 #include <cstdlib>
 
@@ -74,11 +74,6 @@ QString sampleTestsDirectory()
     return QString();
 }
 
-double secondsSinceMidnight()
-{
-    return QTime::currentTime().msecsSinceStartOfDay() / 1000.0;
-}
-
 void endProcessNow(int status)
 {
 #ifdef Q_OS_WIN
@@ -90,6 +85,53 @@ void endProcessNow(int status)
 
 QString resolveDataPath(const QString &path)
 {
+    return DataPathLookup().resolve(path);
+}
+
+struct DataPathLookup::Private
+{
+#ifndef Q_OS_WIN
+    // By the path as walked, which names each folder one way: whether it exists, and its names
+    // by their case folding (the first in the listing's order for each).
+    using Names = QHash<QString, QString>;
+    QHash<QString, bool> existing;
+    QHash<QString, Names> folders;
+
+    bool exists(const QString &path)
+    {
+        auto known = existing.constFind(path);
+        if (known == existing.cend())
+            known = existing.insert(path, QFileInfo::exists(path));
+        return known.value();
+    }
+
+    const Names &namesIn(const QString &folder)
+    {
+        auto known = folders.constFind(folder);
+        if (known == folders.cend()) {
+            Names names;
+            const QStringList entries = QDir(folder).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QString &entry : entries) {
+                const QString folded = entry.toCaseFolded();
+                if (!names.contains(folded))
+                    names.insert(folded, entry);
+            }
+            known = folders.insert(folder, names);
+        }
+        return known.value();
+    }
+#endif
+};
+
+DataPathLookup::DataPathLookup()
+    : d(std::make_unique<Private>())
+{ }
+
+DataPathLookup::~DataPathLookup() = default;
+
+QString DataPathLookup::resolve(const QString &path)
+{
 #ifdef Q_OS_WIN
     return path;
 #else
@@ -97,32 +139,35 @@ QString resolveDataPath(const QString &path)
     normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (normal.isEmpty() || QFileInfo::exists(normal))
         return normal;
-    // No longer path can name a file, and the walk below costs time with every component: a
-    // path of a million characters from a hostile list or test file would stall the program.
+    // A path longer than MaxPathLength names no file the system can open, and the walk below
+    // costs time with every component: a path of a million characters from a hostile list or
+    // test file would stall the program.
     if (normal.size() > MaxPathLength)
         return normal;
     // Walk the components, matching each one case-insensitively where the exact name is absent.
+    // A folder's "." is the folder; ".." after a name is left to the system, which alone knows
+    // where it leads through a symbolic link: such a path is opened as it stands. So the walked
+    // path names each folder one way, and what the walk learnt serves every later path.
     const bool absolute = normal.startsWith(QLatin1Char('/'));
     const QStringList parts = normal.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString current = absolute ? QStringLiteral("/") : QStringLiteral(".");
+    bool named = false;
     for (const QString &part : parts) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..") && named)
+            return normal;
         const QString exact = QDir(current).filePath(part);
-        if (part == QLatin1String(".") || part == QLatin1String("..") || QFileInfo::exists(exact)) {
+        if (part == QLatin1String("..") || d->exists(exact)) {
             current = exact;
+            named = named || part != QLatin1String("..");
             continue;
         }
-        const QStringList entries = QDir(current).entryList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        QString found;
-        for (const QString &entry : entries) {
-            if (entry.compare(part, Qt::CaseInsensitive) == 0) {
-                found = entry;
-                break;
-            }
-        }
+        const QString found = d->namesIn(current).value(part.toCaseFolded());
         if (found.isEmpty())
             return normal;
         current = QDir(current).filePath(found);
+        named = true;
     }
     if (!absolute && current.startsWith(QLatin1String("./")))
         current.remove(0, 2);

@@ -5,7 +5,7 @@
 #include <memory>
 
 // What the program needs of the operating system beyond Qt: the folder that holds the
-// catalogue, the single-copy check, ending the process at once, and the time of day.
+// catalogue, the single-copy check and ending the process at once.
 // Each has a Windows branch and a portable one.
 namespace Platform {
 
@@ -28,9 +28,6 @@ bool setCurrentDirectory(const QString &path);
 // Only a folder that holds a *.tst file counts; empty when there is none.
 QString sampleTestsDirectory();
 
-// Seconds since local midnight, with fractions.
-double secondsSinceMidnight();
-
 // Ends the process at once with the given status: no window's closing step runs.
 [[noreturn]] void endProcessNow(int status);
 
@@ -38,6 +35,24 @@ double secondsSinceMidnight();
 // names are case-sensitive, finds an existing file whose components differ only in letter case.
 // Returns the path to open (the normalised one when nothing matches).
 QString resolveDataPath(const QString &path);
+
+// resolveDataPath for many paths in a row (every record of a list): each name is looked up and
+// each folder listed once, however many paths pass through them. What it saw stays as it was
+// for the life of the object.
+class DataPathLookup
+{
+public:
+    DataPathLookup();
+    ~DataPathLookup();
+    DataPathLookup(const DataPathLookup &) = delete;
+    DataPathLookup &operator=(const DataPathLookup &) = delete;
+
+    QString resolve(const QString &path);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 
 // The per-user single-copy lock, "erudan.lock" in a folder no other user can write to: on
 // Windows Qt's runtime location, else the temporary folder; elsewhere $XDG_RUNTIME_DIR when it

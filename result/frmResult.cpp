@@ -1,10 +1,11 @@
 #include "result/frmResult.h"
 
 #include "core/DialogServices.h"
-#include "core/KeepRestored.h"
 #include "core/RunState.h"
 #include "core/Twips.h"
 #include "result/Grade.h"
+#include "widgets/DesignLook.h"
+#include "widgets/KeepRestored.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -14,18 +15,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-
-namespace {
-
-QFont controlFont()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(9.75);
-    font.setBold(true);
-    return font;
-}
-
-} // namespace
 
 frmResult::frmResult(const RunState &state, DialogServices &dialogs, QWidget *parent)
     : QDialog(parent,
@@ -46,24 +35,24 @@ frmResult::frmResult(const RunState &state, DialogServices &dialogs, QWidget *pa
     setFixedSize(Twips::toPixels(ClientWidth, dpiX), Twips::toPixels(ClientHeight, dpiY));
 
     // Created in tab order: OK first, then the password box.
-    m_ok = new QPushButton(QStringLiteral("&Ok"), this);
-    m_ok->setObjectName(QStringLiteral("cmdOK"));
-    m_ok->setFont(controlFont());
-    m_ok->setGeometry(Twips::rectToPixels(okRectTwips(), dpiX, dpiY));
-    m_ok->setDefault(true);
-    m_ok->setAutoDefault(true);
+    m_cmdOK = new QPushButton(QStringLiteral("&Ok"), this);
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdOK->setFont(DesignLook::sansSerif(true));
+    m_cmdOK->setGeometry(Twips::rectToPixels(okRectTwips(), dpiX, dpiY));
+    m_cmdOK->setDefault(true);
+    m_cmdOK->setAutoDefault(true);
 
-    m_password = new QLineEdit(this);
-    m_password->setObjectName(QStringLiteral("txtPassword"));
-    m_password->setFont(controlFont());
-    m_password->setGeometry(Twips::rectToPixels(passwordRectTwips(), dpiX, dpiY));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_password->setMaxLength(RunState::PasswordLength);
-    m_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    m_password->setAccessibleName(QStringLiteral("Пароль"));
-    setTabOrder(m_ok, m_password);
+    m_txtPassword = new QLineEdit(this);
+    m_txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    m_txtPassword->setFont(DesignLook::sansSerif(true));
+    m_txtPassword->setGeometry(Twips::rectToPixels(passwordRectTwips(), dpiX, dpiY));
+    m_txtPassword->setEchoMode(QLineEdit::Password);
+    m_txtPassword->setMaxLength(RunState::PasswordLength);
+    m_txtPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    m_txtPassword->setAccessibleName(QStringLiteral("Пароль"));
+    setTabOrder(m_cmdOK, m_txtPassword);
 
-    connect(m_ok, &QPushButton::clicked, this, &frmResult::cmdOK_Click);
+    connect(m_cmdOK, &QPushButton::clicked, this, &frmResult::cmdOK_Click);
     new KeepRestored(this); // it has no minimise button; some window managers offer one
     Load();
 }
@@ -114,10 +103,10 @@ QString frmResult::gradeText() const
 void frmResult::applyPasswordState()
 {
     if (m_state[RunState::PasswordOn] == 1.0) {
-        m_password->setVisible(true);
-        m_password->setFocus();
+        m_txtPassword->setVisible(true);
+        m_txtPassword->setFocus();
     } else {
-        m_password->setVisible(false);
+        m_txtPassword->setVisible(false);
     }
 }
 
@@ -137,7 +126,7 @@ void frmResult::paintEvent(QPaintEvent *event)
     // A control redrawing itself (a pressed button, a focus frame) repaints the window beneath
     // it too. Only a paint of the window's own surface moves the focus back to the password
     // box; otherwise a mouse press on OK would lose its focus and never become a click.
-    const QRegion controls = QRegion(m_ok->geometry()).united(m_password->geometry());
+    const QRegion controls = QRegion(m_cmdOK->geometry()).united(m_txtPassword->geometry());
     if (!(event->region() - controls).isEmpty())
         applyPasswordState();
 }
@@ -161,10 +150,10 @@ void frmResult::moveEvent(QMoveEvent *event)
 void frmResult::cmdOK_Click()
 {
     if (m_state[RunState::PasswordOn] == 1.0
-        && !Result::passwordMatches(m_password->text(), m_state)) {
+        && !Result::passwordMatches(m_txtPassword->text(), m_state)) {
         m_dialogs.message(QStringLiteral("Не надо хулиганить!"), DialogServices::Icon::Warning,
             DialogServices::Buttons::Ok, QStringLiteral("Неверный пароль"));
-        m_password->setFocus();
+        m_txtPassword->setFocus();
         return;
     }
     m_closingByOk = true;

@@ -59,8 +59,8 @@ private:
 
     const RunState &m_state;
     DialogServices &m_dialogs;
-    QLineEdit *m_password = nullptr;
-    QPushButton *m_ok = nullptr;
+    QLineEdit *m_txtPassword = nullptr;
+    QPushButton *m_cmdOK = nullptr;
     QSize m_centredOuter; // the outer size the window was last centred by
     bool m_closingByOk = false;
     int m_paints = 0;

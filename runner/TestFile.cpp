@@ -56,14 +56,7 @@ TestFile::LoadResult TestFile::load(const QString &path, RunState &run)
     if (!dir.isEmpty())
         TestDir = dir;
     RecordReader reader;
-    // A path in this system's own form is opened as it is; only a path that fails is looked
-    // for the way test files from Windows name them (backslashes, letter case).
-    RecordStatus opened = reader.open(TestPath);
-    if (opened != RecordStatus::Ok) {
-        const QString resolved = Platform::resolveDataPath(TestPath);
-        if (resolved != TestPath)
-            opened = reader.open(resolved);
-    }
+    const RecordStatus opened = openReader(reader, TestPath);
     if (opened != RecordStatus::Ok) {
         LoadResult result;
         LoadFinding why
@@ -77,6 +70,22 @@ TestFile::LoadResult TestFile::load(const QString &path, RunState &run)
         return refuse(result, opened, 0, std::move(why));
     }
     return read(reader, run);
+}
+
+RecordStatus TestFile::openReader(
+    RecordReader &reader, const QString &path, Platform::DataPathLookup *lookup)
+{
+    const RecordStatus opened = reader.open(path);
+    if (opened == RecordStatus::Ok)
+        return opened;
+    const QString resolved = lookup ? lookup->resolve(path) : Platform::resolveDataPath(path);
+    return resolved != path ? reader.open(resolved) : opened;
+}
+
+bool TestFile::canOpen(const QString &path)
+{
+    RecordReader reader;
+    return openReader(reader, path) == RecordStatus::Ok;
 }
 
 TestFile::LoadResult TestFile::loadBytes(const QByteArray &bytes, RunState &run)
@@ -120,7 +129,7 @@ float clampedFloat(float v, float lo, float hi)
 // - PasswordCodes: with PasswordOn 1 each must be a code that a key can type (see
 //   isTypablePasswordCode). Any other figure would lock the result window for good: the load
 //   fails. Without the password they are held as read.
-// - AskCount: at least 1 and at most 32767; a run lowers it to QuestionCount as before.
+// - AskCount: at least 1 and at most 32767; a run lowers it to QuestionCount when it is higher.
 // - CurrentRow: clamped into the table rows 0 to 50; the window's load and every resize look
 //   the row up.
 // - Values 1 and 3 are held as read.
@@ -130,10 +139,10 @@ float clampedFloat(float v, float lo, float hi)
 // - RightAnswer: must name one of the five answer rows, 0 to 4. Any other figure names no row
 //   (and 10 would pass for the no-run mark, which stops the countdown): the load fails. A row
 //   beyond the question's own answers loads as stored; it stays hidden and the question then
-//   scores nothing, as showing it has always done.
-// - QuestionKind: exactly 1 is a picture question, any other value a text question (0).
-//   Showing a question has always taken other values as text; with this the resize agrees and
-//   no longer lays out an empty picture frame beside a text question.
+//   scores nothing, whichever option is chosen.
+// - QuestionKind: exactly 1 is a picture question, any other value a text question (0), so that
+//   showing a question and laying the window out again (isPictureQuestion) take it alike and no
+//   text question is laid out beside an empty picture frame.
 // - QuestionFontSize, AnswerFontSize: clamped into 1 to 1000 points, fractions kept: a size of
 //   0 or below cannot be shown, and a huge one would take memory without bound for its glyphs.
 // - QuestionColor, AnswerColor: outside 0 to 0xFFFFFF, black (0).
@@ -208,9 +217,9 @@ bool TestFile::bringIntoRange(std::array<GeneralValue, HeaderCount + 1> &header,
         param(QuestionKind, p[QuestionKind] == 1 ? 1.0f : 0.0f);
         for (Param size : { QuestionFontSize, AnswerFontSize })
             param(size, clampedFloat(p[size], 1, 1000));
-        for (Param colour : { QuestionColor, AnswerColor }) {
-            if (!(p[colour] >= 0) || p[colour] > 0xFFFFFF)
-                param(colour, 0);
+        for (Param color : { QuestionColor, AnswerColor }) {
+            if (!(p[color] >= 0) || p[color] > 0xFFFFFF)
+                param(color, 0);
         }
         for (Param extent : { PictureHeight, PictureWidth })
             param(extent, clampedFloat(p[extent], 0, float(Int16Max)));

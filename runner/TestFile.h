@@ -9,6 +9,9 @@
 #include <cstdint>
 
 class DialogServices;
+namespace Platform {
+class DataPathLookup;
+}
 struct RunState;
 
 // The tables a test window owns, filled once from its test file, and their loader.
@@ -26,7 +29,7 @@ public:
     // The longest title, question or answer a test may hold. Every text is shown whole in a
     // text box, and at the largest font each character may fill a line of its own: showing a
     // question, laying it out again and moving on must each stay well under a tenth of a
-    // second. The editor program's own boxes held far less.
+    // second. The separate editor program's boxes hold far less.
     static constexpr qsizetype MaxTextLength = 2048;
 
     enum Param : int {
@@ -83,6 +86,15 @@ public:
     [[nodiscard]] LoadResult load(const QString &path, RunState &run);
     // Loads from bytes in memory (fuzzing); TestPath and TestDir are left alone.
     [[nodiscard]] LoadResult loadBytes(const QByteArray &bytes, RunState &run);
+
+    // Opens a test file for reading: the path as given first; only when that fails, the path as
+    // files from Windows name it (backslashes, letter case: Platform::resolveDataPath), which
+    // costs a look at every folder on the way (a lookup given remembers what it saw, for many
+    // paths).
+    [[nodiscard]] static RecordStatus openReader(
+        RecordReader &reader, const QString &path, Platform::DataPathLookup *lookup = nullptr);
+    // The existence test of the open commands: openReader, and the file closed again at once.
+    static bool canOpen(const QString &path);
 
     float param(int row, Param p) const;
     const QString &text(int row, int column) const;

@@ -10,6 +10,7 @@
 // The window's client area: tells the window about every change of its size.
 class TestFormClient : public QWidget
 {
+    Q_OBJECT
 public:
     explicit TestFormClient(QWidget *parent = nullptr);
     void setResizeHandler(std::function<void()> handler) { m_onResize = std::move(handler); }
@@ -25,6 +26,7 @@ private:
 // QLabel inside the disabled picture frame would draw its pixmap greyed out.
 class StretchImage : public QWidget
 {
+    Q_OBJECT
 public:
     explicit StretchImage(QWidget *parent = nullptr);
     void setImage(const QImage &image);
@@ -40,6 +42,7 @@ private:
 // A straight horizontal line of a given colour filling the widget.
 class LineControl : public QWidget
 {
+    Q_OBJECT
 public:
     static constexpr int ThicknessPixels = 5;
     LineControl(const QColor &color, QWidget *parent = nullptr);

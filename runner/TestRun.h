@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 class RandomSource;
 class TestFile;
 struct RunState;
@@ -9,6 +11,7 @@ class TestRunView
 {
 public:
     virtual ~TestRunView() = default;
+    Q_DISABLE_COPY_MOVE(TestRunView)
     virtual void RefreshQuest() = 0; // show the question of CurrentRow
     virtual void ClsForm() = 0; // clear the question area
     virtual bool isOptionSelected(int row) const = 0; // optNum(row) selected; false off 0..4
@@ -18,6 +21,9 @@ public:
     virtual void setProgressMaximum(int maximum) = 0;
     virtual void setProgressValue(double value) = 0;
     virtual void showResultModal() = 0; // returns when the result window has closed
+
+protected:
+    TestRunView() = default;
 };
 
 // The run of one test window: Start, Next, Tick and Stop over that window's own run state.

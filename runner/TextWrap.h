@@ -5,7 +5,7 @@
 // How the question and answer boxes wrap a text. They wrap at blanks and break a word that is
 // wider than the box anywhere. Qt's word wrap, though, measures the whole rest of such a word
 // again for every line it fills, so a long run without a blank costs time with the square of
-// its length (a question of 100,000 letters took seconds). A text holding a run longer than
+// its length (a question of 100,000 letters would take seconds). A text holding a run longer than
 // LongestWord is therefore wrapped anywhere, which costs time in proportion to its length;
 // no real word is that long.
 namespace TextWrap {

@@ -7,9 +7,11 @@
 #include "core/Rounding.h"
 #include "core/Twips.h"
 #include "result/frmResult.h"
+#include "runner/AnswerShuffle.h"
 #include "runner/PictureFile.h"
 #include "runner/TestFormWidgets.h"
 #include "runner/TextWrap.h"
+#include "widgets/DesignLook.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -72,14 +74,6 @@ void setBoxText(QPlainTextEdit *box, const QString &text)
     box->setPlainText(text);
 }
 
-QFont designFont(double points, bool bold = false)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 // What a screen reader says for an answer's option button: its row and the answer beside it,
 // which on screen only their places tie together.
 QString answerOptionName(int row, const QString &answer)
@@ -98,12 +92,6 @@ QPlainTextEdit *makeTextBox(const QString &name, QWidget *parent)
     return box;
 }
 
-// The system colour of menus: the window's and the option buttons' background.
-QColor menuColor()
-{
-    return QApplication::palette("QMenu").color(QPalette::Window);
-}
-
 } // namespace
 
 frmTestForm::frmTestForm(
@@ -114,7 +102,8 @@ frmTestForm::frmTestForm(
     , m_shared(shared)
     , m_dialogs(dialogs)
     , m_frame(frame)
-    , m_run(m_state, m_test, *this, randomSource())
+    , m_random(randomSource())
+    , m_run(m_state, m_test, *this, m_random)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
@@ -125,94 +114,91 @@ frmTestForm::frmTestForm(
 
 frmTestForm::~frmTestForm()
 {
-    if (tmrTimer)
-        tmrTimer->stop();
+    if (m_tmrTimer)
+        m_tmrTimer->stop();
 }
 
 void frmTestForm::createControls()
 {
     m_client = new TestFormClient;
     m_client->setObjectName(QStringLiteral("client"));
-    m_client->setAutoFillBackground(true);
-    QPalette windowPalette = m_client->palette();
-    windowPalette.setColor(QPalette::Window, menuColor());
-    m_client->setPalette(windowPalette);
+    // The menu colour is the window's and the option buttons' background.
+    DesignLook::fillWithMenuColor(m_client);
     setWidget(m_client);
 
-    lblQuest = new QLabel(m_client);
-    lblQuest->setObjectName(QStringLiteral("lblQuest"));
-    lblQuest->setAlignment(Qt::AlignCenter);
-    lblQuest->setFrameStyle(QFrame::Box | QFrame::Plain);
-    lblQuest->setLineWidth(1);
-    lblQuest->setFont(designFont(12, true));
-    lblQuest->setAutoFillBackground(true);
-    QPalette labelPalette = lblQuest->palette();
+    m_lblQuest = new QLabel(m_client);
+    m_lblQuest->setObjectName(QStringLiteral("lblQuest"));
+    m_lblQuest->setAlignment(Qt::AlignCenter);
+    m_lblQuest->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_lblQuest->setLineWidth(1);
+    m_lblQuest->setFont(DesignLook::sansSerif(true, 12));
+    m_lblQuest->setAutoFillBackground(true);
+    QPalette labelPalette = m_lblQuest->palette();
     labelPalette.setColor(QPalette::Window, QColor(0, 255, 255));
     labelPalette.setColor(QPalette::WindowText, Qt::black);
-    lblQuest->setPalette(labelPalette);
+    m_lblQuest->setPalette(labelPalette);
 
-    cmdNext = new QPushButton(QStringLiteral("&Дальше"), m_client);
-    cmdNext->setObjectName(QStringLiteral("cmdNext"));
-    cmdNext->setFont(designFont(9.75));
-    cmdNext->setDefault(true); // drawn as the default; Enter is routed by the key preview
-    cmdNext->setEnabled(false);
-    connect(cmdNext, &QPushButton::clicked, this, [this] { m_run.Next(); });
+    m_cmdNext = new QPushButton(QStringLiteral("&Дальше"), m_client);
+    m_cmdNext->setObjectName(QStringLiteral("cmdNext"));
+    m_cmdNext->setFont(DesignLook::sansSerif());
+    m_cmdNext->setDefault(true); // drawn as the default; Enter is routed by the key preview
+    m_cmdNext->setEnabled(false);
+    connect(m_cmdNext, &QPushButton::clicked, this, [this] { m_run.Next(); });
 
-    ProgressBar = new QProgressBar(m_client);
-    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
-    ProgressBar->setRange(0, 10);
-    ProgressBar->setValue(0);
-    ProgressBar->setTextVisible(false);
+    m_ProgressBar = new QProgressBar(m_client);
+    m_ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    m_ProgressBar->setRange(0, 10);
+    m_ProgressBar->setValue(0);
+    m_ProgressBar->setTextVisible(false);
 
-    picQuest = new QWidget(m_client);
-    picQuest->setObjectName(QStringLiteral("picQuest"));
-    picQuest->setAutoFillBackground(true);
-    QPalette framePalette = picQuest->palette();
+    m_picQuest = new QWidget(m_client);
+    m_picQuest->setObjectName(QStringLiteral("picQuest"));
+    m_picQuest->setAutoFillBackground(true);
+    QPalette framePalette = m_picQuest->palette();
     framePalette.setColor(QPalette::Window, QColor(128, 128, 128));
-    picQuest->setPalette(framePalette);
-    picQuest->setEnabled(false); // takes neither clicks nor the focus
+    m_picQuest->setPalette(framePalette);
+    m_picQuest->setEnabled(false); // takes neither clicks nor the focus
 
-    imgQuest = new StretchImage(picQuest);
-    imgQuest->setObjectName(QStringLiteral("imgQuest"));
-    imgQuest->hide();
+    m_imgQuest = new StretchImage(m_picQuest);
+    m_imgQuest->setObjectName(QStringLiteral("imgQuest"));
+    m_imgQuest->hide();
 
-    txtQuest = makeTextBox(QStringLiteral("txtQuest"), m_client);
-    txtQuest->setAccessibleName(QStringLiteral("Вопрос"));
+    m_txtQuest = makeTextBox(QStringLiteral("txtQuest"), m_client);
+    m_txtQuest->setAccessibleName(QStringLiteral("Вопрос"));
 
-    Line1 = new LineControl(QColor(192, 0, 192), m_client);
-    Line1->setObjectName(QStringLiteral("Line1"));
+    m_Line1 = new LineControl(QColor(192, 0, 192), m_client);
+    m_Line1->setObjectName(QStringLiteral("Line1"));
 
     for (int i = 0; i < RowCount; ++i) {
-        txtOtv[size_t(i)] = makeTextBox(QStringLiteral("txtOtv%1").arg(i), m_client);
+        m_txtOtv[size_t(i)] = makeTextBox(QStringLiteral("txtOtv%1").arg(i), m_client);
         auto *option = new QRadioButton(QStringLiteral("№%1").arg(i + 1), m_client);
         option->setObjectName(QStringLiteral("optNum%1").arg(i));
-        option->setFont(designFont(9.75));
-        optNum[size_t(i)] = option;
-        QPlainTextEdit *answer = txtOtv[size_t(i)];
+        option->setFont(DesignLook::sansSerif());
+        m_optNum[size_t(i)] = option;
+        QPlainTextEdit *answer = m_txtOtv[size_t(i)];
         auto nameOption = [option, answer, i] {
             option->setAccessibleName(answerOptionName(i, answer->toPlainText()));
         };
         connect(answer, &QPlainTextEdit::textChanged, option, nameOption);
         nameOption();
-        // Focus rule 1: an option that is clicked or becomes selected in any way draws the
-        // focus to the first selected option.
+        // Focus rule 1.
         connect(option, &QRadioButton::clicked, this, [this] { focusFirstSelectedOption(); });
         connect(option, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
                 focusFirstSelectedOption();
         });
     }
-    optNum[0]->setChecked(true);
+    m_optNum[0]->setChecked(true);
 
     // The tab order runs down the answer options, then the button.
     for (int i = 0; i + 1 < RowCount; ++i)
-        setTabOrder(optNum[size_t(i)], optNum[size_t(i + 1)]);
-    setTabOrder(optNum[RowCount - 1], cmdNext);
+        setTabOrder(m_optNum[size_t(i)], m_optNum[size_t(i + 1)]);
+    setTabOrder(m_optNum[RowCount - 1], m_cmdNext);
 
-    tmrTimer = new QTimer(this);
-    tmrTimer->setObjectName(QStringLiteral("tmrTimer"));
-    tmrTimer->setInterval(0);
-    connect(tmrTimer, &QTimer::timeout, this, [this] { m_run.Tick(); });
+    m_tmrTimer = new QTimer(this);
+    m_tmrTimer->setObjectName(QStringLiteral("tmrTimer"));
+    m_tmrTimer->setInterval(0);
+    connect(m_tmrTimer, &QTimer::timeout, this, [this] { m_run.Tick(); });
 
     m_client->setResizeHandler([this] { relayout(); });
 }
@@ -224,35 +210,35 @@ void frmTestForm::createMenus()
     for (QAction *action : actions())
         removeAction(action);
 
-    mnuFile = new QMenu(QStringLiteral("&Файл"), this);
+    auto *mnuFile = new QMenu(QStringLiteral("&Файл"), this);
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuStart = mnuFile->addAction(QStringLiteral("&Запустить тест"));
-    mnuStart->setObjectName(QStringLiteral("mnuStart"));
-    mnuStop = mnuFile->addAction(QStringLiteral("&Остановить тест"));
-    mnuStop->setObjectName(QStringLiteral("mnuStop"));
-    mnuStop->setEnabled(false);
+    m_mnuStart = mnuFile->addAction(QStringLiteral("&Запустить тест"));
+    m_mnuStart->setObjectName(QStringLiteral("mnuStart"));
+    m_mnuStop = mnuFile->addAction(QStringLiteral("&Остановить тест"));
+    m_mnuStop->setObjectName(QStringLiteral("mnuStop"));
+    m_mnuStop->setEnabled(false);
     QAction *separator = mnuFile->addSeparator();
     separator->setObjectName(QStringLiteral("mnuSep1"));
-    mnuExit = mnuFile->addAction(QStringLiteral("За&крыть тест"));
+    QAction *mnuExit = mnuFile->addAction(QStringLiteral("За&крыть тест"));
     mnuExit->setObjectName(QStringLiteral("mnuExit"));
 
     // The frame appends the list of its child windows to this menu whenever it opens.
-    mnuWindow = new QMenu(QStringLiteral("&Окно"), this);
+    auto *mnuWindow = new QMenu(QStringLiteral("&Окно"), this);
     mnuWindow->setObjectName(QStringLiteral("mnuWindow"));
-    mnuCascade = mnuWindow->addAction(QStringLiteral("&Каскад"));
+    QAction *mnuCascade = mnuWindow->addAction(QStringLiteral("&Каскад"));
     mnuCascade->setObjectName(QStringLiteral("mnuCascade"));
 
-    mnuHelp = new QMenu(QStringLiteral("&Справка"), this);
+    auto *mnuHelp = new QMenu(QStringLiteral("&Справка"), this);
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuAbout = mnuHelp->addAction(QStringLiteral("&О программе"));
+    QAction *mnuAbout = mnuHelp->addAction(QStringLiteral("&О программе"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
 
     addAction(mnuFile->menuAction());
     addAction(mnuWindow->menuAction());
     addAction(mnuHelp->menuAction());
 
-    connect(mnuStart, &QAction::triggered, this, [this] { m_run.Start(); });
-    connect(mnuStop, &QAction::triggered, this, [this] { m_run.Stop(); });
+    connect(m_mnuStart, &QAction::triggered, this, [this] { m_run.Start(); });
+    connect(m_mnuStop, &QAction::triggered, this, [this] { m_run.Stop(); });
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuCascade, &QAction::triggered, this, [this] { m_frame.cascade(); });
     connect(mnuAbout, &QAction::triggered, this, [this] { m_frame.showAbout(); });
@@ -274,21 +260,21 @@ bool frmTestForm::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         return handleKeyPress(static_cast<QKeyEvent *>(event));
     case QEvent::FocusIn:
-        if (watched == txtQuest) {
+        if (watched == m_txtQuest) {
             focusSelectedOrFirstOption(); // focus rule 4
         } else {
-            for (QPlainTextEdit *answer : txtOtv) {
+            for (QPlainTextEdit *answer : m_txtOtv) {
                 if (watched == answer)
-                    optNum[0]->setFocus(); // focus rule 3
+                    m_optNum[0]->setFocus(); // focus rule 3
             }
         }
         break;
     case QEvent::MouseButtonRelease:
-        // A click on an answer text selects its option (rule 2); the text box itself got the
-        // focus on the press and passed it on by rule 3.
+        // Focus rule 2; the text box itself took the focus on the press and passed it on by
+        // rule 3.
         if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
             for (int i = 0; i < RowCount; ++i) {
-                if (watched == txtOtv[size_t(i)]->viewport())
+                if (watched == m_txtOtv[size_t(i)]->viewport())
                     selectOption(i);
             }
         }
@@ -308,7 +294,7 @@ bool frmTestForm::handleKeyPress(QKeyEvent *event)
             const int row = code - 49;
             // A digit for a row this question does not show is ignored, so that the focus
             // never goes to a hidden option.
-            if (!optNum[size_t(row)]->isHidden())
+            if (!m_optNum[size_t(row)]->isHidden())
                 selectOption(row);
             return false; // the digit travels on to the focused control
         }
@@ -321,8 +307,8 @@ bool frmTestForm::handleKeyPress(QKeyEvent *event)
         }
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && cmdNext->isEnabled()) {
-        cmdNext->click(); // the default button
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_cmdNext->isEnabled()) {
+        m_cmdNext->click(); // the default button
         return true;
     }
     return false;
@@ -330,7 +316,7 @@ bool frmTestForm::handleKeyPress(QKeyEvent *event)
 
 bool frmTestForm::isOptionButton(const QWidget *widget) const
 {
-    return std::find(optNum.cbegin(), optNum.cend(), widget) != optNum.cend();
+    return std::find(m_optNum.cbegin(), m_optNum.cend(), widget) != m_optNum.cend();
 }
 
 // Up and Left step back, Down and Right forward, as in a group of option buttons on Windows.
@@ -356,13 +342,13 @@ void frmTestForm::moveSelection(int step)
 {
     int from = step > 0 ? -1 : RowCount;
     for (int i = 0; i < RowCount; ++i) {
-        if (optNum[size_t(i)]->isChecked() && !optNum[size_t(i)]->isHidden())
+        if (m_optNum[size_t(i)]->isChecked() && !m_optNum[size_t(i)]->isHidden())
             from = i;
     }
     int row = from;
     for (int tries = 0; tries < RowCount; ++tries) {
         row = (row + step + RowCount) % RowCount;
-        if (!optNum[size_t(row)]->isHidden()) {
+        if (!m_optNum[size_t(row)]->isHidden()) {
             selectOption(row);
             return;
         }
@@ -371,7 +357,7 @@ void frmTestForm::moveSelection(int step)
 
 void frmTestForm::setOptionSelected(int row, bool selected)
 {
-    QRadioButton *option = optNum[size_t(row)];
+    QRadioButton *option = m_optNum[size_t(row)];
     if (selected) {
         option->setChecked(true);
         return;
@@ -390,7 +376,7 @@ void frmTestForm::selectOption(int row)
 
 void frmTestForm::focusFirstSelectedOption()
 {
-    for (QRadioButton *option : optNum) {
+    for (QRadioButton *option : m_optNum) {
         if (option->isChecked()) {
             if (!option->isHidden())
                 option->setFocus();
@@ -401,13 +387,13 @@ void frmTestForm::focusFirstSelectedOption()
 
 void frmTestForm::focusSelectedOrFirstOption()
 {
-    for (QRadioButton *option : optNum) {
+    for (QRadioButton *option : m_optNum) {
         if (option->isChecked()) {
             option->setFocus();
             return;
         }
     }
-    optNum[0]->setFocus();
+    m_optNum[0]->setFocus();
 }
 
 bool frmTestForm::Load()
@@ -435,14 +421,14 @@ void frmTestForm::relayout()
         return; // minimised or too small: everything stays where it was
     const int row = currentRow();
     const double last = m_test.param(row, TestFile::LastAnswerIndex);
-    if (m_test.param(row, TestFile::QuestionKind) == 0) {
+    if (!m_test.isPictureQuestion(row)) {
         QuestionLayout::TextTest(m_geometry, inner, last);
-        picQuest->hide();
+        m_picQuest->hide();
     } else {
         const QSizeF stored(
             m_test.param(row, TestFile::PictureWidth), m_test.param(row, TestFile::PictureHeight));
         QuestionLayout::GrafTest(m_geometry, inner, last, stored, m_pictureOwnSize);
-        picQuest->show();
+        m_picQuest->show();
     }
     placeWidgets();
 }
@@ -451,22 +437,22 @@ void frmTestForm::placeWidgets()
 {
     const double x = dpiX();
     const double y = dpiY();
-    lblQuest->setGeometry(Twips::rectToPixels(m_geometry.lblQuest, x, y));
-    cmdNext->setGeometry(Twips::rectToPixels(m_geometry.cmdNext, x, y));
-    ProgressBar->setGeometry(Twips::rectToPixels(m_geometry.ProgressBar, x, y));
-    picQuest->setGeometry(Twips::rectToPixels(m_geometry.picQuest, x, y));
-    imgQuest->setGeometry(Twips::rectToPixels(m_geometry.imgQuest, x, y));
-    txtQuest->setGeometry(Twips::rectToPixels(m_geometry.txtQuest, x, y));
+    m_lblQuest->setGeometry(Twips::rectToPixels(m_geometry.lblQuest, x, y));
+    m_cmdNext->setGeometry(Twips::rectToPixels(m_geometry.cmdNext, x, y));
+    m_ProgressBar->setGeometry(Twips::rectToPixels(m_geometry.ProgressBar, x, y));
+    m_picQuest->setGeometry(Twips::rectToPixels(m_geometry.picQuest, x, y));
+    m_imgQuest->setGeometry(Twips::rectToPixels(m_geometry.imgQuest, x, y));
+    m_txtQuest->setGeometry(Twips::rectToPixels(m_geometry.txtQuest, x, y));
     // The line is drawn 5 pixels thick, centred on its twips position.
     const QLineF &line = m_geometry.Line1;
     const int left = Twips::toPixels(line.x1(), x);
     const int right = Twips::toPixels(line.x2(), x);
     const int middle = Twips::toPixels(line.y1(), y);
-    Line1->setGeometry(left, middle - LineControl::ThicknessPixels / 2, qMax(0, right - left),
+    m_Line1->setGeometry(left, middle - LineControl::ThicknessPixels / 2, qMax(0, right - left),
         LineControl::ThicknessPixels);
     for (size_t i = 0; i < RowCount; ++i) {
-        txtOtv[i]->setGeometry(Twips::rectToPixels(m_geometry.txtOtv[i], x, y));
-        optNum[i]->setGeometry(Twips::rectToPixels(m_geometry.optNum[i], x, y));
+        m_txtOtv[i]->setGeometry(Twips::rectToPixels(m_geometry.txtOtv[i], x, y));
+        m_optNum[i]->setGeometry(Twips::rectToPixels(m_geometry.optNum[i], x, y));
     }
 }
 
@@ -499,16 +485,16 @@ double frmTestForm::dpiY() const
 void frmTestForm::RefreshQuest()
 {
     const int r = currentRow();
-    lblQuest->setText(QStringLiteral("Вопрос №") + m_state[RunState::QuestionNumber].toCaption()
+    m_lblQuest->setText(QStringLiteral("Вопрос №") + m_state[RunState::QuestionNumber].toCaption()
         + QStringLiteral(" из") + m_state[RunState::AskCount].toCaption());
     setProgressValue(m_state[RunState::TimeLimit].toDouble());
     for (int i = 0; i < RowCount; ++i)
         setOptionSelected(i, false);
 
-    applyTextStyle(txtQuest, m_test.param(r, TestFile::QuestionFont),
+    applyTextStyle(m_txtQuest, m_test.param(r, TestFile::QuestionFont),
         m_test.param(r, TestFile::QuestionFontSize), m_test.param(r, TestFile::QuestionColor));
-    setBoxText(txtQuest, m_test.text(r, 0));
-    for (QPlainTextEdit *answer : txtOtv) {
+    setBoxText(m_txtQuest, m_test.text(r, 0));
+    for (QPlainTextEdit *answer : m_txtOtv) {
         applyTextStyle(answer, m_test.param(r, TestFile::AnswerFont),
             m_test.param(r, TestFile::AnswerFontSize), m_test.param(r, TestFile::AnswerColor));
     }
@@ -516,8 +502,8 @@ void frmTestForm::RefreshQuest()
     RandomOtv();
     SetNumOtv(m_test.param(r, TestFile::LastAnswerIndex));
 
-    if (m_test.param(r, TestFile::QuestionKind) != 1) {
-        picQuest->hide();
+    if (!m_test.isPictureQuestion(r)) {
+        m_picQuest->hide();
         QuestionLayout::TextTest(
             m_geometry, innerSizeTwips(), m_test.param(r, TestFile::LastAnswerIndex));
         placeWidgets();
@@ -530,25 +516,19 @@ void frmTestForm::RefreshQuest()
 // laid out as any picture question, and no message.
 void frmTestForm::showPicture(int r)
 {
-    picQuest->show();
-    imgQuest->show();
+    m_picQuest->show();
+    m_imgQuest->show();
     const PictureFile picture = PictureFile::locate(m_test.TestDir, m_test.text(r, 6));
     const QImage image = picture.state == PictureFile::State::Found
         ? QImageReader(picture.path).read()
         : QImage(); // null: empty
-    imgQuest->setImage(image);
+    m_imgQuest->setImage(image);
     m_pictureOwnSize
         = image.isNull() ? QSizeF() : Twips::sizeFromPixels(QSizeF(image.size()), dpiX(), dpiY());
 
     const QSizeF stored(
         m_test.param(r, TestFile::PictureWidth), m_test.param(r, TestFile::PictureHeight));
-    QRectF &img = m_geometry.imgQuest;
-    img.setWidth(stored.width());
-    img.setHeight(stored.height());
-    const QSizeF frame = m_geometry.picInner();
-    img.moveLeft((frame.width() - img.width()) / 2);
-    img.moveTop((frame.height() - img.height()) / 2);
-
+    QuestionLayout::GrafScale(m_geometry, stored);
     QuestionLayout::GrafTest(m_geometry, innerSizeTwips(),
         m_test.param(r, TestFile::LastAnswerIndex), stored, m_pictureOwnSize);
     placeWidgets();
@@ -558,27 +538,10 @@ void frmTestForm::showPicture(int r)
 void frmTestForm::RandomOtv()
 {
     const int r = currentRow();
-    RandomSource &random = randomSource();
-    random.reseedFromTimeOfDay();
-    auto &order = m_state.AnswerOrder;
-    order[0] = int16_t(roundClamped(m_test.param(r, TestFile::RightAnswer), -32768, 32767));
-    // Only five answers exist, whatever the file says.
-    const int n = roundClamped(double(m_test.param(r, TestFile::LastAnswerIndex)) + 1, 0, 5);
-    for (int p = 1; p <= 5; ++p)
-        order[size_t(p)] = int16_t(p);
-    for (int i = 1; i <= n; ++i) {
-        const int m = n + 1 - i;
-        const int j = qBound(1, random.pick(m), m);
-        std::swap(order[size_t(m)], order[size_t(j)]);
-    }
-    for (int p = 1; p <= 5; ++p) {
-        if (order[size_t(p)] - 1 == order[0]) {
-            order[0] = int16_t(p - 1);
-            break;
-        }
-    }
+    const auto &order = m_state.AnswerOrder = shuffleAnswers(m_test.param(r, TestFile::RightAnswer),
+        m_test.param(r, TestFile::LastAnswerIndex), m_random);
     for (int q = 0; q < RowCount; ++q)
-        setBoxText(txtOtv[size_t(q)], m_test.text(r, order[size_t(q + 1)]));
+        setBoxText(m_txtOtv[size_t(q)], m_test.text(r, order[size_t(q + 1)]));
 }
 
 void frmTestForm::SetNumOtv(double last)
@@ -589,25 +552,25 @@ void frmTestForm::SetNumOtv(double last)
     // shown are counted from 2.
     const int c = QuestionLayout::ClampedLastAnswerIndex(last);
     for (int row = 1; row <= c; ++row) {
-        txtOtv[size_t(row)]->show();
-        optNum[size_t(row)]->show();
+        m_txtOtv[size_t(row)]->show();
+        m_optNum[size_t(row)]->show();
     }
     for (int row = c + 1; row < RowCount; ++row) {
-        txtOtv[size_t(row)]->hide();
-        optNum[size_t(row)]->hide();
+        m_txtOtv[size_t(row)]->hide();
+        m_optNum[size_t(row)]->hide();
     }
 }
 
 void frmTestForm::ClsForm()
 {
-    lblQuest->clear();
+    m_lblQuest->clear();
     setProgressValue(0);
-    txtQuest->clear();
+    m_txtQuest->clear();
     for (int i = 0; i < RowCount; ++i) {
-        txtOtv[size_t(i)]->clear();
+        m_txtOtv[size_t(i)]->clear();
         setOptionSelected(i, false);
     }
-    imgQuest->hide();
+    m_imgQuest->hide();
 }
 
 void frmTestForm::setResultPresenter(std::function<void()> presenter)
@@ -617,44 +580,44 @@ void frmTestForm::setResultPresenter(std::function<void()> presenter)
 
 bool frmTestForm::isOptionSelected(int row) const
 {
-    return row >= 0 && row < RowCount && optNum[size_t(row)]->isChecked();
+    return row >= 0 && row < RowCount && m_optNum[size_t(row)]->isChecked();
 }
 
 void frmTestForm::focusFirstOptionUnselected()
 {
-    optNum[0]->setFocus();
+    m_optNum[0]->setFocus();
     setOptionSelected(0, false);
 }
 
 void frmTestForm::setRunCommands(bool nextEnabled, bool startEnabled, bool stopEnabled)
 {
-    cmdNext->setEnabled(nextEnabled);
-    mnuStart->setEnabled(startEnabled);
-    mnuStop->setEnabled(stopEnabled);
+    m_cmdNext->setEnabled(nextEnabled);
+    m_mnuStart->setEnabled(startEnabled);
+    m_mnuStop->setEnabled(stopEnabled);
 }
 
 void frmTestForm::setTimerInterval(int milliseconds)
 {
     if (milliseconds <= 0) {
-        tmrTimer->stop();
-        tmrTimer->setInterval(0);
+        m_tmrTimer->stop();
+        m_tmrTimer->setInterval(0);
         return;
     }
-    if (!tmrTimer->isActive() || tmrTimer->interval() != milliseconds)
-        tmrTimer->start(milliseconds);
+    if (!m_tmrTimer->isActive() || m_tmrTimer->interval() != milliseconds)
+        m_tmrTimer->start(milliseconds);
 }
 
 void frmTestForm::setProgressMaximum(int maximum)
 {
     // A bar whose bounds are both 0 would turn into a busy indicator.
-    ProgressBar->setRange(0, qMax(1, maximum));
+    m_ProgressBar->setRange(0, qMax(1, maximum));
 }
 
 void frmTestForm::setProgressValue(double value)
 {
     // A value outside the bar's bounds shows as the nearest bound.
-    const int whole = roundClamped(value, ProgressBar->minimum(), ProgressBar->maximum());
-    ProgressBar->setValue(whole);
+    const int whole = roundClamped(value, m_ProgressBar->minimum(), m_ProgressBar->maximum());
+    m_ProgressBar->setValue(whole);
 }
 
 void frmTestForm::showResultModal()
@@ -668,6 +631,6 @@ void frmTestForm::showResultModal()
 // Closing needs no question; a run in progress ends silently without a result.
 void frmTestForm::closeEvent(QCloseEvent *event)
 {
-    tmrTimer->stop();
+    m_tmrTimer->stop();
     QMdiSubWindow::closeEvent(event);
 }

@@ -15,12 +15,12 @@ class FrameServices;
 class LineControl;
 class QAction;
 class QLabel;
-class QMenu;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class RandomSource;
 class StretchImage;
 class TestFormClient;
 struct GlobalModul;
@@ -34,6 +34,15 @@ struct GlobalModul;
 // menuAction(), in order); the frame shows them while this window is active.
 // Every control position is kept in twips (geometryTwips()) and turned into pixels only when
 // the widgets are placed.
+//
+// The focus rules keep the keyboard focus on an option button; the code names them by number:
+// 1. An option that is clicked or becomes selected in any way (the mouse, a digit key, a click
+//    on an answer text) draws the focus to the first selected option of rows 0 to 4, unless
+//    that one is hidden.
+// 2. A click on the answer text txtOtv(i) selects optNum(i), which by rule 1 takes the focus.
+// 3. An answer text that receives the focus passes it to optNum(0).
+// 4. The question text txtQuest passes the focus it receives to the first selected option, or
+//    to optNum(0) when none is selected.
 class frmTestForm : public QMdiSubWindow, private TestRunView
 {
     Q_OBJECT
@@ -120,29 +129,24 @@ private:
     DialogServices &m_dialogs;
     FrameServices &m_frame;
     TestFile m_test;
+    RandomSource &m_random;
     TestRun m_run;
     QuestionGeometry m_geometry;
     QSizeF m_pictureOwnSize;
     std::function<void()> m_resultPresenter;
 
     TestFormClient *m_client = nullptr;
-    QLabel *lblQuest = nullptr;
-    QPushButton *cmdNext = nullptr;
-    QProgressBar *ProgressBar = nullptr;
-    QWidget *picQuest = nullptr;
-    StretchImage *imgQuest = nullptr;
-    QPlainTextEdit *txtQuest = nullptr;
-    LineControl *Line1 = nullptr;
-    std::array<QPlainTextEdit *, RowCount> txtOtv {};
-    std::array<QRadioButton *, RowCount> optNum {};
-    QTimer *tmrTimer = nullptr;
+    QLabel *m_lblQuest = nullptr;
+    QPushButton *m_cmdNext = nullptr;
+    QProgressBar *m_ProgressBar = nullptr;
+    QWidget *m_picQuest = nullptr;
+    StretchImage *m_imgQuest = nullptr;
+    QPlainTextEdit *m_txtQuest = nullptr;
+    LineControl *m_Line1 = nullptr;
+    std::array<QPlainTextEdit *, RowCount> m_txtOtv {};
+    std::array<QRadioButton *, RowCount> m_optNum {};
+    QTimer *m_tmrTimer = nullptr;
 
-    QMenu *mnuFile = nullptr;
-    QMenu *mnuWindow = nullptr;
-    QMenu *mnuHelp = nullptr;
-    QAction *mnuStart = nullptr;
-    QAction *mnuStop = nullptr;
-    QAction *mnuExit = nullptr;
-    QAction *mnuCascade = nullptr;
-    QAction *mnuAbout = nullptr;
+    QAction *m_mnuStart = nullptr;
+    QAction *m_mnuStop = nullptr;
 };

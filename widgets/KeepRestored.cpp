@@ -1,4 +1,4 @@
-#include "core/KeepRestored.h"
+#include "widgets/KeepRestored.h"
 
 #include <QEvent>
 #include <QWidget>

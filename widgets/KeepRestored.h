@@ -9,6 +9,7 @@ class QWidget;
 // would leave the program blocked with nothing on screen to answer.
 class KeepRestored : public QObject
 {
+    Q_OBJECT
 public:
     // Watches window for as long as it lives (it becomes the parent).
     explicit KeepRestored(QWidget *window);
