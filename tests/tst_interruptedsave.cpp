@@ -22,6 +22,12 @@ private Q_SLOTS:
 void InterruptedSaveTest::killedSaveLeavesOldOrNewList()
 {
     const int kills = 240;
+    // On a busy machine a save takes longer than the longest delay, and the helper is killed
+    // before it commits its second save every time: then further kills follow, with delays that
+    // double every few kills, until a kill lands after a commit too.
+    const int moreKills = 240;
+    const int killsPerDoubling = 16;
+    const int longestDoubling = 8;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("spisok.dat"));
@@ -30,18 +36,22 @@ void InterruptedSaveTest::killedSaveLeavesOldOrNewList()
 
     int seen[2] = { 0, 0 };
     int leftovers = 0;
-    for (int k = 0; k < kills; ++k) {
+    int k = 0;
+    for (; k < kills || (k < kills + moreKills && !(seen[0] > 0 && seen[1] > 0)); ++k) {
         QProcess saver;
         saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         saver.start(QStringLiteral(ERUDAN_SAVESTRESS), { path });
-        QVERIFY2(saver.waitForReadyRead(10000), "the helper did not start saving");
+        QVERIFY2(saver.waitForReadyRead(60000), "the helper did not start saving");
         // Delays from 1 microsecond to about 30 milliseconds, spread evenly on a log scale by
         // the golden-ratio sequence, so every phase of a save (about 5 ms) is hit.
         const double u = std::fmod(k * 0.6180339887498949, 1.0);
-        const auto delay = std::chrono::microseconds(qint64(std::pow(10.0, 4.5 * u)));
+        const int doublings
+            = k < kills ? 0 : qMin(1 + (k - kills) / killsPerDoubling, longestDoubling);
+        const auto delay
+            = std::chrono::microseconds(qint64(std::pow(10.0, 4.5 * u)) << doublings);
         std::this_thread::sleep_for(delay);
         saver.kill();
-        QVERIFY(saver.waitForFinished(10000));
+        QVERIFY(saver.waitForFinished(60000));
         QCOMPARE(saver.exitStatus(), QProcess::CrashExit);
 
         SaveStress::Catalogue back;
@@ -65,7 +75,7 @@ void InterruptedSaveTest::killedSaveLeavesOldOrNewList()
     }
     qInfo("%d kills: the list read back whole every time, as the first catalogue %d times and as "
           "the second %d times; %d temporary files left behind",
-        kills, seen[0], seen[1], leftovers);
+        k, seen[0], seen[1], leftovers);
     // Both outcomes must occur, or the kills did not land where they should.
     QVERIFY(seen[0] > 0 && seen[1] > 0);
 }

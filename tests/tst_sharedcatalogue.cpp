@@ -123,14 +123,14 @@ void SharedCatalogueTest::twoCopiesSaveIntoOneFolder()
             QProcess killed;
             killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             killed.start(QStringLiteral(ERUDAN_SAVESTRESS), { path });
-            QVERIFY2(killed.waitForReadyRead(10000), "the helper did not start saving");
+            QVERIFY2(killed.waitForReadyRead(60000), "the helper did not start saving");
             const int when = kills % 3;
             QElapsedTimer bound;
             bound.start();
             while (when > 0 && bound.elapsed() < 10000
                 && !(when == 1 ? QFile::exists(lockPath) : QFileInfo(lockPath).size() > 0)) { }
             killed.kill();
-            QVERIFY(killed.waitForFinished(10000));
+            QVERIFY(killed.waitForFinished(60000));
             ++kills;
             if (QFile::exists(lockPath)) {
                 ++locksLeft;
