@@ -178,6 +178,19 @@ void X11WindowsTest::catalogueOverMaximisedTestWindow()
     }
 }
 
+namespace {
+
+// Centred by its outer size, frame included (a pixel either way from rounding twips).
+bool centredOnScreen(const QWidget *w)
+{
+    const QRect frame = w->frameGeometry();
+    const QRect screen = w->screen()->geometry();
+    return qAbs(frame.center().x() - screen.center().x()) <= 1
+        && qAbs(frame.center().y() - screen.center().y()) <= 1;
+}
+
+} // namespace
+
 void X11WindowsTest::resultWindowCentredAndNeverMinimised()
 {
     Fixtures::Test t;
@@ -201,9 +214,10 @@ void X11WindowsTest::resultWindowCentredAndNeverMinimised()
             spy = new MinimisedSpy(w);
         const bool late = deadline.hasExpired();
         if (phase == Showing) {
-            // Framed by the window manager, and centred again by the frame.
+            // Framed by the window manager, and centred again by the frame: the move that
+            // centres it may reach the server after the frame, so both are waited for.
             const bool framed = !withManager() || w->frameGeometry().size() != w->size();
-            if (!late && !(shownAndNotMinimised(w) && framed))
+            if (!late && !(shownAndNotMinimised(w) && framed && centredOnScreen(w)))
                 return;
             frameSeen = w->frameGeometry();
             screen = w->screen()->geometry();
@@ -236,7 +250,6 @@ void X11WindowsTest::resultWindowCentredAndNeverMinimised()
     QVERIFY(restored);
     if (withManager())
         QVERIFY(minimisedTimes > 0); // the window manager did minimise it
-    // Centred by its outer size, frame included (a pixel either way from rounding twips).
     QVERIFY2(qAbs(frameSeen.center().x() - screen.center().x()) <= 1
             && qAbs(frameSeen.center().y() - screen.center().y()) <= 1,
         qPrintable(QStringLiteral("frame %1,%2 %3x%4 on %5x%6")
