@@ -6,9 +6,19 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+#ifdef Q_OS_WIN
+    // The report is UTF-8 text with the same bytes everywhere: no "\r" before each "\n".
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
     if (!Cp1251::isAvailable()) {
         std::fputs("erudan-check: this Qt build cannot convert code page 1251\n", stderr);
         return 2;

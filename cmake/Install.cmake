@@ -1,7 +1,18 @@
 # Installing Эрудан like any desktop program: the executable, the sample tests, the desktop
 # integration (menu entry, icons, AppStream data, MIME type of test files; the entry claims no
 # type, since the program opens no file named on its command line) and a Debian package
-# made by CPack (cpack -G DEB in the build folder).
+# made by CPack (cpack -G DEB in the build folder). Windows has a package of its own.
+
+# The sample tests and their pictures; sources that may sit beside them (generators,
+# CMakeLists.txt) stay out. Test files come from Windows, hence the patterns in either letter case.
+set(ERUDAN_EXAMPLE_FILES FILES_MATCHING
+    PATTERN "*.[tT][sS][tT]" PATTERN "*.[pP][nN][gG]" PATTERN "*.[bB][mM][pP]"
+    PATTERN "*.[jJ][pP][gG]" PATTERN "*.[gG][iI][fF]" PATTERN "README*")
+
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/InstallWindows.cmake)
+    return()
+endif()
 include(GNUInstallDirs)
 
 # One reverse-DNS id names the desktop entry, the AppStream component and its launchable.
@@ -14,20 +25,13 @@ set(ERUDAN_PACKAGING_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 install(TARGETS erudan erudan-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The sample tests and their pictures. The program only reads them, so they are installed
-# read-only; sources that may sit beside them (generators, CMakeLists.txt) stay out. Test files
-# come from Windows, hence the patterns in either letter case.
+# read-only.
 install(DIRECTORY examples/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/erudan/examples
         FILE_PERMISSIONS OWNER_READ GROUP_READ WORLD_READ
         DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                               WORLD_READ WORLD_EXECUTE
-        FILES_MATCHING
-        PATTERN "*.[tT][sS][tT]"
-        PATTERN "*.[pP][nN][gG]"
-        PATTERN "*.[bB][mM][pP]"
-        PATTERN "*.[jJ][pP][gG]"
-        PATTERN "*.[gG][iI][fF]"
-        PATTERN "README*")
+        ${ERUDAN_EXAMPLE_FILES})
 
 install(FILES ${ERUDAN_PACKAGING_DIR}/${ERUDAN_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

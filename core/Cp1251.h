@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-// Code page 1251 (Cyrillic) both ways, through Qt's ICU-backed converter.
+// Code page 1251 (Cyrillic) both ways: through Qt's ICU-backed converter, and on Windows
+// through the system's own conversion of that code page.
 // Both data files of the program are single-byte text in this code page.
 namespace Cp1251 {
 

@@ -2,6 +2,7 @@
 
 #include "core/Cp1251.h"
 #include "core/NumberForm.h"
+#include "core/PathLimit.h"
 #include "core/Rounding.h"
 
 #include <QFileInfo>
@@ -57,7 +58,9 @@ RecordStatus RecordReader::open(const QString &path)
     close();
     // Only regular files: opening a named pipe would block until a writer came, and a device
     // such as /dev/zero never ends. A path named in a list or test file may point anywhere.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    // A path longer than the system opens is not even looked up: on Windows the look-up of one
+    // of a million characters takes minutes.
+    if (path.isEmpty() || path.size() > Paths::MaxLength || !QFileInfo(path).isFile())
         return RecordStatus::CannotOpen;
     auto file = std::make_unique<QFile>(path);
     // Read in large pieces of our own: Qt's buffer would only add a copy.

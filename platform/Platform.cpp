@@ -133,7 +133,9 @@ DataPathLookup::~DataPathLookup() = default;
 QString DataPathLookup::resolve(const QString &path)
 {
 #ifdef Q_OS_WIN
-    return path;
+    // Looking up a longer path costs minutes under Wine (a million characters from a hostile
+    // list or test file) and can only fail: such a path names nothing.
+    return path.size() > MaxPathLength ? QString() : path;
 #else
     QString normal = path;
     normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -210,8 +212,9 @@ QString privateLockFolder()
 QString lockFolder()
 {
 #ifdef Q_OS_WIN
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return dir.isEmpty() ? QDir::tempPath() : dir;
+    // Qt's runtime location on Windows is the home folder itself; the temporary folder (%TMP%)
+    // is the user's own as well, and out of sight.
+    return QDir::tempPath();
 #else
     return privateLockFolder();
 #endif

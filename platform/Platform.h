@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PathLimit.h"
+
 #include <QString>
 
 #include <memory>
@@ -9,8 +11,8 @@
 // Each has a Windows branch and a portable one.
 namespace Platform {
 
-// The longest path the system opens (PATH_MAX on Linux; Windows' long paths stay within it).
-constexpr qsizetype MaxPathLength = 4096;
+// The longest path the system opens.
+constexpr qsizetype MaxPathLength = Paths::MaxLength;
 
 // Windows: GetWindowsDirectoryA. Elsewhere: the folder "erudan" under the user's data location
 // ($XDG_DATA_HOME or ~/.local/share), created when missing. Empty when it cannot be determined.
@@ -33,7 +35,8 @@ QString sampleTestsDirectory();
 
 // Test files come from Windows: turns '\' into '/' where '/' is the separator and, where file
 // names are case-sensitive, finds an existing file whose components differ only in letter case.
-// Returns the path to open (the normalised one when nothing matches).
+// Returns the path to open (the normalised one when nothing matches; empty on Windows for a
+// path longer than MaxPathLength).
 QString resolveDataPath(const QString &path);
 
 // resolveDataPath for many paths in a row (every record of a list): each name is looked up and
@@ -55,7 +58,7 @@ private:
 };
 
 // The per-user single-copy lock, "erudan.lock" in a folder no other user can write to: on
-// Windows Qt's runtime location, else the temporary folder; elsewhere $XDG_RUNTIME_DIR when it
+// Windows the user's temporary folder (%TMP%); elsewhere $XDG_RUNTIME_DIR when it
 // is the user's own with mode 0700, else the folder "erudan-<uid>" of the temporary folder,
 // made with mode 0700 and refused when it is not the user's own, not 0700 or a symbolic link.
 // Without such a folder, or with anything but a file in the lock's place, there is no check.

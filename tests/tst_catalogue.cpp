@@ -667,8 +667,10 @@ void CatalogueWindowTest::unstorableTextsChangeNothing_data()
     const QString addTest = QStringLiteral("Открытие файла");
     QTest::newRow("test in a folder with a Latin letter")
         << "mnuAddTest" << QStringLiteral("Müller/тест.tst") << addTest << QStringLiteral("ü");
+#ifndef Q_OS_WIN // where no file name holds a double quote
     QTest::newRow("test file named with a double quote")
         << "mnuPopupAddTest" << QStringLiteral("\"Ответы\".tst") << addTest << "\"";
+#endif
     QTest::newRow("new subject in Kazakh")
         << "mnuAdd" << QStringLiteral("Қазақ тілі") << QStringLiteral("Добавление предмета")
         << QStringLiteral("Қ қ");

@@ -23,7 +23,7 @@ using namespace CheckerFixtures;
 
 namespace {
 
-const QString Checker = QStringLiteral(ERUDAN_BINARY_DIR "/erudan-check");
+const QString Checker = QStringLiteral(ERUDAN_BINARY_DIR "/erudan-check" ERUDAN_EXE_SUFFIX);
 
 struct Run
 {
@@ -270,8 +270,10 @@ void CheckerAgreementTest::catalogueAndItsTests()
              Case { { QStringLiteral("--catalogue"), m_dir.filePath(QStringLiteral("cat")) }, home,
                  QString(), listPath },
              Case { { QStringLiteral("--catalogue=") + listPath }, home, QString(), listPath },
+#ifndef Q_OS_WIN // where the default folder and the setting are not XDG ones
              Case { { QStringLiteral("--catalogue") }, home, QString(), homeList },
              Case { { QStringLiteral("--catalogue") }, nowhere, config, listPath },
+#endif
          }) {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -280,7 +282,7 @@ void CheckerAgreementTest::catalogueAndItsTests()
             env.insert(QStringLiteral("XDG_CONFIG_HOME"), c.configHome);
         process.setProcessEnvironment(env);
         process.start(Checker, c.arguments);
-        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(process.waitForFinished(60000), qPrintable(process.errorString()));
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         QCOMPARE(process.exitCode(), 1);
         QVERIFY2(out.contains(c.checked + QStringLiteral(": заметка: предметов 1, тестов 1")),

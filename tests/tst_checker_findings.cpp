@@ -219,10 +219,12 @@ void CheckerFindingsTest::testFile_data()
     QVERIFY(!png.isEmpty());
     picture("picture missing", QStringLiteral("рис.png"), QString(), {}, "picture-missing");
     picture("no picture name", QString(), QString(), {}, "picture-missing");
+#ifndef Q_OS_WIN // where such a name is found as it is written
     picture("picture found ignoring case", QStringLiteral("РИС.PNG"), QStringLiteral("рис.png"),
         png, "picture-found-ignoring-case");
     picture("picture found by backslash", QStringLiteral("рисунки\\рис.png"),
         QStringLiteral("рисунки/рис.png"), png, "picture-found-by-backslash");
+#endif
     picture("picture not an image", QStringLiteral("рис.png"), QStringLiteral("рис.png"),
         "это не рисунок\r\n", "picture-not-image");
     picture("picture file empty", QStringLiteral("рис.bmp"), QStringLiteral("рис.bmp"),

@@ -28,10 +28,18 @@ using Record = Fixtures::ListRecord;
 
 namespace {
 
-// The data folder lives under XDG_DATA_HOME, which main() points at a scratch folder.
-QString dataHome()
+using Fixtures::listFolder;
+
+// The files in the list's folder; in the Windows directory, which holds the system's files as
+// well, only those named like the list.
+QStringList filesBesideTheList()
 {
-    return qEnvironmentVariable("XDG_DATA_HOME");
+#ifdef Q_OS_WIN
+    const QStringList pattern { QStringLiteral("spisok*") };
+#else
+    const QStringList pattern { QStringLiteral("*") };
+#endif
+    return QDir(listFolder()).entryList(pattern, QDir::Files);
 }
 
 QString testFile(const QTemporaryDir &dir, const QString &name, const QString &title)
@@ -101,7 +109,7 @@ void ListFileTest::init()
 {
     m_state = GlobalModul();
     m_dialogs.clear();
-    QDir(dataHome() + QStringLiteral("/erudan")).removeRecursively();
+    Fixtures::clearListFolder();
 }
 
 void ListFileTest::firstStartWritesTheDefaultList()
@@ -281,7 +289,7 @@ void ListFileTest::failedSaveIsReportedAndKeepsTheOldFile()
     model.appendSubject(QStringLiteral("Новый предмет"));
     model.ListChanged = 1;
     if (missingDirectory)
-        m_state.ListFilePath = dataHome() + QStringLiteral("/nowhere/spisok.dat");
+        m_state.ListFilePath = listFolder() + QStringLiteral("/nowhere/spisok.dat");
 
     bool saved = true;
     {
@@ -302,8 +310,7 @@ void ListFileTest::failedSaveIsReportedAndKeepsTheOldFile()
     QCOMPARE(msg.title, QStringLiteral("Ошибка сохранения списка"));
     QCOMPARE(msg.icon, DialogServices::Icon::Warning);
     QCOMPARE(readAll(listPath()), DefaultList);
-    QCOMPARE(QDir(dataHome() + QStringLiteral("/erudan")).entryList(QDir::Files),
-        QStringList { QStringLiteral("spisok.dat") });
+    QCOMPARE(filesBesideTheList(), QStringList { QStringLiteral("spisok.dat") });
 }
 
 void ListFileTest::failedAutomaticSaveKeepsTheListChanged()
@@ -335,6 +342,9 @@ void ListFileTest::failedAutomaticSaveKeepsTheListChanged()
 
 void ListFileTest::undeterminedFolder()
 {
+#ifdef Q_OS_WIN
+    QSKIP("the Windows directory is always known");
+#endif
     // A data location under a plain file: the folder cannot be made.
     const QString file = Fixtures::writeFile(m_tests, QStringLiteral("plain"), "x");
     const QByteArray saved = qgetenv("XDG_DATA_HOME");
@@ -407,8 +417,7 @@ void ListFileTest::lossySaveFailsAndKeepsTheFile()
             + QStringLiteral("'!"));
     QCOMPARE(m_dialogs.messages()[0].title, QStringLiteral("Ошибка сохранения списка"));
     QCOMPARE(readAll(listPath()), old);
-    QCOMPARE(QDir(dataHome() + QStringLiteral("/erudan")).entryList(QDir::Files),
-        QStringList { QStringLiteral("spisok.dat") });
+    QCOMPARE(filesBesideTheList(), QStringList { QStringLiteral("spisok.dat") });
 }
 
 void ListFileTest::busyLockChangesNothing_data()
@@ -475,7 +484,12 @@ void ListFileTest::staleLockIsTakenOver_data()
     // gone. The record is taken from a lock this program makes, with the number of a child that was
     // killed.
     QProcess child;
+#ifdef Q_OS_WIN
+    // No sleep there: this test program, which lists its functions and ends.
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("-functions") });
+#else
     child.start(QStringLiteral("sleep"), { QStringLiteral("60") });
+#endif
     QVERIFY(child.waitForStarted());
     const qint64 pid = child.processId();
     child.kill();

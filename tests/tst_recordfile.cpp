@@ -376,6 +376,7 @@ void RecordFileTest::writesExactBytes()
     QCOMPARE(transcript(reader, QStringLiteral("iiiittt")),
         QStringList({ "i-5", "i0", "i32767", "i-32768", "t[]",
             QStringLiteral("t[Ёлка, ель\r\nи «сосна» №1]"), "!EndOfData" }));
+    reader.close(); // Windows replaces no file that is still open
 
     // A character the code page lacks is written as '?', and the writer says so.
     QCOMPARE(writer.open(path), RecordStatus::Ok);

@@ -3,6 +3,7 @@
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
@@ -21,7 +22,19 @@
 
 namespace {
 
+#ifdef Q_OS_WIN
+const QString program = QStringLiteral(ERUDAN_BINARY_DIR "/erudan.exe");
+// The variable that names the folder of the lock, pointed at a folder of each test's own.
+const char *const LockFolderVariable = "TMP";
+#else
 const QString program = QStringLiteral(ERUDAN_BINARY_DIR "/erudan");
+const char *const LockFolderVariable = "XDG_RUNTIME_DIR";
+#endif
+
+QString lockFolderValue(const QTemporaryDir &dir)
+{
+    return QDir::toNativeSeparators(dir.path());
+}
 
 // The PID recorded in the lock file, or 0.
 qint64 lockOwner(const QString &path)
@@ -115,18 +128,23 @@ private Q_SLOTS:
 
 private:
     QProcess *start();
+#ifdef Q_OS_UNIX
     QProcess *startAs(uid_t user, const QString &tmp);
+#endif
 
     std::unique_ptr<QTemporaryDir> m_runtime;
     QString m_lockPath;
+    QByteArray m_savedLockFolder;
     std::vector<std::unique_ptr<QProcess>> m_started;
 };
 
 void SingleCopyTest::init()
 {
+    // Restored in cleanup(): on Windows it is also where the next temporary folder is made.
+    m_savedLockFolder = qgetenv(LockFolderVariable);
     m_runtime = std::make_unique<QTemporaryDir>();
     QVERIFY(m_runtime->isValid());
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
+    qputenv(LockFolderVariable, QFile::encodeName(lockFolderValue(*m_runtime)));
     m_lockPath = m_runtime->filePath(QStringLiteral("erudan.lock"));
 }
 
@@ -141,6 +159,7 @@ void SingleCopyTest::cleanup()
     }
     m_started.clear();
     m_runtime.reset();
+    qputenv(LockFolderVariable, m_savedLockFolder);
 }
 
 QProcess *SingleCopyTest::start()
@@ -148,7 +167,7 @@ QProcess *SingleCopyTest::start()
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
+    env.insert(QString::fromLatin1(LockFolderVariable), lockFolderValue(*m_runtime));
     process->setProcessEnvironment(env);
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->start(program, {});
@@ -259,6 +278,7 @@ void SingleCopyTest::crashedCopyLeavesNoBlock()
     QCOMPARE(next->state(), QProcess::Running);
 }
 
+#ifdef Q_OS_UNIX
 QProcess *SingleCopyTest::startAs(uid_t user, const QString &tmp)
 {
     const QString home = tmp + QStringLiteral("/home-") + QString::number(user);
@@ -280,6 +300,7 @@ QProcess *SingleCopyTest::startAs(uid_t user, const QString &tmp)
     m_started.push_back(std::move(process));
     return m_started.back().get();
 }
+#endif
 
 // Where the lock goes: the runtime folder when it is private, else the user's own folder in the
 // temporary folder, else nowhere (and the program starts without the check).

@@ -24,9 +24,38 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QString listFolder()
+{
+#ifdef Q_OS_WIN
+    return qEnvironmentVariable("WINDIR");
+#else
+    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/erudan");
+#endif
+}
+
 QString listPath()
 {
-    return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/erudan/spisok.dat");
+#ifdef Q_OS_WIN
+    return listFolder() + QStringLiteral("\\spisok.dat");
+#else
+    return listFolder() + QStringLiteral("/spisok.dat");
+#endif
+}
+
+void clearListFolder()
+{
+#ifdef Q_OS_WIN
+    // The Windows directory holds the system's own files: only ours go.
+    QDir folder(listFolder());
+    const QStringList ours = folder.entryList({ QStringLiteral("spisok.dat*") },
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : ours) {
+        if (!QFile::remove(folder.filePath(name)))
+            QDir(folder.filePath(name)).removeRecursively();
+    }
+#else
+    QDir(listFolder()).removeRecursively();
+#endif
 }
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)

@@ -17,8 +17,13 @@ QByteArray cp1251(const QString &text);
 // The whole content of a file; empty when it cannot be read.
 QByteArray readAll(const QString &path);
 
-// The catalogue file under the XDG_DATA_HOME the test program set for itself.
+// The folder of the catalogue file: "erudan" under the XDG_DATA_HOME the test program set for
+// itself; on Windows the Windows directory, which the Wine runner gives each program afresh.
+QString listFolder();
+// The catalogue file, spisok.dat in that folder.
 QString listPath();
+// Removes the catalogue file and whatever the program left beside it.
+void clearListFolder();
 
 // A text field: the CP1251 bytes of a text in double quotes; quotedLine adds the CR LF.
 QByteArray quoted(const QString &text);
