@@ -131,6 +131,12 @@ int main(int argc, char **argv)
     std::printf("fastest of alternating rounds: load %.1f us, read + decode %.1f us\n",
         r.load / 1000, r.plain / 1000);
     std::printf("load / (read + decode) = %.2f (goal: at most 3)\n", r.load / r.plain);
+#ifndef __OPTIMIZE__
+    // The plain read spends its time in Qt and the decoder, built optimised; the loader's own
+    // code is then not, and the ratio comes out several times too high.
+    std::printf("built without optimisation: the ratio means nothing here; measure a build "
+                "configured with -DCMAKE_BUILD_TYPE=Release\n");
+#endif
     benchmark::Shutdown();
     return 0;
 }

@@ -28,12 +28,10 @@ struct Scanned
 
 constexpr int MaxExactDigits = 19; // fit a uint64_t
 
-// The common forms, "12", "-3", "12.5", with at most MaxExactDigits digits and no exponent,
-// in one pass; false leaves everything else to scan().
-inline bool scanPlain(QStringView field, Scanned &out)
+// The plain form at p, an optional sign and decimal digits with an optional full stop, taken
+// up to the first other character; the number of digits (0 when there are none).
+inline long long scanPlainPrefix(const char16_t *&p, const char16_t *end, Scanned &out)
 {
-    const char16_t *p = field.utf16();
-    const char16_t *end = p + field.size();
     if (p < end && (*p == u'-' || *p == u'+'))
         out.negative = *p++ == u'-';
     const char16_t *digitsStart = p;
@@ -49,13 +47,37 @@ inline bool scanPlain(QStringView field, Scanned &out)
         fraction = p - fractionStart;
         digits += fraction;
     }
-    if (p != end || digits == 0 || digits > MaxExactDigits)
-        return false;
     // No such form reaches the range limits, where leadingExponent would be needed.
     out.mantissa = mantissa;
     out.zero = mantissa == 0;
     out.exact = true;
     out.power = -fraction;
+    return digits;
+}
+
+// The common forms, "12", "-3", "12.5", with at most MaxExactDigits digits and no exponent,
+// in one pass; false leaves everything else to scan().
+inline bool scanPlain(QStringView field, Scanned &out)
+{
+    const char16_t *p = field.utf16();
+    const char16_t *end = p + field.size();
+    const long long digits = scanPlainPrefix(p, end, out);
+    return p == end && digits > 0 && digits <= MaxExactDigits;
+}
+
+// mantissa × 10^power rounded to the nearest float in one step, where both operands are exact;
+// false where that cannot be done so.
+inline bool exactFloat(uint64_t mantissa, long long power, float *value)
+{
+    static constexpr float powers[]
+        = { 1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f };
+    if (power == 0) {
+        *value = float(mantissa); // one rounding, from the exact integer
+        return true;
+    }
+    if (mantissa > (uint64_t(1) << 24) || power < -10 || power > 10)
+        return false;
+    *value = power > 0 ? float(mantissa) * powers[power] : float(mantissa) / powers[-power];
     return true;
 }
 
@@ -183,16 +205,7 @@ FloatResult toFloat(QStringView field, float *value)
     if (!scan(field, s))
         return FloatResult::NotANumber;
     float f = 0.0f;
-    static constexpr float powers[]
-        = { 1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f };
-    if (s.zero) {
-        f = 0.0f;
-    } else if (s.exact && s.power == 0) {
-        f = float(s.mantissa); // one rounding, from the exact integer
-    } else if (s.exact && s.mantissa <= (uint64_t(1) << 24) && s.power >= -10 && s.power <= 10) {
-        f = s.power > 0 ? float(s.mantissa) * powers[s.power]
-                        : float(s.mantissa) / powers[-s.power];
-    } else {
+    if (!s.zero && !(s.exact && exactFloat(s.mantissa, s.power, &f))) {
         const QVarLengthArray<char, 64> ascii = unsignedAscii(field);
         const char *first = ascii.constData();
         const char *last = first + ascii.size();
@@ -208,6 +221,20 @@ FloatResult toFloat(QStringView field, float *value)
     if (value)
         *value = s.negative ? -f : f;
     return FloatResult::Ok;
+}
+
+qsizetype plainFloatPrefix(QStringView text, float *value)
+{
+    const char16_t *begin = text.utf16();
+    const char16_t *p = begin;
+    Scanned s;
+    const long long digits = scanPlainPrefix(p, begin + text.size(), s);
+    float f = 0.0f;
+    if (digits == 0 || digits > MaxExactDigits || !(s.zero || exactFloat(s.mantissa, s.power, &f)))
+        return 0;
+    if (value)
+        *value = s.negative ? -f : f;
+    return p - begin;
 }
 
 } // namespace NumberForm

@@ -13,5 +13,9 @@ bool toDouble(QStringView field, double *value);
 enum class FloatResult { Ok, NotANumber, OutOfRange };
 // Rounded straight from the digits to the nearest float; an underflow gives 0.
 FloatResult toFloat(QStringView field, float *value);
+// The plain form at the start of text (an optional sign, digits with an optional full stop, no
+// exponent) when toFloat would take it straight from its digits: the number of characters it
+// takes, its value as toFloat gives it; 0 where the text does not begin so.
+qsizetype plainFloatPrefix(QStringView text, float *value);
 
 } // namespace NumberForm

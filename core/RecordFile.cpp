@@ -289,22 +289,20 @@ RecordStatus RecordReader::readInt16(int16_t &out)
 }
 
 // The usual float of a test file, digits with perhaps a sign and a full stop right before a
-// comma or line end, converted in place; anything else goes the general way from the start.
+// comma or line end, converted in place in one pass; anything else goes the general way from the
+// start.
 bool RecordReader::readPlainFloat(float &out)
 {
     const QChar *data = m_buffer.constData();
     const qsizetype size = m_buffer.size();
-    qsizetype p = m_pos;
-    while (p < size && isBlank(data[p].unicode()))
-        ++p;
-    const qsizetype start = p;
-    while (p < size && ((data[p] >= u'0' && data[p] <= u'9') || data[p] == u'.' || data[p] == u'-'))
-        ++p;
-    if (p == start || p == size || !(data[p] == u',' || isLineEnd(data[p].unicode())))
-        return false;
+    qsizetype start = m_pos;
+    while (start < size && isBlank(data[start].unicode()))
+        ++start;
     float value = 0.0f;
-    if (NumberForm::toFloat(QStringView(data + start, p - start), &value)
-        != NumberForm::FloatResult::Ok)
+    const qsizetype taken
+        = NumberForm::plainFloatPrefix(QStringView(data + start, size - start), &value);
+    const qsizetype p = start + taken;
+    if (taken == 0 || p == size || !(data[p] == u',' || isLineEnd(data[p].unicode())))
         return false;
     m_lastFieldAt = m_dropped + start;
     m_lastQuoted = false;

@@ -158,6 +158,10 @@ void RecordFileTest::reads_data()
     row("float forms", ".5,-.5,+3,1e2,0.1", "fffff",
         { "f0.5", "f-0.5", "f3", "f100", "f0.100000001" });
     row("largest float", "3.4028235e38", "f", { "f3.40282347e+38" });
+    // Plain digits that one float step cannot take exactly, or that are no number at all.
+    row("plain floats beyond one exact step",
+        "16777217.5,0.00000000001,99999999999999999999,5.,1-2\r\n", "fffff",
+        { "f16777218", "f9.99999996e-12", "f1.00000002e+20", "f5", "!NotANumber" });
     row("float overflow fails", "1e39", "f", { "!OutOfRange" });
     row("float underflow reads as 0", "1e-50,-1e-400", "ff", { "f0", "f0" });
 
