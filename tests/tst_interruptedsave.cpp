@@ -47,8 +47,7 @@ void InterruptedSaveTest::killedSaveLeavesOldOrNewList()
         const double u = std::fmod(k * 0.6180339887498949, 1.0);
         const int doublings
             = k < kills ? 0 : qMin(1 + (k - kills) / killsPerDoubling, longestDoubling);
-        const auto delay
-            = std::chrono::microseconds(qint64(std::pow(10.0, 4.5 * u)) << doublings);
+        const auto delay = std::chrono::microseconds(qint64(std::pow(10.0, 4.5 * u)) << doublings);
         std::this_thread::sleep_for(delay);
         saver.kill();
         QVERIFY(saver.waitForFinished(60000));
