@@ -40,8 +40,9 @@ void InterruptedSaveTest::killedSaveLeavesOldOrNewList()
     for (; k < kills || (k < kills + moreKills && !(seen[0] > 0 && seen[1] > 0)); ++k) {
         QProcess saver;
         saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        saver.start(QStringLiteral(ERUDAN_SAVESTRESS), { path });
-        QVERIFY2(saver.waitForReadyRead(60000), "the helper did not start saving");
+        QVERIFY2(SaveStress::start(saver, QStringLiteral(ERUDAN_SAVESTRESS), { path })
+                && saver.waitForReadyRead(60000),
+            "the helper did not start saving");
         // Delays from 1 microsecond to about 30 milliseconds, spread evenly on a log scale by
         // the golden-ratio sequence, so every phase of a save (about 5 ms) is hit.
         const double u = std::fmod(k * 0.6180339887498949, 1.0);

@@ -24,6 +24,7 @@ struct Saver
     QElapsedTimer timer;
     qint64 elapsed = 0;
     qint64 slowestSave = 0; // as the copy measured it, waiting for the lock included
+    bool started = false;
 };
 
 Saver start(const QString &path, int variant, int saves)
@@ -31,7 +32,7 @@ Saver start(const QString &path, int variant, int saves)
     Saver s;
     s.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     s.timer.start();
-    s.process->start(QStringLiteral(ERUDAN_SAVESTRESS),
+    s.started = SaveStress::start(*s.process, QStringLiteral(ERUDAN_SAVESTRESS),
         { path, QString::number(variant), QString::number(saves) });
     return s;
 }
@@ -39,7 +40,7 @@ Saver start(const QString &path, int variant, int saves)
 // True when the saver ended on its own with every save done and every read-back whole.
 bool finished(Saver &s)
 {
-    if (!s.process->waitForFinished(60000))
+    if (!s.started || !s.process->waitForFinished(60000))
         return false;
     s.elapsed = s.timer.elapsed();
     const QList<QByteArray> report = s.process->readAllStandardOutput().simplified().split(' ');
@@ -122,8 +123,9 @@ void SharedCatalogueTest::twoCopiesSaveIntoOneFolder()
             // written its record into it; or once the lock names it, while it writes the list.
             QProcess killed;
             killed.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            killed.start(QStringLiteral(ERUDAN_SAVESTRESS), { path });
-            QVERIFY2(killed.waitForReadyRead(60000), "the helper did not start saving");
+            QVERIFY2(SaveStress::start(killed, QStringLiteral(ERUDAN_SAVESTRESS), { path })
+                    && killed.waitForReadyRead(60000),
+                "the helper did not start saving");
             const int when = kills % 3;
             QElapsedTimer bound;
             bound.start();
@@ -154,9 +156,10 @@ void SharedCatalogueTest::twoCopiesSaveIntoOneFolder()
           "catalogue and %d times as the second. Saving at the same moment, %d of %d copies "
           "waited for the other's lock; slowest save %lld ms. %d copies killed while saving, "
           "%d of them leaving their lock (%d before writing their record into it); slowest "
-          "copy just after a kill: %lld ms; %d temporary files left behind.",
+          "copy just after a kill: %lld ms; %d temporary files left behind; %d starts of a copy "
+          "refused by the system and made again.",
         rounds, saves, seen[0], seen[1], waited, together, slowestTogether, kills, locksLeft,
-        ownerless, slowestAfterKill, leftovers);
+        ownerless, slowestAfterKill, leftovers, SaveStress::refusedStarts());
     QVERIFY(seen[0] > 0 && seen[1] > 0);
     QVERIFY2(locksLeft > 0, "no kill landed while the lock was held");
     QVERIFY2(waited > 0, "the copies never met at the lock");

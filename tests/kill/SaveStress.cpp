@@ -8,6 +8,12 @@
 
 namespace SaveStress {
 
+namespace {
+
+int refused = 0;
+
+} // namespace
+
 bool operator==(const Record &a, const Record &b)
 {
     return a.title == b.title && a.path == b.path && a.subject == b.subject;
@@ -74,6 +80,24 @@ bool read(const QString &path, Catalogue &out)
     // Nothing may follow the last record.
     QString rest;
     return r.readText(rest) == RecordStatus::EndOfData;
+}
+
+bool start(QProcess &process, const QString &program, const QStringList &arguments)
+{
+    const int attempts = 5;
+    for (int attempt = 1;; ++attempt) {
+        process.start(program, arguments);
+        if (process.waitForStarted(60000))
+            return true;
+        if (process.error() != QProcess::FailedToStart || attempt == attempts)
+            return false;
+        ++refused;
+    }
+}
+
+int refusedStarts()
+{
+    return refused;
 }
 
 } // namespace SaveStress

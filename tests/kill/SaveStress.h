@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -31,5 +32,14 @@ bool save(const QString &path, const Catalogue &catalogue);
 
 // Reads a list file back field by field; false when it is not one whole catalogue.
 bool read(const QString &path, Catalogue &out);
+
+// Starts a copy of the helper program. Wine now and then loses a process while it creates it
+// (CreateProcess fails with ERROR_INTERNAL_ERROR, "Internal error.") before the program has run
+// at all: a start refused that way says nothing about saving and is tried again, a few times.
+// False when the helper did not start.
+bool start(QProcess &process, const QString &program, const QStringList &arguments);
+
+// How many starts this process had refused and tried again.
+int refusedStarts();
 
 } // namespace SaveStress
