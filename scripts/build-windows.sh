@@ -193,8 +193,7 @@ run_tests() {
     echo "Not run under Wine: e2e and x11_* (they start programs natively and look at them"
     echo "through X11), the benchmarks and fuzz targets (not built for Windows), and"
     echo "tst_cataloguefolder (it gives the catalogue setting as XDG settings files; Windows"
-    echo "reads it from the registry), tst_sharedcatalogue (two copies saving one list at once:"
-    echo "under Wine a save fails now and then, about once in a hundred rounds)."
+    echo "reads it from the registry)."
     local started=$SECONDS
     # Wine now and then loses a process under load; a test that fails is run once more, so that
     # only a fault that repeats fails the stage (ctest's output shows every run).
