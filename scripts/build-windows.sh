@@ -196,9 +196,12 @@ run_tests() {
     echo "reads it from the registry)."
     local started=$SECONDS
     # Wine now and then loses a process under load; a test that fails is run once more, so that
-    # only a fault that repeats fails the stage (ctest's output shows every run).
+    # only a fault that repeats fails the stage (ctest's output shows every run). A --repeat of
+    # the caller's own (until-fail:5, say) stands instead.
+    local repeat=(--repeat until-pass:2)
+    case " ${ctest_args[*]} " in *" --repeat "*) repeat=() ;; esac
     ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 300 \
-        --repeat until-pass:2 "${ctest_args[@]}"
+        "${repeat[@]}" "${ctest_args[@]}"
     echo "tests under Wine ran in $((SECONDS - started)) s with $jobs in parallel"
 }
 
