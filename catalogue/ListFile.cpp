@@ -27,13 +27,6 @@ bool commit(RecordWriter &writer)
     return false;
 }
 
-QString listFileIn(const QString &folder)
-{
-    if (folder.isEmpty())
-        return QString();
-    return folder + Platform::pathSeparator() + QStringLiteral("spisok.dat");
-}
-
 } // namespace
 
 ListFile::ListFile(CatalogueModel &model, GlobalModul &state, DialogServices &dialogs)
@@ -42,9 +35,11 @@ ListFile::ListFile(CatalogueModel &model, GlobalModul &state, DialogServices &di
     , m_dialogs(dialogs)
 { }
 
-QString ListFile::listFilePath()
+QString ListFile::listFileIn(const QString &folder)
 {
-    return listFileIn(Platform::catalogueFolder().path);
+    if (folder.isEmpty())
+        return QString();
+    return folder + Platform::pathSeparator() + QStringLiteral("spisok.dat");
 }
 
 bool ListFile::LoadSpisok()

@@ -38,10 +38,10 @@ public:
 
     static QString defaultSubject() { return QStringLiteral("Основной раздел"); }
 
-    // Where the program opens its list file: spisok.dat in Platform::catalogueFolder(), the
-    // folder the setting names or else the Windows directory. Empty when no folder can be
-    // determined.
-    static QString listFilePath();
+    // Where the program opens its list file when its folder is folder (one of
+    // Platform::catalogueFolder(): the folder the setting names or else the Windows directory):
+    // spisok.dat in it. Empty when folder is.
+    static QString listFileIn(const QString &folder);
 
     // Fills the model from the list file and saves updated titles. False when the list could
     // not be located or not even the default list could be made (the message has been shown);

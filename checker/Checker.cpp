@@ -4,6 +4,7 @@
 #include "checker/CatalogueCheck.h"
 #include "checker/Report.h"
 #include "checker/TestFileCheck.h"
+#include "platform/CatalogueFolder.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -48,13 +49,42 @@ bool endsInTst(const QString &argument)
     return argument.endsWith(QLatin1String(".tst"), Qt::CaseInsensitive);
 }
 
-QString catalogueFile(const QString &given)
+struct CatalogueFile
 {
-    if (given.isEmpty())
-        return ListFile::listFilePath();
-    if (QFileInfo(given).isDir())
-        return given + QStringLiteral("/spisok.dat");
-    return given;
+    QString path; // empty when the program could not locate its list either
+    // The folder the setting names when the program cannot use it, and the one it uses instead.
+    QString unusableFolder;
+    QString folderUsed;
+};
+
+CatalogueFile catalogueFile(const QString &given)
+{
+    CatalogueFile file;
+    if (given.isEmpty()) {
+        const Platform::CatalogueFolder folder = Platform::catalogueFolder();
+        file.path = ListFile::listFileIn(folder.path);
+        file.unusableFolder = folder.unusable;
+        file.folderUsed = folder.path;
+    } else if (QFileInfo(given).isDir()) {
+        file.path = given + QStringLiteral("/spisok.dat");
+    } else {
+        file.path = given;
+    }
+    return file;
+}
+
+// The program warns of such a folder each time it opens the list, and opens the one in the
+// default folder instead: that one is checked, and the report says so.
+Finding unusableFolder(const CatalogueFile &file)
+{
+    Finding f;
+    f.severity = Finding::Severity::Warning;
+    f.code = QStringLiteral("catalogue-folder-unusable");
+    f.message = QStringLiteral("папка «%1», указанная в настройке [Catalogue] Folder, "
+                               "отсутствует или недоступна; программа предупредит об этом и "
+                               "откроет список в папке «%2»")
+                    .arg(file.unusableFolder, file.folderUsed);
+    return f;
 }
 
 } // namespace
@@ -114,8 +144,8 @@ Result run(const QStringList &arguments, InstalledFonts &fonts)
         reports.append(tests.check(path));
     };
     if (catalogue) {
-        const QString path = catalogueFile(cataloguePath);
-        if (path.isEmpty()) {
+        const CatalogueFile file = catalogueFile(cataloguePath);
+        if (file.path.isEmpty()) {
             FileReport report;
             report.path = QStringLiteral("spisok.dat");
             report.kind = FileReport::Kind::Catalogue;
@@ -127,7 +157,12 @@ Result run(const QStringList &arguments, InstalledFonts &fonts)
             reports.append(report);
         } else {
             CatalogueCheck list;
-            reports.append(list.check(path));
+            FileReport report = list.check(file.path);
+            if (!file.unusableFolder.isEmpty()) {
+                report.findings.append(unusableFolder(file));
+                report.sort();
+            }
+            reports.append(report);
             for (const QString &test : list.testPaths())
                 checkTest(test);
         }

@@ -257,6 +257,11 @@ void CheckerAgreementTest::catalogueAndItsTests()
     const QString config = m_dir.filePath(QStringLiteral("config"));
     Fixtures::writeFile(m_dir, QStringLiteral("config/erudan/erudan.conf"),
         "[Catalogue]\nFolder=" + m_dir.filePath(QStringLiteral("cat")).toUtf8() + "\n");
+    // A share that is not mounted: the program takes the list in the default folder instead.
+    const QString unmounted = m_dir.filePath(QStringLiteral("unmounted"));
+    const QString badConfig = m_dir.filePath(QStringLiteral("bad-config"));
+    Fixtures::writeFile(m_dir, QStringLiteral("bad-config/erudan/erudan.conf"),
+        "[Catalogue]\nFolder=" + unmounted.toUtf8() + "\n");
 
     struct Case
     {
@@ -264,15 +269,20 @@ void CheckerAgreementTest::catalogueAndItsTests()
         QString dataHome;
         QString configHome; // empty: the suite's own, which names no folder
         QString checked;
+        QString unusable; // the folder the report names as unusable, if any
     };
     const QString nowhere = m_dir.filePath(QStringLiteral("nowhere"));
     for (const Case &c : {
              Case { { QStringLiteral("--catalogue"), m_dir.filePath(QStringLiteral("cat")) }, home,
-                 QString(), listPath },
-             Case { { QStringLiteral("--catalogue=") + listPath }, home, QString(), listPath },
+                 QString(), listPath, QString() },
+             Case { { QStringLiteral("--catalogue=") + listPath }, home, QString(), listPath,
+                 QString() },
 #ifndef Q_OS_WIN // where the default folder and the setting are not XDG ones
-             Case { { QStringLiteral("--catalogue") }, home, QString(), homeList },
-             Case { { QStringLiteral("--catalogue") }, nowhere, config, listPath },
+             Case { { QStringLiteral("--catalogue") }, home, QString(), homeList, QString() },
+             Case { { QStringLiteral("--catalogue") }, nowhere, config, listPath, QString() },
+             Case { { QStringLiteral("--catalogue") }, home, badConfig, homeList, unmounted },
+             Case { { QStringLiteral("--json"), QStringLiteral("--catalogue") }, home, badConfig,
+                 homeList, unmounted },
 #endif
          }) {
         QProcess process;
@@ -283,11 +293,33 @@ void CheckerAgreementTest::catalogueAndItsTests()
         process.setProcessEnvironment(env);
         process.start(Checker, c.arguments);
         QVERIFY2(process.waitForFinished(60000), qPrintable(process.errorString()));
-        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QByteArray out = process.readAllStandardOutput();
         QCOMPARE(process.exitCode(), 1);
-        QVERIFY2(out.contains(c.checked + QStringLiteral(": заметка: предметов 1, тестов 1")),
-            qPrintable(out));
-        QVERIFY2(out.contains(testPath + QStringLiteral(":5: предупреждение: ")), qPrintable(out));
+        if (c.arguments.first() == QLatin1String("--json")) {
+            const QJsonArray files
+                = QJsonDocument::fromJson(out)[QStringLiteral("files")].toArray();
+            QCOMPARE(files.size(), 2);
+            QCOMPARE(files.at(0)[QStringLiteral("file")].toString(), c.checked);
+            const QJsonArray findings = files.at(0)[QStringLiteral("findings")].toArray();
+            const auto unusable = std::find_if(findings.begin(), findings.end(), [](auto f) {
+                return f[QStringLiteral("code")] == QLatin1String("catalogue-folder-unusable");
+            });
+            QVERIFY(unusable != findings.end());
+            QCOMPARE((*unusable)[QStringLiteral("severity")].toString(), QStringLiteral("warning"));
+            continue;
+        }
+        const QString text = QString::fromUtf8(out);
+        QVERIFY2(text.contains(c.checked + QStringLiteral(": заметка: предметов 1, тестов 1")),
+            qPrintable(text));
+        QVERIFY2(
+            text.contains(testPath + QStringLiteral(":5: предупреждение: ")), qPrintable(text));
+        const QString unusable = c.checked + QStringLiteral(": предупреждение: папка «");
+        QCOMPARE(text.contains(unusable), !c.unusable.isEmpty());
+        if (!c.unusable.isEmpty()) {
+            QVERIFY2(text.contains(unusable + c.unusable + QStringLiteral("»")), qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("в папке «") + QFileInfo(homeList).path()),
+                qPrintable(text));
+        }
     }
 }
 

@@ -6,12 +6,12 @@
 #include "core/Twips.h"
 #include "platform/WindowSystem.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestMain.h"
 
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // A window manager answers within a moment; this bounds how long a step may wait for it.
@@ -29,7 +29,6 @@ private Q_SLOTS:
     void restoringGivesTheDesignSize();
 
 private:
-    QTemporaryDir m_data;
     GlobalModul m_state;
     ScriptedDialogs m_dialogs;
     frmGlobal *m_frame = nullptr;
@@ -40,8 +39,6 @@ void X11FrameTest::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     m_expectManager = qgetenv("ERUDAN_EXPECT_WM") == "1";
-    QVERIFY(m_data.isValid());
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path())); // the catalogue's default list
     m_frame = new frmGlobal(m_state, m_dialogs);
     m_frame->showAtStartUp();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame));
@@ -92,5 +89,5 @@ void X11FrameTest::restoringGivesTheDesignSize()
     QVERIFY(!m_frame->isMaximized());
 }
 
-QTEST_MAIN(X11FrameTest)
+ERUDAN_TEST_MAIN(X11FrameTest)
 #include "x11_frame.moc"

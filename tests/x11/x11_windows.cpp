@@ -11,6 +11,7 @@
 #include "support/Fixtures.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestMain.h"
 
 #include <QDeadlineTimer>
 #include <QLineEdit>
@@ -109,8 +110,6 @@ void X11WindowsTest::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY(m_dir.isValid());
-    // The catalogue's default list, in the test's own folder.
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
 }
 
 void X11WindowsTest::init()
@@ -279,5 +278,5 @@ void X11WindowsTest::aboutBoxNeverMinimised()
     shoot(box, QStringLiteral("about-after-minimise"));
 }
 
-QTEST_MAIN(X11WindowsTest)
+ERUDAN_TEST_MAIN(X11WindowsTest)
 #include "x11_windows.moc"
