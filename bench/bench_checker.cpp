@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
 
@@ -43,21 +42,14 @@ struct Fixture
     qint64 bytes = 0;
     Fixture()
     {
-        QFile png(QStringLiteral(ERUDAN_SOURCE_DIR "/examples/geometry_circle.png"));
-        const QByteArray picture = png.open(QIODevice::ReadOnly) ? png.readAll() : QByteArray();
-        auto write = [this](const QString &name, const QByteArray &content) {
-            QFile f(dir.filePath(name));
-            if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
-        };
+        const QByteArray picture
+            = Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/examples/geometry_circle.png"));
         for (int file = 1; file <= Files; ++file) {
             const QByteArray test = fiftyQuestions(file);
-            const QString name = QStringLiteral("t%1.tst").arg(file);
-            write(name, test);
+            paths << Fixtures::writeFile(dir, QStringLiteral("t%1.tst").arg(file), test);
             bytes += test.size();
-            paths << dir.filePath(name);
             for (int r = PictureEvery; r <= TestFile::MaxRows; r += PictureEvery)
-                write(QStringLiteral("t%1_%2.png").arg(file).arg(r), picture);
+                Fixtures::writeFile(dir, QStringLiteral("t%1_%2.png").arg(file).arg(r), picture);
         }
     }
 };
