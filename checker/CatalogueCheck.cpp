@@ -26,13 +26,6 @@ public:
     QString openFile(const QString &) override { return QString(); }
 };
 
-bool holdsInCodePage(const QString &text)
-{
-    bool lossy = false;
-    Cp1251::encode(text, &lossy);
-    return !lossy;
-}
-
 // One file named by two paths counts as one.
 QString sameFileKey(const QString &path)
 {
@@ -80,7 +73,7 @@ FileReport CatalogueCheck::check(const QString &path)
     const ListFile::FieldOffsets &at = list.fieldOffsets();
     for (int k = 1; k <= model.SubjectCount; ++k) {
         const QString &name = model.SubjectNames.at(k);
-        if (!holdsInCodePage(name)) {
+        if (!Cp1251::canEncode(name)) {
             add(Severity::Warning, "catalogue-not-cp1251", at.subjects.value(k, -1),
                 QStringLiteral("название предмета %1 «%2» содержит знаки, которых нет в "
                                "кодировке 1251")
@@ -106,7 +99,7 @@ FileReport CatalogueCheck::check(const QString &path)
                     .arg(model.TestNames.at(i)));
         }
         for (const QString *text : { &model.TestNames.at(i), &testPath }) {
-            if (!holdsInCodePage(*text)) {
+            if (!Cp1251::canEncode(*text)) {
                 add(Severity::Warning, "catalogue-not-cp1251", pathAt,
                     QStringLiteral("запись %1: «%2» содержит знаки, которых нет в кодировке 1251")
                         .arg(i)
