@@ -26,10 +26,11 @@ public:
     QString openFile(const QString &) override { return QString(); }
 };
 
-// One file named by two paths counts as one.
-QString sameFileKey(const QString &path)
+// One file named by two paths counts as one. One lookup serves all the records of a list, so
+// each folder the letter-case walk lists is read once.
+QString sameFileKey(Platform::DataPathLookup &lookup, const QString &path)
 {
-    const QString resolved = Platform::resolveDataPath(path);
+    const QString resolved = lookup.resolve(path);
     const QString canonical = QFileInfo(resolved).canonicalFilePath();
     return canonical.isEmpty() ? path : canonical;
 }
@@ -86,6 +87,7 @@ FileReport CatalogueCheck::check(const QString &path)
         }
     }
     QHash<QString, int> firstRecord;
+    Platform::DataPathLookup lookup;
     for (int i = 1; i <= model.testCount(); ++i) {
         const QString &testPath = model.TestPaths.at(i);
         const qint64 pathAt = at.paths.value(i, -1);
@@ -106,7 +108,7 @@ FileReport CatalogueCheck::check(const QString &path)
                         .arg(*text));
             }
         }
-        const QString key = sameFileKey(testPath);
+        const QString key = sameFileKey(lookup, testPath);
         const auto first = firstRecord.constFind(key);
         if (first != firstRecord.cend()) {
             add(Severity::Warning, "catalogue-path-twice", pathAt,
