@@ -9,7 +9,6 @@
 #include "core/GlobalModul.h"
 #include "platform/Platform.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -50,20 +49,18 @@ FileReport CatalogueCheck::check(const QString &path)
     ListFile list(model, state, dialogs);
     m_read = list.readFile(path);
 
-    QFile file(path);
-    const LineIndex lines(
-        QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    FileLines lines(path);
     auto add = [&](Severity severity, const char *code, qint64 offset, const QString &message) {
         Finding f;
         f.severity = severity;
         f.code = QString::fromLatin1(code);
-        f.line = offset < 0 ? 0 : lines.lineOf(offset);
+        f.line = lines.of(offset);
         f.message = message;
         report.findings.append(f);
     };
     for (const LoadFinding &found : list.findings()) {
         Finding f = describeLoadFinding(found, FileReport::Kind::Catalogue);
-        f.line = found.offset < 0 ? 0 : lines.lineOf(found.offset);
+        f.line = lines.of(found.offset);
         report.findings.append(f);
     }
     if (!m_read) {
