@@ -9,7 +9,6 @@
 #include "core/GlobalModul.h"
 #include "platform/Platform.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -26,17 +25,11 @@ public:
     QString openFile(const QString &) override { return QString(); }
 };
 
-bool holdsInCodePage(const QString &text)
+// One file named by two paths counts as one. One lookup serves all the records of a list, so
+// each folder the letter-case walk lists is read once.
+QString sameFileKey(Platform::DataPathLookup &lookup, const QString &path)
 {
-    bool lossy = false;
-    Cp1251::encode(text, &lossy);
-    return !lossy;
-}
-
-// One file named by two paths counts as one.
-QString sameFileKey(const QString &path)
-{
-    const QString resolved = Platform::resolveDataPath(path);
+    const QString resolved = lookup.resolve(path);
     const QString canonical = QFileInfo(resolved).canonicalFilePath();
     return canonical.isEmpty() ? path : canonical;
 }
@@ -56,20 +49,18 @@ FileReport CatalogueCheck::check(const QString &path)
     ListFile list(model, state, dialogs);
     m_read = list.readFile(path);
 
-    QFile file(path);
-    const LineIndex lines(
-        QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    FileLines lines(path);
     auto add = [&](Severity severity, const char *code, qint64 offset, const QString &message) {
         Finding f;
         f.severity = severity;
         f.code = QString::fromLatin1(code);
-        f.line = offset < 0 ? 0 : lines.lineOf(offset);
+        f.line = lines.of(offset);
         f.message = message;
         report.findings.append(f);
     };
     for (const LoadFinding &found : list.findings()) {
         Finding f = describeLoadFinding(found, FileReport::Kind::Catalogue);
-        f.line = found.offset < 0 ? 0 : lines.lineOf(found.offset);
+        f.line = lines.of(found.offset);
         report.findings.append(f);
     }
     if (!m_read) {
@@ -80,7 +71,7 @@ FileReport CatalogueCheck::check(const QString &path)
     const ListFile::FieldOffsets &at = list.fieldOffsets();
     for (int k = 1; k <= model.SubjectCount; ++k) {
         const QString &name = model.SubjectNames.at(k);
-        if (!holdsInCodePage(name)) {
+        if (!Cp1251::canEncode(name)) {
             add(Severity::Warning, "catalogue-not-cp1251", at.subjects.value(k, -1),
                 QStringLiteral("название предмета %1 «%2» содержит знаки, которых нет в "
                                "кодировке 1251")
@@ -93,6 +84,7 @@ FileReport CatalogueCheck::check(const QString &path)
         }
     }
     QHash<QString, int> firstRecord;
+    Platform::DataPathLookup lookup;
     for (int i = 1; i <= model.testCount(); ++i) {
         const QString &testPath = model.TestPaths.at(i);
         const qint64 pathAt = at.paths.value(i, -1);
@@ -106,14 +98,14 @@ FileReport CatalogueCheck::check(const QString &path)
                     .arg(model.TestNames.at(i)));
         }
         for (const QString *text : { &model.TestNames.at(i), &testPath }) {
-            if (!holdsInCodePage(*text)) {
+            if (!Cp1251::canEncode(*text)) {
                 add(Severity::Warning, "catalogue-not-cp1251", pathAt,
                     QStringLiteral("запись %1: «%2» содержит знаки, которых нет в кодировке 1251")
                         .arg(i)
                         .arg(*text));
             }
         }
-        const QString key = sameFileKey(testPath);
+        const QString key = sameFileKey(lookup, testPath);
         const auto first = firstRecord.constFind(key);
         if (first != firstRecord.cend()) {
             add(Severity::Warning, "catalogue-path-twice", pathAt,

@@ -1,5 +1,10 @@
 #include "checker/LineIndex.h"
 
+#include "platform/Platform.h"
+
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 
 LineIndex::LineIndex(const QByteArray &bytes)
@@ -23,4 +28,16 @@ int LineIndex::lineOf(qint64 offset) const
     const auto after
         = std::upper_bound(m_starts.cbegin(), m_starts.cend(), qMax<qint64>(0, offset));
     return int(after - m_starts.cbegin());
+}
+
+int FileLines::of(qint64 offset)
+{
+    if (offset < 0)
+        return 0;
+    if (!m_index) {
+        // The file the loader opened: the path as given, else as the loader looks for it.
+        QFile file(QFileInfo(m_path).isFile() ? m_path : Platform::resolveDataPath(m_path));
+        m_index.emplace(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    }
+    return m_index->lineOf(offset);
 }

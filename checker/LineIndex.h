@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
+
+#include <optional>
 
 // Turns byte offsets of a data file into 1-based line numbers. A line ends as the record
 // reader ends one: CR LF, a lone CR or a lone LF.
@@ -16,4 +19,21 @@ public:
 
 private:
     QList<qint64> m_starts; // offset of the first byte of each line
+};
+
+// Line numbers from offsets in a data file; the file is read again only when a finding needs a
+// line.
+class FileLines
+{
+public:
+    explicit FileLines(const QString &path)
+        : m_path(path)
+    { }
+
+    // 0 for an offset below 0 (a finding that names no field).
+    int of(qint64 offset);
+
+private:
+    QString m_path;
+    std::optional<LineIndex> m_index;
 };

@@ -5,7 +5,6 @@
 #include "checker/LoadFindingText.h"
 #include "core/RunState.h"
 #include "platform/FontSubstitutes.h"
-#include "platform/Platform.h"
 #include "runner/PictureFile.h"
 #include "runner/QuestionLayout.h"
 #include "runner/TestFile.h"
@@ -14,42 +13,16 @@
 #include <QFileInfo>
 
 #include <cmath>
-#include <optional>
 
 namespace {
 
 using Severity = Finding::Severity;
 
-// Line numbers from offsets; the file is read again only when a finding needs a line.
-class Lines
-{
-public:
-    explicit Lines(const QString &path)
-        : m_path(path)
-    { }
-
-    int of(qint64 offset)
-    {
-        if (offset < 0)
-            return 0;
-        if (!m_index) {
-            // The file the loader opened: the path as given, else as the loader looks for it.
-            QFile file(QFileInfo(m_path).isFile() ? m_path : Platform::resolveDataPath(m_path));
-            m_index.emplace(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
-        }
-        return m_index->lineOf(offset);
-    }
-
-private:
-    QString m_path;
-    std::optional<LineIndex> m_index;
-};
-
 // Filled by the checks below, each finding with its line.
 struct Collector
 {
     FileReport &report;
-    Lines &lines;
+    FileLines &lines;
 
     void add(
         Severity severity, const char *code, qint64 offset, int question, const QString &message)
@@ -275,7 +248,7 @@ FileReport TestFileCheck::check(const QString &path)
     FileReport report;
     report.path = path;
     report.kind = FileReport::Kind::Test;
-    Lines lines(path);
+    FileLines lines(path);
     Collector out { report, lines };
 
     RunState state;
