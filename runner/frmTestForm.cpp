@@ -256,6 +256,10 @@ void frmTestForm::installKeyPreview()
 
 bool frmTestForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // A maximised sub-window also watches the frame, where the keys of every other child end
+    // up when nothing takes them; only what was sent to this window itself is ours to act on.
+    if (!isOwnObject(watched))
+        return QMdiSubWindow::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress:
         return handleKeyPress(static_cast<QKeyEvent *>(event));
@@ -312,6 +316,13 @@ bool frmTestForm::handleKeyPress(QKeyEvent *event)
         return true;
     }
     return false;
+}
+
+bool frmTestForm::isOwnObject(const QObject *watched) const
+{
+    if (watched == this)
+        return true;
+    return watched->isWidgetType() && isAncestorOf(static_cast<const QWidget *>(watched));
 }
 
 bool frmTestForm::isOptionButton(const QWidget *widget) const

@@ -116,6 +116,8 @@ private:
     double dpiY() const;
 
     bool handleKeyPress(QKeyEvent *event);
+    // This window or one of its controls (not the frame, which a maximised child watches too).
+    bool isOwnObject(const QObject *watched) const;
     bool isOptionButton(const QWidget *widget) const;
     static int arrowStep(const QKeyEvent &event);
     void moveSelection(int step);
