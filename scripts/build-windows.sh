@@ -36,11 +36,23 @@ qt_version=${qt_version#*:}
 qt=${ERUDAN_QT_MINGW:-$cache/qt-$qt_version-mingw}
 stamp=$qt/erudan-qt-build.txt
 
-# Qt Base for Windows: Core, Gui, Widgets and Test with their platform and image-format
-# plugins; nothing the program does not use. The record of the build is written last, so that a
-# build cut short is never taken for a finished one.
+# Qt Base for Windows: Core, Gui, Widgets, Network (local sockets), Print Support and Test with
+# their platform and image-format plugins; nothing the programs do not use. The record of the
+# build is written last, so that a build cut short is never taken for a finished one.
 build_qt() {
-    if [ -f "$stamp" ]; then
+    local options=(-G Ninja -Wno-dev
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
+        -DCMAKE_INSTALL_PREFIX="$qt"
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake"
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+        -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF
+        -DFEATURE_xml=OFF -DFEATURE_tabletevent=OFF
+        -DFEATURE_zstd=OFF -DFEATURE_icu=OFF -DFEATURE_vulkan=OFF
+        -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
+        -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
+        -DFEATURE_system_freetype=OFF -DFEATURE_system_doubleconversion=OFF)
+    # A Qt built with other options (an older cache) is built again.
+    if [ -f "$stamp" ] && grep -qxF "options: ${options[*]}" "$stamp"; then
         step "Qt $qt_version for Windows: reused from $qt"
         cat "$stamp"
         return
@@ -75,17 +87,6 @@ EOF
     # Pitfalls of this source: it lacks wintab.h (no tablet events), and the Windows platform
     # plugin of 6.4.2 does not build with OpenGL off, so OpenGL stays on. Every third-party
     # library is Qt's own copy, so the package needs no DLL beyond Qt's and MinGW's.
-    local options=(-G Ninja -Wno-dev
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
-        -DCMAKE_INSTALL_PREFIX="$qt"
-        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake"
-        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
-        -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF
-        -DFEATURE_printsupport=OFF -DFEATURE_xml=OFF -DFEATURE_tabletevent=OFF
-        -DFEATURE_zstd=OFF -DFEATURE_icu=OFF -DFEATURE_vulkan=OFF
-        -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
-        -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
-        -DFEATURE_system_freetype=OFF -DFEATURE_system_doubleconversion=OFF)
     # A build cut short (by CI's time limit, say) goes on where it stopped, as long as it was
     # configured the same way; its time so far is added up in the record.
     local options_file=$qt_build/erudan-options.txt
@@ -117,6 +118,7 @@ EOF
         echo "Qt $qt_version ($qt_deb_version) for x86_64-w64-mingw32, built $(date -u '+%F %H:%M UTC')"
         echo "build time: ${seconds} s with $jobs jobs on $(nproc) cores"
         echo "installed size: $(du -sm "$qt" | cut -f1) MB"
+        echo "options: ${options[*]}"
     } >"$stamp.new"
     mv "$stamp.new" "$stamp"
     rm -rf "$qt_build"
