@@ -31,7 +31,7 @@ const char *const HelpText
 как написано. Пароль теста не выводится никогда.
 
 Код завершения: 0 — только заметки, 1 — есть предупреждения, 2 — есть ошибки,
-64 — неверная командная строка.
+64 — неверная командная строка, 74 — отчёт не удалось записать.
 )";
 
 Checker::Result usage(const QString &why)
@@ -153,13 +153,13 @@ Result run(const QStringList &arguments, InstalledFonts &fonts)
             f.severity = Finding::Severity::Error;
             f.code = QStringLiteral("catalogue-not-located");
             f.message = QStringLiteral("не удаётся определить, где программа хранит список тестов");
-            report.findings.append(f);
+            report.add(f);
             reports.append(report);
         } else {
             CatalogueCheck list;
             FileReport report = list.check(file.path);
             if (!file.unusableFolder.isEmpty()) {
-                report.findings.append(unusableFolder(file));
+                report.add(unusableFolder(file));
                 report.sort();
             }
             reports.append(report);

@@ -18,11 +18,10 @@ namespace {
 
 using Severity = Finding::Severity;
 
-// Filled by the checks below, each finding with its line.
+// Filled by the checks below, each finding with the offset of its field.
 struct Collector
 {
     FileReport &report;
-    FileLines &lines;
 
     void add(
         Severity severity, const char *code, qint64 offset, int question, const QString &message)
@@ -30,10 +29,10 @@ struct Collector
         Finding f;
         f.severity = severity;
         f.code = QString::fromLatin1(code);
-        f.line = lines.of(offset);
+        f.offset = offset;
         f.question = question;
         f.message = message;
-        report.findings.append(f);
+        report.add(f);
     }
 };
 
@@ -125,7 +124,9 @@ void checkPicture(const TestFile &test, int r, Collector &out)
             how << QStringLiteral("после замены \\ на /");
         if (picture.letterCase)
             how << QStringLiteral("без учёта регистра букв");
-        out.add(Severity::Warning,
+        // The program finds such a picture as surely as one named as it is on disk: every
+        // test from the editor on Windows names its pictures so.
+        out.add(Severity::Note,
             picture.letterCase ? "picture-found-ignoring-case" : "picture-found-by-backslash", at,
             r,
             prefix
@@ -248,8 +249,7 @@ FileReport TestFileCheck::check(const QString &path)
     FileReport report;
     report.path = path;
     report.kind = FileReport::Kind::Test;
-    FileLines lines(path);
-    Collector out { report, lines };
+    Collector out { report };
 
     RunState state;
     TestFile test;
@@ -257,10 +257,11 @@ FileReport TestFileCheck::check(const QString &path)
     m_loaded = result.ok;
     for (const LoadFinding &found : result.findings) {
         Finding f = describeLoadFinding(found, FileReport::Kind::Test);
-        f.line = lines.of(found.offset);
-        report.findings.append(f);
+        f.offset = found.offset;
+        report.add(f);
     }
     if (!result.ok) {
+        numberLines(report);
         report.sort();
         return report;
     }
@@ -290,6 +291,7 @@ FileReport TestFileCheck::check(const QString &path)
         }
     }
     notes(state, test, out);
+    numberLines(report);
     report.sort();
     return report;
 }
