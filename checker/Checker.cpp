@@ -61,7 +61,9 @@ CatalogueFile catalogueFile(const QString &given)
 {
     CatalogueFile file;
     if (given.isEmpty()) {
-        const Platform::CatalogueFolder folder = Platform::catalogueFolder();
+        // Where the program would open it, without making the folder it would make.
+        const Platform::CatalogueFolder folder
+            = Platform::catalogueFolder(Platform::MakeFolder::No);
         file.path = ListFile::listFileIn(folder.path);
         file.unusableFolder = folder.unusable;
         file.folderUsed = folder.path;

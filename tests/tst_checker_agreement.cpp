@@ -340,6 +340,21 @@ void CheckerAgreementTest::catalogueAndItsTests()
                 qPrintable(text));
         }
     }
+#ifndef Q_OS_WIN
+    // A user who never opened the catalogue: the list is missing, and no folder is made for it.
+    const QString fresh = m_dir.filePath(QStringLiteral("fresh"));
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), fresh);
+    process.setProcessEnvironment(env);
+    process.start(Checker, { QStringLiteral("--catalogue") });
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY2(process.readAllStandardOutput().startsWith(QByteArray(
+                 QFile::encodeName(fresh) + "/erudan/spisok.dat: ошибка: файл не найден\n")),
+        "the missing list");
+    QVERIFY(!QFileInfo::exists(fresh));
+#endif
 }
 
 void CheckerAgreementTest::jsonHasTheSameFindings()
