@@ -73,7 +73,8 @@ Child run(const QStringList &arguments)
     const QByteArray out = QFile::encodeName(Scratch::path(QStringLiteral("report.txt")));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(
+        &actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     Child child;
     QElapsedTimer timer;
@@ -106,7 +107,8 @@ QList<Input> inputs(const QString &folder, bool write)
 {
     QList<Input> all;
     const QDir hostile(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile"));
-    for (const QString &name : hostile.entryList({ QStringLiteral("*.tst"), QStringLiteral("*.dat") })) {
+    for (const QString &name :
+        hostile.entryList({ QStringLiteral("*.tst"), QStringLiteral("*.dat") })) {
         all.append({ name, hostile.filePath(name), name.endsWith(QLatin1String(".dat")) });
     }
     const QString sparse = folder + QStringLiteral("/sparse.tst");
@@ -176,8 +178,8 @@ int main(int argc, char **argv)
     const QString self = QCoreApplication::applicationFilePath();
     if (run({ self, QString::fromLatin1(MakeInputs), Scratch::path() }).status != 0)
         qFatal("cannot write the inputs");
-    const QString checker = qEnvironmentVariable(
-        "ERUDAN_CHECKER", QStringLiteral(ERUDAN_BINARY_DIR "/erudan-check"));
+    const QString checker
+        = qEnvironmentVariable("ERUDAN_CHECKER", QStringLiteral(ERUDAN_BINARY_DIR "/erudan-check"));
     std::printf("%-58s %10s | %-22s | %-34s | %s\n", "input", "bytes", "loader: ms, peak MB",
         "checker: ms, peak MB, report bytes", "memory ratio");
     double worst = 0;
@@ -191,9 +193,8 @@ int main(int argc, char **argv)
         const double ratio = check.peakMb / loader.peakMb;
         worst = qMax(worst, ratio);
         std::printf("%-58s %10lld | %8.1f %8.1f     | %8.1f %8.1f %12lld | %.2f%s\n",
-            qPrintable(input.name), static_cast<long long>(QFileInfo(input.path).size()),
-            loader.ms, loader.peakMb, check.ms, check.peakMb,
-            static_cast<long long>(check.outBytes), ratio,
+            qPrintable(input.name), static_cast<long long>(QFileInfo(input.path).size()), loader.ms,
+            loader.peakMb, check.ms, check.peakMb, static_cast<long long>(check.outBytes), ratio,
             check.status > 2 ? qPrintable(QStringLiteral(" (exit %1)").arg(check.status)) : "");
     }
     std::printf("largest ratio of the checker's peak memory to the loader's: %.2f\n", worst);
