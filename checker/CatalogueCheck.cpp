@@ -61,7 +61,7 @@ FileReport CatalogueCheck::check(const QString &path)
         report.add(f);
     }
     if (!m_read) {
-        numberLines(report);
+        numberLines(report, path);
         report.sort();
         return report;
     }
@@ -121,7 +121,7 @@ FileReport CatalogueCheck::check(const QString &path)
     }
     add(Severity::Note, "catalogue-contents", -1,
         QStringLiteral("предметов %1, тестов %2").arg(model.SubjectCount).arg(model.testCount()));
-    numberLines(report);
+    numberLines(report, path);
     report.sort();
     return report;
 }

@@ -1,6 +1,7 @@
 #include "checker/Checker.h"
 
 #include "catalogue/ListFile.h"
+#include "checker/ByteName.h"
 #include "checker/CatalogueCheck.h"
 #include "checker/Report.h"
 #include "checker/TestFileCheck.h"
@@ -93,17 +94,19 @@ Finding unusableFolder(const CatalogueFile &file)
 
 namespace Checker {
 
-Result run(const QStringList &arguments, InstalledFonts &fonts)
+Result run(const QStringList &arguments, InstalledFonts &fonts, const QList<QByteArray> &bytes)
 {
     bool json = false;
     bool catalogue = false;
     QString cataloguePath;
     QStringList files;
+    QList<QByteArray> fileBytes; // each file's name as the system passed it, where known
     bool optionsEnded = false;
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments.at(i);
         if (optionsEnded || !a.startsWith(QLatin1Char('-')) || a == QLatin1String("-")) {
             files.append(a);
+            fileBytes.append(bytes.size() == arguments.size() ? bytes.at(i) : QByteArray());
         } else if (a == QLatin1String("--")) {
             optionsEnded = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -169,8 +172,18 @@ Result run(const QStringList &arguments, InstalledFonts &fonts)
                 checkTest(test);
         }
     }
-    for (const QString &file : files)
-        checkTest(file);
+    ByteNames byteNames;
+    for (qsizetype k = 0; k < files.size(); ++k) {
+        if (!ByteNames::needed(fileBytes.at(k))) {
+            checkTest(files.at(k));
+            continue;
+        }
+        const ByteName name = byteNames.resolve(fileBytes.at(k));
+        if (!checked.contains(name.shown)) {
+            checked.insert(name.shown);
+            reports.append(tests.check(name));
+        }
+    }
 
     Result r;
     r.out = json ? Report::json(reports) : Report::text(reports);

@@ -46,7 +46,7 @@ int LineCounter::lineOf(qint64 offset)
     return m_line;
 }
 
-void numberLines(FileReport &report)
+void numberLines(FileReport &report, const QString &path)
 {
     QList<Finding *> placed;
     for (Finding &f : report.findings) {
@@ -57,7 +57,6 @@ void numberLines(FileReport &report)
         return;
     std::stable_sort(placed.begin(), placed.end(),
         [](const Finding *a, const Finding *b) { return a->offset < b->offset; });
-    const QString &path = report.path;
     QFile file(QFileInfo(path).isFile() ? path : Platform::resolveDataPath(path));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return;

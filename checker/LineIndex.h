@@ -32,6 +32,6 @@ private:
     bool m_afterCr = false; // the byte before m_pos is a CR, counted only once the next is seen
 };
 
-// Numbers the lines of the report's findings from their offsets, reading the file as the loader
-// opened it (the path as given, else as the loader looks for it).
-void numberLines(FileReport &report);
+// Numbers the lines of the report's findings from their offsets, reading the file at path as the
+// loader opened it (the path as given, else as the loader looks for it).
+void numberLines(FileReport &report, const QString &path);

@@ -246,8 +246,14 @@ TestFileCheck::TestFileCheck(InstalledFonts &fonts)
 
 FileReport TestFileCheck::check(const QString &path)
 {
+    return check(ByteName { path, path, TestFile::directoryOf(path) });
+}
+
+FileReport TestFileCheck::check(const ByteName &name)
+{
+    const QString &path = name.open;
     FileReport report;
-    report.path = path;
+    report.path = name.shown;
     report.kind = FileReport::Kind::Test;
     Collector out { report };
 
@@ -261,11 +267,13 @@ FileReport TestFileCheck::check(const QString &path)
         report.add(f);
     }
     if (!result.ok) {
-        numberLines(report);
+        numberLines(report, path);
         report.sort();
         return report;
     }
 
+    if (!name.folder.isEmpty())
+        test.TestDir = name.folder;
     const int rows = state[RunState::QuestionCount].toIndex();
     const int ask = state[RunState::AskCount].toIndex();
     const qint64 askAt = test.fieldOffsets().header[RunState::AskCount];
@@ -291,7 +299,7 @@ FileReport TestFileCheck::check(const QString &path)
         }
     }
     notes(state, test, out);
-    numberLines(report);
+    numberLines(report, path);
     report.sort();
     return report;
 }

@@ -15,6 +15,12 @@
 
 int main(int argc, char *argv[])
 {
+#ifndef Q_OS_WIN
+    // The names as the system gave them: a file name need not be text in its encoding.
+    QList<QByteArray> bytes;
+    for (int i = 1; i < argc; ++i)
+        bytes.append(QByteArray(argv[i]));
+#endif
     QCoreApplication app(argc, argv);
 #ifdef Q_OS_WIN
     // The report is UTF-8 text with the same bytes everywhere: no "\r" before each "\n".
@@ -28,7 +34,11 @@ int main(int argc, char *argv[])
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     FontconfigFonts fonts;
+#ifdef Q_OS_WIN
     const Checker::Result result = Checker::run(arguments, fonts);
+#else
+    const Checker::Result result = Checker::run(arguments, fonts, bytes);
+#endif
     // A report that did not reach its reader must not pass for one that did: a full disk, or a
     // standard output closed, is an error of its own.
     errno = 0;

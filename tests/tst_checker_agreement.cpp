@@ -20,7 +20,10 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace CheckerFixtures;
@@ -114,6 +117,7 @@ private Q_SLOTS:
     void boundedOnHostileInputs();
     void textCannotForgeLines();
     void unwrittenReportIsAnError();
+    void nameThatIsNoText();
 
 private:
     QTemporaryDir m_dir;
@@ -603,6 +607,57 @@ void CheckerAgreementTest::unwrittenReportIsAnError()
     QVERIFY(closed.waitForFinished(60000));
     QCOMPARE(closed.exitCode(), 74);
     QCOMPARE(closed.readAllStandardError().count('\n'), 1);
+#endif
+}
+
+// A test in a folder, both named by bytes that are no UTF-8 (a name copied from an old system),
+// with a picture beside it: found, its picture too, and named with those bytes escaped.
+void CheckerAgreementTest::nameThatIsNoText()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("names that are no text are made and reached through Linux's /proc");
+#else
+    Fixtures::Test test;
+    test.questions = { Fixtures::Question(), Fixtures::Question() };
+    test.questions[1].kind = 1;
+    test.questions[1].picture = QStringLiteral("рис.png");
+    test.questions[1].pictureWidth = 1500;
+    test.questions[1].pictureHeight = 1000;
+    const QByteArray folder = QFile::encodeName(m_dir.path()) + "/\xcf\xf0";
+    const QByteArray file = folder + "/\xf2\xe5\xf1\xf2.tst"; // "Пр/тест.tst" in code page 1251
+    QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+    const QByteArray picturePath = folder + "/" + QFile::encodeName(QStringLiteral("рис.png"));
+    // Qt cannot name these files to remove them with the scratch folder.
+    const auto removed = qScopeGuard([&] {
+        ::unlink(file.constData());
+        ::unlink(picturePath.constData());
+        ::rmdir(folder.constData());
+    });
+    const QByteArray bytes = Fixtures::testFile(test);
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+    const QByteArray picture
+        = Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile/tiny.png"));
+    const int pfd = ::open(picturePath.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    QVERIFY(pfd >= 0);
+    QCOMPARE(::write(pfd, picture.constData(), size_t(picture.size())), ssize_t(picture.size()));
+    ::close(pfd);
+
+    // QProcess passes its arguments as text: the shell makes the bytes.
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"),
+        { QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf \"$1\")\""), Checker,
+            m_dir.path() + QStringLiteral("/\\317\\360/\\362\\345\\361\\362.tst") });
+    QVERIFY(process.waitForFinished(60000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY2(
+        out.endsWith(m_dir.path()
+            + QStringLiteral("/\\xcf\\xf0/\\xf2\\xe5\\xf1\\xf2.tst: 0 ошибок, 0 предупреждений, 4 "
+                             "заметки\n")),
+        qPrintable(out));
 #endif
 }
 
