@@ -15,9 +15,10 @@
 
 int main(int argc, char *argv[])
 {
-#ifndef Q_OS_WIN
-    // The names as the system gave them: a file name need not be text in its encoding.
+    // The names as the system gave them: a file name need not be text in its encoding. Windows
+    // gives the arguments as text.
     QList<QByteArray> bytes;
+#ifndef Q_OS_WIN
     for (int i = 1; i < argc; ++i)
         bytes.append(QByteArray(argv[i]));
 #endif
@@ -34,11 +35,7 @@ int main(int argc, char *argv[])
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     FontconfigFonts fonts;
-#ifdef Q_OS_WIN
-    const Checker::Result result = Checker::run(arguments, fonts);
-#else
     const Checker::Result result = Checker::run(arguments, fonts, bytes);
-#endif
     // A report that did not reach its reader must not pass for one that did: a full disk, or a
     // standard output closed, is an error of its own.
     errno = 0;
