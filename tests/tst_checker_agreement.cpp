@@ -488,17 +488,16 @@ void CheckerAgreementTest::windowsPictureNamesAreClean()
     const QString out = QString::fromUtf8(run.out);
     QCOMPARE(run.status, 0);
 #ifdef Q_OS_WIN // where such a name is found as written
-    const int notes = 4;
+    const QString notes = QStringLiteral("4 заметки");
 #else
-    const int notes = 4 + 5;
+    const QString notes = QStringLiteral("9 заметок"); // 4 and one for each picture
     QVERIFY2(
         out.contains(path
             + QStringLiteral(":4: заметка: вопрос 2, рисунок «Рисунки\\Geometry_square.bmp» "
                              "найден только после замены \\ на / и без учёта регистра букв: ")),
         qPrintable(out));
 #endif
-    QVERIFY2(out.endsWith(
-                 path + QStringLiteral(": 0 ошибок, 0 предупреждений, %1 заметок\n").arg(notes)),
+    QVERIFY2(out.endsWith(path + QStringLiteral(": 0 ошибок, 0 предупреждений, %1\n").arg(notes)),
         qPrintable(out));
 }
 
@@ -648,8 +647,8 @@ void CheckerAgreementTest::nameThatIsNoText()
     // QProcess passes its arguments as text: the shell makes the bytes.
     QProcess process;
     process.start(QStringLiteral("/bin/sh"),
-        { QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$(printf \"$1\")\""), Checker,
-            m_dir.path() + QStringLiteral("/\\317\\360/\\362\\345\\361\\362.tst") });
+        { QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$1$(printf \"$2\")\""), Checker,
+            m_dir.path(), QStringLiteral("/\\317\\360/\\362\\345\\361\\362.tst") });
     QVERIFY(process.waitForFinished(60000));
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     QCOMPARE(process.exitCode(), 0);
