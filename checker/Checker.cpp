@@ -99,14 +99,16 @@ Result run(const QStringList &arguments, InstalledFonts &fonts, const QList<QByt
     bool json = false;
     bool catalogue = false;
     QString cataloguePath;
+    QByteArray catalogueBytes; // the path as the system passed it, where known
     QStringList files;
     QList<QByteArray> fileBytes; // each file's name as the system passed it, where known
     bool optionsEnded = false;
+    const bool bytesKnown = bytes.size() == arguments.size();
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments.at(i);
         if (optionsEnded || !a.startsWith(QLatin1Char('-')) || a == QLatin1String("-")) {
             files.append(a);
-            fileBytes.append(bytes.size() == arguments.size() ? bytes.at(i) : QByteArray());
+            fileBytes.append(bytesKnown ? bytes.at(i) : QByteArray());
         } else if (a == QLatin1String("--")) {
             optionsEnded = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -126,11 +128,15 @@ Result run(const QStringList &arguments, InstalledFonts &fonts, const QList<QByt
             catalogue = true;
             if (a.startsWith(QLatin1String("--catalogue="))) {
                 cataloguePath = a.mid(int(qstrlen("--catalogue=")));
+                if (bytesKnown)
+                    catalogueBytes = bytes.at(i).mid(int(qstrlen("--catalogue=")));
                 if (cataloguePath.isEmpty())
                     return usage(QStringLiteral("после --catalogue= нет пути"));
             } else if (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1Char('-'))
                 && !endsInTst(arguments.at(i + 1))) {
                 cataloguePath = arguments.at(++i);
+                if (bytesKnown)
+                    catalogueBytes = bytes.at(i);
             }
         } else {
             return usage(QStringLiteral("неизвестный параметр «%1»").arg(a));
@@ -148,6 +154,14 @@ Result run(const QStringList &arguments, InstalledFonts &fonts, const QList<QByt
         checked.insert(path);
         reports.append(tests.check(path));
     };
+    ByteNames byteNames;
+    // A list, or its folder, named by bytes that are no text: reached by those bytes, and named
+    // with them in the report.
+    ByteName catalogueName;
+    if (ByteNames::needed(catalogueBytes)) {
+        catalogueName = byteNames.resolve(catalogueBytes);
+        cataloguePath = catalogueName.open;
+    }
     if (catalogue) {
         const CatalogueFile file = catalogueFile(cataloguePath);
         if (file.path.isEmpty()) {
@@ -163,6 +177,8 @@ Result run(const QStringList &arguments, InstalledFonts &fonts, const QList<QByt
         } else {
             CatalogueCheck list;
             FileReport report = list.check(file.path);
+            if (!catalogueName.open.isEmpty() && report.path.startsWith(catalogueName.open))
+                report.path.replace(0, catalogueName.open.size(), catalogueName.shown);
             if (!file.unusableFolder.isEmpty()) {
                 report.add(unusableFolder(file));
                 report.sort();
@@ -172,7 +188,6 @@ Result run(const QStringList &arguments, InstalledFonts &fonts, const QList<QByt
                 checkTest(test);
         }
     }
-    ByteNames byteNames;
     for (qsizetype k = 0; k < files.size(); ++k) {
         if (!ByteNames::needed(fileBytes.at(k))) {
             checkTest(files.at(k));

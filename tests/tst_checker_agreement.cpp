@@ -609,8 +609,9 @@ void CheckerAgreementTest::unwrittenReportIsAnError()
 #endif
 }
 
-// A test in a folder, both named by bytes that are no UTF-8 (a name copied from an old system),
-// with a picture beside it: found, its picture too, and named with those bytes escaped.
+// A test and a list in a folder, named by bytes that are no UTF-8 (names copied from an old
+// system), with a picture beside the test: found, the picture too, and named with those bytes
+// escaped.
 void CheckerAgreementTest::nameThatIsNoText()
 {
 #ifndef Q_OS_LINUX
@@ -624,39 +625,49 @@ void CheckerAgreementTest::nameThatIsNoText()
     test.questions[1].pictureHeight = 1000;
     const QByteArray folder = QFile::encodeName(m_dir.path()) + "/\xcf\xf0";
     const QByteArray file = folder + "/\xf2\xe5\xf1\xf2.tst"; // "Пр/тест.tst" in code page 1251
+    const QByteArray picture = folder + "/" + QFile::encodeName(QStringLiteral("рис.png"));
+    const QByteArray list = folder + "/spisok.dat";
     QVERIFY(::mkdir(folder.constData(), 0700) == 0);
-    const QByteArray picturePath = folder + "/" + QFile::encodeName(QStringLiteral("рис.png"));
     // Qt cannot name these files to remove them with the scratch folder.
     const auto removed = qScopeGuard([&] {
-        ::unlink(file.constData());
-        ::unlink(picturePath.constData());
+        for (const QByteArray &path : { file, picture, list })
+            ::unlink(path.constData());
         ::rmdir(folder.constData());
     });
-    const QByteArray bytes = Fixtures::testFile(test);
-    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    QVERIFY(fd >= 0);
-    QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
-    ::close(fd);
-    const QByteArray picture
-        = Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile/tiny.png"));
-    const int pfd = ::open(picturePath.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    QVERIFY(pfd >= 0);
-    QCOMPARE(::write(pfd, picture.constData(), size_t(picture.size())), ssize_t(picture.size()));
-    ::close(pfd);
+    auto write = [](const QByteArray &path, const QByteArray &bytes) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        const bool written
+            = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        return ::close(fd) == 0 && written;
+    };
+    QVERIFY(write(file, Fixtures::testFile(test)));
+    QVERIFY(write(picture,
+        Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile/tiny.png"))));
+    QVERIFY(write(list, Fixtures::cp1251(QStringLiteral("1\r\n\"Алгебра\"\r\n0\r\n"))));
 
     // QProcess passes its arguments as text: the shell makes the bytes.
-    QProcess process;
-    process.start(QStringLiteral("/bin/sh"),
-        { QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$1$(printf \"$2\")\""), Checker,
-            m_dir.path(), QStringLiteral("/\\317\\360/\\362\\345\\361\\362.tst") });
-    QVERIFY(process.waitForFinished(60000));
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    QCOMPARE(process.exitCode(), 0);
+    auto check = [&](const QString &option, const QString &octal) {
+        QProcess process;
+        process.start(QStringLiteral("/bin/sh"),
+            { QStringLiteral("-c"), QStringLiteral("exec \"$0\" $1 \"$2$(printf \"$3\")\""),
+                Checker, option, m_dir.path(), octal });
+        process.waitForFinished(60000);
+        return std::pair { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()) };
+    };
+    const QString shownFolder = m_dir.path() + QStringLiteral("/\\xcf\\xf0");
+    const auto [status, out]
+        = check(QString(), QStringLiteral("/\\317\\360/\\362\\345\\361\\362.tst"));
+    QCOMPARE(status, 0);
     QVERIFY2(
-        out.endsWith(m_dir.path()
-            + QStringLiteral("/\\xcf\\xf0/\\xf2\\xe5\\xf1\\xf2.tst: 0 ошибок, 0 предупреждений, 4 "
-                             "заметки\n")),
+        out.endsWith(shownFolder
+            + QStringLiteral("/\\xf2\\xe5\\xf1\\xf2.tst: 0 ошибок, 0 предупреждений, 4 заметки\n")),
         qPrintable(out));
+    const auto [listStatus, listOut]
+        = check(QStringLiteral("--catalogue"), QStringLiteral("/\\317\\360"));
+    QCOMPARE(listStatus, 0);
+    QVERIFY2(listOut.endsWith(shownFolder
+                 + QStringLiteral("/spisok.dat: 0 ошибок, 0 предупреждений, 2 заметки\n")),
+        qPrintable(listOut));
 #endif
 }
 
