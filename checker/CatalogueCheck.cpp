@@ -26,12 +26,10 @@ public:
 };
 
 // One file named by two paths counts as one. One lookup serves all the records of a list, so
-// each folder the letter-case walk lists is read once.
-QString sameFileKey(Platform::DataPathLookup &lookup, const QString &path)
+// each folder the letter-case walk lists is read once. Empty for a file that is not there.
+QString canonicalOf(Platform::DataPathLookup &lookup, const QString &path)
 {
-    const QString resolved = lookup.resolve(path);
-    const QString canonical = QFileInfo(resolved).canonicalFilePath();
-    return canonical.isEmpty() ? path : canonical;
+    return QFileInfo(lookup.resolve(path)).canonicalFilePath();
 }
 
 } // namespace
@@ -49,21 +47,21 @@ FileReport CatalogueCheck::check(const QString &path)
     ListFile list(model, state, dialogs);
     m_read = list.readFile(path);
 
-    FileLines lines(path);
     auto add = [&](Severity severity, const char *code, qint64 offset, const QString &message) {
         Finding f;
         f.severity = severity;
         f.code = QString::fromLatin1(code);
-        f.line = lines.of(offset);
+        f.offset = offset;
         f.message = message;
-        report.findings.append(f);
+        report.add(f);
     };
     for (const LoadFinding &found : list.findings()) {
         Finding f = describeLoadFinding(found, FileReport::Kind::Catalogue);
-        f.line = lines.of(found.offset);
-        report.findings.append(f);
+        f.offset = found.offset;
+        report.add(f);
     }
     if (!m_read) {
+        numberLines(report, path);
         report.sort();
         return report;
     }
@@ -105,7 +103,8 @@ FileReport CatalogueCheck::check(const QString &path)
                         .arg(*text));
             }
         }
-        const QString key = sameFileKey(lookup, testPath);
+        const QString canonical = canonicalOf(lookup, testPath);
+        const QString key = canonical.isEmpty() ? testPath : canonical;
         const auto first = firstRecord.constFind(key);
         if (first != firstRecord.cend()) {
             add(Severity::Warning, "catalogue-path-twice", pathAt,
@@ -116,10 +115,13 @@ FileReport CatalogueCheck::check(const QString &path)
             continue;
         }
         firstRecord.insert(key, i);
-        m_testPaths.append(testPath);
+        // A missing test is the list's own finding; checking it would only say so again.
+        if (!canonical.isEmpty())
+            m_testPaths.append(testPath);
     }
     add(Severity::Note, "catalogue-contents", -1,
         QStringLiteral("предметов %1, тестов %2").arg(model.SubjectCount).arg(model.testCount()));
+    numberLines(report, path);
     report.sort();
     return report;
 }

@@ -1,6 +1,7 @@
 #include "checker/Checker.h"
 
 #include "catalogue/ListFile.h"
+#include "checker/ByteName.h"
 #include "checker/CatalogueCheck.h"
 #include "checker/Report.h"
 #include "checker/TestFileCheck.h"
@@ -31,7 +32,7 @@ const char *const HelpText
 как написано. Пароль теста не выводится никогда.
 
 Код завершения: 0 — только заметки, 1 — есть предупреждения, 2 — есть ошибки,
-64 — неверная командная строка.
+64 — неверная командная строка, 74 — отчёт не удалось записать.
 )";
 
 Checker::Result usage(const QString &why)
@@ -61,7 +62,9 @@ CatalogueFile catalogueFile(const QString &given)
 {
     CatalogueFile file;
     if (given.isEmpty()) {
-        const Platform::CatalogueFolder folder = Platform::catalogueFolder();
+        // Where the program would open it, without making the folder it would make.
+        const Platform::CatalogueFolder folder
+            = Platform::catalogueFolder(Platform::MakeFolder::No);
         file.path = ListFile::listFileIn(folder.path);
         file.unusableFolder = folder.unusable;
         file.folderUsed = folder.path;
@@ -91,17 +94,21 @@ Finding unusableFolder(const CatalogueFile &file)
 
 namespace Checker {
 
-Result run(const QStringList &arguments, InstalledFonts &fonts)
+Result run(const QStringList &arguments, InstalledFonts &fonts, const QList<QByteArray> &bytes)
 {
     bool json = false;
     bool catalogue = false;
     QString cataloguePath;
+    QByteArray catalogueBytes; // the path as the system passed it, where known
     QStringList files;
+    QList<QByteArray> fileBytes; // each file's name as the system passed it, where known
     bool optionsEnded = false;
+    const bool bytesKnown = bytes.size() == arguments.size();
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments.at(i);
         if (optionsEnded || !a.startsWith(QLatin1Char('-')) || a == QLatin1String("-")) {
             files.append(a);
+            fileBytes.append(bytesKnown ? bytes.at(i) : QByteArray());
         } else if (a == QLatin1String("--")) {
             optionsEnded = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
@@ -121,11 +128,15 @@ Result run(const QStringList &arguments, InstalledFonts &fonts)
             catalogue = true;
             if (a.startsWith(QLatin1String("--catalogue="))) {
                 cataloguePath = a.mid(int(qstrlen("--catalogue=")));
+                if (bytesKnown)
+                    catalogueBytes = bytes.at(i).mid(int(qstrlen("--catalogue=")));
                 if (cataloguePath.isEmpty())
                     return usage(QStringLiteral("после --catalogue= нет пути"));
             } else if (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1Char('-'))
                 && !endsInTst(arguments.at(i + 1))) {
                 cataloguePath = arguments.at(++i);
+                if (bytesKnown)
+                    catalogueBytes = bytes.at(i);
             }
         } else {
             return usage(QStringLiteral("неизвестный параметр «%1»").arg(a));
@@ -143,6 +154,14 @@ Result run(const QStringList &arguments, InstalledFonts &fonts)
         checked.insert(path);
         reports.append(tests.check(path));
     };
+    ByteNames byteNames;
+    // A list, or its folder, named by bytes that are no text: reached by those bytes, and named
+    // with them in the report.
+    ByteName catalogueName;
+    if (ByteNames::needed(catalogueBytes)) {
+        catalogueName = byteNames.resolve(catalogueBytes);
+        cataloguePath = catalogueName.open;
+    }
     if (catalogue) {
         const CatalogueFile file = catalogueFile(cataloguePath);
         if (file.path.isEmpty()) {
@@ -153,13 +172,15 @@ Result run(const QStringList &arguments, InstalledFonts &fonts)
             f.severity = Finding::Severity::Error;
             f.code = QStringLiteral("catalogue-not-located");
             f.message = QStringLiteral("не удаётся определить, где программа хранит список тестов");
-            report.findings.append(f);
+            report.add(f);
             reports.append(report);
         } else {
             CatalogueCheck list;
             FileReport report = list.check(file.path);
+            if (!catalogueName.open.isEmpty() && report.path.startsWith(catalogueName.open))
+                report.path.replace(0, catalogueName.open.size(), catalogueName.shown);
             if (!file.unusableFolder.isEmpty()) {
-                report.findings.append(unusableFolder(file));
+                report.add(unusableFolder(file));
                 report.sort();
             }
             reports.append(report);
@@ -167,8 +188,17 @@ Result run(const QStringList &arguments, InstalledFonts &fonts)
                 checkTest(test);
         }
     }
-    for (const QString &file : files)
-        checkTest(file);
+    for (qsizetype k = 0; k < files.size(); ++k) {
+        if (!ByteNames::needed(fileBytes.at(k))) {
+            checkTest(files.at(k));
+            continue;
+        }
+        const ByteName name = byteNames.resolve(fileBytes.at(k));
+        if (!checked.contains(name.shown)) {
+            checked.insert(name.shown);
+            reports.append(tests.check(name));
+        }
+    }
 
     Result r;
     r.out = json ? Report::json(reports) : Report::text(reports);

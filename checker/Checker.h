@@ -15,6 +15,8 @@ namespace Checker {
 
 // Exit status of a command line the checker cannot follow.
 constexpr int UsageError = 64;
+// Exit status when the report could not be written (EX_IOERR).
+constexpr int WriteError = 74;
 
 struct Result
 {
@@ -23,7 +25,9 @@ struct Result
     int status = 0;
 };
 
-// arguments without the program's name.
-Result run(const QStringList &arguments, InstalledFonts &fonts);
+// arguments without the program's name; bytes, where given, the same arguments as the system
+// passed them, so that a file whose name is no text in the system's encoding is found too.
+Result run(
+    const QStringList &arguments, InstalledFonts &fonts, const QList<QByteArray> &bytes = {});
 
 } // namespace Checker

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -12,6 +13,9 @@ struct Finding
 
     Severity severity = Severity::Note;
     QString code; // stable, for scripts: "right-answer-hidden"
+    // Where the field starts in the file, in bytes; -1 where no field applies. The line is
+    // numbered from it once all the findings of the file are in.
+    qint64 offset = -1;
     int line = 0; // 1-based line where the field starts; 0 where no field applies
     int question = 0; // question row, 0 where none applies
     QString message; // Russian, for people
@@ -22,12 +26,31 @@ struct FileReport
 {
     enum class Kind { Test, Catalogue };
 
+    // Findings of one code kept per file; the rest are only counted, so that a hostile file
+    // cannot make the report grow with it.
+    static constexpr int ShownPerCode = 100;
+
+    // The findings of one code beyond the ones shown.
+    struct Omitted
+    {
+        QString code;
+        Finding::Severity severity = Finding::Severity::Note;
+        int count = 0;
+    };
+
     QString path;
     Kind kind = Kind::Test;
     QList<Finding> findings;
+    QList<Omitted> omitted; // in the order their codes first came
 
+    // Keeps the finding, or counts it once ShownPerCode of its code are kept.
+    void add(const Finding &finding);
+    // Shown and omitted alike.
     int count(Finding::Severity severity) const;
     Finding::Severity worst() const;
     // In the order of the file: findings by line, those without a line after them, notes last.
     void sort();
+
+private:
+    QHash<QString, int> m_perCode;
 };

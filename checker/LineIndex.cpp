@@ -7,37 +7,60 @@
 
 #include <algorithm>
 
-LineIndex::LineIndex(const QByteArray &bytes)
+namespace {
+
+constexpr qint64 PieceSize = 64 * 1024;
+
+} // namespace
+
+int LineCounter::peek()
 {
-    m_starts.append(0);
-    const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = bytes.at(i);
-        if (c == '\r') {
-            if (i + 1 < size && bytes.at(i + 1) == '\n')
-                ++i;
-            m_starts.append(i + 1);
-        } else if (c == '\n') {
-            m_starts.append(i + 1);
+    const qint64 at = m_pos - m_pieceAt;
+    if (at < m_piece.size())
+        return static_cast<unsigned char>(m_piece.at(at));
+    m_pieceAt += m_piece.size();
+    m_piece = m_data.read(PieceSize);
+    return m_piece.isEmpty() ? -1 : static_cast<unsigned char>(m_piece.at(0));
+}
+
+int LineCounter::lineOf(qint64 offset)
+{
+    while (m_pos < offset && peek() >= 0) {
+        const char *data = m_piece.constData();
+        const qint64 end = qMin<qint64>(m_piece.size(), offset - m_pieceAt);
+        for (qint64 i = m_pos - m_pieceAt; i < end; ++i) {
+            const char c = data[i];
+            // A CR before anything but an LF ended a line by itself.
+            if (m_afterCr && c != '\n')
+                ++m_line;
+            m_afterCr = c == '\r';
+            if (c == '\n')
+                ++m_line;
         }
+        m_pos = m_pieceAt + end;
     }
+    // A CR just before the offset (or before the end of the data) ended a line unless an LF
+    // follows it.
+    if (m_afterCr && peek() != '\n')
+        return m_line + 1;
+    return m_line;
 }
 
-int LineIndex::lineOf(qint64 offset) const
+void numberLines(FileReport &report, const QString &path)
 {
-    const auto after
-        = std::upper_bound(m_starts.cbegin(), m_starts.cend(), qMax<qint64>(0, offset));
-    return int(after - m_starts.cbegin());
-}
-
-int FileLines::of(qint64 offset)
-{
-    if (offset < 0)
-        return 0;
-    if (!m_index) {
-        // The file the loader opened: the path as given, else as the loader looks for it.
-        QFile file(QFileInfo(m_path).isFile() ? m_path : Platform::resolveDataPath(m_path));
-        m_index.emplace(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+    QList<Finding *> placed;
+    for (Finding &f : report.findings) {
+        if (f.offset >= 0)
+            placed.append(&f);
     }
-    return m_index->lineOf(offset);
+    if (placed.isEmpty())
+        return;
+    std::stable_sort(placed.begin(), placed.end(),
+        [](const Finding *a, const Finding *b) { return a->offset < b->offset; });
+    QFile file(QFileInfo(path).isFile() ? path : Platform::resolveDataPath(path));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return;
+    LineCounter lines(file);
+    for (Finding *f : placed)
+        f->line = lines.lineOf(f->offset);
 }

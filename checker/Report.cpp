@@ -35,6 +35,42 @@ QLatin1String severityCode(Finding::Severity severity)
     return QLatin1String("note");
 }
 
+// Texts from the files (titles, answers, paths) with every control character and line separator
+// shown as an escape, so that none can end a line of the report, forge one or steer the terminal.
+QString escaped(const QString &text)
+{
+    auto plain = [](QChar c) {
+        return c.category() != QChar::Other_Control && c.category() != QChar::Separator_Line
+            && c.category() != QChar::Separator_Paragraph;
+    };
+    if (std::all_of(text.cbegin(), text.cend(), plain))
+        return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (QChar c : text) {
+        if (plain(c)) {
+            out += c;
+            continue;
+        }
+        switch (c.unicode()) {
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        default:
+            out += c.unicode() < 0x100
+                ? QStringLiteral("\\x%1").arg(uint(c.unicode()), 2, 16, QLatin1Char('0'))
+                : QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
+        }
+    }
+    return out;
+}
+
 // "1 ошибка", "3 ошибки", "5 ошибок".
 QString counted(int n, const char *one, const char *few, const char *many)
 {
@@ -48,13 +84,46 @@ QString counted(int n, const char *one, const char *few, const char *many)
     return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(word);
 }
 
+QString severityCount(Finding::Severity severity, int n)
+{
+    switch (severity) {
+    case Finding::Severity::Error:
+        return counted(n, "ошибка", "ошибки", "ошибок");
+    case Finding::Severity::Warning:
+        return counted(n, "предупреждение", "предупреждения", "предупреждений");
+    case Finding::Severity::Note:
+        break;
+    }
+    return counted(n, "заметка", "заметки", "заметок");
+}
+
 } // namespace
+
+void FileReport::add(const Finding &finding)
+{
+    int &kept = m_perCode[finding.code];
+    if (kept < ShownPerCode) {
+        ++kept;
+        findings.append(finding);
+        return;
+    }
+    for (Omitted &o : omitted) {
+        if (o.code == finding.code) {
+            ++o.count;
+            o.severity = qMax(o.severity, finding.severity);
+            return;
+        }
+    }
+    omitted.append({ finding.code, finding.severity, 1 });
+}
 
 int FileReport::count(Finding::Severity severity) const
 {
     int n = 0;
     for (const Finding &f : findings)
         n += f.severity == severity ? 1 : 0;
+    for (const Omitted &o : omitted)
+        n += o.severity == severity ? o.count : 0;
     return n;
 }
 
@@ -63,6 +132,8 @@ Finding::Severity FileReport::worst() const
     Finding::Severity worst = Finding::Severity::Note;
     for (const Finding &f : findings)
         worst = qMax(worst, f.severity);
+    for (const Omitted &o : omitted)
+        worst = qMax(worst, o.severity);
     return worst;
 }
 
@@ -81,25 +152,33 @@ namespace Report {
 
 QByteArray text(const QList<FileReport> &files)
 {
-    QString out;
+    QByteArray out;
     for (const FileReport &file : files) {
+        const QString path = escaped(file.path);
+        QString lines;
         for (const Finding &f : file.findings) {
-            out += file.path;
+            lines += path;
             if (f.line > 0)
-                out += QLatin1Char(':') + QString::number(f.line);
-            out += QStringLiteral(": ") + severityWord(f.severity) + QStringLiteral(": ")
-                + f.message + QLatin1Char('\n');
+                lines += QLatin1Char(':') + QString::number(f.line);
+            lines += QStringLiteral(": ") + severityWord(f.severity) + QStringLiteral(": ")
+                + escaped(f.message) + QLatin1Char('\n');
         }
-        out += file.path + QStringLiteral(": ")
-            + counted(file.count(Finding::Severity::Error), "ошибка", "ошибки", "ошибок")
+        for (const FileReport::Omitted &o : file.omitted) {
+            lines += path + QStringLiteral(": ещё ") + severityCount(o.severity, o.count)
+                + QStringLiteral(" вида ") + o.code
+                + QStringLiteral(" (показаны первые %1)").arg(FileReport::ShownPerCode)
+                + QLatin1Char('\n');
+        }
+        lines += path + QStringLiteral(": ")
+            + severityCount(Finding::Severity::Error, file.count(Finding::Severity::Error))
             + QStringLiteral(", ")
-            + counted(file.count(Finding::Severity::Warning), "предупреждение", "предупреждения",
-                "предупреждений")
+            + severityCount(Finding::Severity::Warning, file.count(Finding::Severity::Warning))
             + QStringLiteral(", ")
-            + counted(file.count(Finding::Severity::Note), "заметка", "заметки", "заметок")
+            + severityCount(Finding::Severity::Note, file.count(Finding::Severity::Note))
             + QLatin1Char('\n');
+        out += lines.toUtf8();
     }
-    return out.toUtf8();
+    return out;
 }
 
 QByteArray json(const QList<FileReport> &files)
@@ -127,6 +206,13 @@ QByteArray json(const QList<FileReport> &files)
         o.insert(QStringLiteral("warnings"), file.count(Finding::Severity::Warning));
         o.insert(QStringLiteral("notes"), file.count(Finding::Severity::Note));
         o.insert(QStringLiteral("findings"), findings);
+        QJsonArray omitted;
+        for (const FileReport::Omitted &m : file.omitted) {
+            omitted.append(QJsonObject { { QStringLiteral("code"), m.code },
+                { QStringLiteral("severity"), severityCode(m.severity) },
+                { QStringLiteral("count"), m.count } });
+        }
+        o.insert(QStringLiteral("omitted"), omitted);
         fileArray.append(o);
     }
     QJsonObject root;

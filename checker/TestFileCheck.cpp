@@ -18,11 +18,10 @@ namespace {
 
 using Severity = Finding::Severity;
 
-// Filled by the checks below, each finding with its line.
+// Filled by the checks below, each finding with the offset of its field.
 struct Collector
 {
     FileReport &report;
-    FileLines &lines;
 
     void add(
         Severity severity, const char *code, qint64 offset, int question, const QString &message)
@@ -30,10 +29,10 @@ struct Collector
         Finding f;
         f.severity = severity;
         f.code = QString::fromLatin1(code);
-        f.line = lines.of(offset);
+        f.offset = offset;
         f.question = question;
         f.message = message;
-        report.findings.append(f);
+        report.add(f);
     }
 };
 
@@ -125,7 +124,9 @@ void checkPicture(const TestFile &test, int r, Collector &out)
             how << QStringLiteral("после замены \\ на /");
         if (picture.letterCase)
             how << QStringLiteral("без учёта регистра букв");
-        out.add(Severity::Warning,
+        // The program finds such a picture as surely as one named as it is on disk: every
+        // test from the editor on Windows names its pictures so.
+        out.add(Severity::Note,
             picture.letterCase ? "picture-found-ignoring-case" : "picture-found-by-backslash", at,
             r,
             prefix
@@ -245,11 +246,16 @@ TestFileCheck::TestFileCheck(InstalledFonts &fonts)
 
 FileReport TestFileCheck::check(const QString &path)
 {
+    return check(ByteName { path, path, TestFile::directoryOf(path) });
+}
+
+FileReport TestFileCheck::check(const ByteName &name)
+{
+    const QString &path = name.open;
     FileReport report;
-    report.path = path;
+    report.path = name.shown;
     report.kind = FileReport::Kind::Test;
-    FileLines lines(path);
-    Collector out { report, lines };
+    Collector out { report };
 
     RunState state;
     TestFile test;
@@ -257,14 +263,17 @@ FileReport TestFileCheck::check(const QString &path)
     m_loaded = result.ok;
     for (const LoadFinding &found : result.findings) {
         Finding f = describeLoadFinding(found, FileReport::Kind::Test);
-        f.line = lines.of(found.offset);
-        report.findings.append(f);
+        f.offset = found.offset;
+        report.add(f);
     }
     if (!result.ok) {
+        numberLines(report, path);
         report.sort();
         return report;
     }
 
+    if (!name.folder.isEmpty())
+        test.TestDir = name.folder;
     const int rows = state[RunState::QuestionCount].toIndex();
     const int ask = state[RunState::AskCount].toIndex();
     const qint64 askAt = test.fieldOffsets().header[RunState::AskCount];
@@ -290,6 +299,7 @@ FileReport TestFileCheck::check(const QString &path)
         }
     }
     notes(state, test, out);
+    numberLines(report, path);
     report.sort();
     return report;
 }

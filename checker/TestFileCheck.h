@@ -1,5 +1,6 @@
 #pragma once
 
+#include "checker/ByteName.h"
 #include "checker/Finding.h"
 
 #include <QSizeF>
@@ -20,6 +21,8 @@ public:
     explicit TestFileCheck(InstalledFonts &fonts);
 
     FileReport check(const QString &path);
+    // A file named by bytes that are no text: opened and shown as name says.
+    FileReport check(const ByteName &name);
     // Whether the program loads the file last checked.
     bool loaded() const { return m_loaded; }
 

@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <fcntl.h>
@@ -13,6 +15,13 @@
 
 int main(int argc, char *argv[])
 {
+    // The names as the system gave them: a file name need not be text in its encoding. Windows
+    // gives the arguments as text.
+    QList<QByteArray> bytes;
+#ifndef Q_OS_WIN
+    for (int i = 1; i < argc; ++i)
+        bytes.append(QByteArray(argv[i]));
+#endif
     QCoreApplication app(argc, argv);
 #ifdef Q_OS_WIN
     // The report is UTF-8 text with the same bytes everywhere: no "\r" before each "\n".
@@ -26,8 +35,19 @@ int main(int argc, char *argv[])
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     FontconfigFonts fonts;
-    const Checker::Result result = Checker::run(arguments, fonts);
-    std::fwrite(result.out.constData(), 1, size_t(result.out.size()), stdout);
+    const Checker::Result result = Checker::run(arguments, fonts, bytes);
+    // A report that did not reach its reader must not pass for one that did: a full disk, or a
+    // standard output closed, is an error of its own.
+    errno = 0;
+    const bool written = std::fwrite(result.out.constData(), 1, size_t(result.out.size()), stdout)
+            == size_t(result.out.size())
+        && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const int writeError = errno;
     std::fwrite(result.err.constData(), 1, size_t(result.err.size()), stderr);
+    if (!written) {
+        std::fprintf(stderr, "erudan-check: отчёт не записан: %s\n",
+            writeError != 0 ? std::strerror(writeError) : "ошибка записи");
+        return Checker::WriteError;
+    }
     return result.status;
 }

@@ -16,7 +16,7 @@ QString configuredCatalogueFolder()
     return settings.value(QStringLiteral("Catalogue/Folder")).toString().trimmed();
 }
 
-CatalogueFolder catalogueFolder()
+CatalogueFolder catalogueFolder(MakeFolder make)
 {
     CatalogueFolder result;
     const QString configured = configuredCatalogueFolder();
@@ -33,7 +33,7 @@ CatalogueFolder catalogueFolder()
         }
         result.unusable = configured;
     }
-    result.path = windowsDirectory();
+    result.path = windowsDirectory(make);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Platform.h"
+
 #include <QString>
 
 // Where the catalogue file lives. By default in windowsDirectory(); a classroom can name one
@@ -24,7 +26,7 @@ QString configuredCatalogueFolder();
 
 // The configured folder when it exists and can be read, else windowsDirectory(). The
 // configured folder is never created: a share that is not mounted must not be replaced by an
-// empty local folder of the same name.
-CatalogueFolder catalogueFolder();
+// empty local folder of the same name. make: whether the default folder may be created.
+CatalogueFolder catalogueFolder(MakeFolder make = MakeFolder::Yes);
 
 } // namespace Platform

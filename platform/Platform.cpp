@@ -19,9 +19,10 @@
 
 namespace Platform {
 
-QString windowsDirectory()
+QString windowsDirectory(MakeFolder make)
 {
 #ifdef Q_OS_WIN
+    Q_UNUSED(make);
     char buffer[MAX_PATH + 1] = {};
     const UINT n = GetWindowsDirectoryA(buffer, MAX_PATH);
     if (n == 0 || n > MAX_PATH)
@@ -32,7 +33,7 @@ QString windowsDirectory()
     if (base.isEmpty())
         return QString();
     const QString dir = base + QStringLiteral("/erudan");
-    if (!QDir().mkpath(dir))
+    if (make == MakeFolder::Yes && !QDir().mkpath(dir))
         return QString();
     return dir;
 #endif

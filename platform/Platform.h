@@ -14,9 +14,14 @@ namespace Platform {
 // The longest path the system opens.
 constexpr qsizetype MaxPathLength = Paths::MaxLength;
 
+// Whether windowsDirectory() may create the folder: the program does, the checker (which changes
+// nothing on disk) only looks.
+enum class MakeFolder { Yes, No };
+
 // Windows: GetWindowsDirectoryA. Elsewhere: the folder "erudan" under the user's data location
-// ($XDG_DATA_HOME or ~/.local/share), created when missing. Empty when it cannot be determined.
-QString windowsDirectory();
+// ($XDG_DATA_HOME or ~/.local/share), created when missing unless make is No. Empty when it
+// cannot be determined.
+QString windowsDirectory(MakeFolder make = MakeFolder::Yes);
 
 // The separator placed between windowsDirectory() and a file name.
 QChar pathSeparator();

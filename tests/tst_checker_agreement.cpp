@@ -19,6 +19,13 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using namespace CheckerFixtures;
 
 namespace {
@@ -32,9 +39,20 @@ struct Run
     QByteArray err;
 };
 
-Run runChecker(const QStringList &arguments)
+// addressSpace: a limit of the checker's address space in bytes, 0 for none.
+Run runChecker(const QStringList &arguments, qint64 addressSpace = 0)
 {
     QProcess process;
+#ifdef Q_OS_UNIX
+    if (addressSpace > 0) {
+        process.setChildProcessModifier([addressSpace] {
+            const rlimit limit { rlim_t(addressSpace), rlim_t(addressSpace) };
+            setrlimit(RLIMIT_AS, &limit);
+        });
+    }
+#else
+    Q_UNUSED(addressSpace);
+#endif
     process.start(Checker, arguments);
     Run run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
@@ -95,6 +113,11 @@ private Q_SLOTS:
     void catalogueAndItsTests();
     void jsonHasTheSameFindings();
     void passwordNeverShown();
+    void windowsPictureNamesAreClean();
+    void boundedOnHostileInputs();
+    void textCannotForgeLines();
+    void unwrittenReportIsAnError();
+    void nameThatIsNoText();
 
 private:
     QTemporaryDir m_dir;
@@ -321,6 +344,21 @@ void CheckerAgreementTest::catalogueAndItsTests()
                 qPrintable(text));
         }
     }
+#ifndef Q_OS_WIN
+    // A user who never opened the catalogue: the list is missing, and no folder is made for it.
+    const QString fresh = m_dir.filePath(QStringLiteral("fresh"));
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), fresh);
+    process.setProcessEnvironment(env);
+    process.start(Checker, { QStringLiteral("--catalogue") });
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY2(process.readAllStandardOutput().startsWith(QByteArray(
+                 QFile::encodeName(fresh) + "/erudan/spisok.dat: ошибка: файл не найден\n")),
+        "the missing list");
+    QVERIFY(!QFileInfo::exists(fresh));
+#endif
 }
 
 void CheckerAgreementTest::jsonHasTheSameFindings()
@@ -429,6 +467,208 @@ void CheckerAgreementTest::passwordNeverShown()
         }
     }
     QCOMPARE(statuses, (QSet<int> { 0, 1, 2 }));
+}
+
+// The sample test as the editor on Windows leaves it: its pictures in a folder of their own,
+// named with backslashes and in other letter case than on disk. The program shows every picture,
+// so the checker only notes how each was found.
+void CheckerAgreementTest::windowsPictureNamesAreClean()
+{
+    const QDir examples(QStringLiteral(ERUDAN_SOURCE_DIR "/examples"));
+    QByteArray test = Fixtures::readAll(examples.filePath(QStringLiteral("geometry.tst")));
+    const QByteArray folder = Fixtures::cp1251(QStringLiteral("Рисунки"));
+    QCOMPARE(test.count("\"geometry_"), 5);
+    test.replace("\"geometry_", QByteArray("\"" + folder + "\\Geometry_"));
+    const QString path = Fixtures::writeFile(m_dir, QStringLiteral("old/geometry.tst"), test);
+    for (const QString &name : examples.entryList({ QStringLiteral("geometry_*") })) {
+        Fixtures::writeFile(m_dir, QStringLiteral("old/рисунки/") + name,
+            Fixtures::readAll(examples.filePath(name)));
+    }
+    const Run run = runChecker({ path });
+    const QString out = QString::fromUtf8(run.out);
+    QCOMPARE(run.status, 0);
+#ifdef Q_OS_WIN // where such a name is found as written
+    const QString notes = QStringLiteral("4 заметки");
+#else
+    const QString notes = QStringLiteral("9 заметок"); // 4 and one for each picture
+    QVERIFY2(
+        out.contains(path
+            + QStringLiteral(":4: заметка: вопрос 2, рисунок «Рисунки\\Geometry_square.bmp» "
+                             "найден только после замены \\ на / и без учёта регистра букв: ")),
+        qPrintable(out));
+#endif
+    QVERIFY2(out.endsWith(path + QStringLiteral(": 0 ошибок, 0 предупреждений, %1\n").arg(notes)),
+        qPrintable(out));
+}
+
+// Under a limit of 150 MB of address space (the loader needs less than 15 MB of memory for
+// either): a 3 GB sparse test file, which the loader refuses after its first megabyte, and a list
+// of 32767 records of missing tests, each found once, the first 100 shown.
+void CheckerAgreementTest::boundedOnHostileInputs()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the address space is limited with setrlimit");
+#else
+    constexpr qint64 Limit = 150'000'000;
+    const QString sparse = m_dir.filePath(QStringLiteral("sparse.tst"));
+    {
+        QFile f(sparse);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(qint64(3) << 30));
+    }
+    const Run big = runChecker({ sparse }, Limit);
+    QCOMPARE(big.status, 2);
+    QCOMPARE(QString::fromUtf8(big.out),
+        sparse + QStringLiteral(":1: ошибка: название теста: поле длиннее 1048576 символов\n")
+            + sparse + QStringLiteral(": 1 ошибка, 0 предупреждений, 0 заметок\n"));
+
+    const QString list = Fixtures::writeFile(
+        m_dir, QStringLiteral("hostile/spisok.dat"), missingTestsList(32767, 8, 40));
+    const Run text = runChecker({ QStringLiteral("--catalogue=") + list }, Limit);
+    QCOMPARE(text.status, 1);
+    const QStringList lines = QString::fromUtf8(text.out).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 100 + 3 + 1);
+    QCOMPARE(lines.at(0),
+        list + QStringLiteral(":5: предупреждение: запись 1: файл теста «/nowhere/")
+            + QString(18, QLatin1Char('p'))
+            + QStringLiteral("/00000000.tst» не найден или не читается; программа предупредит об "
+                             "этом при каждом открытии списка"));
+    QCOMPARE(lines.mid(100),
+        (QStringList { list + QStringLiteral(": заметка: предметов 1, тестов 32767"),
+            list
+                + QStringLiteral(": ещё 32667 предупреждений вида catalogue-test-missing (показаны "
+                                 "первые 100)"),
+            list + QStringLiteral(": 0 ошибок, 32767 предупреждений, 1 заметка"), QString() }));
+
+    const Run json
+        = runChecker({ QStringLiteral("--json"), QStringLiteral("--catalogue=") + list }, Limit);
+    QCOMPARE(json.status, 1);
+    const QJsonArray files = QJsonDocument::fromJson(json.out)[QStringLiteral("files")].toArray();
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files.at(0)[QStringLiteral("warnings")].toInt(), 32767);
+    QCOMPARE(files.at(0)[QStringLiteral("findings")].toArray().size(), 101);
+    const QJsonArray omitted = files.at(0)[QStringLiteral("omitted")].toArray();
+    QCOMPARE(omitted.size(), 1);
+    QCOMPARE(
+        omitted.at(0)[QStringLiteral("code")].toString(), QStringLiteral("catalogue-test-missing"));
+    QCOMPARE(omitted.at(0)[QStringLiteral("count")].toInt(), 32667);
+#endif
+}
+
+// A title that carries a line end, a forged finding and a terminal's control sequence, in a file
+// whose name has a line end of its own: every control character shows as an escape, so the
+// report has its two lines per finding and no more.
+void CheckerAgreementTest::textCannotForgeLines()
+{
+    Fixtures::Test test;
+    test.title = QStringLiteral("Тест\r\nfile.tst:1: ошибка: подделка\x1b[2K\t\x7f");
+    test.questions = { Fixtures::Question(), Fixtures::Question() };
+#ifdef Q_OS_WIN // where no file name holds a line end
+    const QString name = QStringLiteral("forged.tst");
+    const QString shown = m_dir.filePath(name);
+#else
+    const QString name = QStringLiteral("forged\n.tst");
+    const QString shown = m_dir.filePath(QStringLiteral("forged\\n.tst"));
+#endif
+    const QString path = Fixtures::writeFile(m_dir, name, Fixtures::testFile(test));
+    const Run run = runChecker({ path });
+    QCOMPARE(run.status, 0);
+    const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 4 + 1 + 1);
+    QCOMPARE(lines.at(0),
+        shown
+            + QStringLiteral(": заметка: название «Тест\\r\\nfile.tst:1: ошибка: подделка\\x1b[2K"
+                             "\\t\\x7f»"));
+    QCOMPARE(lines.at(4), shown + QStringLiteral(": 0 ошибок, 0 предупреждений, 4 заметки"));
+}
+
+// Standard output on a full disk, or closed: exit status 74 and one line on standard error.
+void CheckerAgreementTest::unwrittenReportIsAnError()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("/dev/full and a closed standard output are Unix matters");
+#else
+    Fixtures::Test test;
+    test.questions = { Fixtures::Question(), Fixtures::Question() };
+    const QString path
+        = Fixtures::writeFile(m_dir, QStringLiteral("full.tst"), Fixtures::testFile(test));
+    QProcess full;
+    full.setStandardOutputFile(QStringLiteral("/dev/full"));
+    full.start(Checker, { path });
+    QVERIFY(full.waitForFinished(60000));
+    QCOMPARE(full.exitCode(), 74);
+    const QByteArray fullErr = full.readAllStandardError();
+    QCOMPARE(fullErr.count('\n'), 1);
+    QVERIFY2(fullErr.startsWith("erudan-check: отчёт не записан: "), fullErr.constData());
+
+    QProcess closed;
+    closed.start(QStringLiteral("/bin/sh"),
+        { QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$1\" >&-"), Checker, path });
+    QVERIFY(closed.waitForFinished(60000));
+    QCOMPARE(closed.exitCode(), 74);
+    QCOMPARE(closed.readAllStandardError().count('\n'), 1);
+#endif
+}
+
+// A test and a list in a folder, named by bytes that are no UTF-8 (names copied from an old
+// system), with a picture beside the test: found, the picture too, and named with those bytes
+// escaped.
+void CheckerAgreementTest::nameThatIsNoText()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("names that are no text are made and reached through Linux's /proc");
+#else
+    Fixtures::Test test;
+    test.questions = { Fixtures::Question(), Fixtures::Question() };
+    test.questions[1].kind = 1;
+    test.questions[1].picture = QStringLiteral("рис.png");
+    test.questions[1].pictureWidth = 1500;
+    test.questions[1].pictureHeight = 1000;
+    const QByteArray folder = QFile::encodeName(m_dir.path()) + "/\xcf\xf0";
+    const QByteArray file = folder + "/\xf2\xe5\xf1\xf2.tst"; // "Пр/тест.tst" in code page 1251
+    const QByteArray picture = folder + "/" + QFile::encodeName(QStringLiteral("рис.png"));
+    const QByteArray list = folder + "/spisok.dat";
+    QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+    // Qt cannot name these files to remove them with the scratch folder.
+    const auto removed = qScopeGuard([&] {
+        for (const QByteArray &path : { file, picture, list })
+            ::unlink(path.constData());
+        ::rmdir(folder.constData());
+    });
+    auto write = [](const QByteArray &path, const QByteArray &bytes) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        const bool written
+            = fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        return ::close(fd) == 0 && written;
+    };
+    QVERIFY(write(file, Fixtures::testFile(test)));
+    QVERIFY(write(picture,
+        Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile/tiny.png"))));
+    QVERIFY(write(list, Fixtures::cp1251(QStringLiteral("1\r\n\"Алгебра\"\r\n0\r\n"))));
+
+    // QProcess passes its arguments as text: the shell makes the bytes.
+    auto check = [&](const QString &option, const QString &octal) {
+        QProcess process;
+        process.start(QStringLiteral("/bin/sh"),
+            { QStringLiteral("-c"), QStringLiteral("exec \"$0\" $1 \"$2$(printf \"$3\")\""),
+                Checker, option, m_dir.path(), octal });
+        process.waitForFinished(60000);
+        return std::pair { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()) };
+    };
+    const QString shownFolder = m_dir.path() + QStringLiteral("/\\xcf\\xf0");
+    const auto [status, out]
+        = check(QString(), QStringLiteral("/\\317\\360/\\362\\345\\361\\362.tst"));
+    QCOMPARE(status, 0);
+    QVERIFY2(
+        out.endsWith(shownFolder
+            + QStringLiteral("/\\xf2\\xe5\\xf1\\xf2.tst: 0 ошибок, 0 предупреждений, 4 заметки\n")),
+        qPrintable(out));
+    const auto [listStatus, listOut]
+        = check(QStringLiteral("--catalogue"), QStringLiteral("/\\317\\360"));
+    QCOMPARE(listStatus, 0);
+    QVERIFY2(listOut.endsWith(shownFolder
+                 + QStringLiteral("/spisok.dat: 0 ошибок, 0 предупреждений, 2 заметки\n")),
+        qPrintable(listOut));
+#endif
 }
 
 ERUDAN_TEST_GUILESS_MAIN(CheckerAgreementTest)

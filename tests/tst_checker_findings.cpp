@@ -9,6 +9,7 @@
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFontDatabase>
 #include <QStandardPaths>
@@ -196,7 +197,8 @@ void CheckerFindingsTest::testFile_data()
 
     // Pictures, each in a folder of its own.
     auto picture = [&](const char *name, const QString &stored, const QString &onDisk,
-                       const QByteArray &content, const char *code, double width = 1500) {
+                       const QByteArray &content, const char *code, double width = 1500,
+                       Finding::Severity severity = Finding::Severity::Warning) {
         Fixtures::Test test = baseTest();
         Fixtures::Question &q = test.questions[1];
         q.kind = 1;
@@ -212,7 +214,8 @@ void CheckerFindingsTest::testFile_data()
         const int line = QByteArray(code) == "picture-larger-than-frame"
             ? paramLine(Rows, 2, T::PictureHeight)
             : textLine(2, 6);
-        QTest::newRow(name) << path << W << QString::fromLatin1(code) << line << 2 << QStringList();
+        QTest::newRow(name) << path << severity << QString::fromLatin1(code) << line << 2
+                            << QStringList();
     };
     const QByteArray png
         = Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile/tiny.png"));
@@ -220,10 +223,12 @@ void CheckerFindingsTest::testFile_data()
     picture("picture missing", QStringLiteral("рис.png"), QString(), {}, "picture-missing");
     picture("no picture name", QString(), QString(), {}, "picture-missing");
 #ifndef Q_OS_WIN // where such a name is found as it is written
+    // Found as the program finds it: a note, not a warning.
     picture("picture found ignoring case", QStringLiteral("РИС.PNG"), QStringLiteral("рис.png"),
-        png, "picture-found-ignoring-case");
+        png, "picture-found-ignoring-case", 1500, Finding::Severity::Note);
     picture("picture found by backslash", QStringLiteral("рисунки\\рис.png"),
-        QStringLiteral("рисунки/рис.png"), png, "picture-found-by-backslash");
+        QStringLiteral("рисунки/рис.png"), png, "picture-found-by-backslash", 1500,
+        Finding::Severity::Note);
 #endif
     picture("picture not an image", QStringLiteral("рис.png"), QStringLiteral("рис.png"),
         "это не рисунок\r\n", "picture-not-image");
@@ -392,6 +397,12 @@ void CheckerFindingsTest::lineIndex_data()
     QTest::newRow("lone LF") << QByteArray("a\nb\nc") << 4 << 3;
     QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << 3 << 3;
     QTest::newRow("end after a final line end") << QByteArray("a\r\n") << 3 << 2;
+    QTest::newRow("end after a final lone CR") << QByteArray("a\r") << 2 << 2;
+    // The data is read in pieces of 64 KiB: a line end across two of them is still one.
+    const QByteArray piece(64 * 1024 - 1, 'a');
+    QTest::newRow("CR LF across pieces") << piece + "\r\nb" << 65537 << 2;
+    QTest::newRow("lone CR at the end of a piece") << piece + "\rb" << 65536 << 2;
+    QTest::newRow("far into the data") << QByteArray("a\n").repeated(100000) << 150001 << 75001;
 }
 
 void CheckerFindingsTest::lineIndex()
@@ -399,7 +410,16 @@ void CheckerFindingsTest::lineIndex()
     QFETCH(QByteArray, bytes);
     QFETCH(int, offset);
     QFETCH(int, line);
-    QCOMPARE(LineIndex(bytes).lineOf(offset), line);
+    QBuffer fresh(&bytes);
+    QVERIFY(fresh.open(QIODevice::ReadOnly));
+    QCOMPARE(LineCounter(fresh).lineOf(offset), line);
+    // Asked after every offset before it, as the findings of a file are numbered.
+    QBuffer data(&bytes);
+    QVERIFY(data.open(QIODevice::ReadOnly));
+    LineCounter lines(data);
+    for (int before = 0; before < offset; before += 1 + before / 2)
+        lines.lineOf(before);
+    QCOMPARE(lines.lineOf(offset), line);
 }
 
 // The font check asks fontconfig; Qt draws with what fontconfig has. Both must see the same.

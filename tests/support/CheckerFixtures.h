@@ -3,6 +3,7 @@
 #include "checker/Finding.h"
 #include "checker/InstalledFonts.h"
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 
@@ -39,6 +40,22 @@ inline int paramLine(int rows, int row, int column)
 inline bool hasError(const FileReport &report)
 {
     return report.count(Finding::Severity::Error) > 0;
+}
+
+// A list of one subject and `records` records of the same title, each naming a test file of its
+// own that is not there: `titleLength` and `pathLength` characters long (the longest a list
+// holds are 1024 and 4096, which make 32767 records 168 MB).
+inline QByteArray missingTestsList(int records, qsizetype titleLength, qsizetype pathLength)
+{
+    QByteArray list = "1\r\n\"Subject\"\r\n" + QByteArray::number(records) + "\r\n";
+    const QByteArray title = '"' + QByteArray(titleLength, 't') + "\"\r\n";
+    const QByteArray folder = "/nowhere/" + QByteArray(pathLength - 22, 'p') + '/';
+    list.reserve(list.size() + records * (title.size() + pathLength + 8));
+    for (int i = 0; i < records; ++i) {
+        list += title + '"' + folder + QByteArray::number(i).rightJustified(8, '0')
+            + ".tst\"\r\n0\r\n";
+    }
+    return list;
 }
 
 } // namespace CheckerFixtures
