@@ -300,6 +300,8 @@ answer_run() {
         sleep 0.1
     done
     find_window result '^Результат ответа:'
+    # Keys close it only from its second second on: the Enter of the last question does not.
+    sleep 1.2
 }
 
 step_run_test() {
