@@ -6,6 +6,7 @@
 #include "core/Cp1251.h"
 #include "core/GlobalModul.h"
 #include "platform/FontSubstitutes.h"
+#include "platform/KioskFocus.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -58,6 +59,7 @@ int runErudan(int argc, char *argv[])
     installFontSubstitutions();
 
     QApplication::setWindowIcon(appIcon());
+    const KioskFocus kioskFocus; // the keyboard to the active window where no window manager does
     QtDialogServices dialogs;
     frmGlobal frame(globalModul(), dialogs);
     frame.setEndProgram([&instance] {
