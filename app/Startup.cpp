@@ -8,6 +8,7 @@
 #include "platform/FontSubstitutes.h"
 #include "platform/KioskFocus.h"
 #include "platform/Platform.h"
+#include "platform/RunningCopy.h"
 
 #include <QApplication>
 #include <QFont>
@@ -44,10 +45,14 @@ int runErudan(int argc, char *argv[])
     // First of all, so that every box and dialog the toolkit draws is Russian from the start.
     installToolkitTranslation();
 
-    // Before any window: a second copy ends here, silently, and leaves the first alone.
+    // Before any window: a second copy ends here, silently, and only asks the first to come
+    // forward.
     Platform::SingleInstance instance;
-    if (!instance.acquire())
+    const QString socketName = RunningCopy::socketName(instance.lockPath());
+    if (!instance.acquire()) {
+        RunningCopy::askToComeForward(socketName);
         Platform::endProcessNow(0);
+    }
     if (!instance.checked())
         std::fputs("erudan: no private place for the single-copy lock: running without the check\n",
             stderr);
@@ -66,6 +71,9 @@ int runErudan(int argc, char *argv[])
         instance.release();
         Platform::endProcessNow(0);
     });
+    RunningCopy running;
+    if (instance.checked() && running.listen(socketName))
+        QObject::connect(&running, &RunningCopy::comeForwardAsked, &frame, &frmGlobal::comeForward);
     frame.showAtStartUp();
     return app.exec();
 }

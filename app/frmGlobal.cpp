@@ -11,6 +11,7 @@
 #include "platform/WindowSystem.h"
 #include "runner/frmTestForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -238,6 +239,16 @@ void frmGlobal::openCatalogue()
 void frmGlobal::leaveProgram()
 {
     m_endProgram();
+}
+
+void frmGlobal::comeForward()
+{
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    show();
+    Platform::activateFromOutside(this);
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this)
+        Platform::activateFromOutside(modal);
 }
 
 void frmGlobal::closeEvent(QCloseEvent *event)

@@ -1,6 +1,7 @@
 #include "platform/WindowSystem.h"
 
 #include <QGuiApplication>
+#include <QWidget>
 
 #ifdef ERUDAN_HAVE_XCB
 #if QT_CONFIG(xcb)
@@ -67,6 +68,20 @@ bool windowManagerMissing()
     return manager == XCB_WINDOW_NONE || windowProperty(connection, manager, check) != manager;
 #else
     return false;
+#endif
+}
+
+void activateFromOutside(QWidget *window)
+{
+    window->raise();
+    window->activateWindow();
+#ifdef ERUDAN_ASK_X11
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr || x11->connection() == nullptr || !windowManagerMissing())
+        return;
+    xcb_set_input_focus(x11->connection(), XCB_INPUT_FOCUS_PARENT, xcb_window_t(window->winId()),
+        XCB_CURRENT_TIME);
+    xcb_flush(x11->connection());
 #endif
 }
 

@@ -178,6 +178,11 @@ step_second_copy() {
     [ -n "$app_pid" ] || start_app
     local before status
     before=$(xdotool search --onlyvisible --name '^Эрудан' | wc -l)
+    # The keyboard elsewhere (on the root window), as after working in another program.
+    local root
+    root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+    xdotool windowfocus "$root" 2>/dev/null
+    [ "$(xdotool getwindowfocus)" != "$frame" ] || fail "the frame kept the focus"
     (cd "$work" && exec "$erudan" >>"$work/second.log" 2>&1) &
     local second=$!
     wait_exit "$second" 10
@@ -188,6 +193,10 @@ step_second_copy() {
     local after
     after=$(xdotool search --onlyvisible --name '^Эрудан' | wc -l)
     [ "$after" -eq "$before" ] || fail "windows named Эрудан: $before before, $after after"
+    # Asked by the second copy, the running one has taken the keyboard back.
+    focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$frame" ]; }
+    wait_until "the frame was not brought forward" focused
+    log "the frame has the focus after the second start"
 }
 
 # --- fixtures -------------------------------------------------------------------------------

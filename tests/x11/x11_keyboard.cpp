@@ -6,6 +6,7 @@
 #include "app/frmGlobal.h"
 #include "core/GlobalModul.h"
 #include "platform/KioskFocus.h"
+#include "platform/RunningCopy.h"
 #include "support/Fixtures.h"
 #include "support/ModalDriver.h"
 #include "support/TestMain.h"
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void keysRightAfterStartOpenTheFileMenu();
     void keysReachTheTestWindowAfterTheFileDialog();
+    void secondStartBringsTheFrameForward();
 
 private:
     QTemporaryDir m_dir;
@@ -123,6 +125,29 @@ void X11KeyboardTest::keysReachTheTestWindowAfterTheFileDialog()
     QTRY_VERIFY_WITH_TIMEOUT(second->isChecked(), WaitMs);
     QCOMPARE(QApplication::activeWindow(), m_frame);
     shoot(m_frame, QStringLiteral("keyboard-after-file-dialog"));
+}
+
+// Another program's window has the keyboard; a second start's request makes the frame the active
+// window again, and the keys reach it.
+void X11KeyboardTest::secondStartBringsTheFrameForward()
+{
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Другая программа"));
+    other.resize(400, 300);
+    other.show();
+    other.activateWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &other, WaitMs);
+
+    const QString name = RunningCopy::socketName(m_dir.filePath(QStringLiteral("erudan.lock")));
+    RunningCopy running;
+    QVERIFY(running.listen(name));
+    connect(&running, &RunningCopy::comeForwardAsked, m_frame, &frmGlobal::comeForward);
+    QVERIFY(RunningCopy::askToComeForward(name));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), m_frame, WaitMs);
+    auto *first = m_frame->testForm()->findChild<QRadioButton *>(QStringLiteral("optNum0"));
+    QVERIFY(typeKeys({ QStringLiteral("1") }));
+    QTRY_VERIFY_WITH_TIMEOUT(first->isChecked(), WaitMs);
+    shoot(m_frame, QStringLiteral("frame-after-second-start"));
 }
 
 ERUDAN_TEST_MAIN(X11KeyboardTest)
