@@ -7,6 +7,7 @@
 #include "core/GlobalModul.h"
 #include "core/RecordFile.h"
 #include "core/Twips.h"
+#include "platform/OpenDialogFolder.h"
 #include "platform/Platform.h"
 #include "platform/WindowSystem.h"
 #include "runner/frmTestForm.h"
@@ -200,8 +201,9 @@ void frmGlobal::openTest()
 {
     QString path;
     try {
-        // The dialog is given no folder of its own: it starts in the current one.
-        Platform::setCurrentDirectory(Platform::executableDirectory());
+        // The dialog is given no folder of its own: it starts in the current one, the program's
+        // folder, or where tests are when that is a system folder.
+        Platform::setCurrentDirectory(Platform::openDialogFolder());
         path = m_dialogs.openFile(testFileFilter());
         if (path.isEmpty())
             return;
@@ -209,6 +211,7 @@ void frmGlobal::openTest()
             reportUnopenable(m_dialogs, path);
             return;
         }
+        Platform::rememberOpenedTest(path);
         m_state.TestFilePath = path;
         if (m_testForm) {
             // The open window keeps its test; the new path is used when it is next created.
