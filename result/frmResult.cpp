@@ -126,8 +126,12 @@ void frmResult::Load()
 {
     setWindowTitle(Result::caption(m_state));
     m_lblCaption->setText(windowTitle());
-    // The grade is painted; a screen reader gets it as text.
-    setAccessibleDescription(QStringLiteral("Оценка: ") + QString::number(Result::grade(m_state)));
+    // The grade is painted; a screen reader gets it as text, and with the control that has the
+    // focus when the window opens, so that it is said then.
+    const QString grade = QStringLiteral("Оценка: ") + QString::number(Result::grade(m_state));
+    setAccessibleDescription(grade);
+    for (QWidget *control : { static_cast<QWidget *>(m_cmdOK), static_cast<QWidget *>(m_txtPassword) })
+        control->setAccessibleDescription(windowTitle() + QStringLiteral(". ") + grade);
     applyPasswordState();
     centreOnScreen();
 }
