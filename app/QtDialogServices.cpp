@@ -3,10 +3,10 @@
 #include "core/Twips.h"
 #include "platform/Platform.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QAbstractItemModel>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>

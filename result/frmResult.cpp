@@ -130,7 +130,8 @@ void frmResult::Load()
     // focus when the window opens, so that it is said then.
     const QString grade = QStringLiteral("Оценка: ") + QString::number(Result::grade(m_state));
     setAccessibleDescription(grade);
-    for (QWidget *control : { static_cast<QWidget *>(m_cmdOK), static_cast<QWidget *>(m_txtPassword) })
+    for (QWidget *control :
+        { static_cast<QWidget *>(m_cmdOK), static_cast<QWidget *>(m_txtPassword) })
         control->setAccessibleDescription(windowTitle() + QStringLiteral(". ") + grade);
     applyPasswordState();
     centreOnScreen();
@@ -190,10 +191,10 @@ void frmResult::paintEvent(QPaintEvent *event)
     // A control redrawing itself (a pressed button, a focus frame) repaints the window beneath
     // it too. Only a paint of the window's own surface moves the focus back to the password
     // box; otherwise a mouse press on OK would lose its focus and never become a click.
-    const QRegion controls = QRegion(m_cmdOK->geometry())
-                                 .united(m_txtPassword->geometry())
-                                 .united(m_lblCaption->isVisible() ? m_lblCaption->geometry()
-                                                                   : QRect());
+    const QRegion controls
+        = QRegion(m_cmdOK->geometry())
+              .united(m_txtPassword->geometry())
+              .united(m_lblCaption->isVisible() ? m_lblCaption->geometry() : QRect());
     if (!(event->region() - controls).isEmpty())
         applyPasswordState();
 }

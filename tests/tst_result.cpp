@@ -186,10 +186,10 @@ void ResultWindowTest::keysMeantForTheLastQuestion_data()
     QTest::newRow("Enter held: auto-repeat after 3 s")
         << int(Qt::Key_Return) << qint64(3000) << true << false;
     QTest::newRow("Space on OK at 500 ms") << int(Qt::Key_Space) << qint64(500) << false << false;
-    QTest::newRow("Enter pressed afresh at 1 s") << int(Qt::Key_Return) << qint64(1000) << false
-                                                 << true;
-    QTest::newRow("Space pressed afresh at 2 s") << int(Qt::Key_Space) << qint64(2000) << false
-                                                 << true;
+    QTest::newRow("Enter pressed afresh at 1 s")
+        << int(Qt::Key_Return) << qint64(1000) << false << true;
+    QTest::newRow("Space pressed afresh at 2 s")
+        << int(Qt::Key_Space) << qint64(2000) << false << true;
 }
 
 // The last question answered by Enter in the test window; the next key strokes reach the result

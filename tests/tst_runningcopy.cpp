@@ -28,10 +28,12 @@ private:
 void RunningCopyTest::socketBesideTheLock()
 {
 #ifdef Q_OS_WIN
-    const QString name = RunningCopy::socketName(QStringLiteral("C:/Users/u/AppData/Local/Temp/erudan.lock"));
+    const QString name
+        = RunningCopy::socketName(QStringLiteral("C:/Users/u/AppData/Local/Temp/erudan.lock"));
     QVERIFY(name.startsWith(QStringLiteral("erudan-")));
     QCOMPARE(name.size(), 39);
-    QVERIFY(name != RunningCopy::socketName(QStringLiteral("C:/Users/v/AppData/Local/Temp/erudan.lock")));
+    QVERIFY(name
+        != RunningCopy::socketName(QStringLiteral("C:/Users/v/AppData/Local/Temp/erudan.lock")));
 #else
     QCOMPARE(RunningCopy::socketName(QStringLiteral("/run/user/1000/erudan.lock")),
         QStringLiteral("/run/user/1000/erudan.socket"));

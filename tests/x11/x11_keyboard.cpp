@@ -28,8 +28,8 @@ bool xdotool(const QStringList &arguments)
 
 bool typeKeys(const QStringList &keys)
 {
-    return xdotool(QStringList { QStringLiteral("key"), QStringLiteral("--delay"),
-                       QStringLiteral("30") }
+    return xdotool(
+        QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30") }
         + keys);
 }
 

@@ -234,8 +234,7 @@ void X11WindowsTest::resultWindowCentredAndNeverMinimised()
     QCOMPARE(phase, Done);
     QVERIFY(!deadline.hasExpired());
     QVERIFY(restored);
-    QCOMPARE(captionShown,
-        withManager() ? QString() : QStringLiteral("Результат ответа: 0 из 1"));
+    QCOMPARE(captionShown, withManager() ? QString() : QStringLiteral("Результат ответа: 0 из 1"));
     if (withManager())
         QVERIFY(minimisedTimes > 0); // the window manager did minimise it
     QVERIFY2(qAbs(frameSeen.center().x() - screen.center().x()) <= 1
