@@ -6,9 +6,9 @@
 #include "core/Cp1251.h"
 #include "core/GlobalModul.h"
 #include "platform/FontSubstitutes.h"
-#include "platform/KioskFocus.h"
 #include "platform/Platform.h"
 #include "platform/RunningCopy.h"
+#include "widgets/KioskFocus.h"
 
 #include <QApplication>
 #include <QFont>

@@ -249,9 +249,9 @@ void frmGlobal::comeForward()
     if (isMinimized())
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
     show();
-    Platform::activateFromOutside(this);
+    Platform::activateFromOutside(windowHandle());
     if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this)
-        Platform::activateFromOutside(modal);
+        Platform::activateFromOutside(modal->windowHandle());
 }
 
 void frmGlobal::closeEvent(QCloseEvent *event)

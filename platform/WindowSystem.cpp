@@ -1,7 +1,7 @@
 #include "platform/WindowSystem.h"
 
 #include <QGuiApplication>
-#include <QWidget>
+#include <QWindow>
 
 #ifdef ERUDAN_HAVE_XCB
 #if QT_CONFIG(xcb)
@@ -71,10 +71,12 @@ bool windowManagerMissing()
 #endif
 }
 
-void activateFromOutside(QWidget *window)
+void activateFromOutside(QWindow *window)
 {
+    if (window == nullptr)
+        return;
     window->raise();
-    window->activateWindow();
+    window->requestActivate();
 #ifdef ERUDAN_ASK_X11
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (x11 == nullptr || x11->connection() == nullptr || !windowManagerMissing())

@@ -1,6 +1,6 @@
 #pragma once
 
-class QWidget;
+class QWindow;
 
 // What the program asks of the window system about its windows.
 namespace Platform {
@@ -14,6 +14,6 @@ bool windowManagerMissing();
 // Qt's own request carries the time of the last X event it saw, and the X server ignores it when
 // the focus moved since, to another program. Without a window manager the X focus is then set
 // for the present moment as well.
-void activateFromOutside(QWidget *window);
+void activateFromOutside(QWindow *window);
 
 } // namespace Platform

@@ -5,11 +5,11 @@
 #include "app/QtDialogServices.h"
 #include "app/frmGlobal.h"
 #include "core/GlobalModul.h"
-#include "platform/KioskFocus.h"
 #include "platform/RunningCopy.h"
 #include "support/Fixtures.h"
 #include "support/ModalDriver.h"
 #include "support/TestMain.h"
+#include "widgets/KioskFocus.h"
 #include "x11/X11Checks.h"
 
 #include <QDeadlineTimer>

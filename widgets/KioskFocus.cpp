@@ -1,4 +1,4 @@
-#include "platform/KioskFocus.h"
+#include "widgets/KioskFocus.h"
 
 #include "platform/WindowSystem.h"
 
