@@ -75,10 +75,12 @@ void OpenDialogPlacesTest::lastTestFolderIsKeptPerUser()
     const QString folder = m_dir.filePath(QStringLiteral("last"));
     Platform::rememberOpenedTest(folder + QStringLiteral("/урок.tst"));
     QCOMPARE(Platform::openDialogPlaces().lastFolder, folder);
+#ifndef Q_OS_WIN // Windows keeps it in the user's part of the registry
     // In the user's own settings file, not the machine's.
     QFile file(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/erudan/erudan.conf"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("[OpenDialog]\nLastFolder="));
+#endif
     // Run from its build, the program's folder is its own and writable: the dialog starts there.
     QCOMPARE(Platform::openDialogFolder(), Platform::executableDirectory());
 }

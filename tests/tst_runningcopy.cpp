@@ -2,10 +2,37 @@
 #include "platform/RunningCopy.h"
 #include "support/TestMain.h"
 
+#include <QEventLoop>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// The second copy is another process; here its part runs in a thread of its own, while the
+// running copy's event loop answers (on Windows a pipe is written only once the server takes it).
+bool asSecondCopy(const std::function<bool()> &part)
+{
+    bool result = false;
+    QScopedPointer<QThread> thread(QThread::create([&result, &part] { result = part(); }));
+    QEventLoop loop;
+    QObject::connect(thread.data(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec();
+    thread->wait();
+    return result;
+}
+
+bool askAsSecondCopy(const QString &name)
+{
+    return asSecondCopy([&name] { return RunningCopy::askToComeForward(name); });
+}
+
+} // namespace
 
 class RunningCopyTest : public QObject
 {
@@ -49,10 +76,10 @@ void RunningCopyTest::secondStartAsksTheRunningCopy()
     RunningCopy running;
     QVERIFY(running.listen(nameIn(dir)));
     QSignalSpy asked(&running, &RunningCopy::comeForwardAsked);
-    QVERIFY(RunningCopy::askToComeForward(nameIn(dir)));
-    QVERIFY(asked.wait());
-    QVERIFY(RunningCopy::askToComeForward(nameIn(dir))); // and every later start again
-    QVERIFY(asked.wait());
+    QVERIFY(askAsSecondCopy(nameIn(dir)));
+    QTRY_COMPARE(asked.size(), 1);
+    QVERIFY(askAsSecondCopy(nameIn(dir))); // and every later start again
+    QTRY_COMPARE(asked.size(), 2);
     QCOMPARE(asked.size(), 2);
 }
 
@@ -81,8 +108,8 @@ void RunningCopyTest::socketLeftByACrashIsReplaced()
     RunningCopy running;
     QVERIFY(running.listen(nameIn(dir)));
     QSignalSpy asked(&running, &RunningCopy::comeForwardAsked);
-    QVERIFY(RunningCopy::askToComeForward(nameIn(dir)));
-    QVERIFY(asked.wait());
+    QVERIFY(askAsSecondCopy(nameIn(dir)));
+    QTRY_COMPARE(asked.size(), 1);
 }
 
 void RunningCopyTest::otherMessagesAreIgnored_data()
@@ -101,15 +128,22 @@ void RunningCopyTest::otherMessagesAreIgnored()
     RunningCopy running;
     QVERIFY(running.listen(nameIn(dir)));
     QSignalSpy asked(&running, &RunningCopy::comeForwardAsked);
-    QLocalSocket socket;
-    socket.connectToServer(nameIn(dir));
-    QVERIFY(socket.waitForConnected(1000));
-    socket.write(message);
-    QVERIFY(socket.waitForBytesWritten(1000) || message.isEmpty());
-    // The server answers by hanging up (or, with nothing sent, is hung up on here).
-    if (message.isEmpty())
-        socket.disconnectFromServer();
-    QTRY_COMPARE(socket.state(), QLocalSocket::UnconnectedState);
+    const QString name = nameIn(dir);
+    // The server answers by hanging up (or, with nothing sent, is hung up on).
+    QVERIFY(asSecondCopy([&name, &message] {
+        QLocalSocket socket;
+        socket.connectToServer(name);
+        if (!socket.waitForConnected(5000))
+            return false;
+        if (message.isEmpty()) {
+            socket.disconnectFromServer();
+            return true;
+        }
+        socket.write(message);
+        return socket.waitForBytesWritten(5000)
+            && (socket.state() == QLocalSocket::UnconnectedState
+                || socket.waitForDisconnected(5000));
+    }));
     QCoreApplication::processEvents();
     QCOMPARE(asked.size(), 0);
 }
