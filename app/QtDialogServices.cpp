@@ -62,9 +62,9 @@ private:
     bool m_twoButtonsOnly = false;
 };
 
-// Qt 6 looks the type column's "Folder" and "Drive" up under a name its Russian translation does
-// not have yet, so the words stay English; the file types come from the MIME database, which
-// speaks the program's language.
+// The type column's "Folder" and "Drive" come from QAbstractFileIconProvider::type(), for which
+// Qt's Russian translation (qtbase_ru.qm of Qt 6.4) has no text, so they stay English; the types
+// of files come from the MIME database, which speaks the program's language.
 class RussianFileTypes final : public QFileIconProvider
 {
 public:
