@@ -55,6 +55,7 @@ private:
     GlobalModul m_state;
     QtDialogServices m_dialogs;
     KioskFocus *m_focus = nullptr;
+    QWidget m_launcher;
     frmGlobal *m_frame = nullptr;
 };
 
@@ -63,6 +64,12 @@ void X11KeyboardTest::initTestCase()
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
     QVERIFY(m_dir.isValid());
     m_focus = new KioskFocus;
+    // The window the program is started from (a terminal, a launcher) has the keyboard.
+    m_launcher.setWindowTitle(QStringLiteral("Терминал"));
+    m_launcher.resize(300, 200);
+    m_launcher.show();
+    m_launcher.activateWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &m_launcher, WaitMs);
     m_frame = new frmGlobal(m_state, m_dialogs);
     m_frame->setEndProgram([] { QFAIL("the program was ended"); });
     m_frame->showAtStartUp();
@@ -75,7 +82,8 @@ void X11KeyboardTest::cleanupTestCase()
     delete m_focus;
 }
 
-// Alt, then Enter: the first menu of the bar opens.
+// Alt, then Enter, typed at once: the first menu of the bar opens, although the window the
+// program was started from had the keyboard.
 void X11KeyboardTest::keysRightAfterStartOpenTheFileMenu()
 {
     QVERIFY(typeKeys({ QStringLiteral("alt"), QStringLiteral("Return") }));
