@@ -3,15 +3,19 @@
 #include "core/Twips.h"
 #include "platform/Platform.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QListView>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSplitter>
 #include <QStandardPaths>
 
 namespace {
@@ -19,6 +23,8 @@ namespace {
 // The open dialog's size, in twips.
 constexpr double OpenDialogWidth = 12000;
 constexpr double OpenDialogHeight = 7200;
+// The side bar's width, in twips: room for "Примеры тестов" and "Домашняя папка".
+constexpr double SidebarWidth = 2400;
 
 QWidget *dialogParent()
 {
@@ -55,6 +61,45 @@ protected:
 private:
     bool m_twoButtonsOnly = false;
 };
+
+// The type column's "Folder" and "Drive" come from QAbstractFileIconProvider::type(), for which
+// Qt's Russian translation (qtbase_ru.qm of Qt 6.4) has no text, so they stay English; the types
+// of files come from the MIME database, which speaks the program's language.
+class RussianFileTypes final : public QFileIconProvider
+{
+public:
+    QString type(const QFileInfo &info) const override
+    {
+        if (info.isRoot())
+            return QStringLiteral("Диск");
+        if (info.isDir())
+            return QStringLiteral("Папка");
+        return QFileIconProvider::type(info);
+    }
+};
+
+// The side bar names a place after its folder ("examples", "root"); ours get their Russian
+// names, again whenever the dialog refreshes a place.
+void nameSidebarPlaces(QFileDialog &dialog)
+{
+    auto *sidebar = dialog.findChild<QListView *>(QStringLiteral("sidebar"));
+    QAbstractItemModel *model = sidebar ? sidebar->model() : nullptr;
+    if (model == nullptr)
+        return;
+    auto rename = [model] {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            // The place's address is kept in the role after Qt::UserRole.
+            const QString name
+                = QtDialogServices::placeName(model->data(index, Qt::UserRole + 1).toUrl());
+            if (!name.isEmpty() && model->data(index, Qt::DisplayRole).toString() != name)
+                model->setData(index, name, Qt::DisplayRole);
+        }
+    };
+    rename();
+    QObject::connect(model, &QAbstractItemModel::dataChanged, &dialog, rename);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &dialog, rename);
+}
 
 } // namespace
 
@@ -119,13 +164,20 @@ void QtDialogServices::prepareOpenDialog(QFileDialog &dialog, const QString &fil
     dialog.setNameFilter(toQtFilter(filter));
     dialog.setDirectory(QDir::currentPath());
     dialog.selectFile(QString());
+    static RussianFileTypes fileTypes;
+    dialog.setIconProvider(&fileTypes);
     dialog.setSidebarUrls(sidebarPlaces(dialog.sidebarUrls()));
+    nameSidebarPlaces(dialog);
     // Wide enough for the names, sizes and dates of a folder of tests, within the screen.
     QSize size(Twips::toPixels(OpenDialogWidth, dialog.logicalDpiX()),
         Twips::toPixels(OpenDialogHeight, dialog.logicalDpiY()));
     if (const QScreen *screen = dialog.screen())
         size = size.boundedTo(screen->availableSize());
     dialog.resize(size);
+    if (auto *splitter = dialog.findChild<QSplitter *>(QStringLiteral("splitter"))) {
+        const int side = Twips::toPixels(SidebarWidth, dialog.logicalDpiX());
+        splitter->setSizes({ side, qMax(side, size.width() - side) });
+    }
 }
 
 QList<QUrl> QtDialogServices::sidebarPlaces(const QList<QUrl> &ownPlaces)
@@ -148,6 +200,22 @@ QList<QUrl> QtDialogServices::sidebarPlaces(const QList<QUrl> &ownPlaces)
     for (const QUrl &url : ownPlaces)
         add(url);
     return places;
+}
+
+QString QtDialogServices::placeName(const QUrl &place)
+{
+    if (!place.isLocalFile() || place.path().isEmpty())
+        return QString();
+    const QString path = QDir(place.toLocalFile()).canonicalPath();
+    const QString samples = Platform::sampleTestsDirectory();
+    if (!samples.isEmpty() && path == QDir(samples).canonicalPath())
+        return QStringLiteral("Примеры тестов");
+    if (path == QDir(QDir::homePath()).canonicalPath())
+        return QStringLiteral("Домашняя папка");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && path == QDir(documents).canonicalPath())
+        return QStringLiteral("Документы");
+    return QString();
 }
 
 QString QtDialogServices::toQtFilter(const QString &filter)

@@ -27,4 +27,7 @@ public:
     // The side bar: the sample tests' folder, the home and the documents folders ahead of the
     // dialog's own places, each once and only where it exists.
     static QList<QUrl> sidebarPlaces(const QList<QUrl> &ownPlaces);
+    // The name the side bar gives a place of ours ("Примеры тестов", "Домашняя папка",
+    // "Документы"), or the empty text for the dialog's own places, which keep their names.
+    static QString placeName(const QUrl &place);
 };

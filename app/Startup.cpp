@@ -7,6 +7,8 @@
 #include "core/GlobalModul.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/Platform.h"
+#include "platform/RunningCopy.h"
+#include "widgets/KioskFocus.h"
 
 #include <QApplication>
 #include <QFont>
@@ -43,10 +45,14 @@ int runErudan(int argc, char *argv[])
     // First of all, so that every box and dialog the toolkit draws is Russian from the start.
     installToolkitTranslation();
 
-    // Before any window: a second copy ends here, silently, and leaves the first alone.
+    // Before any window: a second copy ends here, silently, and only asks the first to come
+    // forward.
     Platform::SingleInstance instance;
-    if (!instance.acquire())
+    const QString socketName = RunningCopy::socketName(instance.lockPath());
+    if (!instance.acquire()) {
+        RunningCopy::askToComeForward(socketName);
         Platform::endProcessNow(0);
+    }
     if (!instance.checked())
         std::fputs("erudan: no private place for the single-copy lock: running without the check\n",
             stderr);
@@ -58,12 +64,16 @@ int runErudan(int argc, char *argv[])
     installFontSubstitutions();
 
     QApplication::setWindowIcon(appIcon());
+    const KioskFocus kioskFocus; // the keyboard to the active window where no window manager does
     QtDialogServices dialogs;
     frmGlobal frame(globalModul(), dialogs);
     frame.setEndProgram([&instance] {
         instance.release();
         Platform::endProcessNow(0);
     });
+    RunningCopy running;
+    if (instance.checked() && running.listen(socketName))
+        QObject::connect(&running, &RunningCopy::comeForwardAsked, &frame, &frmGlobal::comeForward);
     frame.showAtStartUp();
     return app.exec();
 }

@@ -7,10 +7,12 @@
 #include "core/GlobalModul.h"
 #include "core/RecordFile.h"
 #include "core/Twips.h"
+#include "platform/OpenDialogFolder.h"
 #include "platform/Platform.h"
 #include "platform/WindowSystem.h"
 #include "runner/frmTestForm.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -199,8 +201,9 @@ void frmGlobal::openTest()
 {
     QString path;
     try {
-        // The dialog is given no folder of its own: it starts in the current one.
-        Platform::setCurrentDirectory(Platform::executableDirectory());
+        // The dialog is given no folder of its own: it starts in the current one, the program's
+        // folder, or where tests are when that is a system folder.
+        Platform::setCurrentDirectory(Platform::openDialogFolder());
         path = m_dialogs.openFile(testFileFilter());
         if (path.isEmpty())
             return;
@@ -208,6 +211,7 @@ void frmGlobal::openTest()
             reportUnopenable(m_dialogs, path);
             return;
         }
+        Platform::rememberOpenedTest(path);
         m_state.TestFilePath = path;
         if (m_testForm) {
             // The open window keeps its test; the new path is used when it is next created.
@@ -238,6 +242,16 @@ void frmGlobal::openCatalogue()
 void frmGlobal::leaveProgram()
 {
     m_endProgram();
+}
+
+void frmGlobal::comeForward()
+{
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    show();
+    Platform::activateFromOutside(windowHandle());
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this)
+        Platform::activateFromOutside(modal->windowHandle());
 }
 
 void frmGlobal::closeEvent(QCloseEvent *event)

@@ -51,6 +51,9 @@ public Q_SLOTS:
     void openTest(); // mnuOpen
     void openCatalogue(); // mnuSpisok
     void leaveProgram(); // mnuExit
+    // A second start asked for the program: the frame is restored from minimised, raised and
+    // activated, and an open modal window with it, which alone takes input then.
+    void comeForward();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

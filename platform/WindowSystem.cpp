@@ -1,6 +1,7 @@
 #include "platform/WindowSystem.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 
 #ifdef ERUDAN_HAVE_XCB
 #if QT_CONFIG(xcb)
@@ -67,6 +68,22 @@ bool windowManagerMissing()
     return manager == XCB_WINDOW_NONE || windowProperty(connection, manager, check) != manager;
 #else
     return false;
+#endif
+}
+
+void activateFromOutside(QWindow *window)
+{
+    if (window == nullptr)
+        return;
+    window->raise();
+    window->requestActivate();
+#ifdef ERUDAN_ASK_X11
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr || x11->connection() == nullptr || !windowManagerMissing())
+        return;
+    xcb_set_input_focus(
+        x11->connection(), XCB_INPUT_FOCUS_PARENT, xcb_window_t(window->winId()), XCB_CURRENT_TIME);
+    xcb_flush(x11->connection());
 #endif
 }
 

@@ -3,18 +3,46 @@
 #include "core/DialogServices.h"
 #include "core/RunState.h"
 #include "core/Twips.h"
+#include "platform/WindowSystem.h"
 #include "result/Grade.h"
 #include "widgets/DesignLook.h"
 #include "widgets/KeepRestored.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+
+namespace {
+
+frmResult::Clock &testClock()
+{
+    static frmResult::Clock c;
+    return c;
+}
+
+qint64 now()
+{
+    if (testClock())
+        return testClock()();
+    static QElapsedTimer started;
+    if (!started.isValid())
+        started.start();
+    return started.elapsed();
+}
+
+} // namespace
+
+void frmResult::setClock(Clock c)
+{
+    testClock() = std::move(c);
+}
 
 frmResult::frmResult(const RunState &state, DialogServices &dialogs, QWidget *parent)
     : QDialog(parent,
@@ -30,22 +58,27 @@ frmResult::frmResult(const RunState &state, DialogServices &dialogs, QWidget *pa
     setPalette(pal);
     setAutoFillBackground(true);
 
-    const double dpiX = logicalDpiX();
-    const double dpiY = logicalDpiY();
-    setFixedSize(Twips::toPixels(ClientWidth, dpiX), Twips::toPixels(ClientHeight, dpiY));
+    // Not in the tab order and drawn over the top of the grade, which the caption strip covers.
+    m_lblCaption = new QLabel(this);
+    m_lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    m_lblCaption->setAlignment(Qt::AlignCenter);
+    m_lblCaption->setFont(DesignLook::sansSerif(true));
+    m_lblCaption->setAutoFillBackground(true);
+    QPalette captionPalette = m_lblCaption->palette();
+    captionPalette.setColor(QPalette::WindowText, Qt::white);
+    m_lblCaption->setPalette(captionPalette);
+    m_lblCaption->hide();
 
     // Created in tab order: OK first, then the password box.
     m_cmdOK = new QPushButton(QStringLiteral("&Ok"), this);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setFont(DesignLook::sansSerif(true));
-    m_cmdOK->setGeometry(Twips::rectToPixels(okRectTwips(), dpiX, dpiY));
     m_cmdOK->setDefault(true);
     m_cmdOK->setAutoDefault(true);
 
     m_txtPassword = new QLineEdit(this);
     m_txtPassword->setObjectName(QStringLiteral("txtPassword"));
     m_txtPassword->setFont(DesignLook::sansSerif(true));
-    m_txtPassword->setGeometry(Twips::rectToPixels(passwordRectTwips(), dpiX, dpiY));
     m_txtPassword->setEchoMode(QLineEdit::Password);
     m_txtPassword->setMaxLength(RunState::PasswordLength);
     m_txtPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
@@ -54,7 +87,33 @@ frmResult::frmResult(const RunState &state, DialogServices &dialogs, QWidget *pa
 
     connect(m_cmdOK, &QPushButton::clicked, this, &frmResult::cmdOK_Click);
     new KeepRestored(this); // it has no minimise button; some window managers offer one
+    for (QObject *watched : { static_cast<QObject *>(this), static_cast<QObject *>(m_cmdOK),
+             static_cast<QObject *>(m_txtPassword) })
+        watched->installEventFilter(this);
+    m_captionInside = Platform::windowManagerMissing();
+    placeControls();
     Load();
+}
+
+void frmResult::showCaptionInside(bool on)
+{
+    m_captionInside = on;
+    placeControls();
+    centreOnScreen();
+}
+
+void frmResult::placeControls()
+{
+    const double dpiX = logicalDpiX();
+    const double dpiY = logicalDpiY();
+    const double top = contentTop();
+    setFixedSize(Twips::toPixels(ClientWidth, dpiX), Twips::toPixels(ClientHeight + top, dpiY));
+    m_lblCaption->setGeometry(
+        Twips::rectToPixels(QRectF(0, 0, ClientWidth, CaptionStripHeight), dpiX, dpiY));
+    m_lblCaption->setVisible(m_captionInside);
+    m_cmdOK->setGeometry(Twips::rectToPixels(okRectTwips().translated(0, top), dpiX, dpiY));
+    m_txtPassword->setGeometry(
+        Twips::rectToPixels(passwordRectTwips().translated(0, top), dpiX, dpiY));
 }
 
 void frmResult::showModal(const RunState &state, DialogServices &dialogs, QWidget *parent)
@@ -66,8 +125,14 @@ void frmResult::showModal(const RunState &state, DialogServices &dialogs, QWidge
 void frmResult::Load()
 {
     setWindowTitle(Result::caption(m_state));
-    // The grade is painted; a screen reader gets it as text.
-    setAccessibleDescription(QStringLiteral("Оценка: ") + QString::number(Result::grade(m_state)));
+    m_lblCaption->setText(windowTitle());
+    // The grade is painted; a screen reader gets it as text, and with the control that has the
+    // focus when the window opens, so that it is said then.
+    const QString grade = QStringLiteral("Оценка: ") + QString::number(Result::grade(m_state));
+    setAccessibleDescription(grade);
+    for (QWidget *control :
+        { static_cast<QWidget *>(m_cmdOK), static_cast<QWidget *>(m_txtPassword) })
+        control->setAccessibleDescription(windowTitle() + QStringLiteral(". ") + grade);
     applyPasswordState();
     centreOnScreen();
 }
@@ -118,7 +183,7 @@ void frmResult::paintEvent(QPaintEvent *event)
     font.setPointSizeF(GradePointSize);
     painter.setFont(font);
     painter.setPen(palette().color(QPalette::WindowText));
-    const QPointF origin = gradeOriginTwips();
+    const QPointF origin = gradeOriginTwips() + QPointF(0, contentTop());
     const double top = Twips::toPixels(origin.y(), logicalDpiY());
     const double left = Twips::toPixels(origin.x(), logicalDpiX());
     // The origin is the top of the text cell; QPainter draws from the baseline.
@@ -126,7 +191,10 @@ void frmResult::paintEvent(QPaintEvent *event)
     // A control redrawing itself (a pressed button, a focus frame) repaints the window beneath
     // it too. Only a paint of the window's own surface moves the focus back to the password
     // box; otherwise a mouse press on OK would lose its focus and never become a click.
-    const QRegion controls = QRegion(m_cmdOK->geometry()).united(m_txtPassword->geometry());
+    const QRegion controls
+        = QRegion(m_cmdOK->geometry())
+              .united(m_txtPassword->geometry())
+              .united(m_lblCaption->isVisible() ? m_lblCaption->geometry() : QRect());
     if (!(event->region() - controls).isEmpty())
         applyPasswordState();
 }
@@ -134,7 +202,44 @@ void frmResult::paintEvent(QPaintEvent *event)
 void frmResult::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    m_keyGuard.shown(now());
     centreOnScreen();
+}
+
+bool frmResult::isClosingKey(const QObject *watched, int key) const
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        return true;
+    // Space presses the button that has the focus; in the password box it is a character.
+    return key == Qt::Key_Space && watched == m_cmdOK;
+}
+
+bool frmResult::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if (!isClosingKey(watched, key->key()))
+            break;
+        const bool allowed = event->type() == QEvent::KeyPress
+            ? m_keyGuard.allowPress(key->key(), key->isAutoRepeat(), now())
+            : m_keyGuard.allowRelease(key->key(), key->isAutoRepeat());
+        if (!allowed) {
+            event->accept();
+            return true; // held back: neither the button nor the window sees it
+        }
+        break;
+    }
+    case QEvent::Shortcut:
+        // The button's access key; a button's shortcut does not fire on auto-repeat.
+        if (watched == m_cmdOK && !m_keyGuard.allowShortcut(now()))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmResult::moveEvent(QMoveEvent *event)

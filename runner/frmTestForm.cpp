@@ -13,6 +13,7 @@
 #include "runner/TextWrap.h"
 #include "widgets/DesignLook.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QImageReader>
@@ -82,6 +83,9 @@ QString answerOptionName(int row, const QString &answer)
     return answer.isEmpty() ? number : number + QStringLiteral(": ") + answer;
 }
 
+// The seconds before the end of a timed question at which a screen reader is told so.
+constexpr int FinalSeconds = 5;
+
 QPlainTextEdit *makeTextBox(const QString &name, QWidget *parent)
 {
     auto *box = new QPlainTextEdit(parent);
@@ -150,6 +154,7 @@ void frmTestForm::createControls()
     m_ProgressBar->setRange(0, 10);
     m_ProgressBar->setValue(0);
     m_ProgressBar->setTextVisible(false);
+    m_ProgressBar->setAccessibleName(QStringLiteral("Осталось времени"));
 
     m_picQuest = new QWidget(m_client);
     m_picQuest->setObjectName(QStringLiteral("picQuest"));
@@ -512,6 +517,7 @@ void frmTestForm::RefreshQuest()
 
     RandomOtv();
     SetNumOtv(m_test.param(r, TestFile::LastAnswerIndex));
+    describeOptions(questionDescription());
 
     if (!m_test.isPictureQuestion(r)) {
         m_picQuest->hide();
@@ -572,9 +578,21 @@ void frmTestForm::SetNumOtv(double last)
     }
 }
 
+QString frmTestForm::questionDescription() const
+{
+    return m_lblQuest->text() + QStringLiteral(". ") + m_txtQuest->toPlainText();
+}
+
+void frmTestForm::describeOptions(const QString &description)
+{
+    for (QRadioButton *option : m_optNum)
+        option->setAccessibleDescription(description);
+}
+
 void frmTestForm::ClsForm()
 {
     m_lblQuest->clear();
+    describeOptions(QString());
     setProgressValue(0);
     m_txtQuest->clear();
     for (int i = 0; i < RowCount; ++i) {
@@ -596,8 +614,15 @@ bool frmTestForm::isOptionSelected(int row) const
 
 void frmTestForm::focusFirstOptionUnselected()
 {
+    const bool focusedAlready = m_optNum[0]->hasFocus();
     m_optNum[0]->setFocus();
     setOptionSelected(0, false);
+    // A reader speaks on a change of focus; the focus staying put, the new question would go
+    // unsaid.
+    if (focusedAlready) {
+        QAccessibleEvent focus(m_optNum[0], QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void frmTestForm::setRunCommands(bool nextEnabled, bool startEnabled, bool stopEnabled)
@@ -629,6 +654,14 @@ void frmTestForm::setProgressValue(double value)
     // A value outside the bar's bounds shows as the nearest bound.
     const int whole = roundClamped(value, m_ProgressBar->minimum(), m_ProgressBar->maximum());
     m_ProgressBar->setValue(whole);
+    const bool timed = m_state[RunState::TimeLimit].toDouble() > 0;
+    m_ProgressBar->setToolTip(
+        timed ? QStringLiteral("Осталось %1 с").arg(m_ProgressBar->value()) : QString());
+    if (timed && whole == FinalSeconds && m_progressShown > FinalSeconds
+        && m_state.AnswerOrder[0] != RunState::NoRunMark) {
+        describeOptions(QStringLiteral("Осталось 5 секунд. ") + questionDescription());
+    }
+    m_progressShown = whole;
 }
 
 void frmTestForm::showResultModal()

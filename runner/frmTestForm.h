@@ -43,6 +43,12 @@ struct GlobalModul;
 // 3. An answer text that receives the focus passes it to optNum(0).
 // 4. The question text txtQuest passes the focus it receives to the first selected option, or
 //    to optNum(0) when none is selected.
+// So the question text never has the focus, and a screen reader would never say it: every
+// option carries "Вопрос № k из n" and the question's text as its accessible description, which
+// a reader says with the option that takes the focus at each new question (the focus event is
+// sent again when the focus is on optNum(0) already). "Осталось 5 секунд" is put in front of it
+// once, five seconds before a timed question ends. The time bar is named "Осталось времени"; its
+// value and its tooltip are the seconds left.
 class frmTestForm : public QMdiSubWindow, private TestRunView
 {
     Q_OBJECT
@@ -125,6 +131,10 @@ private:
     void selectOption(int row);
     void focusFirstSelectedOption();
     void focusSelectedOrFirstOption();
+    // What a screen reader says with every answer option: the question, and near the end of its
+    // time how much is left.
+    void describeOptions(const QString &description);
+    QString questionDescription() const;
 
     const GlobalModul &m_shared;
     RunState m_state;
@@ -149,6 +159,7 @@ private:
     std::array<QRadioButton *, RowCount> m_optNum {};
     QTimer *m_tmrTimer = nullptr;
 
+    int m_progressShown = 0; // the seconds the bar showed before its latest value
     QAction *m_mnuStart = nullptr;
     QAction *m_mnuStop = nullptr;
 };

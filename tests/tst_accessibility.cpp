@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -40,6 +41,8 @@ class AccessibilityTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void answerOptionsFollowTheAnswers();
+    void questionIsSaidWithTheFocusedOption();
+    void timeBarSaysTheSecondsLeft();
     void resultGivesTheGradeAsText_data();
     void resultGivesTheGradeAsText();
     void catalogueListsByTheirLabels();
@@ -96,6 +99,75 @@ void AccessibilityTest::answerOptionsFollowTheAnswers()
         QCOMPARE(nameOf(option(row)), QStringLiteral("№%1").arg(row + 1));
 }
 
+// Focus rule 4 keeps the focus off the question text; the option that takes the focus at each
+// new question says it (the focus events themselves are what the at-spi step of e2e.sh shows).
+void AccessibilityTest::questionIsSaidWithTheFocusedOption()
+{
+    TestFormHarness h;
+    Fixtures::Test test;
+    test.timeLimit = 7;
+    test.questions = { questionWith(2), questionWith(2) };
+    test.questions[0].text = QStringLiteral("Сколько будет 2+2?");
+    test.questions[1].text = QStringLiteral("Столица России?");
+    QVERIFY(h.open(test));
+    QVERIFY(h.activate());
+    auto option
+        = [&h](int row) { return h.child<QRadioButton>(QStringLiteral("optNum%1").arg(row)); };
+    auto said = [](QWidget *w) { return accessible(w)->text(QAccessible::Description); };
+    auto *timer = h.child<QTimer>(QStringLiteral("tmrTimer"));
+    h.form->setResultPresenter([] {});
+    const QSet<QString> questions
+        = { QStringLiteral("Сколько будет 2+2?"), QStringLiteral("Столица России?") };
+    QCOMPARE(said(option(0)), QString()); // no question yet
+
+    h.action("mnuStart")->trigger();
+    QVERIFY(option(0)->hasFocus());
+    const QString one = said(option(0));
+    QVERIFY2(one.startsWith(QStringLiteral("Вопрос № 1 из 2. ")), qPrintable(one));
+    QVERIFY(questions.contains(one.mid(17)));
+    QCOMPARE(said(option(1)), one); // whichever option the student moves to
+
+    QTest::keyClick(option(0), Qt::Key_Return); // the focus stays on "№1"
+    QVERIFY(option(0)->hasFocus());
+    const QString two = said(option(0));
+    QVERIFY2(two.startsWith(QStringLiteral("Вопрос № 2 из 2. ")), qPrintable(two));
+    QCOMPARE(QSet<QString>({ one.mid(17), two.mid(17) }), questions);
+
+    // 7 s: the second tick leaves 5, which is said from then on.
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QCOMPARE(said(option(0)), two);
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QCOMPARE(said(option(0)), QStringLiteral("Осталось 5 секунд. ") + two);
+    QCOMPARE(said(option(1)), QStringLiteral("Осталось 5 секунд. ") + two);
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QCOMPARE(said(option(0)), QStringLiteral("Осталось 5 секунд. ") + two); // said once
+
+    h.action("mnuStop")->trigger();
+    QCOMPARE(said(option(0)), QString());
+}
+
+// Nothing on screen changes: the bar shows no text, but its value and tooltip are seconds.
+void AccessibilityTest::timeBarSaysTheSecondsLeft()
+{
+    TestFormHarness h;
+    Fixtures::Test test;
+    test.timeLimit = 30;
+    test.questions = { questionWith(2) };
+    QVERIFY(h.open(test));
+    auto *bar = h.child<QProgressBar>(QStringLiteral("ProgressBar"));
+    QCOMPARE(nameOf(bar), QStringLiteral("Осталось времени"));
+    QCOMPARE(bar->toolTip(), QString()); // before a run
+    h.action("mnuStart")->trigger();
+    QVERIFY(QMetaObject::invokeMethod(h.child<QTimer>(QStringLiteral("tmrTimer")), "timeout"));
+    QVERIFY(!bar->isTextVisible());
+    QCOMPARE(bar->toolTip(), QStringLiteral("Осталось 29 с"));
+    QAccessibleValueInterface *value = accessible(bar)->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue().toInt(), 29);
+    QCOMPARE(value->maximumValue().toInt(), 30);
+    QCOMPARE(accessible(bar)->text(QAccessible::Description), QStringLiteral("Осталось 29 с"));
+}
+
 void AccessibilityTest::resultGivesTheGradeAsText_data()
 {
     QTest::addColumn<int>("right");
@@ -122,6 +194,12 @@ void AccessibilityTest::resultGivesTheGradeAsText()
     QCOMPARE(iface->text(QAccessible::Name), window.windowTitle());
     auto *password = window.findChild<QLineEdit *>(QStringLiteral("txtPassword"));
     QCOMPARE(nameOf(password), QStringLiteral("Пароль"));
+    // Said with whichever control has the focus when the window opens.
+    const QString spoken = window.windowTitle() + QStringLiteral(". ") + description;
+    QCOMPARE(accessible(password)->text(QAccessible::Description), spoken);
+    QCOMPARE(accessible(window.findChild<QPushButton *>(QStringLiteral("cmdOK")))
+                 ->text(QAccessible::Description),
+        spoken);
 }
 
 void AccessibilityTest::catalogueListsByTheirLabels()

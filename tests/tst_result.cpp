@@ -5,10 +5,13 @@
 #include "support/Fixtures.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestFormHarness.h"
 #include "support/TestMain.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStyle>
 #include <QtTest>
 
@@ -59,13 +62,22 @@ bool showActive(QWidget &w)
     return QTest::qWaitForWindowActive(&w);
 }
 
+// The result window's clock, moved on by hand.
+qint64 g_now = 0;
+
 } // namespace
 
 class ResultWindowTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
     void windowAsDesigned();
+    void captionInsideWithoutTitleBar();
+    void keysMeantForTheLastQuestion_data();
+    void keysMeantForTheLastQuestion();
     void paintsTheGradeInRedOnDarkBlue();
     void passwordLock_data();
     void passwordLock();
@@ -75,6 +87,21 @@ private Q_SLOTS:
     void paintGivesThePasswordBoxTheFocusBack();
     void showModalReturnsWhenOkCloses();
 };
+
+void ResultWindowTest::initTestCase()
+{
+    frmResult::setClock([] { return g_now; });
+}
+
+void ResultWindowTest::init()
+{
+    g_now = 100000;
+}
+
+void ResultWindowTest::cleanupTestCase()
+{
+    frmResult::setClock({});
+}
 
 void ResultWindowTest::windowAsDesigned()
 {
@@ -111,6 +138,102 @@ void ResultWindowTest::windowAsDesigned()
         QVERIFY(c->font().bold());
     }
     QCOMPARE(ok->nextInFocusChain(), static_cast<QWidget *>(pw)); // tab order: OK, then the box
+}
+
+// Without a title bar the caption is a strip of 375 twips above the grade; everything designed
+// moves down by it. At 96 dpi: 25 pixels.
+void ResultWindowTest::captionInsideWithoutTitleBar()
+{
+    const RunState state = finishedRun(2, 5, 1, QStringLiteral("тайна"));
+    ScriptedDialogs dialogs;
+    frmResult w(state, dialogs);
+    QCOMPARE(w.logicalDpiY(), 96);
+    auto *caption = w.findChild<QLabel *>(QStringLiteral("lblCaption"));
+    QVERIFY(caption);
+    w.showCaptionInside(false);
+    QVERIFY(!showActive(w) || !caption->isVisible());
+    QCOMPARE(w.size(), QSize(430, 384));
+    QCOMPARE(okButton(w)->geometry(), QRect(344, 352, 81, 25));
+
+    w.showCaptionInside(true);
+    QVERIFY(caption->isVisible());
+    QCOMPARE(caption->text(), QStringLiteral("Результат ответа: 2 из 5"));
+    QCOMPARE(caption->geometry(), QRect(0, 0, 430, 25));
+    QCOMPARE(w.size(), QSize(430, 409));
+    QCOMPARE(okButton(w)->geometry(), QRect(344, 377, 81, 25));
+    QCOMPARE(passwordBox(w)->geometry(), QRect(296, 377, 41, 25));
+    // The strip is not painted over by the grade: white text on the dark blue, and the red digit
+    // starts below it.
+    const QImage shot = w.grab().toImage();
+    bool white = false;
+    for (int x = 0; x < 430; ++x) {
+        for (int y = 0; y < 25; ++y) {
+            QVERIFY(shot.pixelColor(x, y) != QColor(255, 0, 0));
+            white = white || shot.pixelColor(x, y) == QColor(255, 255, 255);
+        }
+    }
+    QVERIFY(white);
+}
+
+void ResultWindowTest::keysMeantForTheLastQuestion_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<qint64>("after");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("Enter again at once") << int(Qt::Key_Return) << qint64(0) << false << false;
+    QTest::newRow("keypad Enter at 999 ms") << int(Qt::Key_Enter) << qint64(999) << false << false;
+    QTest::newRow("Enter held: auto-repeat after 3 s")
+        << int(Qt::Key_Return) << qint64(3000) << true << false;
+    QTest::newRow("Space on OK at 500 ms") << int(Qt::Key_Space) << qint64(500) << false << false;
+    QTest::newRow("Enter pressed afresh at 1 s")
+        << int(Qt::Key_Return) << qint64(1000) << false << true;
+    QTest::newRow("Space pressed afresh at 2 s")
+        << int(Qt::Key_Space) << qint64(2000) << false << true;
+}
+
+// The last question answered by Enter in the test window; the next key strokes reach the result
+// window inside its modal showing.
+void ResultWindowTest::keysMeantForTheLastQuestion()
+{
+    QFETCH(int, key);
+    QFETCH(qint64, after);
+    QFETCH(bool, autoRepeat);
+    QFETCH(bool, closes);
+    TestFormHarness h;
+    Fixtures::Test t;
+    t.questions = { Fixtures::Question() };
+    frmTestForm *form = h.open(t);
+    QVERIFY(form && h.activate());
+    h.action("mnuStart")->trigger();
+
+    bool stillOpen = false;
+    bool clickClosed = false;
+    int passes = 0;
+    ModalDriver<frmResult> driver([&](frmResult *w) {
+        if (passes++ > 0) {
+            // Left open by the keys: the mouse on OK closes it.
+            stillOpen = true;
+            QTest::mouseClick(okButton(*w), Qt::LeftButton);
+            clickClosed = !w->isVisible();
+            return;
+        }
+        g_now += after;
+        QWidget *target = okButton(*w); // where the focus is without a password box
+        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, autoRepeat);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text, autoRepeat);
+        QApplication::sendEvent(target, &press);
+        if (w->isVisible())
+            QApplication::sendEvent(target, &release);
+    });
+    driver.start();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // the last question
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(stillOpen, !closes);
+    QCOMPARE(clickClosed, !closes);
+    QCOMPARE(passes, closes ? 1 : 2);
+    QVERIFY(h.action("mnuStart")->isEnabled()); // the run is over
 }
 
 void ResultWindowTest::paintsTheGradeInRedOnDarkBlue()
@@ -166,6 +289,7 @@ void ResultWindowTest::passwordLock()
     QVERIFY(pw->isVisible());
     QCOMPARE(w.focusWidget(), static_cast<QWidget *>(pw));
     typeText(pw, typed);
+    g_now += 1000; // keys close the window from its second second on
     if (byEnter)
         QTest::keyClick(pw, Qt::Key_Return);
     else

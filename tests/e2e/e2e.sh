@@ -178,6 +178,11 @@ step_second_copy() {
     [ -n "$app_pid" ] || start_app
     local before status
     before=$(xdotool search --onlyvisible --name '^Эрудан' | wc -l)
+    # The keyboard elsewhere (on the root window), as after working in another program.
+    local root
+    root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+    xdotool windowfocus "$root" 2>/dev/null
+    [ "$(xdotool getwindowfocus)" != "$frame" ] || fail "the frame kept the focus"
     (cd "$work" && exec "$erudan" >>"$work/second.log" 2>&1) &
     local second=$!
     wait_exit "$second" 10
@@ -188,6 +193,10 @@ step_second_copy() {
     local after
     after=$(xdotool search --onlyvisible --name '^Эрудан' | wc -l)
     [ "$after" -eq "$before" ] || fail "windows named Эрудан: $before before, $after after"
+    # Asked by the second copy, the running one has taken the keyboard back.
+    focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$frame" ]; }
+    wait_until "the frame was not brought forward" focused
+    log "the frame has the focus after the second start"
 }
 
 # --- fixtures -------------------------------------------------------------------------------
@@ -300,6 +309,8 @@ answer_run() {
         sleep 0.1
     done
     find_window result '^Результат ответа:'
+    # Keys close it only from its second second on: the Enter of the last question does not.
+    sleep 1.2
 }
 
 step_run_test() {
@@ -465,6 +476,15 @@ step_accessibility() {
         done
     }
 
+    # heard <what> <pattern>: the reader has received an event matching the pattern.
+    heard() {
+        local deadline=$((SECONDS + WAIT))
+        until grep -qP "$2" "$work/events.txt" 2>/dev/null; do
+            [ $SECONDS -ge "$deadline" ] && { cat "$work/events.txt"; fail "no event for $1: /$2/"; }
+            sleep 0.1
+        done
+    }
+
     make_test "$work/tests/spoken.tst" "Вслух" 0 "ab12x" "Сколько будет 2+2?|три|четыре|пять|1"
     menu Return
     open_through_dialog "$work/tests/spoken.tst"
@@ -487,9 +507,36 @@ step_accessibility() {
     [ "$caption" = "Результат ответа: 1 из 1" ] && grade=5
     seen "^dialog\tРезультат ответа: [01] из 1\tОценка: $grade\t"
     seen '^password text\tПароль\t'
+    sleep 1.2 # keys close the result from its second second on
     type_text "$result" "ab12x"
     keys "$result" Return
     wait_gone "$result" || fail "the password did not close the result"
+    menu Up Return # "За&крыть тест"
+    find_window frame '^Эрудан$'
+
+    # What a reader receives while a timed test runs: the events of the bus, as they come.
+    /usr/bin/python3 "$srcdir/tests/e2e/atspi_events.py" >"$work/events.txt" 2>>"$work/bus.log" &
+    bus_pids+=($!)
+    sleep 1
+    make_test "$work/tests/timed.tst" "На время" 7 "" "Сколько будет 2+2?|три|четыре|1" \
+        "Столица России?|Москва|Казань|0"
+    menu Return
+    open_through_dialog "$work/tests/timed.tst"
+    find_window frame '^Эрудан.*На время'
+    menu Return # "&Запустить тест"
+    heard 'question 1' '^focus:\tradio button\t№1: [^\t]*\tВопрос № 1 из 2\. '
+    keys "$frame" Return
+    heard 'question 2' '^focus:\tradio button\t№1: [^\t]*\tВопрос № 2 из 2\. '
+    heard '5 s left' '^object:property-change:accessible-description\tradio button\t[^\t]*\tОсталось 5 секунд\. Вопрос № 2 из 2\. '
+    # The time runs out on the last question: the result.
+    find_window result '^Результат ответа:' 10
+    heard 'the result' '^window:activate\tdialog\tРезультат ответа: [012] из 2\tОценка: [2-5]$'
+    heard 'the result' '^focus:\tpush button\tOk\tРезультат ответа: [012] из 2\. Оценка: [2-5]$'
+    sleep 1.2
+    keys "$result" Return
+    wait_gone "$result" || fail "the result window stayed open"
+    log "events a reader received:"
+    sed 's/^/    /' "$work/events.txt"
     menu Up Return # "За&крыть тест"
     find_window frame '^Эрудан$'
 

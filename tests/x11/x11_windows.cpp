@@ -12,8 +12,10 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
+#include "x11/X11Checks.h"
 
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -25,25 +27,6 @@
 #include <QtTest>
 
 namespace {
-
-constexpr int WaitMs = 10000; // the longest the X server and the window manager may take
-
-bool withManager()
-{
-    return qgetenv("ERUDAN_EXPECT_WM") == "1";
-}
-
-void shoot(QWidget *repaintFirst, const QString &name)
-{
-    if (repaintFirst)
-        repaintFirst->window()->repaint();
-    QCoreApplication::processEvents();
-    const QString path = qEnvironmentVariable("ERUDAN_X11_SHOTS") + QStringLiteral("/x11-")
-        + qEnvironmentVariable("ERUDAN_X11_VARIANT") + QLatin1Char('-') + name
-        + QStringLiteral(".png");
-    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(path));
-    qInfo("screenshot %s", qPrintable(path));
-}
 
 // Minimises a window as a window manager's minimise button does; without a window manager
 // only the program's own request is there to make.
@@ -204,6 +187,7 @@ void X11WindowsTest::resultWindowCentredAndNeverMinimised()
     QRect frameSeen;
     QRect screen;
     int minimisedTimes = 0;
+    QString captionShown;
     int paintsBefore = 0;
     bool restored = false;
     MinimisedSpy *spy = nullptr;
@@ -220,6 +204,9 @@ void X11WindowsTest::resultWindowCentredAndNeverMinimised()
                 return;
             frameSeen = w->frameGeometry();
             screen = w->screen()->geometry();
+            // With no title bar the score is on show inside the window, above the grade.
+            auto *caption = w->findChild<QLabel *>(QStringLiteral("lblCaption"));
+            captionShown = caption->isVisible() ? caption->text() : QString();
             shoot(w, QStringLiteral("result-shown"));
             paintsBefore = w->paintCount();
             minimise(w);
@@ -247,6 +234,7 @@ void X11WindowsTest::resultWindowCentredAndNeverMinimised()
     QCOMPARE(phase, Done);
     QVERIFY(!deadline.hasExpired());
     QVERIFY(restored);
+    QCOMPARE(captionShown, withManager() ? QString() : QStringLiteral("Результат ответа: 0 из 1"));
     if (withManager())
         QVERIFY(minimisedTimes > 0); // the window manager did minimise it
     QVERIFY2(qAbs(frameSeen.center().x() - screen.center().x()) <= 1

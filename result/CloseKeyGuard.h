@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <set>
+
+// Decides which key strokes may close the result window. The key that answered the last question
+// must not also close the result before anyone reads it: a press that began before the window
+// appeared, an auto-repeat of a held key and any press within the first second are refused. Only
+// the keys that close the window are asked about (Enter, Space on the button, the access key);
+// every other key, and the mouse, are never held back.
+class CloseKeyGuard
+{
+public:
+    static constexpr qint64 QuietMilliseconds = 1000;
+
+    // The window appeared at this moment (milliseconds of a monotonic clock).
+    void shown(qint64 now);
+    // A press of a closing key: false when it must not act.
+    bool allowPress(int key, bool autoRepeat, qint64 now);
+    // The release of a closing key (a button acts on it): only the release of a press allowed
+    // here counts.
+    bool allowRelease(int key, bool autoRepeat);
+    // A shortcut (the button's access key) fires on a fresh press only; false within the first
+    // second.
+    bool allowShortcut(qint64 now) const;
+
+private:
+    qint64 m_shownAt = 0;
+    std::set<int> m_pressed;
+};

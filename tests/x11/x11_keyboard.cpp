@@ -1,0 +1,162 @@
+// The keyboard on a real X display, run by with-xvfb.sh once without and once with a window
+// manager: nothing here gives a window the focus by hand, so without a window manager the keys
+// work only because the program gives its active window the keyboard itself (KioskFocus). Keys
+// go in through xdotool, to whichever window has the X focus, as a user's keyboard does.
+#include "app/QtDialogServices.h"
+#include "app/frmGlobal.h"
+#include "core/GlobalModul.h"
+#include "platform/RunningCopy.h"
+#include "support/Fixtures.h"
+#include "support/ModalDriver.h"
+#include "support/TestMain.h"
+#include "widgets/KioskFocus.h"
+#include "x11/X11Checks.h"
+
+#include <QDeadlineTimer>
+#include <QFileDialog>
+#include <QMenu>
+#include <QProcess>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+bool xdotool(const QStringList &arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+bool typeKeys(const QStringList &keys)
+{
+    return xdotool(
+        QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30") }
+        + keys);
+}
+
+QMenu *shownMenu()
+{
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+} // namespace
+
+class X11KeyboardTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void keysRightAfterStartOpenTheFileMenu();
+    void keysReachTheTestWindowAfterTheFileDialog();
+    void secondStartBringsTheFrameForward();
+
+private:
+    QTemporaryDir m_dir;
+    GlobalModul m_state;
+    QtDialogServices m_dialogs;
+    KioskFocus *m_focus = nullptr;
+    QWidget m_launcher;
+    frmGlobal *m_frame = nullptr;
+};
+
+void X11KeyboardTest::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY(m_dir.isValid());
+    m_focus = new KioskFocus;
+    // The window the program is started from (a terminal, a launcher) has the keyboard.
+    m_launcher.setWindowTitle(QStringLiteral("Терминал"));
+    m_launcher.resize(300, 200);
+    m_launcher.show();
+    m_launcher.activateWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &m_launcher, WaitMs);
+    m_frame = new frmGlobal(m_state, m_dialogs);
+    m_frame->setEndProgram([] { QFAIL("the program was ended"); });
+    m_frame->showAtStartUp();
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame, WaitMs));
+}
+
+void X11KeyboardTest::cleanupTestCase()
+{
+    delete m_frame;
+    delete m_focus;
+}
+
+// Alt, then Enter, typed at once: the first menu of the bar opens, although the window the
+// program was started from had the keyboard.
+void X11KeyboardTest::keysRightAfterStartOpenTheFileMenu()
+{
+    QVERIFY(typeKeys({ QStringLiteral("alt"), QStringLiteral("Return") }));
+    QTRY_VERIFY_WITH_TIMEOUT(shownMenu() != nullptr, WaitMs);
+    QCOMPARE(shownMenu()->objectName(), QStringLiteral("mnuFile"));
+    shoot(m_frame, QStringLiteral("keyboard-file-menu"));
+    QVERIFY(typeKeys({ QStringLiteral("Escape"), QStringLiteral("Escape") }));
+    QTRY_VERIFY_WITH_TIMEOUT(shownMenu() == nullptr, WaitMs);
+}
+
+// "&Открыть тест...": the name typed into the dialog, Enter; then the digit 2 selects the second
+// answer of the test window that opened.
+void X11KeyboardTest::keysReachTheTestWindowAfterTheFileDialog()
+{
+    Fixtures::Test t;
+    t.title = QStringLiteral("Клавиатура");
+    t.questions = { Fixtures::Question(), Fixtures::Question() };
+    const QString path
+        = Fixtures::writeFile(m_dir, QStringLiteral("keyboard.tst"), Fixtures::testFile(t));
+
+    bool typed = false;
+    bool dialogHadTheKeyboard = false;
+    const QDeadlineTimer deadline(WaitMs);
+    ModalDriver<QFileDialog> driver([&](QFileDialog *dialog) {
+        if (typed)
+            return;
+        dialogHadTheKeyboard = QApplication::activeWindow() == dialog;
+        if (!dialogHadTheKeyboard && !deadline.hasExpired())
+            return;
+        typed = true;
+        if (!dialogHadTheKeyboard) {
+            dialog->reject();
+            return;
+        }
+        shoot(dialog, QStringLiteral("keyboard-file-dialog"));
+        xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path });
+        typeKeys({ QStringLiteral("Return") });
+    });
+    driver.start();
+    QTimer::singleShot(0, m_frame, &frmGlobal::openTest); // the menu item, as above
+    QTRY_VERIFY_WITH_TIMEOUT(typed, 2 * WaitMs);
+    QVERIFY2(dialogHadTheKeyboard, "the file dialog never had the keyboard");
+    QTRY_VERIFY_WITH_TIMEOUT(m_frame->testForm() != nullptr, WaitMs);
+
+    auto *second = m_frame->testForm()->findChild<QRadioButton *>(QStringLiteral("optNum1"));
+    QVERIFY(typeKeys({ QStringLiteral("2") }));
+    QTRY_VERIFY_WITH_TIMEOUT(second->isChecked(), WaitMs);
+    QCOMPARE(QApplication::activeWindow(), m_frame);
+    shoot(m_frame, QStringLiteral("keyboard-after-file-dialog"));
+}
+
+// Another program's window has the keyboard; a second start's request makes the frame the active
+// window again, and the keys reach it.
+void X11KeyboardTest::secondStartBringsTheFrameForward()
+{
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Другая программа"));
+    other.resize(400, 300);
+    other.show();
+    other.activateWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &other, WaitMs);
+
+    const QString name = RunningCopy::socketName(m_dir.filePath(QStringLiteral("erudan.lock")));
+    RunningCopy running;
+    QVERIFY(running.listen(name));
+    connect(&running, &RunningCopy::comeForwardAsked, m_frame, &frmGlobal::comeForward);
+    QVERIFY(RunningCopy::askToComeForward(name));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), m_frame, WaitMs);
+    auto *first = m_frame->testForm()->findChild<QRadioButton *>(QStringLiteral("optNum0"));
+    QVERIFY(typeKeys({ QStringLiteral("1") }));
+    QTRY_VERIFY_WITH_TIMEOUT(first->isChecked(), WaitMs);
+    shoot(m_frame, QStringLiteral("frame-after-second-start"));
+}
+
+ERUDAN_TEST_MAIN(X11KeyboardTest)
+#include "x11_keyboard.moc"
