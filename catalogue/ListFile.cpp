@@ -109,8 +109,9 @@ bool ListFile::locate()
         m_dialogs.message(QStringLiteral("Невозможно определить расположение списка тестов: "
                                          "папка '")
                 + folder.unusable
-                + QStringLiteral("', указанная в настройках, отсутствует или недоступна. "
-                                 "Открывается список в папке '")
+                + QStringLiteral("', указанная в настройках, ")
+                + Platform::whyFolderUnusable(folder.problem)
+                + QStringLiteral(". Открывается список в папке '")
                 + folder.path + QStringLiteral("'."),
             DialogServices::Icon::Warning, DialogServices::Buttons::Ok, OpenTitle);
     }

@@ -1,6 +1,7 @@
 #include "checker/Checker.h"
 #include "checker/InstalledFonts.h"
 #include "core/Cp1251.h"
+#include "platform/Platform.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +14,8 @@
 
 int main(int argc, char *argv[])
 {
+    // The catalogue is looked for where the program looks for it.
+    Platform::dropRelativeXdgPaths();
     QCoreApplication app(argc, argv);
 #ifdef Q_OS_WIN
     // The report is UTF-8 text with the same bytes everywhere: no "\r" before each "\n".

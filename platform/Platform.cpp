@@ -38,6 +38,19 @@ QString windowsDirectory()
 #endif
 }
 
+QStringList dropRelativeXdgPaths()
+{
+    QStringList dropped;
+    for (const char *name : { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR" }) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty() && !value.startsWith(QLatin1Char('/'))) {
+            qunsetenv(name);
+            dropped << QLatin1String(name);
+        }
+    }
+    return dropped;
+}
+
 QChar pathSeparator()
 {
 #ifdef Q_OS_WIN
@@ -197,7 +210,7 @@ bool isPrivateFolder(const QString &path)
 QString privateLockFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (isPrivateFolder(runtime))
+    if (runtime.startsWith(QLatin1Char('/')) && isPrivateFolder(runtime))
         return runtime;
     const QString own
         = QDir::tempPath() + QStringLiteral("/erudan-") + QString::number(::geteuid());

@@ -3,6 +3,7 @@
 #include "core/PathLimit.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -17,6 +18,12 @@ constexpr qsizetype MaxPathLength = Paths::MaxLength;
 // Windows: GetWindowsDirectoryA. Elsewhere: the folder "erudan" under the user's data location
 // ($XDG_DATA_HOME or ~/.local/share), created when missing. Empty when it cannot be determined.
 QString windowsDirectory();
+
+// The base-directory variables the program reads (XDG_DATA_HOME, XDG_CONFIG_HOME,
+// XDG_RUNTIME_DIR) must hold absolute paths: a relative one is invalid and is removed from the
+// environment, so that Qt and the program take the defaults instead of a folder that depends on
+// the current one. Call it first in main(), before anything reads them. Gives the names removed.
+QStringList dropRelativeXdgPaths();
 
 // The separator placed between windowsDirectory() and a file name.
 QChar pathSeparator();
