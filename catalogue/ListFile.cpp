@@ -108,11 +108,10 @@ bool ListFile::locate()
     if (!folder.unusable.isEmpty() && !folder.path.isEmpty()) {
         m_dialogs.message(QStringLiteral("Невозможно определить расположение списка тестов: "
                                          "папка '")
-                + folder.unusable
-                + QStringLiteral("', указанная в настройках, ")
+                + folder.unusable + QStringLiteral("', указанная в настройках, ")
                 + Platform::whyFolderUnusable(folder.problem)
-                + QStringLiteral(". Открывается список в папке '")
-                + folder.path + QStringLiteral("'."),
+                + QStringLiteral(". Открывается список в папке '") + folder.path
+                + QStringLiteral("'."),
             DialogServices::Icon::Warning, DialogServices::Buttons::Ok, OpenTitle);
     }
     if (folder.path.isEmpty()) {
@@ -160,8 +159,8 @@ bool ListFile::load(Attempt attempt)
         }
     }
     if (!m_readOnly.isEmpty()) {
-        m_dialogs.message(m_readOnly, DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
-            OpenTitle);
+        m_dialogs.message(
+            m_readOnly, DialogServices::Icon::Warning, DialogServices::Buttons::Ok, OpenTitle);
         if (!read) {
             // Nothing replaces the file; the catalogue shows what a new one would hold.
             m_model.clearContents();
@@ -451,17 +450,17 @@ bool ListFile::Save()
             failSave();
             return false;
         }
-        const DialogServices::Answer answer = m_dialogs.message(
-            QStringLiteral("Список тестов в файле '") + m_state.ListFilePath
-                + QStringLiteral("' изменила другая копия программы после того, как он был "
-                                 "открыт здесь. Сохранить этот список вместо измененного?\n\n"
-                                 "Да — сохранить этот список: изменения другой копии будут "
-                                 "потеряны.\n"
-                                 "Нет — загрузить список заново: несохраненные изменения, "
-                                 "сделанные здесь, будут потеряны.\n"
-                                 "Отмена — ничего не сохранять."),
-            DialogServices::Icon::Warning, DialogServices::Buttons::YesNoCancel,
-            QStringLiteral("Список изменен другой копией"));
+        const DialogServices::Answer answer
+            = m_dialogs.message(QStringLiteral("Список тестов в файле '") + m_state.ListFilePath
+                    + QStringLiteral("' изменила другая копия программы после того, как он был "
+                                     "открыт здесь. Сохранить этот список вместо измененного?\n\n"
+                                     "Да — сохранить этот список: изменения другой копии будут "
+                                     "потеряны.\n"
+                                     "Нет — загрузить список заново: несохраненные изменения, "
+                                     "сделанные здесь, будут потеряны.\n"
+                                     "Отмена — ничего не сохранять."),
+                DialogServices::Icon::Warning, DialogServices::Buttons::YesNoCancel,
+                QStringLiteral("Список изменен другой копией"));
         if (answer == DialogServices::Answer::Yes) {
             agreed = found;
             overwrite = true;

@@ -82,10 +82,10 @@ Finding unusableFolder(const CatalogueFile &file)
     Finding f;
     f.severity = Finding::Severity::Warning;
     f.code = QStringLiteral("catalogue-folder-unusable");
-    f.message = QStringLiteral("папка «%1», указанная в настройке [Catalogue] Folder, %2; "
-                               "программа предупредит об этом и откроет список в папке «%3»")
-                    .arg(file.unusableFolder, Platform::whyFolderUnusable(file.problem),
-                        file.folderUsed);
+    f.message
+        = QStringLiteral("папка «%1», указанная в настройке [Catalogue] Folder, %2; "
+                         "программа предупредит об этом и откроет список в папке «%3»")
+              .arg(file.unusableFolder, Platform::whyFolderUnusable(file.problem), file.folderUsed);
     return f;
 }
 

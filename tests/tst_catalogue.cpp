@@ -829,7 +829,8 @@ void CatalogueWindowTest::listChangedElsewhereIsShownAsRead()
     m_dialogs.inputs.enqueue(QStringLiteral("Мой"));
     action("mnuAdd")->trigger();
     QCOMPARE(rows("lstPredmet"), (QStringList { "А", "Б", "Мой" }));
-    const QByteArray theirs = Fixtures::listFile({ QStringLiteral("А"), QStringLiteral("Другой") }, {});
+    const QByteArray theirs
+        = Fixtures::listFile({ QStringLiteral("А"), QStringLiteral("Другой") }, {});
     QVERIFY(Fixtures::writeList(theirs));
     m_dialogs.answers.enqueue(DialogServices::Answer::No);
     button("cmdSave")->click();

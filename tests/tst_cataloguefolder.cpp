@@ -97,12 +97,16 @@ void CatalogueFolderTest::folderFromTheSettings_data()
                                  << "-" << QString() << QString() << QString();
     QTest::newRow("machine-wide folder") << share << "-" << share << QString() << QString();
     QTest::newRow("machine-wide folder with blanks around")
-        << QStringLiteral("  ") + share + QStringLiteral(" ") << "-" << share << QString() << QString();
+        << QStringLiteral("  ") + share + QStringLiteral(" ") << "-" << share << QString()
+        << QString();
     QTest::newRow("user's folder overrides") << share << other << other << QString() << QString();
-    QTest::newRow("user's empty value overrides") << share << QString() << QString() << QString() << QString();
+    QTest::newRow("user's empty value overrides")
+        << share << QString() << QString() << QString() << QString();
     QTest::newRow("user file without the key") << share << "?" << share << QString() << QString();
-    QTest::newRow("machine-wide folder missing") << absent << "-" << QString() << absent << QString();
-    QTest::newRow("machine-wide folder is a file") << plain << "-" << QString() << plain << QString();
+    QTest::newRow("machine-wide folder missing")
+        << absent << "-" << QString() << absent << QString();
+    QTest::newRow("machine-wide folder is a file")
+        << plain << "-" << QString() << plain << QString();
     QTest::newRow("user's folder missing, machine-wide one there")
         << share << absent << QString() << absent << QString();
     // Values QSettings does not read as one text, and a path that depends on the current
@@ -116,9 +120,9 @@ void CatalogueFolderTest::folderFromTheSettings_data()
                                  << QStringLiteral("'@QRect'") << quotes;
     QTest::newRow("a number") << QStringLiteral("@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)") << "-"
                               << QString() << QStringLiteral("'5'") << quotes;
-    QTest::newRow("relative path") << QStringLiteral("share") << "-" << QString()
-                                   << QStringLiteral("share")
-                                   << QStringLiteral("укажите полный путь");
+    QTest::newRow("relative path")
+        << QStringLiteral("share") << "-" << QString() << QStringLiteral("share")
+        << QStringLiteral("укажите полный путь");
 #ifdef Q_OS_UNIX
     // Root reads every folder.
     if (geteuid() != 0) {
@@ -164,7 +168,8 @@ void CatalogueFolderTest::folderFromTheSettings()
     QCOMPARE(msg.icon, DialogServices::Icon::Warning);
     QVERIFY(msg.text.startsWith(QStringLiteral("Невозможно определить расположение ")));
     QVERIFY2(msg.text.contains(unusable) && msg.text.contains(defaultFolder())
-            && msg.text.contains(fix.isEmpty() ? QStringLiteral("отсутствует или недоступна") : fix),
+            && msg.text.contains(
+                fix.isEmpty() ? QStringLiteral("отсутствует или недоступна") : fix),
         qPrintable(msg.text));
     // A folder that is not there is never made: it may be a share that is not mounted.
     if (fix.isEmpty())
@@ -207,7 +212,8 @@ void CatalogueFolderTest::relativeBaseFoldersAreDropped()
     const bool runtimeGone = !qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
     qputenv("XDG_DATA_HOME", data);
     qputenv("XDG_RUNTIME_DIR", runtime);
-    QCOMPARE(dropped, (QStringList { QStringLiteral("XDG_DATA_HOME"), QStringLiteral("XDG_RUNTIME_DIR") }));
+    QCOMPARE(dropped,
+        (QStringList { QStringLiteral("XDG_DATA_HOME"), QStringLiteral("XDG_RUNTIME_DIR") }));
     QVERIFY(dataGone && runtimeGone);
     QCOMPARE(qgetenv("XDG_CONFIG_HOME"), config);
 }

@@ -561,8 +561,8 @@ void ListFileTest::remoteLockIsWatchedByOwnClock()
     {
         QFile lock(lockPath);
         QVERIFY(lock.open(QIODevice::ReadWrite));
-        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(stampSeconds),
-            QFileDevice::FileModificationTime));
+        QVERIFY(lock.setFileTime(
+            QDateTime::currentDateTime().addSecs(stampSeconds), QFileDevice::FileModificationTime));
     }
     // The watch's clock stands still but where the test moves it.
     qint64 movedOn = 0;

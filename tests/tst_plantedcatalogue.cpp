@@ -50,8 +50,7 @@ bool plant(Plant kind, const QString &path, const QString &target)
     case Plant::Pipe:
         return ::mkfifo(name.constData(), 0600) == 0;
     case Plant::LinkToPipe:
-        return ::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0
-            && QFile::link(pipe, path);
+        return ::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0 && QFile::link(pipe, path);
     case Plant::LinkToZero:
         return QFile::link(QStringLiteral("/dev/zero"), path);
     case Plant::Folder:
@@ -217,8 +216,10 @@ void PlantedCatalogueTest::linkIsNeverFollowed_data()
 {
     QTest::addColumn<QString>("suffix"); // the link beside the list: "" the list itself
     QTest::addColumn<QString>("named"); // in the one message
-    QTest::newRow("the list a link to a teacher's file") << "" << "' — символическая ссылка";
-    QTest::newRow("the copy of an unreadable list a link") << ".bak" << "копию";
+    QTest::newRow("the list a link to a teacher's file") << ""
+                                                         << "' — символическая ссылка";
+    QTest::newRow("the copy of an unreadable list a link") << ".bak"
+                                                           << "копию";
 }
 
 // A link named spisok.dat made the default list overwrite the teacher's file and copied its
@@ -248,7 +249,8 @@ void PlantedCatalogueTest::linkIsNeverFollowed()
     QCOMPARE(m_dialogs.messages().size(), 2);
     const ScriptedDialogs::Call opened = m_dialogs.messages()[0];
     QCOMPARE(opened.title, OpenTitle);
-    QVERIFY2(opened.text.contains(named) && opened.text.contains(ReadOnly), qPrintable(opened.text));
+    QVERIFY2(
+        opened.text.contains(named) && opened.text.contains(ReadOnly), qPrintable(opened.text));
     QCOMPARE(readAll(target), secret);
     QCOMPARE(QFile::symLinkTarget(listPath() + suffix), target);
     if (suffix.isEmpty())
@@ -354,8 +356,8 @@ void PlantedCatalogueTest::secondCopySavingAsks()
     }
     second.appendSubject(QStringLiteral("Биология"));
     second.ListChanged = 1;
-    const QByteArray mine = Fixtures::listFile(
-        { QStringLiteral("Физика"), QStringLiteral("Биология") }, {});
+    const QByteArray mine
+        = Fixtures::listFile({ QStringLiteral("Физика"), QStringLiteral("Биология") }, {});
     m_dialogs.answers.enqueue(DialogServices::Answer(answer));
     const bool saved = two.Save();
 
