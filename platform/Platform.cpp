@@ -1,5 +1,7 @@
 #include "platform/Platform.h"
 
+#include "platform/FileEntry.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -238,15 +240,8 @@ QString lockFolder()
 // without the check.
 bool mayHoldLock(const QString &path)
 {
-#ifdef Q_OS_WIN
-    const QFileInfo info(path);
-    return !info.exists() || (info.isFile() && !info.isSymLink());
-#else
-    struct stat info = {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return true;
-    return S_ISREG(info.st_mode);
-#endif
+    const EntryKind kind = entryKind(path);
+    return kind == EntryKind::Missing || kind == EntryKind::Regular;
 }
 
 // A lock file left read-only (by a copy run under another umask, or a restored backup) is made
