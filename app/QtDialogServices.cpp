@@ -109,6 +109,9 @@ DialogServices::Answer QtDialogServices::message(
     MessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Critical, title,
         text, QMessageBox::NoButton, dialogParent());
     box.setWindowModality(Qt::ApplicationModal);
+    // Messages name subjects, titles and paths that anyone may have written: a title of nested
+    // <table> tags laid out as rich text kept the box from appearing for a minute.
+    box.setTextFormat(Qt::PlainText);
     switch (buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);

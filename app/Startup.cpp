@@ -40,6 +40,7 @@ bool installToolkitTranslation(const QString &folder)
 
 int runErudan(int argc, char *argv[])
 {
+    Platform::dropRelativeXdgPaths();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("erudan"));
     // First of all, so that every box and dialog the toolkit draws is Russian from the start.

@@ -6,16 +6,67 @@
 #include "core/GlobalModul.h"
 #include "core/RecordFile.h"
 #include "platform/CatalogueFolder.h"
+#include "platform/FileEntry.h"
 #include "platform/Platform.h"
 #include "runner/TestFile.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSaveFile>
 
 namespace {
 
 const QString OpenTitle = QStringLiteral("Ошибка открытия списка");
+const QString SaveTitle = QStringLiteral("Ошибка сохранения списка");
+
+bool isFileOrNothing(const QString &path)
+{
+    const Platform::EntryKind kind = Platform::entryKind(path);
+    return kind == Platform::EntryKind::Missing || kind == Platform::EntryKind::Regular;
+}
+
+bool isLink(const QString &path)
+{
+    return Platform::entryKind(path) == Platform::EntryKind::Link;
+}
+
+bool mayBeLock(const QString &lockPath)
+{
+    return isFileOrNothing(lockPath) && isFileOrNothing(lockPath + QStringLiteral(".rmlock"));
+}
+
+QString lockNotAFile(const QString &listPath)
+{
+    const QString lock = ListLock::pathFor(listPath);
+    const QString guard = lock + QStringLiteral(".rmlock");
+    const QString found = isFileOrNothing(lock) ? guard : lock;
+    return QStringLiteral("На месте файла блокировки '") + found
+        + QStringLiteral("' находится не обычный файл (папка, канал, устройство или ссылка). "
+                         "Список открыт только для чтения: сохранить его нельзя, пока '")
+        + found + QStringLiteral("' не удален.");
+}
+
+QString listIsALink(const QString &listPath)
+{
+    return QStringLiteral("Файл списка '") + listPath
+        + QStringLiteral("' — символическая ссылка. Программа не читает и не изменяет список "
+                         "по ссылке: список открыт только для чтения, ссылка и файл, на который "
+                         "она указывает, оставлены без изменений. Замените ссылку '")
+        + listPath + QStringLiteral("' самим файлом списка.");
+}
+
+QString copyNotKept(const QString &listPath)
+{
+    return QStringLiteral("Список тестов в файле '") + listPath
+        + QStringLiteral("' не удалось прочитать, а сохранить его копию '") + listPath
+        + QStringLiteral(".bak' не удалось (например, на диске нет места или на месте копии "
+                         "находится не обычный файл). Файл оставлен без изменений, список "
+                         "открыт только для чтения. Освободите место на диске или исправьте "
+                         "файл и откройте список еще раз.");
+}
 
 // A text the code page cannot hold would be saved changed: such a list is never written, and
 // the old file stays.
@@ -57,10 +108,10 @@ bool ListFile::locate()
     if (!folder.unusable.isEmpty() && !folder.path.isEmpty()) {
         m_dialogs.message(QStringLiteral("Невозможно определить расположение списка тестов: "
                                          "папка '")
-                + folder.unusable
-                + QStringLiteral("', указанная в настройках, отсутствует или недоступна. "
-                                 "Открывается список в папке '")
-                + folder.path + QStringLiteral("'."),
+                + folder.unusable + QStringLiteral("', указанная в настройках, ")
+                + Platform::whyFolderUnusable(folder.problem)
+                + QStringLiteral(". Открывается список в папке '") + folder.path
+                + QStringLiteral("'."),
             DialogServices::Icon::Warning, DialogServices::Buttons::Ok, OpenTitle);
     }
     if (folder.path.isEmpty()) {
@@ -75,6 +126,8 @@ bool ListFile::locate()
 bool ListFile::load(Attempt attempt)
 {
     m_model.clearContents();
+    if (attempt == Attempt::First)
+        m_readOnly.clear();
     bool read = false;
     bool defaultWritten = false;
     {
@@ -83,7 +136,8 @@ bool ListFile::load(Attempt attempt)
         // default list replaces the file under the same lock as the read that failed, so that
         // it never replaces a list another copy saved meanwhile.
         ListLock lock(m_state.ListFilePath);
-        if (lock.acquire() == ListLock::State::Busy) {
+        const ListLock::State locked = lock.acquire();
+        if (locked == ListLock::State::Busy) {
             m_dialogs.message(QStringLiteral("Список тестов в файле '") + m_state.ListFilePath
                     + QStringLiteral("' сейчас читает или сохраняет другая копия программы. "
                                      "Откройте список еще раз немного позже."),
@@ -91,16 +145,34 @@ bool ListFile::load(Attempt attempt)
             m_model.clearContents();
             return false;
         }
-        read = readList();
-        if (!read && attempt == Attempt::First) {
-            keepUnreadableCopy();
-            defaultWritten = writeDefaultList();
+        if (locked == ListLock::State::NotAFile)
+            m_readOnly = lockNotAFile(m_state.ListFilePath);
+        else if (isLink(m_state.ListFilePath))
+            m_readOnly = listIsALink(m_state.ListFilePath);
+        if (!isLink(m_state.ListFilePath))
+            read = readList();
+        if (!read && attempt == Attempt::First && m_readOnly.isEmpty()) {
+            if (keepUnreadableCopy())
+                defaultWritten = writeDefaultList();
+            else
+                m_readOnly = copyNotKept(m_state.ListFilePath);
+        }
+    }
+    if (!m_readOnly.isEmpty()) {
+        m_dialogs.message(
+            m_readOnly, DialogServices::Icon::Warning, DialogServices::Buttons::Ok, OpenTitle);
+        if (!read) {
+            // Nothing replaces the file; the catalogue shows what a new one would hold.
+            m_model.clearContents();
+            m_model.appendSubject(defaultSubject());
+            return true;
         }
     }
     verifyRecords();
 
     if (read) {
-        if (m_model.TitlesUpdated == QLatin1String("1")) {
+        // A list that may not be saved keeps the titles it took in memory only.
+        if (m_model.TitlesUpdated == QLatin1String("1") && m_readOnly.isEmpty()) {
             m_dialogs.message(QStringLiteral("Названия тестов, входящих в список, были изменены. "
                                              "Данные списка автоматически обновлены!"),
                 DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
@@ -127,8 +199,9 @@ bool ListFile::load(Attempt attempt)
 
 bool ListFile::readList()
 {
+    m_read = diskState(m_state.ListFilePath);
     RecordReader reader;
-    if (reader.open(m_state.ListFilePath) != RecordStatus::Ok)
+    if (reader.open(Platform::openRegularFile(m_state.ListFilePath)) != RecordStatus::Ok)
         return false;
     return readFrom(reader);
 }
@@ -332,41 +405,142 @@ void ListFile::verify(int i, VerifyPass &pass)
     }
 }
 
+bool ListFile::DiskState::operator==(const DiskState &other) const
+{
+    return exists == other.exists && size == other.size && modified == other.modified
+        && hash == other.hash;
+}
+
+ListFile::DiskState ListFile::diskState(const QString &path)
+{
+    DiskState state;
+    const std::unique_ptr<QFile> file = Platform::openRegularFile(path);
+    if (!file)
+        return state;
+    state.exists = true;
+    state.size = file->size();
+    state.modified = file->fileTime(QFileDevice::FileModificationTime);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(file.get());
+    state.hash = hash.result();
+    return state;
+}
+
 bool ListFile::Save()
 {
-    bool ok = false;
-    {
-        ListLock lock(m_state.ListFilePath);
-        RecordWriter writer;
-        if (lock.acquire() != ListLock::State::Busy
-            && writer.open(m_state.ListFilePath) == RecordStatus::Ok) {
-            writer.writeInt16(m_model.SubjectCount);
-            for (int k = 1; k <= m_model.SubjectCount; ++k)
-                writer.writeText(m_model.SubjectNames.at(k));
-            writer.writeInt16(m_model.testCount());
-            for (int i = 1; i <= m_model.testCount(); ++i) {
-                writer.writeText(m_model.TestNames.at(i));
-                writer.writeText(m_model.TestPaths.at(i));
-                writer.writeInt16(m_model.TestSubjects.at(i));
-            }
-            ok = commit(writer);
-        }
-    }
-    if (!ok) {
-        m_dialogs.message(QStringLiteral("Невозможно сохранить список тестов в файл '")
-                + m_state.ListFilePath + QStringLiteral("'!"),
-            DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
-            QStringLiteral("Ошибка сохранения списка"));
+    if (!m_readOnly.isEmpty()) {
+        m_dialogs.message(QStringLiteral("Список тестов открыт только для чтения и не может "
+                                         "быть сохранен. ")
+                + m_readOnly,
+            DialogServices::Icon::Warning, DialogServices::Buttons::Ok, SaveTitle);
         return false;
     }
-    m_model.ListChanged = 0;
-    return true;
+    // The question waits for the user with the lock given up; a list that changed once more
+    // meanwhile is asked about again.
+    DiskState agreed;
+    bool overwrite = false;
+    for (;;) {
+        DiskState found;
+        const SaveStep step = saveOnce(overwrite ? &agreed : nullptr, found);
+        if (step == SaveStep::Written) {
+            m_model.ListChanged = 0;
+            return true;
+        }
+        if (step == SaveStep::Failed) {
+            failSave();
+            return false;
+        }
+        const DialogServices::Answer answer
+            = m_dialogs.message(QStringLiteral("Список тестов в файле '") + m_state.ListFilePath
+                    + QStringLiteral("' изменила другая копия программы после того, как он был "
+                                     "открыт здесь. Сохранить этот список вместо измененного?\n\n"
+                                     "Да — сохранить этот список: изменения другой копии будут "
+                                     "потеряны.\n"
+                                     "Нет — загрузить список заново: несохраненные изменения, "
+                                     "сделанные здесь, будут потеряны.\n"
+                                     "Отмена — ничего не сохранять."),
+                DialogServices::Icon::Warning, DialogServices::Buttons::YesNoCancel,
+                QStringLiteral("Список изменен другой копией"));
+        if (answer == DialogServices::Answer::Yes) {
+            agreed = found;
+            overwrite = true;
+            continue;
+        }
+        if (answer == DialogServices::Answer::No) {
+            // A list that cannot be read again now (another copy is saving it) leaves this one
+            // as it was, changes and all.
+            const CatalogueModel before = m_model;
+            m_model.TitlesUpdated.clear();
+            m_titlesUnsaved = false;
+            if (load(Attempt::First)) {
+                m_model.ListChanged = 0;
+                m_reloaded = true;
+            } else {
+                m_model = before;
+            }
+        }
+        return false;
+    }
+}
+
+ListFile::SaveStep ListFile::saveOnce(const DiskState *overwriting, DiskState &found)
+{
+    ListLock lock(m_state.ListFilePath);
+    const ListLock::State locked = lock.acquire();
+    if (locked == ListLock::State::Busy || locked == ListLock::State::NotAFile)
+        return SaveStep::Failed;
+    found = diskState(m_state.ListFilePath);
+    // A folder that is gone (a share no longer mounted) is no other copy's doing.
+    if (!found.exists && !QFileInfo(m_state.ListFilePath).absoluteDir().exists())
+        return SaveStep::Failed;
+    const std::optional<DiskState> expected = overwriting ? *overwriting : m_read;
+    if (expected && !(found == *expected))
+        return SaveStep::Changed;
+    RecordWriter writer;
+    if (!openHere(writer))
+        return SaveStep::Failed;
+    writer.writeInt16(m_model.SubjectCount);
+    for (int k = 1; k <= m_model.SubjectCount; ++k)
+        writer.writeText(m_model.SubjectNames.at(k));
+    writer.writeInt16(m_model.testCount());
+    for (int i = 1; i <= m_model.testCount(); ++i) {
+        writer.writeText(m_model.TestNames.at(i));
+        writer.writeText(m_model.TestPaths.at(i));
+        writer.writeInt16(m_model.TestSubjects.at(i));
+    }
+    if (!commit(writer))
+        return SaveStep::Failed;
+    m_read = diskState(m_state.ListFilePath);
+    return SaveStep::Written;
+}
+
+void ListFile::failSave()
+{
+    QString text = QStringLiteral("Невозможно сохранить список тестов в файл '")
+        + m_state.ListFilePath + QStringLiteral("'!");
+    if (isLink(m_state.ListFilePath))
+        text += QLatin1Char(' ') + listIsALink(m_state.ListFilePath);
+    else if (!mayBeLock(ListLock::pathFor(m_state.ListFilePath)))
+        text += QLatin1Char(' ') + lockNotAFile(m_state.ListFilePath);
+    m_dialogs.message(text, DialogServices::Icon::Warning, DialogServices::Buttons::Ok, SaveTitle);
+}
+
+// QSaveFile writes through a link at its path: what stands there is looked at once the save
+// file is open, and a link found then is left alone, the save cancelled.
+bool ListFile::openHere(RecordWriter &writer) const
+{
+    if (isLink(m_state.ListFilePath) || writer.open(m_state.ListFilePath) != RecordStatus::Ok)
+        return false;
+    if (!isLink(m_state.ListFilePath))
+        return true;
+    writer.cancel();
+    return false;
 }
 
 bool ListFile::writeDefaultList()
 {
     RecordWriter writer;
-    if (writer.open(m_state.ListFilePath) != RecordStatus::Ok)
+    if (!openHere(writer))
         return false;
     writer.writeInt16(1);
     writer.writeText(defaultSubject());
@@ -374,12 +548,36 @@ bool ListFile::writeDefaultList()
     return commit(writer);
 }
 
-void ListFile::keepUnreadableCopy()
+// The copy is made in a file of its own and put in place whole (QSaveFile), every byte written
+// checked: a full disk leaves no copy, and then the list is not replaced.
+bool ListFile::keepUnreadableCopy()
 {
     const QString path = m_state.ListFilePath;
-    if (!QFileInfo(path).isFile())
-        return;
+    // A folder, pipe or device in the list's place holds no list to keep.
+    if (Platform::entryKind(path) != Platform::EntryKind::Regular)
+        return true;
     const QString backup = path + QStringLiteral(".bak");
-    QFile::remove(backup);
-    QFile::copy(path, backup);
+    const std::unique_ptr<QFile> source = Platform::openRegularFile(path);
+    if (!source || !isFileOrNothing(backup))
+        return false;
+    QSaveFile copy(backup);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !isFileOrNothing(backup))
+        return false;
+    constexpr qint64 Chunk = 1 << 20;
+    qint64 copied = 0;
+    for (;;) {
+        const QByteArray chunk = source->read(Chunk);
+        if (chunk.isEmpty())
+            break;
+        if (copy.write(chunk) != chunk.size()) {
+            copy.cancelWriting();
+            return false;
+        }
+        copied += chunk.size();
+    }
+    if (source->error() != QFileDevice::NoError || copied != source->size()) {
+        copy.cancelWriting();
+        return false;
+    }
+    return copy.commit();
 }

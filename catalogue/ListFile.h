@@ -2,14 +2,19 @@
 
 #include "core/LoadFinding.h"
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
+
+#include <optional>
+#include <utility>
 
 #include <cstdint>
 
 class DialogServices;
-class QByteArray;
 class RecordReader;
+class RecordWriter;
 struct CatalogueModel;
 struct GlobalModul;
 
@@ -24,7 +29,14 @@ struct GlobalModul;
 // - Saving goes through a temporary file, so a failed save leaves the old list whole; it is
 //   reported and the catalogue stays marked as changed.
 // - A list file that exists but cannot be read is kept as spisok.dat.bak before the default
-//   list replaces it.
+//   list replaces it, and replaced only once that copy is whole on disk.
+// - The list, its copy and its lock are read and written only as regular files standing in the
+//   folder itself: a link there is never followed, nor is anything else opened in their place.
+//   The catalogue then opens read-only (readOnly()) with one message saying why; a list it
+//   could not read is shown as the default list and its file stays as it is.
+// - A save never overwrites a list that another copy changed on disk since this one read it
+//   (its size, time or content) without asking: save anyway, read it again (the changes made
+//   here are lost), or save nothing.
 // - The default list is written and read back once; if that fails the load reports it and fails.
 // - A setting may name the folder instead of the Windows directory (Platform::catalogueFolder);
 //   a named folder that is missing or unreadable is reported once and the default one is used.
@@ -68,6 +80,10 @@ public:
 
     // True when the last load updated titles but could not save them.
     bool titlesUnsaved() const { return m_titlesUnsaved; }
+    // Why the list may not be saved (the message the load showed); empty when it may.
+    const QString &readOnly() const { return m_readOnly; }
+    // True once after a save that read the list again instead: the window shows the model anew.
+    bool takeReloaded() { return std::exchange(m_reloaded, false); }
 
     // What the last read met: why it failed, records whose test file could not be read, titles
     // taken from their test files. The program looks only at the result of the read.
@@ -82,23 +98,43 @@ public:
     };
     const FieldOffsets &fieldOffsets() const { return m_offsets; }
 
+    // What the list file on disk is: what a save compares with the state it read.
+    struct DiskState
+    {
+        bool exists = false;
+        qint64 size = 0;
+        QDateTime modified;
+        QByteArray hash;
+        bool operator==(const DiskState &other) const;
+    };
+
 private:
     enum class Attempt { First, AfterDefault };
+    enum class SaveStep { Written, Failed, Changed };
     bool locate();
     bool load(Attempt attempt);
     bool readList();
+    SaveStep saveOnce(const DiskState *overwriting, DiskState &found);
+    void failSave();
+    bool openHere(RecordWriter &writer) const;
+    static DiskState diskState(const QString &path);
     // Reads the fields into the model; the records are verified separately.
     bool readFrom(RecordReader &reader);
     struct VerifyPass;
     void verifyRecords();
     void verify(int i, VerifyPass &pass);
     bool writeDefaultList();
-    void keepUnreadableCopy();
+    bool keepUnreadableCopy();
 
     CatalogueModel &m_model;
     GlobalModul &m_state;
     DialogServices &m_dialogs;
     bool m_titlesUnsaved = false;
+    bool m_reloaded = false;
+    QString m_readOnly;
+    // The list file as the last load read it, or the last save wrote it; none before a load
+    // (a model filled otherwise is saved as it is).
+    std::optional<DiskState> m_read;
     LoadFindings m_findings;
     FieldOffsets m_offsets;
 };

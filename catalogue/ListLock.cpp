@@ -1,13 +1,83 @@
 #include "catalogue/ListLock.h"
 
+#include "platform/FileEntry.h"
+
 #include <QDateTime>
 #include <QDeadlineTimer>
-#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSysInfo>
 
 namespace {
 
-// How long one attempt of QLockFile waits before this lock looks at an ownerless file again.
+// How long one attempt of QLockFile waits before this lock looks at the file again.
 constexpr int PollMs = 50;
+
+// A lock file records its owner in a few short lines; more is never read.
+constexpr qint64 LookBytes = 4096;
+
+// What a lock file looked like: a copy that takes the lock anew makes a new file.
+struct Look
+{
+    bool exists = false;
+    qint64 size = 0;
+    QDateTime modified;
+    QByteArray content;
+
+    bool operator==(const Look &other) const
+    {
+        return exists == other.exists && size == other.size && modified == other.modified
+            && content == other.content;
+    }
+};
+
+Look lookAt(const QString &path)
+{
+    Look look;
+    const std::unique_ptr<QFile> file = Platform::openRegularFile(path);
+    if (!file)
+        return look;
+    look.exists = true;
+    look.size = file->size();
+    look.modified = file->fileTime(QFileDevice::FileModificationTime);
+    look.content = file->read(LookBytes);
+    return look;
+}
+
+struct Sighting
+{
+    Look look;
+    qint64 since = 0;
+};
+
+// By lock path: how the lock file looked when this program last saw it change.
+QHash<QString, Sighting> &sightings()
+{
+    static QHash<QString, Sighting> seen;
+    return seen;
+}
+
+ListLock::Clock &watchClock()
+{
+    static ListLock::Clock current;
+    return current;
+}
+
+qint64 now()
+{
+    return watchClock() ? watchClock()() : ListLock::steadyClockMs();
+}
+
+bool mayBeLock(const QString &path)
+{
+    const Platform::EntryKind kind = Platform::entryKind(path);
+    return kind == Platform::EntryKind::Missing || kind == Platform::EntryKind::Regular;
+}
+
+QString guardPathFor(const QString &lockPath)
+{
+    return lockPath + QStringLiteral(".rmlock");
+}
 
 } // namespace
 
@@ -15,49 +85,78 @@ ListLock::ListLock(const QString &listPath)
     : m_path(pathFor(listPath))
     , m_lock(m_path)
 {
-    m_lock.setStaleLockTime(StaleAfterMs);
+    // Off: QLockFile would judge another machine's lock by its time stamp. A lock of a copy on
+    // this machine that no longer runs is still taken over at once.
+    m_lock.setStaleLockTime(0);
+}
+
+void ListLock::setClock(Clock clock)
+{
+    watchClock() = std::move(clock);
+}
+
+qint64 ListLock::steadyClockMs()
+{
+    static QElapsedTimer started;
+    if (!started.isValid())
+        started.start();
+    return started.elapsed();
 }
 
 ListLock::State ListLock::acquire()
 {
     const QDeadlineTimer deadline(WaitMs);
     for (;;) {
-        // QLockFile itself takes over the lock of a copy on this machine that no longer runs,
-        // and any lock older than StaleAfterMs.
-        if (m_lock.tryLock(PollMs))
+        // Looked at before every attempt: QLockFile reads a lock it finds, and the read of a
+        // named pipe would wait for ever, that of /dev/zero never end.
+        if (!mayBeLock(m_path) || !mayBeLock(guardPathFor(m_path)))
+            return State::NotAFile;
+        if (m_lock.tryLock(PollMs)) {
+            sightings().remove(m_path);
             return State::Held;
+        }
         if (m_lock.error() != QLockFile::LockFailedError)
             return State::Unavailable;
-        if (takeOverOwnerless())
+        if (takeOverAbandoned()) {
+            sightings().remove(m_path);
             return State::Held;
+        }
         if (deadline.hasExpired())
             return State::Busy;
     }
 }
 
-bool ListLock::ownerlessAndOld() const
+bool ListLock::unchangedFor(qint64 ms) const
+{
+    const Look look = lookAt(m_path);
+    Sighting &seen = sightings()[m_path];
+    if (!look.exists || !(seen.look == look)) {
+        seen.look = look;
+        seen.since = now();
+        return false;
+    }
+    return now() - seen.since >= ms;
+}
+
+bool ListLock::takeOverAbandoned()
 {
     qint64 pid = 0;
     QString host;
     QString app;
-    if (m_lock.getLockInfo(&pid, &host, &app))
+    const bool named = m_lock.getLockInfo(&pid, &host, &app);
+    // A copy on this machine holds it while it runs; QLockFile takes it over when it does not.
+    if (named && (host.isEmpty() || host == QSysInfo::machineHostName()))
         return false;
-    const QFileInfo file(m_path);
-    return file.exists()
-        && qAbs(file.lastModified().msecsTo(QDateTime::currentDateTime())) > OwnerlessAfterMs;
-}
-
-bool ListLock::takeOverOwnerless()
-{
-    if (!ownerlessAndOld())
+    const qint64 limit = named ? StaleAfterMs : OwnerlessAfterMs;
+    if (!unchangedFor(limit))
         return false;
     // The same guard QLockFile takes to remove a stale lock: of two copies that found the file
-    // ownerless, only one removes it, and never the lock the other has just made.
-    QLockFile guard(m_path + QStringLiteral(".rmlock"));
+    // abandoned, only one removes it, and never the lock the other has just made.
+    QLockFile guard(guardPathFor(m_path));
     guard.setStaleLockTime(StaleAfterMs);
     if (!guard.tryLock(0))
         return false;
-    if (ownerlessAndOld())
+    if (unchangedFor(limit) && mayBeLock(m_path))
         m_lock.removeStaleLockFile();
     return m_lock.tryLock(0);
 }

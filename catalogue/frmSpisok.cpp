@@ -169,7 +169,7 @@ void frmSpisok::createMenus()
     separator(mnuFile, "mnuSep0");
     item(mnuFile, "mnuExit", QStringLiteral("&Выйти из списка"), {}, &frmSpisok::exitSaving);
     // mnuSave runs the save alone; only the button disables the button.
-    connect(mnuSave, &QAction::triggered, this, [this] { m_list.Save(); });
+    connect(mnuSave, &QAction::triggered, this, [this] { save(); });
 
     QMenu *mnuDebug = menu("mnuDebug", QStringLiteral("&Редактирование"));
     item(mnuDebug, "mnuAdd", QStringLiteral("&Добавить предмет..."),
@@ -253,9 +253,7 @@ bool frmSpisok::Load()
     if (!m_list.LoadSpisok())
         return false;
 
-    for (int k = 1; k <= m_model.SubjectCount; ++k)
-        m_lstPredmet->addItem(m_model.SubjectNames.at(k));
-    m_lstPredmet->setCurrentRow(0);
+    fillSubjects();
 
     if (m_list.titlesUnsaved()) {
         // The updated titles could not be written: keep them marked as changes to save.
@@ -267,6 +265,26 @@ bool frmSpisok::Load()
     show();
     m_lstPredmet->setFocus();
     return true;
+}
+
+void frmSpisok::fillSubjects()
+{
+    m_lstPredmet->clear();
+    for (int k = 1; k <= m_model.SubjectCount; ++k)
+        m_lstPredmet->addItem(m_model.SubjectNames.at(k));
+    m_lstPredmet->setCurrentRow(0);
+}
+
+bool frmSpisok::save()
+{
+    const bool saved = m_list.Save();
+    // The list was read again instead (another copy had changed it): it is shown as read.
+    if (m_list.takeReloaded()) {
+        fillSubjects();
+        RefreshSpisok();
+        m_cmdSave->setEnabled(false);
+    }
+    return saved;
 }
 
 void frmSpisok::RefreshSpisok()
@@ -582,13 +600,13 @@ void frmSpisok::openTest()
 
 void frmSpisok::saveButton()
 {
-    if (m_list.Save())
+    if (save())
         m_cmdSave->setEnabled(false);
 }
 
 void frmSpisok::exitSaving()
 {
-    if (m_list.Save())
+    if (save())
         close();
 }
 
@@ -607,7 +625,7 @@ void frmSpisok::closeEvent(QCloseEvent *event)
                 QStringLiteral("Список не сохранен!"));
         // A save that fails keeps the window open with its changes; the message said why.
         const bool close = answer == DialogServices::Answer::No
-            || (answer == DialogServices::Answer::Yes && m_list.Save());
+            || (answer == DialogServices::Answer::Yes && save());
         if (!close) {
             event->ignore();
             return;

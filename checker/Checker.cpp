@@ -55,6 +55,7 @@ struct CatalogueFile
     QString path; // empty when the program could not locate its list either
     // The folder the setting names when the program cannot use it, and the one it uses instead.
     QString unusableFolder;
+    Platform::CatalogueFolder::Problem problem = Platform::CatalogueFolder::Problem::None;
     QString folderUsed;
 };
 
@@ -67,6 +68,7 @@ CatalogueFile catalogueFile(const QString &given)
             = Platform::catalogueFolder(Platform::MakeFolder::No);
         file.path = ListFile::listFileIn(folder.path);
         file.unusableFolder = folder.unusable;
+        file.problem = folder.problem;
         file.folderUsed = folder.path;
     } else if (QFileInfo(given).isDir()) {
         file.path = given + QStringLiteral("/spisok.dat");
@@ -83,10 +85,10 @@ Finding unusableFolder(const CatalogueFile &file)
     Finding f;
     f.severity = Finding::Severity::Warning;
     f.code = QStringLiteral("catalogue-folder-unusable");
-    f.message = QStringLiteral("папка «%1», указанная в настройке [Catalogue] Folder, "
-                               "отсутствует или недоступна; программа предупредит об этом и "
-                               "откроет список в папке «%2»")
-                    .arg(file.unusableFolder, file.folderUsed);
+    f.message
+        = QStringLiteral("папка «%1», указанная в настройке [Catalogue] Folder, %2; "
+                         "программа предупредит об этом и откроет список в папке «%3»")
+              .arg(file.unusableFolder, Platform::whyFolderUnusable(file.problem), file.folderUsed);
     return f;
 }
 

@@ -1,6 +1,7 @@
 #include "checker/Checker.h"
 #include "checker/InstalledFonts.h"
 #include "core/Cp1251.h"
+#include "platform/Platform.h"
 
 #include <QCoreApplication>
 
@@ -15,6 +16,8 @@
 
 int main(int argc, char *argv[])
 {
+    // The catalogue is looked for where the program looks for it.
+    Platform::dropRelativeXdgPaths();
     // The names as the system gave them: a file name need not be text in its encoding. Windows
     // gives the arguments as text.
     QList<QByteArray> bytes;

@@ -66,7 +66,15 @@ RecordStatus RecordReader::open(const QString &path)
     // Read in large pieces of our own: Qt's buffer would only add a copy.
     if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return RecordStatus::CannotOpen;
-    m_file = std::move(file);
+    return open(std::move(file));
+}
+
+RecordStatus RecordReader::open(std::unique_ptr<QFile> opened)
+{
+    close();
+    if (!opened || !opened->isReadable())
+        return RecordStatus::CannotOpen;
+    m_file = std::move(opened);
     m_eof = false;
     return RecordStatus::Ok;
 }

@@ -51,6 +51,8 @@ public:
     RecordReader &operator=(const RecordReader &) = delete;
 
     [[nodiscard]] RecordStatus open(const QString &path);
+    // Reads from a file the caller has opened for reading (one checked not to be a link).
+    [[nodiscard]] RecordStatus open(std::unique_ptr<QFile> opened);
     // Reads from bytes held in memory (fuzzing, tests).
     void openBytes(const QByteArray &bytes);
     void close();

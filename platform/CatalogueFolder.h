@@ -16,13 +16,27 @@ struct CatalogueFolder
 {
     // The folder to use; empty when not even the default one can be determined.
     QString path;
-    // The configured folder when it was missing or could not be read and the default was taken
-    // instead; empty otherwise.
+    // The configured folder when the default was taken instead of it; empty otherwise.
     QString unusable;
+    enum class Problem {
+        None,
+        Missing, // missing, not a folder, or one that cannot be read
+        // Not read as one text: QSettings takes an unquoted comma for a list of texts and a
+        // value starting with @ for a serialised value (@Variant(...), @Rect(...)).
+        NotAText,
+        // A relative path, which would depend on the current folder (the program changes it).
+        Relative,
+    };
+    Problem problem = Problem::None;
 };
 
-// The configured folder, or the empty text when none is set.
+// The configured folder, or the empty text when none is set. A value not read as one text is
+// given as the user wrote it as nearly as can be told (the parts of a list joined by ", ").
 QString configuredCatalogueFolder();
+
+// What is wrong with the configured folder, as the words that follow its name in a message
+// ("отсутствует или недоступна"), naming the fix; empty when nothing is.
+QString whyFolderUnusable(CatalogueFolder::Problem problem);
 
 // The configured folder when it exists and can be read, else windowsDirectory(). The
 // configured folder is never created: a share that is not mounted must not be replaced by an

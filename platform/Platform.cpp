@@ -1,5 +1,7 @@
 #include "platform/Platform.h"
 
+#include "platform/FileEntry.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -37,6 +39,19 @@ QString windowsDirectory(MakeFolder make)
         return QString();
     return dir;
 #endif
+}
+
+QStringList dropRelativeXdgPaths()
+{
+    QStringList dropped;
+    for (const char *name : { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR" }) {
+        const QString value = qEnvironmentVariable(name);
+        if (!value.isEmpty() && !value.startsWith(QLatin1Char('/'))) {
+            qunsetenv(name);
+            dropped << QLatin1String(name);
+        }
+    }
+    return dropped;
 }
 
 QChar pathSeparator()
@@ -198,7 +213,7 @@ bool isPrivateFolder(const QString &path)
 QString privateLockFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (isPrivateFolder(runtime))
+    if (runtime.startsWith(QLatin1Char('/')) && isPrivateFolder(runtime))
         return runtime;
     const QString own
         = QDir::tempPath() + QStringLiteral("/erudan-") + QString::number(::geteuid());
@@ -226,15 +241,8 @@ QString lockFolder()
 // without the check.
 bool mayHoldLock(const QString &path)
 {
-#ifdef Q_OS_WIN
-    const QFileInfo info(path);
-    return !info.exists() || (info.isFile() && !info.isSymLink());
-#else
-    struct stat info = {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return true;
-    return S_ISREG(info.st_mode);
-#endif
+    const EntryKind kind = entryKind(path);
+    return kind == EntryKind::Missing || kind == EntryKind::Regular;
 }
 
 // A lock file left read-only (by a copy run under another umask, or a restored backup) is made

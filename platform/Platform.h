@@ -3,6 +3,7 @@
 #include "core/PathLimit.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -22,6 +23,12 @@ enum class MakeFolder { Yes, No };
 // ($XDG_DATA_HOME or ~/.local/share), created when missing unless make is No. Empty when it
 // cannot be determined.
 QString windowsDirectory(MakeFolder make = MakeFolder::Yes);
+
+// The base-directory variables the program reads (XDG_DATA_HOME, XDG_CONFIG_HOME,
+// XDG_RUNTIME_DIR) must hold absolute paths: a relative one is invalid and is removed from the
+// environment, so that Qt and the program take the defaults instead of a folder that depends on
+// the current one. Call it first in main(), before anything reads them. Gives the names removed.
+QStringList dropRelativeXdgPaths();
 
 // The separator placed between windowsDirectory() and a file name.
 QChar pathSeparator();

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void keypadDeleteActsAsDelete();
     void ctrlClickKeepsTheRowShown_data();
     void ctrlClickKeepsTheRowShown();
+    void listChangedElsewhereIsShownAsRead();
 
 private:
     frmSpisok *openCatalogue(const QStringList &subjects, const QList<Record> &records = {});
@@ -817,6 +818,32 @@ void CatalogueWindowTest::ctrlClickKeepsTheRowShown()
     QTest::mouseClick(target->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(0));
     QCOMPARE(target->currentRow(), 0);
     QCOMPARE(shown(), QStringList { target->item(0)->text() });
+}
+
+// Another copy saved the list meanwhile; asked at save, the user reads it again: the window
+// shows that list, its own change lost, with nothing left to save.
+void CatalogueWindowTest::listChangedElsewhereIsShownAsRead()
+{
+    frmSpisok *w = openCatalogue({ QStringLiteral("А"), QStringLiteral("Б") }, {});
+    QVERIFY(w);
+    m_dialogs.inputs.enqueue(QStringLiteral("Мой"));
+    action("mnuAdd")->trigger();
+    QCOMPARE(rows("lstPredmet"), (QStringList { "А", "Б", "Мой" }));
+    const QByteArray theirs
+        = Fixtures::listFile({ QStringLiteral("А"), QStringLiteral("Другой") }, {});
+    QVERIFY(Fixtures::writeList(theirs));
+    m_dialogs.answers.enqueue(DialogServices::Answer::No);
+    button("cmdSave")->click();
+
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QCOMPARE(m_dialogs.messages()[0].title, QStringLiteral("Список изменен другой копией"));
+    QCOMPARE(rows("lstPredmet"), (QStringList { "А", "Другой" }));
+    QCOMPARE(list("lstPredmet")->currentRow(), 0);
+    QVERIFY(!button("cmdSave")->isEnabled());
+    QCOMPARE(w->model().ListChanged, uint8_t(0));
+    QCOMPARE(Fixtures::readAll(Fixtures::listPath()), theirs);
+    w->close();
+    QCOMPARE(m_dialogs.messages().size(), 1);
 }
 
 ERUDAN_TEST_MAIN(CatalogueWindowTest)

@@ -6,6 +6,7 @@
 #include "catalogue/ListFile.h"
 #include "core/GlobalModul.h"
 #include "platform/CatalogueFolder.h"
+#include "platform/Platform.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
@@ -65,15 +66,17 @@ private Q_SLOTS:
     void folderFromTheSettings_data();
     void folderFromTheSettings();
     void foundFolderKeepsItsList();
+    void relativeBaseFoldersAreDropped();
     void cleanupTestCase();
 };
 
 void CatalogueFolderTest::init()
 {
-    for (const char *name : { "share", "other", "data" })
+    for (const char *name : { "share", "other", "data", "Тесты, 5 класс" })
         QDir(Scratch::path(QLatin1String(name))).removeRecursively();
     QVERIFY(QDir().mkpath(Scratch::path(QStringLiteral("share"))));
     QVERIFY(QDir().mkpath(Scratch::path(QStringLiteral("other"))));
+    QVERIFY(QDir().mkpath(Scratch::path(QStringLiteral("Тесты, 5 класс"))));
 }
 
 void CatalogueFolderTest::folderFromTheSettings_data()
@@ -82,6 +85,7 @@ void CatalogueFolderTest::folderFromTheSettings_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("used"); // the folder of spisok.dat; "": the per-user default
     QTest::addColumn<QString>("unusable"); // named in the one message; "": no message
+    QTest::addColumn<QString>("fix"); // what the message says to do, beside the folder used
 
     const QString share = Scratch::path(QStringLiteral("share"));
     const QString other = Scratch::path(QStringLiteral("other"));
@@ -90,17 +94,35 @@ void CatalogueFolderTest::folderFromTheSettings_data()
     Fixtures::writeFile(Scratch::dir(), QStringLiteral("plain-file"), "x");
 
     QTest::newRow("no settings") << "-"
-                                 << "-" << QString() << QString();
-    QTest::newRow("machine-wide folder") << share << "-" << share << QString();
+                                 << "-" << QString() << QString() << QString();
+    QTest::newRow("machine-wide folder") << share << "-" << share << QString() << QString();
     QTest::newRow("machine-wide folder with blanks around")
-        << QStringLiteral("  ") + share + QStringLiteral(" ") << "-" << share << QString();
-    QTest::newRow("user's folder overrides") << share << other << other << QString();
-    QTest::newRow("user's empty value overrides") << share << QString() << QString() << QString();
-    QTest::newRow("user file without the key") << share << "?" << share << QString();
-    QTest::newRow("machine-wide folder missing") << absent << "-" << QString() << absent;
-    QTest::newRow("machine-wide folder is a file") << plain << "-" << QString() << plain;
+        << QStringLiteral("  ") + share + QStringLiteral(" ") << "-" << share << QString()
+        << QString();
+    QTest::newRow("user's folder overrides") << share << other << other << QString() << QString();
+    QTest::newRow("user's empty value overrides")
+        << share << QString() << QString() << QString() << QString();
+    QTest::newRow("user file without the key") << share << "?" << share << QString() << QString();
+    QTest::newRow("machine-wide folder missing")
+        << absent << "-" << QString() << absent << QString();
+    QTest::newRow("machine-wide folder is a file")
+        << plain << "-" << QString() << plain << QString();
     QTest::newRow("user's folder missing, machine-wide one there")
-        << share << absent << QString() << absent;
+        << share << absent << QString() << absent << QString();
+    // Values QSettings does not read as one text, and a path that depends on the current
+    // folder: each warned of, naming the fix, and the default folder taken.
+    const QString quotes = QStringLiteral("заключите путь в двойные кавычки");
+    const QString comma = Scratch::path(QStringLiteral("Тесты, 5 класс"));
+    QTest::newRow("unquoted comma") << comma << "-" << QString() << comma << quotes;
+    QTest::newRow("quoted comma") << QLatin1Char('"') + comma + QLatin1Char('"') << "-" << comma
+                                  << QString() << QString();
+    QTest::newRow("a rectangle") << QStringLiteral("@Rect(1 2 3 4)") << "-" << QString()
+                                 << QStringLiteral("'@QRect'") << quotes;
+    QTest::newRow("a number") << QStringLiteral("@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)") << "-"
+                              << QString() << QStringLiteral("'5'") << quotes;
+    QTest::newRow("relative path")
+        << QStringLiteral("share") << "-" << QString() << QStringLiteral("share")
+        << QStringLiteral("укажите полный путь");
 #ifdef Q_OS_UNIX
     // Root reads every folder.
     if (geteuid() != 0) {
@@ -108,7 +130,7 @@ void CatalogueFolderTest::folderFromTheSettings_data()
         QDir().mkpath(locked);
         QFile::setPermissions(locked, QFile::WriteOwner);
         QTest::newRow("machine-wide folder that cannot be read")
-            << locked << "-" << QString() << locked;
+            << locked << "-" << QString() << locked << QString();
     }
 #endif
 }
@@ -119,6 +141,7 @@ void CatalogueFolderTest::folderFromTheSettings()
     QFETCH(QString, user);
     QFETCH(QString, used);
     QFETCH(QString, unusable);
+    QFETCH(QString, fix);
     writeConfig(systemConfig(), machine);
     writeConfig(userConfig(), user);
     const QString folder = used.isEmpty() ? defaultFolder() : used;
@@ -144,10 +167,13 @@ void CatalogueFolderTest::folderFromTheSettings()
     QCOMPARE(msg.title, QStringLiteral("Ошибка открытия списка"));
     QCOMPARE(msg.icon, DialogServices::Icon::Warning);
     QVERIFY(msg.text.startsWith(QStringLiteral("Невозможно определить расположение ")));
-    QVERIFY2(
-        msg.text.contains(unusable) && msg.text.contains(defaultFolder()), qPrintable(msg.text));
+    QVERIFY2(msg.text.contains(unusable) && msg.text.contains(defaultFolder())
+            && msg.text.contains(
+                fix.isEmpty() ? QStringLiteral("отсутствует или недоступна") : fix),
+        qPrintable(msg.text));
     // A folder that is not there is never made: it may be a share that is not mounted.
-    QVERIFY(!QFileInfo(unusable).isDir() || !QFileInfo(unusable).isReadable());
+    if (fix.isEmpty())
+        QVERIFY(!QFileInfo(unusable).isDir() || !QFileInfo(unusable).isReadable());
 }
 
 void CatalogueFolderTest::foundFolderKeepsItsList()
@@ -170,6 +196,26 @@ void CatalogueFolderTest::foundFolderKeepsItsList()
         (QStringList { QStringLiteral("Физика"), QStringLiteral("Химия") }));
     QVERIFY(dialogs.calls.isEmpty());
     QCOMPARE(Fixtures::readAll(share + QStringLiteral("/spisok.dat")), shared);
+}
+
+// A relative path in these variables would name a folder under the current one, which the
+// program changes when a test is opened: it is dropped, the absolute ones are kept.
+void CatalogueFolderTest::relativeBaseFoldersAreDropped()
+{
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_DATA_HOME", "data");
+    qputenv("XDG_RUNTIME_DIR", "./run");
+    const QStringList dropped = Platform::dropRelativeXdgPaths();
+    const bool dataGone = !qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    const bool runtimeGone = !qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    qputenv("XDG_DATA_HOME", data);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    QCOMPARE(dropped,
+        (QStringList { QStringLiteral("XDG_DATA_HOME"), QStringLiteral("XDG_RUNTIME_DIR") }));
+    QVERIFY(dataGone && runtimeGone);
+    QCOMPARE(qgetenv("XDG_CONFIG_HOME"), config);
 }
 
 void CatalogueFolderTest::cleanupTestCase()

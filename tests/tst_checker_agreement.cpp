@@ -285,6 +285,11 @@ void CheckerAgreementTest::catalogueAndItsTests()
     const QString badConfig = m_dir.filePath(QStringLiteral("bad-config"));
     Fixtures::writeFile(m_dir, QStringLiteral("bad-config/erudan/erudan.conf"),
         "[Catalogue]\nFolder=" + unmounted.toUtf8() + "\n");
+    // An unquoted comma: QSettings reads a list of two texts, no folder.
+    const QString commaFolder = m_dir.filePath(QStringLiteral("Тесты, 5 класс"));
+    const QString commaConfig = m_dir.filePath(QStringLiteral("comma-config"));
+    Fixtures::writeFile(m_dir, QStringLiteral("comma-config/erudan/erudan.conf"),
+        "[Catalogue]\nFolder=" + commaFolder.toUtf8() + "\n");
 
     struct Case
     {
@@ -306,6 +311,7 @@ void CheckerAgreementTest::catalogueAndItsTests()
              Case { { QStringLiteral("--catalogue") }, home, badConfig, homeList, unmounted },
              Case { { QStringLiteral("--json"), QStringLiteral("--catalogue") }, home, badConfig,
                  homeList, unmounted },
+             Case { { QStringLiteral("--catalogue") }, home, commaConfig, homeList, commaFolder },
 #endif
          }) {
         QProcess process;
@@ -340,6 +346,10 @@ void CheckerAgreementTest::catalogueAndItsTests()
         QCOMPARE(text.contains(unusable), !c.unusable.isEmpty());
         if (!c.unusable.isEmpty()) {
             QVERIFY2(text.contains(unusable + c.unusable + QStringLiteral("»")), qPrintable(text));
+            QVERIFY2(text.contains(c.unusable == commaFolder
+                             ? QStringLiteral("заключите путь в двойные кавычки")
+                             : QStringLiteral("отсутствует или недоступна")),
+                qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("в папке «") + QFileInfo(homeList).path()),
                 qPrintable(text));
         }

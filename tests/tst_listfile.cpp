@@ -97,6 +97,8 @@ private Q_SLOTS:
     void busyLockChangesNothing();
     void staleLockIsTakenOver_data();
     void staleLockIsTakenOver();
+    void remoteLockIsWatchedByOwnClock_data();
+    void remoteLockIsWatchedByOwnClock();
     void readOnlyFolderIsReadWithoutALock();
 
 private:
@@ -503,9 +505,6 @@ void ListFileTest::staleLockIsTakenOver_data()
     }
     const QByteArray dead = QByteArray::number(pid) + own.mid(own.indexOf('\n'));
     QTest::newRow("copy on this machine that no longer runs") << dead << 0;
-    QTest::newRow("copy on another machine, long ago")
-        << QByteArray("4242\nerudan\nclassroom-07\n0123456789abcdef\n0f1e2d3c\n")
-        << ListLock::StaleAfterMs / 1000 + 5;
     QTest::newRow("record cut short, long ago")
         << QByteArray() << ListLock::StaleAfterMs / 1000 + 5;
 }
@@ -536,6 +535,55 @@ void ListFileTest::staleLockIsTakenOver()
     QCOMPARE(readAll(listPath()),
         Fixtures::listFile({ QStringLiteral("Старый"), QStringLiteral("Новый") }, {}));
     // Every read and save gives the lock up when it ends.
+    QVERIFY(!QFile::exists(lockPath));
+}
+
+void ListFileTest::remoteLockIsWatchedByOwnClock_data()
+{
+    QTest::addColumn<int>("stampSeconds"); // the lock's time stamp against this machine's clock
+    QTest::newRow("stamp an hour behind") << -3600;
+    QTest::newRow("stamp an hour ahead") << 3600;
+    QTest::newRow("stamp now") << 0;
+}
+
+// A lock of a copy on another machine, whose clock may be anything: taken over only once it has
+// stayed the same for StaleAfterMs by this machine's clock, never at once by its time stamp.
+void ListFileTest::remoteLockIsWatchedByOwnClock()
+{
+    QFETCH(int, stampSeconds);
+    const QByteArray old = Fixtures::listFile({ QStringLiteral("Старый") }, {});
+    QVERIFY(Fixtures::writeList(old));
+    const QString lockPath = ListLock::pathFor(listPath());
+    const QByteArray record("4242\nerudan\nclassroom-07\n0123456789abcdef\n0f1e2d3c\n");
+    QVERIFY(Fixtures::writeFile(m_tests, QStringLiteral("remote.lock"), record).size() > 0);
+    QFile::remove(lockPath);
+    QVERIFY(QFile::copy(m_tests.filePath(QStringLiteral("remote.lock")), lockPath));
+    {
+        QFile lock(lockPath);
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QVERIFY(lock.setFileTime(
+            QDateTime::currentDateTime().addSecs(stampSeconds), QFileDevice::FileModificationTime));
+    }
+    // The watch's clock stands still but where the test moves it.
+    qint64 movedOn = 0;
+    ListLock::setClock([&movedOn] { return movedOn; });
+
+    CatalogueModel model;
+    ListFile list(model, m_state, m_dialogs);
+    const bool first = list.LoadSpisok();
+    movedOn = ListLock::StaleAfterMs - 1;
+    const bool early = list.LoadSpisok();
+    movedOn = ListLock::StaleAfterMs;
+    const bool later = list.LoadSpisok();
+    ListLock::setClock({});
+
+    QVERIFY(!first);
+    QVERIFY(!early);
+    QCOMPARE(m_dialogs.messages().size(), 2);
+    QVERIFY(m_dialogs.messages()[0].text.contains(QStringLiteral("другая копия программы")));
+    QVERIFY(later);
+    QCOMPARE(model.SubjectNames.mid(1), QStringList { QStringLiteral("Старый") });
+    QCOMPARE(readAll(listPath()), old);
     QVERIFY(!QFile::exists(lockPath));
 }
 
