@@ -34,10 +34,22 @@ for _ in $(seq 100); do
 done
 [ -s "$work/display" ] || { echo "with-xvfb: Xvfb gave no display" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
+# On a busy machine the server may take a moment more before a client gets through.
+for _ in $(seq 100); do
+    xprop -root >/dev/null 2>&1 && break
+    kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log" >&2; exit 1; }
+    sleep 0.05
+done
 
 if $wm; then
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    wm_pid=$!
+    # openbox is started again should it not get through to the server the first time.
+    for attempt in 1 2 3; do
+        openbox --sm-disable >"$work/openbox.log" 2>&1 &
+        wm_pid=$!
+        sleep 0.2
+        kill -0 "$wm_pid" 2>/dev/null && break
+        echo "with-xvfb: openbox ended at once (attempt $attempt): $(cat "$work/openbox.log")" >&2
+    done
     # openbox is ready once it names its check window on the root window.
     for _ in $(seq 200); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
