@@ -1,6 +1,7 @@
 #include "checker/Checker.h"
 #include "checker/InstalledFonts.h"
 #include "core/Cp1251.h"
+#include "platform/ConsoleOutput.h"
 
 #include <QCoreApplication>
 
@@ -15,7 +16,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
 #ifdef Q_OS_WIN
-    // The report is UTF-8 text with the same bytes everywhere: no "\r" before each "\n".
+    // The report is UTF-8 text with the same bytes in every pipe and file: no "\r" before each
+    // "\n". A console gets it as UTF-16 (Platform::writeText).
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
@@ -27,7 +29,7 @@ int main(int argc, char *argv[])
     arguments.removeFirst();
     FontconfigFonts fonts;
     const Checker::Result result = Checker::run(arguments, fonts);
-    std::fwrite(result.out.constData(), 1, size_t(result.out.size()), stdout);
-    std::fwrite(result.err.constData(), 1, size_t(result.err.size()), stderr);
+    Platform::writeText(stdout, result.out);
+    Platform::writeText(stderr, result.err);
     return result.status;
 }
