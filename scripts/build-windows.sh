@@ -204,9 +204,7 @@ run_tests() {
     ln -sf /usr/share/fonts/truetype/liberation/*.ttf /usr/share/fonts/truetype/dejavu/*.ttf "$fonts"/
     export QT_QPA_FONTDIR="Z:$fonts"
     echo "Not run under Wine: e2e and x11_* (they start programs natively and look at them"
-    echo "through X11), the benchmarks and fuzz targets (not built for Windows), and"
-    echo "tst_cataloguefolder (it gives the catalogue setting as XDG settings files; Windows"
-    echo "reads it from the registry)."
+    echo "through X11), and the benchmarks and fuzz targets (not built for Windows)."
     local started=$SECONDS
     # Wine now and then loses a process under load; a test that fails is run once more, so that
     # only a fault that repeats fails the stage (ctest's output shows every run). A --repeat of
