@@ -156,8 +156,8 @@ void CatalogueWindowTest::wholeUnderAWideBorderStyle()
     class WideBorders : public QProxyStyle
     {
     public:
-        int pixelMetric(PixelMetric metric, const QStyleOption *option,
-            const QWidget *widget) const override
+        int pixelMetric(
+            PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
         {
             return metric == PM_MdiSubWindowFrameWidth
                 ? 8

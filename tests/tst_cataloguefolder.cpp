@@ -58,9 +58,9 @@ void writeConfig(Scope scope, const QString &folder)
     QCOMPARE(settings.status(), QSettings::NoError);
 #else
     static int written = 0;
-    const QString path = Scratch::path(scope == Scope::Machine
-            ? QStringLiteral("etc-xdg/erudan/erudan.conf")
-            : QStringLiteral("config/erudan/erudan.conf"));
+    const QString path
+        = Scratch::path(scope == Scope::Machine ? QStringLiteral("etc-xdg/erudan/erudan.conf")
+                                                : QStringLiteral("config/erudan/erudan.conf"));
     QFile::remove(path);
     if (folder == QLatin1String("-"))
         return;
@@ -172,8 +172,8 @@ void CatalogueFolderTest::folderFromTheSettings()
     QCOMPARE(msg.title, QStringLiteral("Ошибка открытия списка"));
     QCOMPARE(msg.icon, DialogServices::Icon::Warning);
     QVERIFY(msg.text.startsWith(QStringLiteral("Невозможно определить расположение ")));
-    QVERIFY2(
-        msg.text.contains(unusable) && msg.text.contains(shown(defaultFolder())), qPrintable(msg.text));
+    QVERIFY2(msg.text.contains(unusable) && msg.text.contains(shown(defaultFolder())),
+        qPrintable(msg.text));
     // A folder that is not there is never made: it may be a share that is not mounted.
     QVERIFY(!QFileInfo(unusable).isDir() || !QFileInfo(unusable).isReadable());
 }

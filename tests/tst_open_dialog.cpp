@@ -198,10 +198,11 @@ void OpenDialogTest::typedNameComesBack_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("returned");
     const QString here = QDir(m_dir.path()).canonicalPath();
+    const QString missing = here + QStringLiteral("/нет такого.tst");
+    const QString deeper = here + QStringLiteral("/нет/такого.tst");
     QTest::newRow("a name that does not exist")
-        << QStringLiteral("нет такого.tst") << asUserWrites(here + QStringLiteral("/нет такого.tst"));
-    QTest::newRow("a full path that does not exist") << here + QStringLiteral("/нет/такого.tst")
-                                                     << asUserWrites(here + QStringLiteral("/нет/такого.tst"));
+        << QStringLiteral("нет такого.tst") << asUserWrites(missing);
+    QTest::newRow("a full path that does not exist") << deeper << asUserWrites(deeper);
     QTest::newRow("an existing test")
         << QStringLiteral("есть.tst") << asUserWrites(QFileInfo(m_existing).canonicalFilePath());
 }

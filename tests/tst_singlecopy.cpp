@@ -100,7 +100,6 @@ const char *whyNotTwoUsers(const QString &tmp)
     return nullptr;
 }
 
-
 // A lock record as Qt writes it: PID, program name, host.
 QByteArray lockRecord(qint64 pid)
 {
