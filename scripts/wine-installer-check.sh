@@ -93,6 +93,10 @@ if command -v openbox >/dev/null; then
     "${as_user[@]}" openbox --sm-disable >/dev/null 2>&1 &
     wm=$!
 fi
+# The program is the first process of a new Wine session, as after a boot: Wine gives it the
+# same pid at every such start.
+w /usr/lib/wine/wineserver -k 2>/dev/null || true
+w /usr/lib/wine/wineserver -w
 (cd "$installed" && exec "${as_user[@]}" env HOME="$HOME" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
     DISPLAY="$DISPLAY" "$wine" 'C:\Program Files\Erudan\erudan.exe' </dev/null >"$run/erudan.log" 2>&1) &
 program=$!
@@ -134,6 +138,29 @@ grep -q '"Fizika"' "$list" || fail "the saved catalogue lacks the new subject"
 echo "catalogue saved in C:\\ProgramData\\erudan\\catalogue\\spisok.dat, $(wc -c <"$list") bytes:"
 od -An -c "$list" | head -4
 import -window root "$shots/erudan-installed-saved.png"
+# An unclean end, as a crash or a power cut would leave it: the lock in %TMP% stays behind, and
+# Wine gives the next start the dead copy's pid. The program must start all the same.
+w /usr/lib/wine/wineserver -k
+wait "$program" 2>/dev/null || true
+locks=("$c"/users/*/AppData/Local/Temp/erudan.lock "$c"/users/*/Temp/erudan.lock)
+left_lock=
+for l in "${locks[@]}"; do [ -f "$l" ] && left_lock=$l; done
+[ -n "$left_lock" ] || fail "no erudan.lock left behind by the killed copy"
+dead_pid=$(head -1 "$left_lock")
+echo "== started again after wineserver -k; the lock left behind names pid $dead_pid"
+(cd "$installed" && exec "${as_user[@]}" env HOME="$HOME" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
+    DISPLAY="$DISPLAY" "$wine" 'C:\Program Files\Erudan\erudan.exe' </dev/null >"$run/erudan.log" 2>&1) &
+program=$!
+started=$SECONDS
+wait_for "no window after an unclean end (a stale lock kept the program from starting)" \
+    named '^Эрудан$'
+new_pid=$(head -1 "$left_lock")
+echo "frame up again after $((SECONDS - started)) s; the lock names pid $new_pid"
+if [ "$new_pid" = "$dead_pid" ]; then
+    echo "the new copy had the dead one's pid, and started all the same"
+else
+    echo "note: Wine gave the new copy another pid than the dead one's ($new_pid, $dead_pid)"
+fi
 w /usr/lib/wine/wineserver -k
 wait "$program" 2>/dev/null || true
 program=
