@@ -239,7 +239,8 @@ package() {
     top=$(basename "$zip" .zip)
     for entry in erudan.exe erudan-check.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
         libgcc_s_seh-1.dll libwinpthread-1.dll plugins/platforms/qwindows.dll \
-        translations/qtbase_ru.qm examples/math.tst; do
+        translations/qtbase_ru.qm examples/math.tst LICENSE.txt licenses/Qt.txt licenses/LGPL-3.0.txt \
+        licenses/GPL-3.0.txt licenses/GCC-runtime-exception.txt licenses/MinGW-w64.txt; do
         grep -Fxq "$top/$entry" <<<"$names" || fail "the package lacks $entry"
     done
     grep -Eq "^$top/plugins/imageformats/[^/]+\.dll$" <<<"$names" \
