@@ -26,6 +26,12 @@ set(CPACK_PACKAGE_EXECUTABLES ${ERUDAN_WINDOWS_SHORTCUTS})
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
+  ; The uninstaller's shortcut under a Russian name, as the programs' are; none when the
+  ; Start-menu page was told to make no shortcuts (the folder then starts with ">").
+  StrCpy $0 $STARTMENU_FOLDER 1
+  StrCmp $0 ">" +3 0
+    Delete "$SMPROGRAMS\$STARTMENU_FOLDER\Uninstall.lnk"
+    CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Удалить Эрудан.lnk" "$INSTDIR\Uninstall.exe"
   SetShellVarContext all
   CreateDirectory "$APPDATA\erudan\catalogue"
   CreateDirectory "$APPDATA\erudan\journal"
@@ -51,6 +57,10 @@ set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
   DeleteRegKey /ifempty HKLM "Software\erudan\erudan\Journal"
   DeleteRegKey /ifempty HKLM "Software\erudan\erudan"
   DeleteRegKey /ifempty HKLM "Software\erudan"
+]=])
+
+set(CPACK_NSIS_DELETE_ICONS_EXTRA [=[
+  Delete "$SMPROGRAMS\$MUI_TEMP\Удалить Эрудан.lnk"
 ]=])
 
 # The installer's own file name; the .zip keeps CPACK_PACKAGE_FILE_NAME.

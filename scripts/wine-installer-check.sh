@@ -60,7 +60,8 @@ done
 echo "$(find "$installed" -type f | wc -l) files in C:\\Program Files\\Erudan," \
     "$(du -sk "$installed" | cut -f1) KB"
 [ -f "$menu/Эрудан.lnk" ] || fail "no Start-menu shortcut Эрудан.lnk in $menu"
-[ -f "$menu/Uninstall.lnk" ] || fail "no Start-menu shortcut to the uninstaller"
+[ -f "$menu/Удалить Эрудан.lnk" ] || fail "no Start-menu shortcut Удалить Эрудан.lnk to the uninstaller"
+[ ! -e "$menu/Uninstall.lnk" ] || fail "an English shortcut Uninstall.lnk in the Start menu"
 echo "Start menu, Эрудан: $(cd "$menu" && ls | tr '\n' ' ')"
 # The registry as Wine keeps it: the "Programs and Features" entry and the machine-wide folders.
 grep -q '^\[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\Erudan\]' "$WINEPREFIX/system.reg" \
