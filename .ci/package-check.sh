@@ -50,6 +50,7 @@ done
 has usr/share/icons/hicolor/scalable/apps/erudan.svg
 has usr/share/metainfo/$app_id.metainfo.xml
 has usr/share/mime/packages/erudan.xml
+has usr/share/doc/erudan/copyright
 # Every sample test, picture and README in examples/, read-only; nothing else from there.
 mapfile -t samples < <(cd examples && find . -type f \( -iname '*.tst' -o -iname '*.png' \
     -o -iname '*.bmp' -o -iname '*.jpg' -o -iname '*.gif' -o -name 'README*' \) | sed 's|^\./||' | sort)

@@ -4,7 +4,9 @@
 #   .ci/windows.sh [budget in seconds]     (default: ERUDAN_WINDOWS_BUDGET, else 80 minutes)
 # A step starts only when its estimate fits in the time left, and is stopped when the budget is
 # spent. A step left out or stopped for want of time is reported loudly with its figures and
-# fails nothing: time is not a fault of the program. A step that fails is a fault and fails CI.
+# fails CI, since a green CI must mean that Windows was built and tested; with
+# ERUDAN_CI_SKIP_WINDOWS=1 it is reported the same way and fails nothing. A step that fails is a
+# fault and fails CI whatever the setting.
 # The summary goes to stdout and to $ERUDAN_WIN_BUILD_DIR/windows-stage.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +28,7 @@ started=$SECONDS
 qt_cpu=2700
 program_cpu=350
 tests_cpu=400
-package_cpu=60
+package_cpu=200 # the .zip 11 s, the installer made in 18 s and checked under Wine in about a minute
 estimate() { echo $(($1 * 5 / 4 / cores + 30)); }
 
 note() { echo "$*" | tee -a "$summary"; }
@@ -55,9 +57,15 @@ out_of_time() {
         echo "!! on the next run on this machine; or run .ci/windows.sh on its own, with a budget"
         echo "!! of its own (about $(minutes "$(estimate $((qt_cpu + program_cpu + tests_cpu + package_cpu)))")" \
             "from scratch on $cores cores)."
+        if [ "${ERUDAN_CI_SKIP_WINDOWS:-}" = 1 ]; then
+            echo "!! ERUDAN_CI_SKIP_WINDOWS=1: the stage is allowed to stay incomplete."
+        else
+            echo "!! This fails CI; ERUDAN_CI_SKIP_WINDOWS=1 lets a run go on without Windows."
+        fi
         echo "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!"
     } | tee -a "$summary"
-    exit 0
+    [ "${ERUDAN_CI_SKIP_WINDOWS:-}" = 1 ] && exit 0
+    exit 3
 }
 
 # run_step NAME ESTIMATE REST MODE: scripts/build-windows.sh MODE, if its estimate fits and
@@ -94,5 +102,5 @@ run_step "erudan.exe and the test programs" "$(estimate $program_cpu)" \
 tests_need=$(estimate $tests_cpu)
 [ "$tests_need" -ge 150 ] || tests_need=150 # the longest test takes its time on any machine
 run_step "the tests under Wine" "$tests_need" "the .zip" test
-run_step "the .zip, checked and started under Wine" "$(estimate $package_cpu)" "nothing else" package
+run_step "the .zip and the installer, checked under Wine" "$(estimate $package_cpu)" "nothing else" package
 note "Windows stage: complete in $(minutes $((SECONDS - started)))"

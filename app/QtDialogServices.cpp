@@ -154,7 +154,8 @@ QString QtDialogServices::openFile(const QString &filter)
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.first();
+    // Qt's dialog answers with '/'; a Windows user reads and the records keep paths with '\\'.
+    return chosen.isEmpty() ? QString() : QDir::toNativeSeparators(chosen.first());
 }
 
 void QtDialogServices::prepareOpenDialog(QFileDialog &dialog, const QString &filter)

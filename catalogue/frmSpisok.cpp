@@ -10,6 +10,7 @@
 #include "core/Twips.h"
 #include "runner/TestFile.h"
 #include "widgets/DesignLook.h"
+#include "widgets/FixedBorderStyle.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -30,7 +31,8 @@ struct ControlPlace
     QRectF twips;
 };
 
-// Inside an inner area of 7005 x 4965 twips.
+// Inside an inner area of 7005 x 4965 twips, so a border of 60 twips on each side.
+constexpr double InnerWidth = 7005;
 const ControlPlace Places[] = {
     { "lblPredmet", { 150, 120, 2895, 255 } },
     { "Label1", { 3195, 120, 3660, 255 } },
@@ -66,6 +68,7 @@ frmSpisok::frmSpisok(
     // A fixed border: no maximise button and no resizing.
     setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setStyle(new FixedBorderStyle((OuterWidth - InnerWidth) / 2, this));
     createControls();
     createMenus();
     placeControls();

@@ -2,6 +2,7 @@
 #include "checker/InstalledFonts.h"
 #include "core/Cp1251.h"
 #include "platform/Platform.h"
+#include "platform/ConsoleOutput.h"
 
 #include <QCoreApplication>
 
@@ -27,7 +28,8 @@ int main(int argc, char *argv[])
 #endif
     QCoreApplication app(argc, argv);
 #ifdef Q_OS_WIN
-    // The report is UTF-8 text with the same bytes everywhere: no "\r" before each "\n".
+    // The report is UTF-8 text with the same bytes in every pipe and file: no "\r" before each
+    // "\n". A console gets it as UTF-16 (Platform::writeText).
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
@@ -42,14 +44,14 @@ int main(int argc, char *argv[])
     // A report that did not reach its reader must not pass for one that did: a full disk, or a
     // standard output closed, is an error of its own.
     errno = 0;
-    const bool written = std::fwrite(result.out.constData(), 1, size_t(result.out.size()), stdout)
-            == size_t(result.out.size())
-        && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const bool written
+        = Platform::writeText(stdout, result.out) && std::fflush(stdout) == 0 && !std::ferror(stdout);
     const int writeError = errno;
-    std::fwrite(result.err.constData(), 1, size_t(result.err.size()), stderr);
+    Platform::writeText(stderr, result.err);
     if (!written) {
-        std::fprintf(stderr, "erudan-check: отчёт не записан: %s\n",
-            writeError != 0 ? std::strerror(writeError) : "ошибка записи");
+        const QByteArray reason = writeError != 0 ? QByteArray(std::strerror(writeError))
+                                                  : QByteArrayLiteral("ошибка записи");
+        Platform::writeText(stderr, "erudan-check: отчёт не записан: " + reason + '\n');
         return Checker::WriteError;
     }
     return result.status;

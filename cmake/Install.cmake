@@ -51,6 +51,10 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${ERUDAN_APP_ID}.metainfo.xml
 install(FILES ${ERUDAN_PACKAGING_DIR}/mime/erudan.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 
+# The program's licence, where Debian keeps each package's. The package carries nothing of
+# other projects: Qt and the C++ runtime come from Debian's packages, with their own.
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+
 # Debian package. The icon cache, the desktop database and the MIME database are refreshed by
 # the triggers of the packages that own them, so the package needs no scripts of its own.
 set(CPACK_PACKAGE_NAME erudan)

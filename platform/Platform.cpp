@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 #include <cstdlib>
 
@@ -256,6 +257,16 @@ void makeLockWritable(const QString &path)
         file.setPermissions(mode | QFileDevice::WriteOwner);
 }
 
+// The host name QLockFile writes in its record.
+QString lockHostName()
+{
+#ifdef Q_OS_WIN
+    return qEnvironmentVariable("COMPUTERNAME");
+#else
+    return QSysInfo::machineHostName();
+#endif
+}
+
 } // namespace
 
 struct SingleInstance::Private
@@ -300,8 +311,18 @@ bool SingleInstance::acquire()
     qint64 pid = 0;
     QString host;
     QString app;
-    if (d->lock->getLockInfo(&pid, &host, &app))
-        return false;
+    if (d->lock->getLockInfo(&pid, &host, &app)) {
+        // A lock naming this very process was left by a copy that ended uncleanly and whose pid
+        // the system has given to this one (Wine gives the first process of every session the
+        // same pid). QLockFile takes it for held, and the program would never start again. A
+        // lock this process really holds is safe: its native lock keeps it from being removed.
+        const bool ours = pid == QCoreApplication::applicationPid()
+            && (host.isEmpty() || host == lockHostName());
+        if (!ours)
+            return false;
+        d->checked = d->lock->removeStaleLockFile() && d->lock->tryLock(0);
+        return d->checked;
+    }
     const QDateTime written = QFileInfo(d->path).lastModified();
     if (!written.isValid() || std::abs(written.secsTo(QDateTime::currentDateTime())) < 10)
         return false;

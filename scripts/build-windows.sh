@@ -4,8 +4,10 @@
 #   scripts/build-windows.sh test [ctest options...]        (e.g. -R tst_cp1251)
 #     qt       Qt Base for Windows, built once from Debian's qt6-base source package
 #     build    erudan.exe and the test programs against it
-#     test     the test programs under wine64 (ctest runs each through tests/wine/wine-run.sh)
-#     package  erudan-<version>-win64.zip, unpacked and started once under Wine
+#     test     the test programs under wine64 (ctest runs each through scripts/wine-run.sh)
+#     package  erudan-<version>-win64.zip, unpacked and started once under Wine, and the
+#              installer erudan-<version>-win64-setup.exe, installed, used and uninstalled
+#              under Wine (scripts/wine-installer-check.sh)
 # Settings (environment):
 #   ERUDAN_QT_MINGW        where Qt for Windows is installed and reused
 #                          (default ~/.cache/erudan/qt-<host Qt version>-mingw)
@@ -160,7 +162,9 @@ build_program() {
 xvfb_pid=
 start_display() {
     [ -n "$xvfb_pid" ] && return
-    scripts/install-missing.sh wine64 xvfb xauth
+    # fonts-wine: the fonts Windows programs expect (Tahoma and others), so that screenshots show
+    # real metrics.
+    scripts/install-missing.sh wine64 xvfb xauth fonts-wine
     local fd_file
     fd_file=$(mktemp)
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" 2>/dev/null &
@@ -200,9 +204,7 @@ run_tests() {
     ln -sf /usr/share/fonts/truetype/liberation/*.ttf /usr/share/fonts/truetype/dejavu/*.ttf "$fonts"/
     export QT_QPA_FONTDIR="Z:$fonts"
     echo "Not run under Wine: e2e and x11_* (they start programs natively and look at them"
-    echo "through X11), the benchmarks and fuzz targets (not built for Windows), and"
-    echo "tst_cataloguefolder (it gives the catalogue setting as XDG settings files; Windows"
-    echo "reads it from the registry)."
+    echo "through X11), and the benchmarks and fuzz targets (not built for Windows)."
     local started=$SECONDS
     # Wine now and then loses a process under load; a test that fails is run once more, so that
     # only a fault that repeats fails the stage (ctest's output shows every run). A --repeat of
@@ -219,7 +221,7 @@ run_tests() {
 # tree on its DLL or plugin path.
 package() {
     make_wine_template
-    scripts/install-missing.sh xdotool imagemagick python3
+    scripts/install-missing.sh xdotool imagemagick python3 nsis util-linux openbox
     step "erudan-<version>-win64.zip"
     rm -f "$build_dir"/erudan-*-win64.zip
     (cd "$build_dir" && cpack -G ZIP >/dev/null)
@@ -237,7 +239,8 @@ package() {
     top=$(basename "$zip" .zip)
     for entry in erudan.exe erudan-check.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
         libgcc_s_seh-1.dll libwinpthread-1.dll plugins/platforms/qwindows.dll \
-        translations/qtbase_ru.qm examples/math.tst; do
+        translations/qtbase_ru.qm examples/math.tst LICENSE.txt licenses/Qt.txt licenses/LGPL-3.0.txt \
+        licenses/GPL-3.0.txt licenses/GCC-runtime-exception.txt licenses/MinGW-w64.txt; do
         grep -Fxq "$top/$entry" <<<"$names" || fail "the package lacks $entry"
     done
     grep -Eq "^$top/plugins/imageformats/[^/]+\.dll$" <<<"$names" \
@@ -315,6 +318,15 @@ package() {
     od -An -tx1 "$catalogue"
     echo "screenshot: $build_dir/erudan-wine.png"
     rm -rf "$run"
+
+    step "erudan-<version>-win64-setup.exe"
+    rm -f "$build_dir"/erudan-*-win64-setup.exe
+    (cd "$build_dir" && cpack -G NSIS >/dev/null)
+    local setups=("$build_dir"/erudan-*-win64-setup.exe)
+    [ -f "${setups[0]}" ] || fail "cpack made no erudan-*-win64-setup.exe"
+    echo "$(basename "${setups[0]}"): $(du -k "${setups[0]}" | cut -f1) KB"
+    step "The installer under Wine: installed, used and uninstalled silently"
+    scripts/wine-installer-check.sh "${setups[0]}" "$build_dir"
 }
 
 case "$mode" in

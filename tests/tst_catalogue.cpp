@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QtTest>
 
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void windowAndMenus();
+    void wholeUnderAWideBorderStyle();
     void rightClickRowIsCapped_data();
     void rightClickRowIsCapped();
     void rightClickSelectsByTheWindowFont();
@@ -145,6 +147,38 @@ QStringList CatalogueWindowTest::rows(const char *name) const
     for (int r = 0; r < l->count(); ++r)
         out.append(l->item(r)->text());
     return out;
+}
+
+// The Windows style gives a child window the system's sizing frame, 8 pixels a side under
+// Wine, where the window's design has room for 60 twips (4 pixels at 96 dpi): the window keeps
+// its design border whatever the style, so that its inner area holds every control whole.
+void CatalogueWindowTest::wholeUnderAWideBorderStyle()
+{
+    class WideBorders : public QProxyStyle
+    {
+    public:
+        int pixelMetric(
+            PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+        {
+            return metric == PM_MdiSubWindowFrameWidth
+                ? 8
+                : QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    };
+    const QString previous = QApplication::style()->name();
+    QApplication::setStyle(new WideBorders);
+    frmSpisok *w = openCatalogue({ QStringLiteral("Основной раздел") });
+    QVERIFY(w);
+    w->show();
+    QCOMPARE(w->logicalDpiX(), 96);
+    QCOMPARE(w->size(), QSize(475, 360));
+    // 7005 twips wide, and the rightmost controls end at 6900 and 6925 twips.
+    QCOMPARE(w->widget()->width(), 467);
+    for (const char *name : { "lstTest", "cmdCancel" }) {
+        QWidget *control = w->findChild<QWidget *>(QLatin1String(name));
+        QVERIFY2(w->widget()->rect().contains(control->geometry()), name);
+    }
+    QApplication::setStyle(previous);
 }
 
 void CatalogueWindowTest::windowAndMenus()

@@ -1,7 +1,8 @@
-// The setting that names the catalogue's folder: a machine-wide file an administrator writes,
-// a user's own file that overrides it, and the per-user folder when neither names a folder
-// that can be used. main() points XDG_CONFIG_DIRS, XDG_CONFIG_HOME and XDG_DATA_HOME at
-// the scratch folders "etc-xdg", "config" and "data" before anything reads them.
+// The setting that names the catalogue's folder: a machine-wide value an administrator (or the
+// installer) writes, a user's own that overrides it, and the default folder when neither names
+// a folder that can be used. On Windows they are registry values and the default is the Windows
+// directory; elsewhere main() points XDG_CONFIG_DIRS, XDG_CONFIG_HOME and XDG_DATA_HOME at the
+// scratch folders "etc-xdg", "config" and "data" before anything reads them.
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/ListFile.h"
 #include "core/GlobalModul.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,26 +24,44 @@
 
 namespace {
 
-QString systemConfig()
-{
-    return Scratch::path(QStringLiteral("etc-xdg/erudan/erudan.conf"));
-}
-
-QString userConfig()
-{
-    return Scratch::path(QStringLiteral("config/erudan/erudan.conf"));
-}
+// Where a setting is written: machine-wide (an administrator's) or the user's own.
+enum class Scope { Machine, User };
 
 QString defaultFolder()
 {
+#ifdef Q_OS_WIN
+    return Platform::windowsDirectory();
+#else
     return Scratch::path(QStringLiteral("data/erudan"));
+#endif
 }
 
-// Writes one settings file, or removes it for "-"; "?" writes one without the key. Each file
-// written gets a time of its own: QSettings reads a file again only when its size or time changed.
-void writeConfig(const QString &path, const QString &folder)
+// Writes one scope's settings, or removes them for "-"; "?" writes them without the key. On
+// Windows they are the registry values under HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER
+// \Software\erudan\erudan, elsewhere the files etc-xdg/ and config/erudan/erudan.conf. Each
+// file written gets a time of its own: QSettings reads a file again only when its size or time
+// changed.
+void writeConfig(Scope scope, const QString &folder)
 {
+#ifdef Q_OS_WIN
+    QSettings settings(QSettings::NativeFormat,
+        scope == Scope::Machine ? QSettings::SystemScope : QSettings::UserScope,
+        QStringLiteral("erudan"), QStringLiteral("erudan"));
+    // User scope would fall back to the machine-wide values when the user's are read.
+    settings.setFallbacksEnabled(false);
+    settings.clear();
+    if (folder != QLatin1String("-")) {
+        settings.setValue(QStringLiteral("General/Other"), 1);
+        if (folder != QLatin1String("?"))
+            settings.setValue(QStringLiteral("Catalogue/Folder"), folder);
+    }
+    settings.sync();
+    QCOMPARE(settings.status(), QSettings::NoError);
+#else
     static int written = 0;
+    const QString path
+        = Scratch::path(scope == Scope::Machine ? QStringLiteral("etc-xdg/erudan/erudan.conf")
+                                                : QStringLiteral("config/erudan/erudan.conf"));
     QFile::remove(path);
     if (folder == QLatin1String("-"))
         return;
@@ -54,6 +74,13 @@ void writeConfig(const QString &path, const QString &folder)
     QVERIFY(f.flush());
     QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-1000 + ++written),
         QFileDevice::FileModificationTime));
+#endif
+}
+
+// The path as the program shows and stores it: with "\\" on Windows.
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
 }
 
 } // namespace
@@ -77,6 +104,7 @@ void CatalogueFolderTest::init()
     QVERIFY(QDir().mkpath(Scratch::path(QStringLiteral("share"))));
     QVERIFY(QDir().mkpath(Scratch::path(QStringLiteral("other"))));
     QVERIFY(QDir().mkpath(Scratch::path(QStringLiteral("Тесты, 5 класс"))));
+    QFile::remove(defaultFolder() + QStringLiteral("/spisok.dat"));
 }
 
 void CatalogueFolderTest::folderFromTheSettings_data()
@@ -109,8 +137,10 @@ void CatalogueFolderTest::folderFromTheSettings_data()
         << plain << "-" << QString() << plain << QString();
     QTest::newRow("user's folder missing, machine-wide one there")
         << share << absent << QString() << absent << QString();
-    // Values QSettings does not read as one text, and a path that depends on the current
-    // folder: each warned of, naming the fix, and the default folder taken.
+    // Values QSettings does not read as one text (the settings files' own syntax; a registry
+    // value is one text as it stands), and a path that depends on the current folder: each
+    // warned of, naming the fix, and the default folder taken.
+#ifndef Q_OS_WIN
     const QString quotes = QStringLiteral("заключите путь в двойные кавычки");
     const QString comma = Scratch::path(QStringLiteral("Тесты, 5 класс"));
     QTest::newRow("unquoted comma") << comma << "-" << QString() << comma << quotes;
@@ -120,6 +150,7 @@ void CatalogueFolderTest::folderFromTheSettings_data()
                                  << QStringLiteral("'@QRect'") << quotes;
     QTest::newRow("a number") << QStringLiteral("@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)") << "-"
                               << QString() << QStringLiteral("'5'") << quotes;
+#endif
     QTest::newRow("relative path")
         << QStringLiteral("share") << "-" << QString() << QStringLiteral("share")
         << QStringLiteral("укажите полный путь");
@@ -142,8 +173,8 @@ void CatalogueFolderTest::folderFromTheSettings()
     QFETCH(QString, used);
     QFETCH(QString, unusable);
     QFETCH(QString, fix);
-    writeConfig(systemConfig(), machine);
-    writeConfig(userConfig(), user);
+    writeConfig(Scope::Machine, machine);
+    writeConfig(Scope::User, user);
     const QString folder = used.isEmpty() ? defaultFolder() : used;
 
     GlobalModul state;
@@ -152,7 +183,7 @@ void CatalogueFolderTest::folderFromTheSettings()
     ListFile list(model, state, dialogs);
     QVERIFY(list.LoadSpisok());
 
-    QCOMPARE(state.ListFilePath, folder + QStringLiteral("/spisok.dat"));
+    QCOMPARE(state.ListFilePath, shown(folder + QStringLiteral("/spisok.dat")));
     // First start there: the default list was written and read back, still with one message.
     QCOMPARE(model.SubjectNames.mid(1), QStringList { ListFile::defaultSubject() });
     QVERIFY(QFile::exists(state.ListFilePath));
@@ -167,7 +198,7 @@ void CatalogueFolderTest::folderFromTheSettings()
     QCOMPARE(msg.title, QStringLiteral("Ошибка открытия списка"));
     QCOMPARE(msg.icon, DialogServices::Icon::Warning);
     QVERIFY(msg.text.startsWith(QStringLiteral("Невозможно определить расположение ")));
-    QVERIFY2(msg.text.contains(unusable) && msg.text.contains(defaultFolder())
+    QVERIFY2(msg.text.contains(unusable) && msg.text.contains(shown(defaultFolder()))
             && msg.text.contains(
                 fix.isEmpty() ? QStringLiteral("отсутствует или недоступна") : fix),
         qPrintable(msg.text));
@@ -180,8 +211,8 @@ void CatalogueFolderTest::foundFolderKeepsItsList()
 {
     // The shared list is read as it stands, not replaced.
     const QString share = Scratch::path(QStringLiteral("share"));
-    writeConfig(systemConfig(), share);
-    writeConfig(userConfig(), QStringLiteral("-"));
+    writeConfig(Scope::Machine, share);
+    writeConfig(Scope::User, QStringLiteral("-"));
     const QByteArray shared
         = Fixtures::cp1251(QStringLiteral("2\r\n\"Физика\"\r\n\"Химия\"\r\n0\r\n"));
     Fixtures::writeFile(Scratch::dir(), QStringLiteral("share/spisok.dat"), shared);
@@ -220,6 +251,8 @@ void CatalogueFolderTest::relativeBaseFoldersAreDropped()
 
 void CatalogueFolderTest::cleanupTestCase()
 {
+    writeConfig(Scope::Machine, QStringLiteral("-"));
+    writeConfig(Scope::User, QStringLiteral("-"));
     // So that the scratch folder can be removed.
     QFile::setPermissions(Scratch::path(QStringLiteral("locked")),
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

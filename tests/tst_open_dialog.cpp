@@ -184,17 +184,27 @@ void OpenDialogTest::sidebarPlaces()
     QVERIFY(dialog.sidebarUrls().contains(home));
 }
 
+// A path as a Windows user writes it, with '\\'; elsewhere as it is.
+static QString asUserWrites(QString path)
+{
+#ifdef Q_OS_WIN
+    path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+#endif
+    return path;
+}
+
 void OpenDialogTest::typedNameComesBack_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("returned");
     const QString here = QDir(m_dir.path()).canonicalPath();
+    const QString missing = here + QStringLiteral("/нет такого.tst");
+    const QString deeper = here + QStringLiteral("/нет/такого.tst");
     QTest::newRow("a name that does not exist")
-        << QStringLiteral("нет такого.tst") << here + QStringLiteral("/нет такого.tst");
-    QTest::newRow("a full path that does not exist")
-        << here + QStringLiteral("/нет/такого.tst") << here + QStringLiteral("/нет/такого.tst");
+        << QStringLiteral("нет такого.tst") << asUserWrites(missing);
+    QTest::newRow("a full path that does not exist") << deeper << asUserWrites(deeper);
     QTest::newRow("an existing test")
-        << QStringLiteral("есть.tst") << QFileInfo(m_existing).canonicalFilePath();
+        << QStringLiteral("есть.tst") << asUserWrites(QFileInfo(m_existing).canonicalFilePath());
 }
 
 void OpenDialogTest::typedNameComesBack()
@@ -232,7 +242,8 @@ void OpenDialogTest::missingNameInTheMainWindow()
     ModalSteps steps({ typeIntoDialog(missing), answerBox(seen) });
     frame.findChild<QAction *>(QStringLiteral("mnuOpen"))->trigger();
     QVERIFY(steps.allDone());
-    QCOMPARE(seen.text, QStringLiteral("Файл: ") + missing + QStringLiteral(" не существует!"));
+    QCOMPARE(seen.text,
+        QStringLiteral("Файл: ") + asUserWrites(missing) + QStringLiteral(" не существует!"));
     QCOMPARE(seen.title, QStringLiteral("Открытие файла"));
     QCOMPARE(state.TestFilePath, QStringLiteral("прежний.tst"));
     QVERIFY(!frame.testForm());
@@ -280,7 +291,8 @@ void OpenDialogTest::missingNameInTheCatalogue()
         QCOMPARE(scripted.messages().size(), 1);
         seen = { scripted.messages().first().text, scripted.messages().first().title };
     }
-    QCOMPARE(seen.text, QStringLiteral("Ошибка открытия Файла: ") + missing);
+    QCOMPARE(seen.text,
+        QStringLiteral("Ошибка открытия Файла: ") + (realDialog ? asUserWrites(missing) : missing));
     QCOMPARE(seen.title, QStringLiteral("Открытие файла"));
     QCOMPARE(rows(tests), before);
     QCOMPARE(catalogue->model().testCount(), count);

@@ -107,6 +107,16 @@ QByteArray lockRecord(qint64 pid)
 }
 #endif
 
+// The record QLockFile writes for a lock this process holds.
+QByteArray ownLockRecord()
+{
+    QTemporaryDir dir;
+    QLockFile lock(dir.filePath(QStringLiteral("own.lock")));
+    if (!lock.tryLock(0))
+        return QByteArray();
+    return Fixtures::readAll(dir.filePath(QStringLiteral("own.lock")));
+}
+
 } // namespace
 
 class SingleCopyTest : public QObject
@@ -186,6 +196,9 @@ void SingleCopyTest::lockStates_data()
     QTest::newRow("garbage, old") << QByteArray("not a lock\n") << 3600 << true;
     // As a copy that is starting right now may leave it for a moment.
     QTest::newRow("empty, new") << QByteArray("") << 0 << false;
+    // Left by a copy that ended uncleanly, whose pid the system has given to this process (as
+    // Wine does to the first process of a session): the process that looks alive is this one.
+    QTest::newRow("naming this process") << ownLockRecord() << 0 << true;
 #ifdef Q_OS_UNIX
     // Read-only, as a copy run under another umask or a restored backup may leave it.
     QTest::newRow("read-only, empty, old") << QByteArray("") << 60 << true;

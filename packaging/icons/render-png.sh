@@ -12,3 +12,11 @@ for size in 16 22 24 32 48 64 128 256; do
     mkdir -p "$dir"
     rsvg-convert --width "$size" --height "$size" --keep-aspect-ratio erudan.svg -o "$dir/erudan.png"
 done
+
+# The Windows icon (Explorer, shortcuts, the taskbar, the installer) from the same PNGs; needs
+# ImageMagick's convert.
+if command -v convert >/dev/null; then
+    convert hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/erudan.png erudan.ico
+else
+    echo "convert is missing (apt-get install imagemagick): erudan.ico not written" >&2
+fi
