@@ -154,6 +154,7 @@ public:
         r.out = m_options.json ? Report::json(reports) : Report::text(reports);
         r.status = Report::exitStatus(reports);
         r.written = m_written;
+        r.reports = reports;
         return r;
     }
 
@@ -312,7 +313,8 @@ private:
                     m_report.findings.append(f);
             }
             if (!failed())
-                error(QStringLiteral("test-refused"), QStringLiteral("программа не примет этот тест"));
+                error(QStringLiteral("test-refused"),
+                    QStringLiteral("программа не примет этот тест"));
             return;
         }
         FormatNotes found;
@@ -328,7 +330,8 @@ private:
                     .arg(test.TestTitle)));
             if (pictures > 0) {
                 found.append(QuizNotes::warning(QStringLiteral("pictures-dropped"),
-                    QStringLiteral("в формате Aiken нет рисунков: %1 не переносятся").arg(pictures)));
+                    QStringLiteral("в формате Aiken нет рисунков: %1 не переносятся")
+                        .arg(pictures)));
             }
             out = AikenFormat::write(quiz).toUtf8();
         } else if (m_options.to == Format::Gift) {
@@ -349,8 +352,8 @@ private:
             notes(found);
             found.clear();
             for (const auto &f : files) {
-                if (!writeFile(
-                        QDir(pictureDir()).filePath(pictureFolderName() + u'/' + f.first), f.second))
+                if (!writeFile(QDir(pictureDir()).filePath(pictureFolderName() + u'/' + f.first),
+                        f.second))
                     return;
             }
             out = GiftFormat::write(quiz, test.TestTitle, pictureFolderName()).toUtf8();
@@ -361,8 +364,9 @@ private:
         if (!writeFile(m_options.output, out))
             return;
         note(noteOf(QStringLiteral("written"),
-            QStringLiteral("записано вопросов %1, рисунков %2").arg(quiz.questions.size()).arg(
-                m_options.to == Format::Aiken ? 0 : pictures)));
+            QStringLiteral("записано вопросов %1, рисунков %2")
+                .arg(quiz.questions.size())
+                .arg(m_options.to == Format::Aiken ? 0 : pictures)));
     }
 
     static FormatNote noteOf(const QString &code, const QString &message)
@@ -462,8 +466,8 @@ Result run(const QStringList &arguments)
                 return usage(QStringLiteral("название после --title пусто"));
         } else if (a == QLatin1String("--ask")) {
             if (!wholeNumber(value, 1, TestFile::MaxRows, &o.test.askCount))
-                return usage(QStringLiteral("--ask: нужно целое число от 1 до %1")
-                                 .arg(TestFile::MaxRows));
+                return usage(
+                    QStringLiteral("--ask: нужно целое число от 1 до %1").arg(TestFile::MaxRows));
         } else if (a == QLatin1String("--time")) {
             if (!wholeNumber(value, 0, 32767, &o.test.timeLimit))
                 return usage(QStringLiteral("--time: нужно целое число секунд от 0 до 32767"));
@@ -490,8 +494,8 @@ Result run(const QStringList &arguments)
     if (o.to != Format::Tst) {
         for (const char *only : { "--title", "--ask", "--time", "--password-file", "--replace" }) {
             if (seen.contains(QLatin1String(only)))
-                return usage(QStringLiteral("параметр %1 — только для --to tst")
-                                 .arg(QLatin1String(only)));
+                return usage(
+                    QStringLiteral("параметр %1 — только для --to tst").arg(QLatin1String(only)));
         }
     }
     const QFileInfo in(o.input);

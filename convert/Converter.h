@@ -1,5 +1,7 @@
 #pragma once
 
+#include "checker/Finding.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -18,6 +20,7 @@ struct Result
     QByteArray err;
     int status = 0; // 0 only notes, 1 warnings, 2 errors (nothing written), 64 usage
     QStringList written; // every file written, the output last
+    QList<FileReport> reports; // what was printed
 };
 
 // arguments without the program's name.

@@ -11,8 +11,7 @@ namespace {
 
 bool isSpecial(QChar c)
 {
-    return c == u'~' || c == u'=' || c == u'#' || c == u'{' || c == u'}' || c == u':'
-        || c == u'\\';
+    return c == u'~' || c == u'=' || c == u'#' || c == u'{' || c == u'}' || c == u':' || c == u'\\';
 }
 
 // The first unescaped occurrence of c at or after from, or -1.
@@ -173,8 +172,8 @@ private:
     void answers(QStringView body, TextFormat format, QuizQuestion &q)
     {
         const QString trimmed = body.trimmed().toString();
-        static const QRegularExpression trueFalse(
-            QStringLiteral("^(T|F|TRUE|FALSE)\\s*(#.*)?$"), QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression trueFalse(QStringLiteral("^(T|F|TRUE|FALSE)\\s*(#.*)?$"),
+            QRegularExpression::DotMatchesEverythingOption);
         if (trimmed.isEmpty()) {
             q.kind = QuizQuestion::Kind::Other;
             q.kindName = QStringLiteral("эссе");

@@ -224,7 +224,8 @@ Plain toPlain(QStringView html)
         qsizetype nameEnd = closing ? 1 : 0;
         while (nameEnd < tag.size() && (tag.at(nameEnd).isLetterOrNumber()))
             ++nameEnd;
-        const QString name = tag.mid(closing ? 1 : 0, nameEnd - (closing ? 1 : 0)).toString().toLower();
+        const QString name
+            = tag.mid(closing ? 1 : 0, nameEnd - (closing ? 1 : 0)).toString().toLower();
         i = close;
         if (!closing && (name == QLatin1String("script") || name == QLatin1String("style"))) {
             const qsizetype end

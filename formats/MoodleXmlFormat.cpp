@@ -54,11 +54,6 @@ public:
 private:
     void fail(const QString &why)
     {
-        if (why.isEmpty() && m_xml.lineNumber() <= 1 && m_xml.atEnd()) {
-            m_notes.append(QuizNotes::error(QStringLiteral("empty-input"),
-                QStringLiteral("файл пуст или не содержит XML")));
-            return;
-        }
         m_notes.append(QuizNotes::error(QStringLiteral("not-moodle-xml"),
             QStringLiteral("файл не читается как XML: %1").arg(why), int(m_xml.lineNumber())));
     }
@@ -87,9 +82,10 @@ private:
             } else if (name == QLatin1String("answer")) {
                 answer(q);
             } else if (name == QLatin1String("generalfeedback")) {
-                q.generalFeedback = q.generalFeedback || !plain(textOf()).isEmpty();
+                // textOf() first: it reads the element, whatever was seen before.
+                q.generalFeedback = !plain(textOf()).isEmpty() || q.generalFeedback;
             } else if (name.endsWith(QLatin1String("feedback"))) {
-                q.feedback = q.feedback || !plain(textOf()).isEmpty();
+                q.feedback = !plain(textOf()).isEmpty() || q.feedback;
             } else if (name == QLatin1String("tags")) {
                 q.tags = true;
                 m_xml.skipCurrentElement();
@@ -134,7 +130,7 @@ private:
                 t.html = html;
                 a.text = plain(t);
             } else if (m_xml.name() == QLatin1String("feedback")) {
-                q.feedback = q.feedback || !plain(textOf()).isEmpty();
+                q.feedback = !plain(textOf()).isEmpty() || q.feedback;
             } else {
                 m_xml.skipCurrentElement();
             }
@@ -216,6 +212,10 @@ namespace MoodleXmlFormat {
 
 Quiz read(const QByteArray &xml, FormatNotes &notes)
 {
+    if (xml.trimmed().isEmpty()) {
+        notes.append(QuizNotes::error(QStringLiteral("empty-input"), QStringLiteral("файл пуст")));
+        return Quiz();
+    }
     Reader reader(xml, notes);
     return reader.read();
 }
@@ -240,7 +240,8 @@ QByteArray write(const Quiz &quiz, const QString &title)
         QString html = QStringLiteral("<p>") + HtmlText::fromPlain(q.text) + QStringLiteral("</p>");
         for (const QuizPicture &p : q.pictures) {
             html += QStringLiteral("<p><img src=\"@@PLUGINFILE@@/")
-                + QString::fromUtf8(QUrl::toPercentEncoding(p.name)) + QStringLiteral("\" alt=\"\"></p>");
+                + QString::fromUtf8(QUrl::toPercentEncoding(p.name))
+                + QStringLiteral("\" alt=\"\"></p>");
         }
         w.writeStartElement(QStringLiteral("questiontext"));
         w.writeAttribute(QStringLiteral("format"), QStringLiteral("html"));
@@ -263,8 +264,8 @@ QByteArray write(const Quiz &quiz, const QString &title)
         w.writeTextElement(QStringLiteral("answernumbering"), QStringLiteral("abc"));
         for (const QuizAnswer &a : q.answers) {
             w.writeStartElement(QStringLiteral("answer"));
-            w.writeAttribute(
-                QStringLiteral("fraction"), a.fraction >= 100 ? QStringLiteral("100") : QStringLiteral("0"));
+            w.writeAttribute(QStringLiteral("fraction"),
+                a.fraction >= 100 ? QStringLiteral("100") : QStringLiteral("0"));
             w.writeAttribute(QStringLiteral("format"), QStringLiteral("html"));
             w.writeTextElement(QStringLiteral("text"), HtmlText::fromPlain(a.text));
             textElement(w, QStringLiteral("feedback"), QString(), QStringLiteral("html"));

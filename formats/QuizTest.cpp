@@ -49,18 +49,21 @@ bool fitText(QString &text, const QString &where, int line, int number,
                 continue;
             }
             ok = false;
-            const QString shown = c.isHighSurrogate() && i + 1 < quoted.size()
-                ? quoted.mid(i, 2)
-                : QString(c);
+            const QString shown
+                = c.isHighSurrogate() && i + 1 < quoted.size() ? quoted.mid(i, 2) : QString(c);
             if (!reported.contains(c)) {
                 reported.insert(c);
                 notes.append(error(QStringLiteral("character-not-in-cp1251"),
                     QStringLiteral("%1: символа «%2» (U+%3) нет в кодовой странице 1251%4")
                         .arg(where, shown,
-                            QStringLiteral("%1").arg(shown.toUcs4().value(0), 4, 16, QLatin1Char('0')).toUpper(),
+                            QStringLiteral("%1")
+                                .arg(shown.toUcs4().value(0), 4, 16, QLatin1Char('0'))
+                                .toUpper(),
                             options.replace || !Replacements::forCharacter(c, &replacement)
-                                ? QStringLiteral(" и в таблице замен; замените его в исходном файле")
-                                : QStringLiteral("; с параметром --replace он будет заменён на «%1»")
+                                ? QStringLiteral(
+                                    " и в таблице замен; замените его в исходном файле")
+                                : QStringLiteral(
+                                    "; с параметром --replace он будет заменён на «%1»")
                                       .arg(replacement)),
                     line, number));
             }
@@ -152,7 +155,8 @@ QString safeFileName(const QString &name, const QByteArray &bytes, QSet<QString>
     base = base.trimmed();
     if (base.isEmpty())
         base = QStringLiteral("рисунок");
-    static const QRegularExpression reserved(QStringLiteral("^(con|prn|aux|nul|com[0-9]|lpt[0-9])$"),
+    static const QRegularExpression reserved(
+        QStringLiteral("^(con|prn|aux|nul|com[0-9]|lpt[0-9])$"),
         QRegularExpression::CaseInsensitiveOption);
     if (reserved.match(base).hasMatch())
         base.prepend(u'_');
@@ -260,8 +264,8 @@ bool toTest(const Quiz &quiz, const Options &options, Test &out, FormatNotes &no
                         .arg(label, p.name),
                     q.line, number));
             } else {
-                const QString name = options.pictureFolder + u'/'
-                    + safeFileName(p.name, p.bytes, usedNames);
+                const QString name
+                    = options.pictureFolder + u'/' + safeFileName(p.name, p.bytes, usedNames);
                 out.pictures.append({ name, p.bytes });
                 texts[TestFile::PictureColumn] = name;
                 params[TestFile::QuestionKind] = 1;
@@ -285,8 +289,7 @@ bool toTest(const Quiz &quiz, const Options &options, Test &out, FormatNotes &no
     dropped(feedback, "feedback-dropped", QStringLiteral("отзывы на ответы"));
     dropped(generalFeedback, "general-feedback-dropped", QStringLiteral("общие отзывы к вопросам"));
     dropped(tags, "tags-dropped", QStringLiteral("метки (теги) вопросов"));
-    dropped(weights, "weights-dropped",
-        QStringLiteral("частичные оценки неверных ответов (веса)"));
+    dropped(weights, "weights-dropped", QStringLiteral("частичные оценки неверных ответов (веса)"));
 
     QString title = !options.title.isEmpty() ? options.title
         : !quiz.category.isEmpty()           ? quiz.category

@@ -80,8 +80,8 @@ QString guillemets(const QString &text)
     for (qsizetype i = 0; i < out.size(); ++i) {
         if (out.at(i) != u'"')
             continue;
-        const bool opens = i == 0 || out.at(i - 1).isSpace() || out.at(i - 1) == u'('
-            || out.at(i - 1) == u'[';
+        const bool opens
+            = i == 0 || out.at(i - 1).isSpace() || out.at(i - 1) == u'(' || out.at(i - 1) == u'[';
         out[i] = opens ? u'«' : u'»';
     }
     return out;
