@@ -125,14 +125,23 @@ QString attribute(QStringView tag, QLatin1String name)
     return QString();
 }
 
+bool isTag(QStringView name, QLatin1String tag)
+{
+    return name.compare(tag, Qt::CaseInsensitive) == 0;
+}
+
 bool isBreakTag(QStringView name)
 {
-    static const QStringList names { QStringLiteral("br"), QStringLiteral("p"),
-        QStringLiteral("div"), QStringLiteral("li"), QStringLiteral("tr"), QStringLiteral("h1"),
-        QStringLiteral("h2"), QStringLiteral("h3"), QStringLiteral("h4"), QStringLiteral("h5"),
-        QStringLiteral("h6"), QStringLiteral("ul"), QStringLiteral("ol"), QStringLiteral("table"),
-        QStringLiteral("pre"), QStringLiteral("blockquote") };
-    return names.contains(name.toString().toLower());
+    static const QLatin1String names[] = { QLatin1String("br"), QLatin1String("p"),
+        QLatin1String("div"), QLatin1String("li"), QLatin1String("tr"), QLatin1String("h1"),
+        QLatin1String("h2"), QLatin1String("h3"), QLatin1String("h4"), QLatin1String("h5"),
+        QLatin1String("h6"), QLatin1String("ul"), QLatin1String("ol"), QLatin1String("table"),
+        QLatin1String("pre"), QLatin1String("blockquote") };
+    for (QLatin1String tag : names) {
+        if (isTag(name, tag))
+            return true;
+    }
+    return false;
 }
 
 // Collects characters, blanks collapsed into one, line breaks without blanks around them and
@@ -224,17 +233,17 @@ Plain toPlain(QStringView html)
         qsizetype nameEnd = closing ? 1 : 0;
         while (nameEnd < tag.size() && (tag.at(nameEnd).isLetterOrNumber()))
             ++nameEnd;
-        const QString name
-            = tag.mid(closing ? 1 : 0, nameEnd - (closing ? 1 : 0)).toString().toLower();
+        const QStringView name = tag.mid(closing ? 1 : 0, nameEnd - (closing ? 1 : 0));
         i = close;
-        if (!closing && (name == QLatin1String("script") || name == QLatin1String("style"))) {
-            const qsizetype end
-                = html.indexOf(QString(QStringLiteral("</") + name), close, Qt::CaseInsensitive);
+        if (!closing
+            && (isTag(name, QLatin1String("script")) || isTag(name, QLatin1String("style")))) {
+            const qsizetype end = html.indexOf(
+                QString(QStringLiteral("</") + name.toString()), close, Qt::CaseInsensitive);
             const qsizetype endClose = end < 0 ? -1 : html.indexOf(u'>', end);
             i = endClose < 0 ? n : endClose;
-        } else if (name == QLatin1String("br")) {
+        } else if (isTag(name, QLatin1String("br"))) {
             out.lineBreak(true);
-        } else if (name == QLatin1String("img") && !closing) {
+        } else if (isTag(name, QLatin1String("img")) && !closing) {
             plain.images.append(attribute(tag, QLatin1String("src")));
         } else if (isBreakTag(name)) {
             out.lineBreak(false);

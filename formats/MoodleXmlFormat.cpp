@@ -73,12 +73,12 @@ private:
             const QStringView name = m_xml.name();
             if (type == QLatin1String("category") && name == QLatin1String("category")) {
                 quiz.category = lastLevel(textOf().text);
-            } else if (!multichoice) {
-                m_xml.skipCurrentElement();
             } else if (name == QLatin1String("name")) {
                 q.name = textOf().text;
             } else if (name == QLatin1String("questiontext")) {
                 questionText = textOf();
+            } else if (!multichoice) {
+                m_xml.skipCurrentElement();
             } else if (name == QLatin1String("answer")) {
                 answer(q);
             } else if (name == QLatin1String("generalfeedback")) {

@@ -184,17 +184,18 @@ bool toTest(const Quiz &quiz, const Options &options, Test &out, FormatNotes &no
     for (int i = 0; i < quiz.questions.size(); ++i) {
         const QuizQuestion &q = quiz.questions.at(i);
         const int number = i + 1;
-        const QString label = questionLabel(number, q);
         const QString why = whyLeftOut(q);
         if (!why.isEmpty()) {
             notes.append(warning(QStringLiteral("question-left-out"),
-                QStringLiteral("%1 не вошёл в тест: %2").arg(label, why), q.line, number));
+                QStringLiteral("%1 не вошёл в тест: %2").arg(questionLabel(number, q), why), q.line,
+                number));
             continue;
         }
         if (kept == TestFile::MaxRows) {
             ++overflow;
             continue;
         }
+        const QString label = questionLabel(number, q);
         QString text = q.text;
         QStringList answers;
         bool fits = fitText(text, label, q.line, number, options, notes);

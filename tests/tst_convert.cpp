@@ -193,10 +193,11 @@ void ConvertTest::intoTest_data()
         << QStringList { "title:урок", "Да?|Да*|Почти|Нет" };
     QTest::newRow("gift: picture relative to the input")
         << "урок.gift" << QByteArray("Что это? <img src\\=\"рис/tiny.png\"> {=Точка ~Круг}\n")
-        << none << 0 << none << QStringList { "title:урок", "Что это?|Точка*|Круг|[урок/tiny.png]" };
+        << none << 0 << none
+        << QStringList { "title:урок", "Что это?|Точка*|Круг|[урок/tiny.png]" };
     QTest::newRow("gift: missing picture")
-        << "урок.gift" << QByteArray("Что это? <img src\\=\"рис/нет.png\"> {=Точка ~Круг}\n") << none
-        << 1 << QStringList { "picture-missing" }
+        << "урок.gift" << QByteArray("Что это? <img src\\=\"рис/нет.png\"> {=Точка ~Круг}\n")
+        << none << 1 << QStringList { "picture-missing" }
         << QStringList { "title:урок", "Что это?|Точка*|Круг" };
     QTest::newRow("gift: two pictures keep the first")
         << "урок.gift"
@@ -207,9 +208,8 @@ void ConvertTest::intoTest_data()
         << "урок.gift" << QByteArray("Кто сказал \"Эврика\"? {=Архимед ~Евклид}\n") << none << 1
         << QStringList { "quote-replaced" }
         << QStringList { "title:урок", "Кто сказал «Эврика»?|Архимед*|Евклид" };
-    QTest::newRow("gift: × without --replace")
-        << "урок.gift" << QByteArray("2 × 2? {=4 ~5}\n") << none << 2 << QStringList { lacking }
-        << none;
+    QTest::newRow("gift: × without --replace") << "урок.gift" << QByteArray("2 × 2? {=4 ~5}\n")
+                                               << none << 2 << QStringList { lacking } << none;
     QTest::newRow("gift: × with --replace")
         << "урок.gift" << QByteArray("2 × 2? {=4 ~5}\n") << QStringList { "--replace" } << 1
         << QStringList { "character-replaced" } << QStringList { "title:урок", "2 x 2?|4*|5" };
@@ -226,12 +226,12 @@ void ConvertTest::intoTest_data()
         << moodle(category
                + moodleQuestion("<p>Единица силы &mdash; это&hellip;</p>",
                    answer(0, "Джоуль") + answer(100, "&lt;b&gt;Ньютон&lt;/b&gt;")))
-        << none << 0 << none << QStringList { "title:Физика", "Единица силы — это…|Джоуль|Ньютон*" };
+        << none << 0 << none
+        << QStringList { "title:Физика", "Единица силы — это…|Джоуль|Ньютон*" };
     QTest::newRow("moodle-xml: several right, 6 answers, other types")
         << "урок.xml"
         << moodle(moodleQuestion("Два?", answer(100, "а") + answer(100, "б"))
-               + moodleQuestion("Половины?",
-                   answer(50, "а") + answer(50, "б") + answer(0, "в"),
+               + moodleQuestion("Половины?", answer(50, "а") + answer(50, "б") + answer(0, "в"),
                    QByteArray(), "multichoice")
                + moodleQuestion("Шесть?",
                    answer(100, "1") + answer(0, "2") + answer(0, "3") + answer(0, "4")
@@ -241,20 +241,21 @@ void ConvertTest::intoTest_data()
         << none << 1 << QStringList(4, left) << QStringList { "title:урок", "Хороший?|Да*|Нет" };
     QTest::newRow("moodle-xml: embedded picture")
         << "урок.xml"
-        << moodle(moodleQuestion("Что это?<img src=\"@@PLUGINFILE@@/%D1%82%D0%BE%D1%87%D0%BA%D0%B0.png\">",
-            YesNo,
-            "<file name=\"точка.png\" path=\"/\" encoding=\"base64\">" + tinyPng().toBase64()
-                + "</file>"))
+        << moodle(moodleQuestion(
+               "Что это?<img src=\"@@PLUGINFILE@@/%D1%82%D0%BE%D1%87%D0%BA%D0%B0.png\">", YesNo,
+               "<file name=\"точка.png\" path=\"/\" encoding=\"base64\">" + tinyPng().toBase64()
+                   + "</file>"))
         << none << 0 << none << QStringList { "title:урок", "Что это?|Да*|Нет|[урок/точка.png]" };
     QTest::newRow("moodle-xml: older image_base64")
         << "урок.xml"
         << moodle("<question type=\"multichoice\"><questiontext><text>Что это?</text>"
                   "</questiontext><image>con</image><image_base64>"
-            + tinyPng().toBase64() + "</image_base64>" + YesNo + "</question>")
+               + tinyPng().toBase64() + "</image_base64>" + YesNo + "</question>")
         << none << 0 << none << QStringList { "title:урок", "Что это?|Да*|Нет|[урок/_con.png]" };
     QTest::newRow("moodle-xml: missing picture file")
-        << "урок.xml" << moodle(moodleQuestion("Что это?<img src=\"@@PLUGINFILE@@/нет.png\">", YesNo))
-        << none << 1 << QStringList { "picture-missing" }
+        << "урок.xml"
+        << moodle(moodleQuestion("Что это?<img src=\"@@PLUGINFILE@@/нет.png\">", YesNo)) << none
+        << 1 << QStringList { "picture-missing" }
         << QStringList { "title:урок", "Что это?|Да*|Нет" };
     QTest::newRow("moodle-xml: feedback, general feedback, tags")
         << "урок.xml"
@@ -267,17 +268,18 @@ void ConvertTest::intoTest_data()
         << QStringList { "feedback-dropped", "general-feedback-dropped", "tags-dropped" }
         << QStringList { "title:урок", "Да?|Да*|Нет", "Ещё?|Да*|Нет" };
     QTest::newRow("moodle-xml: π without --replace")
-        << "урок.xml" << moodle(moodleQuestion("Чему равно π?", answer(100, "3,14") + answer(0, "3")))
-        << none << 2 << QStringList { lacking } << none;
+        << "урок.xml"
+        << moodle(moodleQuestion("Чему равно π?", answer(100, "3,14") + answer(0, "3"))) << none
+        << 2 << QStringList { lacking } << none;
     QTest::newRow("moodle-xml: π with --replace")
-        << "урок.xml" << moodle(moodleQuestion("Чему равно π?", answer(100, "3,14") + answer(0, "3")))
+        << "урок.xml"
+        << moodle(moodleQuestion("Чему равно π?", answer(100, "3,14") + answer(0, "3")))
         << QStringList { "--replace" } << 1 << QStringList { "character-replaced" }
         << QStringList { "title:урок", "Чему равно пи?|3,14*|3" };
     QTest::newRow("moodle-xml: empty")
         << "урок.xml" << QByteArray() << none << 2 << QStringList { "empty-input" } << none;
-    QTest::newRow("moodle-xml: not XML")
-        << "урок.xml" << QByteArray("Просто текст") << none << 2 << QStringList { "not-moodle-xml" }
-        << none;
+    QTest::newRow("moodle-xml: not XML") << "урок.xml" << QByteArray("Просто текст") << none << 2
+                                         << QStringList { "not-moodle-xml" } << none;
     QTest::newRow("moodle-xml: XML, not a quiz")
         << "урок.xml" << QByteArray("<html><body/></html>") << none << 2
         << QStringList { "not-moodle-xml" } << none;
@@ -362,8 +364,10 @@ void ConvertTest::roundTrips()
         QCOMPARE(b.param(r, TestFile::RightAnswer), a.param(r, TestFile::RightAnswer));
         QCOMPARE(b.isPictureQuestion(r), a.isPictureQuestion(r));
         if (a.isPictureQuestion(r)) {
-            const PictureFile pa = PictureFile::locate(a.TestDir, a.text(r, TestFile::PictureColumn));
-            const PictureFile pb = PictureFile::locate(b.TestDir, b.text(r, TestFile::PictureColumn));
+            const PictureFile pa
+                = PictureFile::locate(a.TestDir, a.text(r, TestFile::PictureColumn));
+            const PictureFile pb
+                = PictureFile::locate(b.TestDir, b.text(r, TestFile::PictureColumn));
             QCOMPARE(pb.state, PictureFile::State::Found);
             QCOMPARE(Fixtures::readAll(pb.path), Fixtures::readAll(pa.path));
         }
@@ -388,14 +392,16 @@ void ConvertTest::outOfTestWarnsOfWhatIsLost()
     }
     const Converter::Result aiken
         = Converter::run({ "--to", "aiken", geometry, dir.filePath(QStringLiteral("г.txt")) });
-    QCOMPARE(codesOf(aiken),
-        QStringList({ "time-limit-dropped", "title-dropped", "pictures-dropped" }));
+    QCOMPARE(
+        codesOf(aiken), QStringList({ "time-limit-dropped", "title-dropped", "pictures-dropped" }));
     QVERIFY(Fixtures::readAll(dir.filePath(QStringLiteral("г.txt")))
                 .startsWith("Какая фигура изображена на рисунке?\nA. Треугольник\n"));
 
     // A test the program refuses is an error, as erudan-check reports it, and nothing is written.
-    const QString broken = Fixtures::writeFile(dir, QStringLiteral("сломан.tst"), "\"Тест\"\r\n1,2");
-    const Converter::Result refused = Converter::run({ broken, dir.filePath(QStringLiteral("с.xml")) });
+    const QString broken
+        = Fixtures::writeFile(dir, QStringLiteral("сломан.tst"), "\"Тест\"\r\n1,2");
+    const Converter::Result refused
+        = Converter::run({ broken, dir.filePath(QStringLiteral("с.xml")) });
     QCOMPARE(refused.status, 2);
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("с.xml"))));
 }
@@ -407,8 +413,8 @@ void ConvertTest::password_data()
     QTest::addColumn<QList<int>>("codes");
     QTest::newRow("five letters and a line end")
         << QByteArray("ключ1\r\n") << 0 << QList<int> { 234, 235, 254, 247, 49 };
-    QTest::newRow("short, padded with blanks") << QByteArray("ab") << 0
-                                               << QList<int> { 97, 98, 32, 32, 32 };
+    QTest::newRow("short, padded with blanks")
+        << QByteArray("ab") << 0 << QList<int> { 97, 98, 32, 32, 32 };
     QTest::newRow("six characters") << QByteArray("абвгде\n") << 2 << QList<int>();
     QTest::newRow("empty first line") << QByteArray("\nключ") << 2 << QList<int>();
     QTest::newRow("a tab") << QByteArray("a\tb") << 2 << QList<int>();
@@ -450,8 +456,8 @@ void ConvertTest::commandLine_data()
     QTest::newRow("one file") << QStringList { in } << 64 << QByteArray("два файла");
     QTest::newRow("password on the command line")
         << QStringList { "--password", "abc", in, out } << 64 << QByteArray("--password-file");
-    QTest::newRow("unknown format") << QStringList { "--to", "docx", in, out } << 64
-                                    << QByteArray("docx");
+    QTest::newRow("unknown format")
+        << QStringList { "--to", "docx", in, out } << 64 << QByteArray("docx");
     QTest::newRow("no test on either side")
         << QStringList { in, QStringLiteral("IN/в.gift") } << 64 << QByteArray("tst");
     QTest::newRow("output .txt without --to")
@@ -459,11 +465,10 @@ void ConvertTest::commandLine_data()
     QTest::newRow("output is the input")
         << QStringList { "--from", "aiken", "--to", "tst", in, in } << 64 << QByteArray("ВХОД");
     QTest::newRow("--ask 0") << QStringList { "--ask", "0", in, out } << 64 << QByteArray("--ask");
-    QTest::newRow("--time with text") << QStringList { "--time", "x", in, out } << 64
-                                      << QByteArray("--time");
-    QTest::newRow("--title out of a test")
-        << QStringList { "--title", "Т", out, QStringLiteral("IN/в.xml") } << 64
-        << QByteArray("--to tst");
+    QTest::newRow("--time with text")
+        << QStringList { "--time", "x", in, out } << 64 << QByteArray("--time");
+    QTest::newRow("--title out of a test") << QStringList { "--title", "Т", out,
+        QStringLiteral("IN/в.xml") } << 64 << QByteArray("--to tst");
     QTest::newRow("--ask and --time into a test")
         << QStringList { "--ask=1", "--time", "20", in, out } << 0 << QByteArray("задаётся 1");
 }
@@ -474,8 +479,8 @@ void ConvertTest::commandLine()
     QFETCH(int, status);
     QFETCH(QByteArray, says);
     QTemporaryDir dir;
-    Fixtures::writeFile(
-        dir, QStringLiteral("в.txt"), "Да?\nA. Да\nB. Нет\nANSWER: A\n\nНет?\nA. Да\nB. Нет\nANSWER: B\n");
+    Fixtures::writeFile(dir, QStringLiteral("в.txt"),
+        "Да?\nA. Да\nB. Нет\nANSWER: A\n\nНет?\nA. Да\nB. Нет\nANSWER: B\n");
     Fixtures::writeFile(dir, QStringLiteral("т.tst"), QByteArray());
     for (QString &a : args)
         a.replace(QLatin1String("IN/"), dir.path() + QLatin1Char('/'));
@@ -505,14 +510,12 @@ void ConvertTest::safeFileNames_data()
     QTest::newRow("forbidden characters and folders")
         << QStringList { "a:b?*.PNG", "папка/рис<1>.jpg", "C:\\x\\y|z.bmp" }
         << QStringList { "a_b__.png", "рис_1_.jpg", "y_z.bmp" };
-    QTest::newRow("trailing dots and blanks, nothing left")
-        << QStringList { "рис. .png", " .png", "≤.png" }
-        << QStringList { "рис.png", "рисунок.png", "_.png" };
-    QTest::newRow("the same name in any letter case")
-        << QStringList { "Рис.png", "рис.PNG", "РИС.png" }
-        << QStringList { "Рис.png", "рис-2.png", "РИС-3.png" };
-    QTest::newRow("no extension: by the bytes") << QStringList { "картинка" }
-                                                << QStringList { "картинка.png" };
+    QTest::newRow("trailing dots and blanks, nothing left") << QStringList { "рис. .png", " .png",
+        "≤.png" } << QStringList { "рис.png", "рисунок.png", "_.png" };
+    QTest::newRow("the same name in any letter case") << QStringList { "Рис.png", "рис.PNG",
+        "РИС.png" } << QStringList { "Рис.png", "рис-2.png", "РИС-3.png" };
+    QTest::newRow("no extension: by the bytes")
+        << QStringList { "картинка" } << QStringList { "картинка.png" };
 }
 
 void ConvertTest::safeFileNames()
