@@ -162,8 +162,9 @@ int main(int argc, char **argv)
         fastest(convertRun, convert);
         fastest(readerRun, reader);
     }
-    std::printf("fastest of alternating rounds: conversion %.1f ms, QXmlStreamReader alone %.1f ms; "
-                "the format's reader alone %.1f ms\n",
+    std::printf(
+        "fastest of alternating rounds: conversion %.1f ms, QXmlStreamReader alone %.1f ms; "
+        "the format's reader alone %.1f ms\n",
         convert, xml, reader);
     std::printf("conversion / reading = %.2f (goal: at most 2)\n", convert / xml);
     benchmark::Shutdown();

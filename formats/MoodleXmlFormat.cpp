@@ -89,8 +89,6 @@ private:
             } else if (name == QLatin1String("tags")) {
                 q.tags = true;
                 m_xml.skipCurrentElement();
-            } else if (name == QLatin1String("single")) {
-                q.severalRightAllowed = m_xml.readElementText().trimmed() == QLatin1String("false");
             } else if (name == QLatin1String("image")) {
                 imageName = m_xml.readElementText().trimmed();
             } else if (name == QLatin1String("image_base64")) {
@@ -111,7 +109,9 @@ private:
             else
                 q.missingPictures.append(src);
         }
-        if (!imageBytes.isEmpty()) {
+        if (imageBytes.isEmpty() && !imageName.isEmpty()) {
+            q.missingPictures.append(imageName); // a file of the course, not in the export
+        } else if (!imageBytes.isEmpty()) {
             const qsizetype slash = imageName.lastIndexOf(QLatin1Char('/'));
             q.pictures.append({ imageName.mid(slash + 1), imageBytes });
         }

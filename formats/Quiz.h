@@ -38,7 +38,6 @@ struct QuizQuestion
     bool feedback = false;
     bool generalFeedback = false;
     bool tags = false;
-    bool severalRightAllowed = false; // Moodle XML's <single>false</single>
 };
 
 struct Quiz

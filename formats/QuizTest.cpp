@@ -21,6 +21,18 @@ QString questionLabel(int number, const QuizQuestion &q)
     return QStringLiteral("вопрос %1 («%2»)").arg(number).arg(QuizTest::excerpt(q.text));
 }
 
+QString lackingCharacter(const QString &where, const QString &shown, bool replacing)
+{
+    const QString code
+        = QStringLiteral("%1").arg(shown.toUcs4().value(0), 4, 16, QLatin1Char('0')).toUpper();
+    QString replacement;
+    const QString remedy = !replacing && Replacements::forCharacter(shown.at(0), &replacement)
+        ? QStringLiteral("; с параметром --replace он будет заменён на «%1»").arg(replacement)
+        : QStringLiteral(" и в таблице замен; замените его в исходном файле");
+    return QStringLiteral("%1: символа «%2» (U+%3) нет в кодовой странице 1251%4")
+        .arg(where, shown, code, remedy);
+}
+
 // A text as a test holds it: CR LF line breaks, guillemets for double quotes, characters the code
 // page lacks replaced by the table when asked for, each replacement a warning; false (an error
 // noted) when a character cannot be held.
@@ -54,18 +66,7 @@ bool fitText(QString &text, const QString &where, int line, int number,
             if (!reported.contains(c)) {
                 reported.insert(c);
                 notes.append(error(QStringLiteral("character-not-in-cp1251"),
-                    QStringLiteral("%1: символа «%2» (U+%3) нет в кодовой странице 1251%4")
-                        .arg(where, shown,
-                            QStringLiteral("%1")
-                                .arg(shown.toUcs4().value(0), 4, 16, QLatin1Char('0'))
-                                .toUpper(),
-                            options.replace || !Replacements::forCharacter(c, &replacement)
-                                ? QStringLiteral(
-                                    " и в таблице замен; замените его в исходном файле")
-                                : QStringLiteral(
-                                    "; с параметром --replace он будет заменён на «%1»")
-                                      .arg(replacement)),
-                    line, number));
+                    lackingCharacter(where, shown, options.replace), line, number));
             }
             if (c.isHighSurrogate())
                 ++i;

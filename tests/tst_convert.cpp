@@ -469,6 +469,8 @@ void ConvertTest::commandLine_data()
         << QStringList { "--time", "x", in, out } << 64 << QByteArray("--time");
     QTest::newRow("--title out of a test") << QStringList { "--title", "Т", out,
         QStringLiteral("IN/в.xml") } << 64 << QByteArray("--to tst");
+    QTest::newRow("--json") << QStringList { "--json", in, out } << 0
+                            << QByteArray("\"code\": \"written\"");
     QTest::newRow("--ask and --time into a test")
         << QStringList { "--ask=1", "--time", "20", in, out } << 0 << QByteArray("задаётся 1");
 }
