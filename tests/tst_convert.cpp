@@ -435,6 +435,7 @@ void ConvertTest::password()
     QVERIFY(!r.out.contains(file.trimmed()));
     if (status != 0)
         return;
+    verifyCheckerPasses(r);
     TestFile test;
     RunState header;
     QVERIFY(test.load(output, header));
@@ -494,6 +495,7 @@ void ConvertTest::commandLine()
     QVERIFY2(said.contains(says), said.constData());
     if (status == Converter::UsageError)
         QVERIFY(r.written.isEmpty());
+    verifyCheckerPasses(r);
     if (status == 0 && args.contains(QStringLiteral("--time"))) {
         TestFile test;
         RunState header;
