@@ -151,7 +151,7 @@ public:
             q.kind = QuizQuestion::Kind::Other;
             q.kindName = open < 0 ? QStringLiteral("описание") : QStringLiteral("без «}»");
             q.text = plainText(rest, format);
-            quiz.questions.append(q);
+            quiz.questions.append(std::move(q));
             return;
         }
         m_anyGift = true;
@@ -163,7 +163,7 @@ public:
         q.text = plainText(before, format, &images);
         answers(rest.mid(open + 1, close - open - 1), format, q);
         pictures(images, q);
-        quiz.questions.append(q);
+        quiz.questions.append(std::move(q));
     }
 
     bool anyGift() const { return m_anyGift; }

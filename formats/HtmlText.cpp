@@ -149,6 +149,15 @@ bool isBreakTag(QStringView name)
 class PlainBuilder
 {
 public:
+    explicit PlainBuilder(qsizetype capacity) { m_text.reserve(capacity); }
+    // Characters that are neither blanks nor markup, in one piece.
+    void run(QStringView chars)
+    {
+        if (m_blank)
+            m_text += u' ';
+        m_blank = false;
+        m_text += chars;
+    }
     void character(QChar c)
     {
         if (c.isSpace() && c != QChar(0xA0)) {
@@ -200,10 +209,19 @@ namespace HtmlText {
 Plain toPlain(QStringView html)
 {
     Plain plain;
-    PlainBuilder out;
+    PlainBuilder out(html.size());
     const qsizetype n = html.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = html.at(i);
+        if (c != u'&' && c != u'<' && !c.isSpace()) {
+            qsizetype end = i + 1;
+            while (
+                end < n && html.at(end) != u'&' && html.at(end) != u'<' && !html.at(end).isSpace())
+                ++end;
+            out.run(html.mid(i, end - i));
+            i = end - 1;
+            continue;
+        }
         if (c == u'&') {
             QString decoded;
             const qsizetype len = entityAt(html, i, decoded);

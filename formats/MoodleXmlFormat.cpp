@@ -115,7 +115,7 @@ private:
             const qsizetype slash = imageName.lastIndexOf(QLatin1Char('/'));
             q.pictures.append({ imageName.mid(slash + 1), imageBytes });
         }
-        quiz.questions.append(q);
+        quiz.questions.append(std::move(q));
     }
 
     void answer(QuizQuestion &q)
@@ -135,7 +135,7 @@ private:
                 m_xml.skipCurrentElement();
             }
         }
-        q.answers.append(a);
+        q.answers.append(std::move(a));
     }
 
     static bool isHtml(QStringView format)
