@@ -16,7 +16,7 @@ namespace Checker {
 // Exit status of a command line the checker cannot follow.
 constexpr int UsageError = 64;
 // Exit status when the report could not be written (EX_IOERR).
-constexpr int WriteError = 74;
+constexpr int WriteError = 74; // ToolMain::WriteErrorStatus
 
 struct Result
 {

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/Cp1251.h"
+#include "platform/ConsoleOutput.h"
+#include "platform/Platform.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QList>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+// The main() of a command-line tool of ours (erudan-check, erudan-convert). run gets the
+// arguments without the program's name, as text and as the bytes the system passed (a file name
+// need not be text in the system's encoding; Windows passes text only, and the bytes are empty
+// there), and returns out, err and status. A report that did not reach its reader must not pass
+// for one that did: when standard output cannot be written whole (a full disk, a closed output)
+// the status is WriteErrorStatus, with one line on standard error.
+namespace ToolMain {
+
+constexpr int WriteErrorStatus = 74; // EX_IOERR
+
+template<class Run> int run(int argc, char *argv[], const char *name, Run run)
+{
+    // Files are looked for where the program looks for them.
+    Platform::dropRelativeXdgPaths();
+    QList<QByteArray> bytes;
+#ifndef Q_OS_WIN
+    for (int i = 1; i < argc; ++i)
+        bytes.append(QByteArray(argv[i]));
+#endif
+    QCoreApplication app(argc, argv);
+#ifdef Q_OS_WIN
+    // The report is UTF-8 text with the same bytes in every pipe and file: no "\r" before each
+    // "\n". A console gets it as UTF-16 (Platform::writeText).
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
+    if (!Cp1251::isAvailable()) {
+        std::fprintf(stderr, "%s: this Qt build cannot convert code page 1251\n", name);
+        return 2;
+    }
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    const auto result = run(arguments, bytes);
+    errno = 0;
+    const bool written = Platform::writeText(stdout, result.out) && std::fflush(stdout) == 0
+        && !std::ferror(stdout);
+    const int writeError = errno;
+    Platform::writeText(stderr, result.err);
+    if (!written) {
+        const QByteArray reason = writeError != 0 ? QByteArray(std::strerror(writeError))
+                                                  : QByteArrayLiteral("ошибка записи");
+        Platform::writeText(stderr, name + QByteArrayLiteral(": отчёт не записан: ") + reason + '\n');
+        return WriteErrorStatus;
+    }
+    return result.status;
+}
+
+} // namespace ToolMain
