@@ -1,19 +1,16 @@
 #include "platform/CatalogueFolder.h"
 
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace Platform {
 
 QString configuredCatalogueFolder()
 {
-    // User scope falls back to the machine-wide file for a key it does not set.
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-        QStringLiteral("erudan"), QStringLiteral("erudan"));
-    return settings.value(QStringLiteral("Catalogue/Folder")).toString().trimmed();
+    return setting(QStringLiteral("Catalogue/Folder")).toString().trimmed();
 }
 
 CatalogueFolder catalogueFolder()
