@@ -13,11 +13,6 @@ namespace JournalFile {
 
 namespace {
 
-QString errorOf(const QFileDevice &file)
-{
-    return file.errorString();
-}
-
 void set(QString *error, const QString &text)
 {
     if (error)
@@ -44,39 +39,6 @@ template<class F> void forEachLine(const QByteArray &bytes, F f)
 }
 
 } // namespace
-
-bool append(const QString &path, const JournalRecord &record, QString *error)
-{
-    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
-        set(error, QStringLiteral("папки нет"));
-        return false;
-    }
-    // Unbuffered: the whole line goes to the system in one write, appended at the end (O_APPEND)
-    // even when another process has appended since this one opened the file.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
-        set(error, errorOf(file));
-        return false;
-    }
-    QByteArray bytes;
-    const qint64 size = file.size();
-    if (size == 0) {
-        bytes = JournalCsv::fileStart();
-    } else {
-        char last = '\n';
-        if (file.seek(size - 1))
-            file.getChar(&last);
-        if (last != '\n')
-            bytes = QByteArrayLiteral("\r\n");
-    }
-    bytes += JournalCsv::line(record);
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    if (!written) {
-        set(error, errorOf(file));
-        return false;
-    }
-    return true;
-}
 
 void readBytes(const QByteArray &bytes, const QString &name, Contents &into)
 {
@@ -190,7 +152,9 @@ QString fileName(const QString &computer, const QString &login)
                     || c == QLatin1Char('.')))
                 c = QLatin1Char('_');
         }
-        return text.isEmpty() ? QStringLiteral("_") : text;
+        // A leading dot would hide the file.
+        return text.isEmpty() || text.startsWith(QLatin1Char('.')) ? QLatin1Char('_') + text
+                                                                   : text;
     };
     return clean(computer) + QLatin1Char('-') + clean(login) + QStringLiteral(".csv");
 }

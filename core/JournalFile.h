@@ -7,7 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-// Journal files on disk: appending a record, reading a folder of them, deleting records.
+// Journal files on disk: reading a folder of them, deleting records (Platform::appendJournal
+// appends).
 namespace JournalFile {
 
 // A record read back, with where it stands (for deleting it).
@@ -36,13 +37,6 @@ struct Contents
 // Files larger than this are not read at all (listed as skipped, line 0): a year of a large
 // school is some 30 MB.
 constexpr qint64 MaxFileBytes = 512LL * 1024 * 1024;
-
-// Appends one record to the file as one write and flushes it; a new or empty file gets the
-// byte-order mark and the header row in the same write. A file whose last line was cut short
-// gets a line end first, so that the new record stands on a line of its own. The folder is never
-// made here: a share that is not mounted must not be replaced by a local folder of its name.
-// False with a reason when the record could not be written.
-bool append(const QString &path, const JournalRecord &record, QString *error = nullptr);
 
 // Every *.csv file of the folder (not of its sub-folders), in name order.
 Contents readFolder(const QString &folder);

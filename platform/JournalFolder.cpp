@@ -1,6 +1,7 @@
 #include "platform/JournalFolder.h"
 
 #include "core/JournalFile.h"
+#include "platform/JournalAppend.h"
 #include "platform/Settings.h"
 
 #include <QDir>
@@ -80,7 +81,7 @@ JournalWrite FolderJournal::write(const JournalRecord &record)
     QString reason;
     if (!first.isEmpty()) {
         const QString path = QDir(first).filePath(name);
-        if (JournalFile::append(path, record, &reason)) {
+        if (Platform::appendJournal(path, record, &reason)) {
             result.written = true;
             result.file = path;
             return result;
@@ -92,7 +93,7 @@ JournalWrite FolderJournal::write(const JournalRecord &record)
     result.reason = reason;
     if (first != fallback && !fallback.isEmpty()) {
         const QString path = QDir(fallback).filePath(name);
-        if (JournalFile::append(path, record)) {
+        if (Platform::appendJournal(path, record)) {
             result.written = true;
             result.file = path;
         }
