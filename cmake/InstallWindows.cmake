@@ -5,6 +5,9 @@
 #   translations/qtbase_ru.qm   Qt's own texts in Russian (file dialog, message-box buttons)
 #   examples/                   the sample tests and their pictures
 install(TARGETS erudan erudan-check RUNTIME DESTINATION .)
+# The teacher's view of the journal (CSV export only: no libxlsxwriter for Windows here).
+install(TARGETS erudan-journal RUNTIME DESTINATION .)
+install(FILES $<TARGET_FILE:Qt6::PrintSupport> DESTINATION .)
 
 get_filename_component(ERUDAN_QT_PREFIX "${Qt6_DIR}/../../.." ABSOLUTE)
 foreach(module Core Gui Widgets)
@@ -33,6 +36,10 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/package/qt.conf DESTINATION .)
 install(FILES ${ERUDAN_QT_PREFIX}/plugins/platforms/qwindows.dll DESTINATION plugins/platforms)
 install(DIRECTORY ${ERUDAN_QT_PREFIX}/plugins/imageformats ${ERUDAN_QT_PREFIX}/plugins/styles
         DESTINATION plugins FILES_MATCHING PATTERN "*.dll")
+if(EXISTS ${ERUDAN_QT_PREFIX}/plugins/printsupport)
+    install(DIRECTORY ${ERUDAN_QT_PREFIX}/plugins/printsupport DESTINATION plugins
+            FILES_MATCHING PATTERN "*.dll")
+endif()
 
 # Qt for Windows built here carries no translations: Debian's, of the same Qt version.
 find_file(ERUDAN_QTBASE_RU qtbase_ru.qm PATHS /usr/share/qt6/translations NO_DEFAULT_PATH
