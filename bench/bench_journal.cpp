@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPixmap>
@@ -151,24 +152,30 @@ void viewOpens100000Records(benchmark::State &bench)
 }
 BENCHMARK(viewOpens100000Records)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Sorting by one column after another: date, student, test, score.
+// Sorting by a column: the first time (its order is worked out) and again (kept).
 void viewSorts100000Records(benchmark::State &bench)
 {
+    const bool again = bench.range(0) == 1;
     NoDialogs dialogs;
     frmJournal window(dialogs);
     window.openFolder(yearOfRecords());
     window.show();
     const int columns[] = { JournalModel::Student, JournalModel::Test, JournalModel::Score,
-        JournalModel::Date };
+        JournalModel::Class, JournalModel::Grade, JournalModel::Computer, JournalModel::Time,
+        JournalModel::Ending };
+    if (again) {
+        for (int c : columns)
+            window.table()->sortByColumn(c, Qt::AscendingOrder);
+    }
     int i = 0;
     for (auto _ : bench) {
-        window.table()->sortByColumn(columns[i++ % 4], Qt::AscendingOrder);
+        window.table()->sortByColumn(columns[i++ % 8], Qt::AscendingOrder);
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(viewSorts100000Records)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(viewSorts100000Records)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(8);
 
-// Typing a search text, then clearing it again.
+// Typing a search text (argument 0), clearing it again (1), picking a class (2).
 void viewFilters100000Records(benchmark::State &bench)
 {
     NoDialogs dialogs;
@@ -176,13 +183,30 @@ void viewFilters100000Records(benchmark::State &bench)
     window.openFolder(yearOfRecords());
     window.show();
     auto *search = window.findChild<QLineEdit *>(QStringLiteral("txtSearch"));
-    int i = 0;
+    auto *classes = window.findChild<QComboBox *>(QStringLiteral("cboClass"));
+    search->setText(QStringLiteral("x"));
+    search->clear();
     for (auto _ : bench) {
-        search->setText(i++ % 2 == 0 ? QStringLiteral("петрова анна 12") : QString());
+        bench.PauseTiming();
+        search->setText(bench.range(0) == 1 ? QStringLiteral("петрова анна 12") : QString());
+        classes->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        bench.ResumeTiming();
+        switch (bench.range(0)) {
+        case 0:
+            search->setText(QStringLiteral("петрова анна 12"));
+            break;
+        case 1:
+            search->clear();
+            break;
+        default:
+            classes->setCurrentIndex(3);
+            break;
+        }
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(viewFilters100000Records)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(viewFilters100000Records)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 } // namespace
 

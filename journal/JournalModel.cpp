@@ -1,5 +1,7 @@
 #include "journal/JournalModel.h"
 
+#include <algorithm>
+
 JournalModel::JournalModel(QObject *parent)
     : QAbstractTableModel(parent)
 { }
@@ -8,7 +10,110 @@ void JournalModel::setEntries(QList<JournalFile::Entry> entries)
 {
     beginResetModel();
     m_entries = std::move(entries);
+    for (std::vector<int> &r : m_ranks)
+        r.clear();
+    m_search.clear();
     endResetModel();
+}
+
+namespace {
+
+template<class T> int compareValue(const T &a, const T &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+} // namespace
+
+const std::vector<int> &JournalModel::ranks(int column) const
+{
+    std::vector<int> &ranks = m_ranks[size_t(qBound(0, column, ColumnCount - 1))];
+    const int n = int(m_entries.size());
+    if (int(ranks.size()) == n)
+        return ranks;
+    // Texts compare case-folded, folded once per row.
+    std::vector<QString> keys;
+    auto textOf = [this, column](const JournalRecord &r) -> QString {
+        switch (column) {
+        case Class:
+            return r.className;
+        case Student:
+            return studentOf(r);
+        case Test:
+            return r.testTitle;
+        case Computer:
+            return r.computer;
+        default:
+            return QString();
+        }
+    };
+    if (column == Class || column == Student || column == Test || column == Computer) {
+        keys.reserve(size_t(n));
+        for (const JournalFile::Entry &e : m_entries)
+            keys.push_back(textOf(e.record).toCaseFolded());
+    }
+    // Times as numbers, worked out once per row.
+    std::vector<qint64> when;
+    std::vector<int> timeOfDay;
+    when.reserve(size_t(n));
+    for (const JournalFile::Entry &e : m_entries)
+        when.push_back(e.record.started.toMSecsSinceEpoch());
+    if (column == Time) {
+        timeOfDay.reserve(size_t(n));
+        for (const JournalFile::Entry &e : m_entries)
+            timeOfDay.push_back(e.record.started.time().msecsSinceStartOfDay());
+    }
+    auto compare = [&](int i, int j) {
+        const JournalRecord &a = m_entries[i].record;
+        const JournalRecord &b = m_entries[j].record;
+        switch (column) {
+        case Date:
+            return compareValue(when[size_t(i)], when[size_t(j)]);
+        case Time:
+            return compareValue(timeOfDay[size_t(i)], timeOfDay[size_t(j)]);
+        case Score: {
+            // By share right, then by count.
+            const qint64 lhs = qint64(a.right) * qMax(1, b.asked);
+            const qint64 rhs = qint64(b.right) * qMax(1, a.asked);
+            return lhs != rhs ? compareValue(lhs, rhs) : compareValue(a.right, b.right);
+        }
+        case Grade:
+            return compareValue(a.grade, b.grade);
+        case Ending:
+            return compareValue(int(a.ending), int(b.ending));
+        default:
+            return keys.empty() ? 0 : keys[size_t(i)].compare(keys[size_t(j)]);
+        }
+    };
+    std::vector<int> order;
+    order.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        order[size_t(i)] = i;
+    std::sort(order.begin(), order.end(), [&](int i, int j) {
+        const int c = compare(i, j);
+        // Equal cells keep the order of time.
+        return c != 0 ? c < 0 : when[size_t(i)] < when[size_t(j)];
+    });
+    ranks.assign(size_t(n), 0);
+    for (int place = 0; place < n; ++place)
+        ranks[size_t(order[size_t(place)])] = place;
+    return ranks;
+}
+
+const QString &JournalModel::searchText(int row) const
+{
+    if (m_search.size() != size_t(m_entries.size())) {
+        m_search.clear();
+        m_search.reserve(size_t(m_entries.size()));
+        for (const JournalFile::Entry &e : m_entries) {
+            const JournalRecord &r = e.record;
+            const QString all = r.student + QLatin1Char('\n') + r.className
+                + QLatin1Char('\n') + r.testTitle + QLatin1Char('\n') + r.computer
+                + QLatin1Char('\n') + r.login;
+            m_search.push_back(all.toCaseFolded());
+        }
+    }
+    return m_search[size_t(row)];
 }
 
 int JournalModel::rowCount(const QModelIndex &parent) const
@@ -103,29 +208,18 @@ const JournalModel *JournalFilter::journal() const
     return static_cast<const JournalModel *>(sourceModel());
 }
 
-void JournalFilter::setClass(const QString &className)
+void JournalFilter::setFilters(const Filters &filters)
 {
-    m_class = className;
-    invalidateFilter();
-}
-
-void JournalFilter::setTest(const QString &title)
-{
-    m_test = title;
-    invalidateFilter();
-}
-
-void JournalFilter::setDates(const QDate &from, const QDate &to)
-{
-    m_from = from;
-    m_to = to;
-    invalidateFilter();
-}
-
-void JournalFilter::setText(const QString &text)
-{
-    m_text = text.trimmed();
-    invalidateFilter();
+    Filters f = filters;
+    f.text = f.text.trimmed();
+    if (f == m_filters)
+        return;
+    m_filters = f;
+    m_foldedText = f.text.toCaseFolded();
+    // Not invalidateFilter(): that tells the view of every run of rows that goes or comes, and a
+    // header of 100,000 rows takes each such word in time that grows with its rows. One change
+    // of the whole layout is told at once.
+    invalidate();
 }
 
 QList<const JournalFile::Entry *> JournalFilter::shown() const
@@ -140,78 +234,21 @@ QList<const JournalFile::Entry *> JournalFilter::shown() const
 bool JournalFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
 {
     const JournalRecord &r = journal()->entry(sourceRow).record;
-    if (!m_class.isEmpty() && r.className != m_class)
+    const Filters &f = m_filters;
+    if (!f.className.isEmpty() && r.className != f.className)
         return false;
-    if (!m_test.isEmpty() && r.testTitle != m_test)
+    if (!f.test.isEmpty() && r.testTitle != f.test)
         return false;
-    if (m_from.isValid() || m_to.isValid()) {
+    if (f.from.isValid() || f.to.isValid()) {
         const QDate day = r.started.date();
-        if ((m_from.isValid() && day < m_from) || (m_to.isValid() && day > m_to))
+        if ((f.from.isValid() && day < f.from) || (f.to.isValid() && day > f.to))
             return false;
     }
-    if (m_text.isEmpty())
-        return true;
-    for (const QString *field : { &r.student, &r.className, &r.testTitle, &r.computer, &r.login }) {
-        if (field->contains(m_text, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+    return m_foldedText.isEmpty() || journal()->searchText(sourceRow).contains(m_foldedText);
 }
-
-namespace {
-
-int compareText(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive);
-}
-
-template<class T> int compareValue(const T &a, const T &b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-} // namespace
 
 bool JournalFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    const JournalRecord &a = journal()->entry(left.row()).record;
-    const JournalRecord &b = journal()->entry(right.row()).record;
-    int c = 0;
-    switch (left.column()) {
-    case JournalModel::Date:
-        c = compareValue(a.started, b.started);
-        break;
-    case JournalModel::Time:
-        c = compareValue(a.started.time(), b.started.time());
-        break;
-    case JournalModel::Class:
-        c = compareText(a.className, b.className);
-        break;
-    case JournalModel::Student:
-        c = compareText(JournalModel::studentOf(a), JournalModel::studentOf(b));
-        break;
-    case JournalModel::Test:
-        c = compareText(a.testTitle, b.testTitle);
-        break;
-    case JournalModel::Score: {
-        // By share right, then by count.
-        const qint64 lhs = qint64(a.right) * qMax(1, b.asked);
-        const qint64 rhs = qint64(b.right) * qMax(1, a.asked);
-        c = lhs != rhs ? compareValue(lhs, rhs) : compareValue(a.right, b.right);
-        break;
-    }
-    case JournalModel::Grade:
-        c = compareValue(a.grade, b.grade);
-        break;
-    case JournalModel::Ending:
-        c = compareValue(int(a.ending), int(b.ending));
-        break;
-    case JournalModel::Computer:
-        c = compareText(a.computer, b.computer);
-        break;
-    default:
-        break;
-    }
-    // Equal cells keep the order of time.
-    return c != 0 ? c < 0 : a.started < b.started;
+    const std::vector<int> &ranks = journal()->ranks(left.column());
+    return ranks[size_t(left.row())] < ranks[size_t(right.row())];
 }

@@ -3,8 +3,11 @@
 #include "core/JournalFile.h"
 
 #include <QAbstractTableModel>
-#include <QSortFilterProxyModel>
 #include <QDate>
+#include <QSortFilterProxyModel>
+
+#include <array>
+#include <vector>
 
 // The journal as a table: one row per record read, the columns the teacher reads.
 class JournalModel final : public QAbstractTableModel
@@ -27,8 +30,18 @@ public:
     // The student as the sheets name them: the name asked, else the login and computer.
     static QString studentOf(const JournalRecord &r);
 
+    // Each row's place when sorted by the column (ascending; equal cells in the order of
+    // time), worked out once per column and kept until the records change: sorting compares
+    // two numbers.
+    const std::vector<int> &ranks(int column) const;
+    // The student, class, test, computer and login of a row in one text, case-folded, made once
+    // for all rows, for the text filter.
+    const QString &searchText(int row) const;
+
 private:
     QList<JournalFile::Entry> m_entries;
+    mutable std::array<std::vector<int>, ColumnCount> m_ranks;
+    mutable std::vector<QString> m_search;
 };
 
 // Sorting and the teacher's filters over the records themselves (no text of a cell is made to
@@ -41,10 +54,21 @@ public:
 
     // Empty: every class, every test. An invalid date leaves that end open. The text is looked
     // for, in any letter case, in the student, class, test, computer and login.
-    void setClass(const QString &className);
-    void setTest(const QString &title);
-    void setDates(const QDate &from, const QDate &to);
-    void setText(const QString &text);
+    struct Filters
+    {
+        QString className;
+        QString test;
+        QDate from;
+        QDate to;
+        QString text;
+        bool operator==(const Filters &o) const
+        {
+            return className == o.className && test == o.test && from == o.from && to == o.to
+                && text == o.text;
+        }
+    };
+    // Filters the rows again only when something changed.
+    void setFilters(const Filters &filters);
 
     // The records shown, in the order shown.
     QList<const JournalFile::Entry *> shown() const;
@@ -56,9 +80,6 @@ protected:
 private:
     const JournalModel *journal() const;
 
-    QString m_class;
-    QString m_test;
-    QDate m_from;
-    QDate m_to;
-    QString m_text;
+    Filters m_filters;
+    QString m_foldedText;
 };

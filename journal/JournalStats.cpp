@@ -1,6 +1,6 @@
 #include "journal/JournalStats.h"
 
-#include <QMap>
+#include <QHash>
 
 #include <algorithm>
 
@@ -8,36 +8,54 @@ namespace JournalStats {
 
 QList<TestSum> testSums(const QList<const JournalFile::Entry *> &rows)
 {
-    QMap<QString, TestSum> sums;
+    QHash<QString, TestSum> sums;
     for (const JournalFile::Entry *e : rows) {
         TestSum &s = sums[e->record.testTitle];
-        s.test = e->record.testTitle;
         ++s.runs;
         s.averageGrade += e->record.grade;
         ++s.grades[size_t(qBound(2, e->record.grade, 5) - 2)];
     }
     QList<TestSum> result;
-    for (TestSum &s : sums) {
-        s.averageGrade /= s.runs;
-        result.append(s);
+    result.reserve(sums.size());
+    for (auto it = sums.begin(); it != sums.end(); ++it) {
+        it->test = it.key();
+        it->averageGrade /= it->runs;
+        result.append(*it);
     }
+    std::sort(result.begin(), result.end(),
+        [](const TestSum &a, const TestSum &b) { return a.test < b.test; });
     return result;
 }
 
 QList<QuestionShare> questionShares(const QList<const JournalFile::Entry *> &rows)
 {
-    QMap<QString, int> runs;
-    QMap<std::pair<QString, int>, int> wrong;
+    struct Counts
+    {
+        int runs = 0;
+        std::array<int, 51> wrong {};
+    };
+    QHash<QString, Counts> tests;
     for (const JournalFile::Entry *e : rows) {
-        ++runs[e->record.testTitle];
+        Counts &c = tests[e->record.testTitle];
+        ++c.runs;
         for (int q : e->record.wrongQuestions)
-            ++wrong[{ e->record.testTitle, q }];
+            ++c.wrong[size_t(qBound(0, q, 50))];
     }
     QList<QuestionShare> result;
-    for (auto it = wrong.cbegin(); it != wrong.cend(); ++it)
-        result.append({ it.key().first, it.key().second, it.value(), runs[it.key().first] });
-    std::stable_sort(result.begin(), result.end(),
-        [](const QuestionShare &a, const QuestionShare &b) { return a.share() > b.share(); });
+    for (auto it = tests.cbegin(); it != tests.cend(); ++it) {
+        for (int q = 1; q <= 50; ++q) {
+            if (it->wrong[size_t(q)] > 0)
+                result.append({ it.key(), q, it->wrong[size_t(q)], it->runs });
+        }
+    }
+    // The most often wrong first; then by test and question.
+    std::sort(result.begin(), result.end(), [](const QuestionShare &a, const QuestionShare &b) {
+        const qint64 lhs = qint64(a.wrong) * b.runs;
+        const qint64 rhs = qint64(b.wrong) * a.runs;
+        if (lhs != rhs)
+            return lhs > rhs;
+        return a.test != b.test ? a.test < b.test : a.question < b.question;
+    });
     return result;
 }
 

@@ -75,6 +75,8 @@ frmJournal::frmJournal(JournalDialogs &dialogs, QWidget *parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setAlternatingRowColors(true);
     m_table->verticalHeader()->hide();
+    // Rows of one height: the view need not measure 100,000 of them.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->sortByColumn(JournalModel::Date, Qt::DescendingOrder);
@@ -96,8 +98,7 @@ frmJournal::frmJournal(JournalDialogs &dialogs, QWidget *parent)
 
     createActions();
     createMenus();
-    connect(m_filter, &QAbstractItemModel::modelReset, this, &frmJournal::updateSums);
-    connect(m_filter, &QAbstractItemModel::layoutChanged, this, &frmJournal::updateSums);
+    // Sorting changes no sum: they follow the filters and the records only.
     resize(1000, 700);
 }
 
@@ -269,12 +270,13 @@ void frmJournal::fillFilterLists()
 
 void frmJournal::applyFilters()
 {
-    m_filter->setClass(m_cboClass->currentIndex() > 0 ? m_cboClass->currentText() : QString());
-    m_filter->setTest(m_cboTest->currentIndex() > 0 ? m_cboTest->currentText() : QString());
-    const QDate from = m_dateFrom->date();
-    const QDate to = m_dateTo->date();
-    m_filter->setDates(from == NoDate ? QDate() : from, to == NoDate ? QDate() : to);
-    m_filter->setText(m_txtSearch->text());
+    JournalFilter::Filters f;
+    f.className = m_cboClass->currentIndex() > 0 ? m_cboClass->currentText() : QString();
+    f.test = m_cboTest->currentIndex() > 0 ? m_cboTest->currentText() : QString();
+    f.from = m_dateFrom->date() == NoDate ? QDate() : m_dateFrom->date();
+    f.to = m_dateTo->date() == NoDate ? QDate() : m_dateTo->date();
+    f.text = m_txtSearch->text();
+    m_filter->setFilters(f);
     updateSums();
 }
 
