@@ -231,6 +231,8 @@ void frmJournal::openFolder(const QString &folder)
     setWindowTitle(Title + QStringLiteral(" — ") + QDir::toNativeSeparators(folder));
     m_model->setEntries(m_contents.entries);
     fillFilterLists();
+    // Measured on the first thousand rows only (the header's precision), so cheap for a year.
+    m_table->resizeColumnsToContents();
     QStringList skipped;
     for (const JournalFile::Skipped &s : m_contents.skipped) {
         skipped.append(QStringLiteral("%1, строка %2: %3")
