@@ -1,12 +1,12 @@
 // Prints what the journal costs: the end of a run up to the result window painted, with and
 // without its record; and the teacher's view over a large school's year of records (100,000 in
 // 40 files): opening the folder, sorting and filtering.
+#include "core/JournalCsv.h"
 #include "core/RandomSource.h"
 #include "core/RunState.h"
 #include "journal/JournalDialogs.h"
 #include "journal/JournalModel.h"
 #include "journal/frmJournal.h"
-#include "core/JournalCsv.h"
 #include "platform/JournalFolder.h"
 #include "result/frmResult.h"
 #include "runner/RunRecorder.h"

@@ -5,7 +5,7 @@
 #   translations/qtbase_ru.qm   Qt's own texts in Russian (file dialog, message-box buttons)
 #   examples/                   the sample tests and their pictures
 install(TARGETS erudan erudan-check RUNTIME DESTINATION .)
-# The teacher's view of the journal (CSV export only: no libxlsxwriter for Windows here).
+# The teacher's view of the journal, with Qt Print Support.
 install(TARGETS erudan-journal RUNTIME DESTINATION .)
 install(FILES $<TARGET_FILE:Qt6::PrintSupport> DESTINATION .)
 

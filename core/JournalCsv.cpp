@@ -8,10 +8,9 @@ namespace JournalCsv {
 
 namespace {
 
-const std::array<const char16_t *, FieldCount> HeaderNames = { u"Начало", u"Конец",
-    u"Компьютер", u"Пользователь", u"Ученик", u"Класс", u"Тест", u"Файл теста", u"SHA-256",
-    u"Задано вопросов", u"Верных ответов", u"Оценка", u"Неверно отвечены вопросы",
-    u"Завершение", u"Пароль" };
+const std::array<const char16_t *, FieldCount> HeaderNames = { u"Начало", u"Конец", u"Компьютер",
+    u"Пользователь", u"Ученик", u"Класс", u"Тест", u"Файл теста", u"SHA-256", u"Задано вопросов",
+    u"Верных ответов", u"Оценка", u"Неверно отвечены вопросы", u"Завершение", u"Пароль" };
 
 const QString Yes = QStringLiteral("да");
 const QString No = QStringLiteral("нет");
@@ -50,8 +49,8 @@ bool parseInt(const QString &text, int low, int high, int &out)
 
 bool parseEnding(const QString &text, RunEnding &out)
 {
-    for (RunEnding e : { RunEnding::Finished, RunEnding::Stopped, RunEnding::Closed,
-             RunEnding::Left }) {
+    for (RunEnding e :
+        { RunEnding::Finished, RunEnding::Stopped, RunEnding::Closed, RunEnding::Left }) {
         if (text == endingText(e)) {
             out = e;
             return true;

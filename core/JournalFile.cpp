@@ -106,22 +106,22 @@ bool remove(const QString &path, const QList<Removal> &lines, QString *error)
     kept.reserve(bytes.size());
     int found = 0;
     bool changed = false;
-    forEachLine(bytes, [&](int number, QByteArrayView line, bool ended, qsizetype start,
-                           qsizetype stop) {
-        const auto removal = std::find_if(lines.cbegin(), lines.cend(),
-            [number](const Removal &r) { return r.line == number; });
-        if (removal != lines.cend()) {
-            JournalRecord now;
-            if (ended
-                && JournalCsv::parseLine(line, now).status == JournalCsv::LineStatus::Record
-                && now == removal->expected) {
-                ++found;
-                return;
+    forEachLine(
+        bytes, [&](int number, QByteArrayView line, bool ended, qsizetype start, qsizetype stop) {
+            const auto removal = std::find_if(lines.cbegin(), lines.cend(),
+                [number](const Removal &r) { return r.line == number; });
+            if (removal != lines.cend()) {
+                JournalRecord now;
+                if (ended
+                    && JournalCsv::parseLine(line, now).status == JournalCsv::LineStatus::Record
+                    && now == removal->expected) {
+                    ++found;
+                    return;
+                }
+                changed = true;
             }
-            changed = true;
-        }
-        kept.append(bytes.constData() + start, (ended ? stop + 1 : stop) - start);
-    });
+            kept.append(bytes.constData() + start, (ended ? stop + 1 : stop) - start);
+        });
     if (changed || found != lines.size()) {
         set(error, QStringLiteral("файл изменился после чтения; откройте журнал заново"));
         return false;
@@ -153,8 +153,7 @@ QString fileName(const QString &computer, const QString &login)
                 c = QLatin1Char('_');
         }
         // A leading dot would hide the file.
-        return text.isEmpty() || text.startsWith(QLatin1Char('.')) ? QLatin1Char('_') + text
-                                                                   : text;
+        return text.isEmpty() || text.startsWith(QLatin1Char('.')) ? QLatin1Char('_') + text : text;
     };
     return clean(computer) + QLatin1Char('-') + clean(login) + QStringLiteral(".csv");
 }

@@ -20,8 +20,8 @@ QString html(const QList<const JournalFile::Entry *> &rows)
     for (auto it = groups.begin(); it != groups.end(); ++it) {
         QList<const JournalRecord *> &records = it.value();
         std::stable_sort(records.begin(), records.end(), [](const auto *a, const auto *b) {
-            return JournalModel::studentOf(*a).compare(JournalModel::studentOf(*b),
-                       Qt::CaseInsensitive)
+            return JournalModel::studentOf(*a).compare(
+                       JournalModel::studentOf(*b), Qt::CaseInsensitive)
                 < 0;
         });
         out += QStringLiteral("<h3>") + it.key().first.toHtmlEscaped() + QStringLiteral(" — ")

@@ -17,8 +17,8 @@ QString QtJournalDialogs::saveFile(const QString &title, const QString &filter, 
 
 bool QtJournalDialogs::confirm(const QString &text, const QString &title)
 {
-    return QMessageBox::question(m_parent, title, text, QMessageBox::Yes | QMessageBox::No,
-               QMessageBox::No)
+    return QMessageBox::question(
+               m_parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
 }
 

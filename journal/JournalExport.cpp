@@ -74,8 +74,8 @@ bool toXlsx(const QString &path, const QList<const JournalFile::Entry *> &rows, 
         // The local time the record was made in, as the class saw it.
         const QDate d = t.date();
         const QTime h = t.time();
-        lxw_datetime dt = { d.year(), d.month(), d.day(), h.hour(), h.minute(),
-            double(h.second()) };
+        lxw_datetime dt
+            = { d.year(), d.month(), d.day(), h.hour(), h.minute(), double(h.second()) };
         worksheet_write_datetime(sheet, r, lxw_col_t(c), &dt, dateTime);
     };
     lxw_row_t r = 1;

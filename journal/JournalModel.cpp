@@ -107,9 +107,8 @@ const QString &JournalModel::searchText(int row) const
         m_search.reserve(size_t(m_entries.size()));
         for (const JournalFile::Entry &e : m_entries) {
             const JournalRecord &r = e.record;
-            const QString all = r.student + QLatin1Char('\n') + r.className
-                + QLatin1Char('\n') + r.testTitle + QLatin1Char('\n') + r.computer
-                + QLatin1Char('\n') + r.login;
+            const QString all = r.student + QLatin1Char('\n') + r.className + QLatin1Char('\n')
+                + r.testTitle + QLatin1Char('\n') + r.computer + QLatin1Char('\n') + r.login;
             m_search.push_back(all.toCaseFolded());
         }
     }

@@ -150,9 +150,9 @@ QWidget *frmJournal::createSums()
         QStringLiteral("«4»"), QStringLiteral("«5»") });
     m_questionShares = new QTableWidget(0, 4);
     m_questionShares->setObjectName(QStringLiteral("tblQuestionShares"));
-    m_questionShares->setHorizontalHeaderLabels({ QStringLiteral("Тест"),
-        QStringLiteral("Вопрос №"), QStringLiteral("Неверных ответов"),
-        QStringLiteral("Доля прохождений с ошибкой") });
+    m_questionShares->setHorizontalHeaderLabels(
+        { QStringLiteral("Тест"), QStringLiteral("Вопрос №"), QStringLiteral("Неверных ответов"),
+            QStringLiteral("Доля прохождений с ошибкой") });
     for (QTableWidget *t : { m_testSums, m_questionShares }) {
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
         t->verticalHeader()->hide();
@@ -183,8 +183,8 @@ void frmJournal::createActions()
     m_actXlsx->setVisible(JournalExport::xlsxAvailable());
     m_actPrint = make(QStringLiteral("&Печать ведомости..."), "actPrint", QKeySequence::Print);
     m_actPdf = make(QStringLiteral("Ведомость в P&DF..."), "actPdf");
-    m_actDelete = make(QStringLiteral("&Удалить выбранные записи"), "actDelete",
-        QKeySequence::Delete);
+    m_actDelete
+        = make(QStringLiteral("&Удалить выбранные записи"), "actDelete", QKeySequence::Delete);
     m_actExit = make(QStringLiteral("&Выход"), "actExit", QKeySequence::Quit);
 
     connect(m_actOpen, &QAction::triggered, this, [this] {
@@ -294,7 +294,8 @@ void frmJournal::updateSums()
         m_testSums->setItem(i, 1, cell(QString::number(s.runs), Qt::AlignRight));
         m_testSums->setItem(i, 2, cell(russian.toString(s.averageGrade, 'f', 2), Qt::AlignRight));
         for (int g = 0; g < 4; ++g)
-            m_testSums->setItem(i, 3 + g, cell(QString::number(s.grades[size_t(g)]), Qt::AlignRight));
+            m_testSums->setItem(
+                i, 3 + g, cell(QString::number(s.grades[size_t(g)]), Qt::AlignRight));
     }
     const QList<JournalStats::QuestionShare> shares = JournalStats::questionShares(rows);
     m_questionShares->setRowCount(int(shares.size()));
@@ -304,9 +305,9 @@ void frmJournal::updateSums()
         m_questionShares->setItem(i, 1, cell(QString::number(q.question), Qt::AlignRight));
         m_questionShares->setItem(
             i, 2, cell(QStringLiteral("%1 из %2").arg(q.wrong).arg(q.runs), Qt::AlignRight));
-        m_questionShares->setItem(
-            i, 3, cell(russian.toString(100.0 * q.share(), 'f', 0) + QStringLiteral(" %"),
-                      Qt::AlignRight));
+        m_questionShares->setItem(i, 3,
+            cell(russian.toString(100.0 * q.share(), 'f', 0) + QStringLiteral(" %"),
+                Qt::AlignRight));
     }
     m_lblCount->setText(QStringLiteral("Записей: %1 из %2; файлов: %3; пропущено строк: %4")
                             .arg(rows.size())
@@ -379,6 +380,7 @@ void frmJournal::deleteSelected()
     }
     openFolder(m_folder);
     if (!failed.isEmpty())
-        m_dialogs.tell(QStringLiteral("Не удалены записи из файлов:\n") + failed.join(QLatin1Char('\n')),
+        m_dialogs.tell(
+            QStringLiteral("Не удалены записи из файлов:\n") + failed.join(QLatin1Char('\n')),
             Title);
 }

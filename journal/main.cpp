@@ -15,8 +15,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("erudan"));
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QTranslator translator;
-    if (translator.load(QStringLiteral("qtbase_ru"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator.load(
+            QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&translator);
 
     const QStringList args = QCoreApplication::arguments();

@@ -48,11 +48,17 @@ public:
     }
     FileLock(const FileLock &) = delete;
     FileLock &operator=(const FileLock &) = delete;
-    bool held() const { return m_held; }
+    bool held() const
+    {
+        return m_held;
+    }
 
 private:
 #ifdef Q_OS_WIN
-    HANDLE nativeHandle() const { return HANDLE(_get_osfhandle(m_fd)); }
+    HANDLE nativeHandle() const
+    {
+        return HANDLE(_get_osfhandle(m_fd));
+    }
     // One byte far past any end of file: locking it keeps the data itself open to readers.
     static OVERLAPPED lockPlace()
     {
@@ -65,11 +71,14 @@ private:
     {
         OVERLAPPED at = lockPlace();
         return m_fd >= 0
-            && LockFileEx(nativeHandle(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                1, 0, &at);
+            && LockFileEx(
+                nativeHandle(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
     }
 #else
-    bool tryLock() { return m_fd >= 0 && flock(m_fd, LOCK_EX | LOCK_NB) == 0; }
+    bool tryLock()
+    {
+        return m_fd >= 0 && flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
 #endif
     int m_fd = -1;
     bool m_held = false;

@@ -6,13 +6,13 @@
 #include "core/RandomSource.h"
 #include "core/Rounding.h"
 #include "core/Twips.h"
+#include "platform/JournalFolder.h"
 #include "result/frmResult.h"
 #include "runner/AnswerShuffle.h"
 #include "runner/PictureFile.h"
 #include "runner/TestFormWidgets.h"
-#include "runner/frmStudent.h"
-#include "platform/JournalFolder.h"
 #include "runner/TextWrap.h"
+#include "runner/frmStudent.h"
 #include "widgets/DesignLook.h"
 
 #include <QApplication>
@@ -675,9 +675,9 @@ void frmTestForm::journalWritten(const JournalWrite &w)
 {
     if (!w.tellUser || m_leaving)
         return;
-    const QString where = w.refusedFolder.isEmpty() ? QString()
-                                                    : QStringLiteral(" «") + w.refusedFolder
-            + QStringLiteral("»");
+    const QString where = w.refusedFolder.isEmpty()
+        ? QString()
+        : QStringLiteral(" «") + w.refusedFolder + QStringLiteral("»");
     m_journalTrouble = QStringLiteral("В папку журнала") + where
         + QStringLiteral(" нельзя записать результат (") + w.reason + QStringLiteral(").\n")
         + (w.written ? QStringLiteral("Результат записан в файл ") + w.file + QLatin1Char('.')

@@ -17,8 +17,8 @@ namespace {
 
 // A copy of the locked sample test (password "flora", five of seven questions asked).
 const QString LockedTest = QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/journal/locked.tst");
-const QString LockedSha = QStringLiteral(
-    "63ffee4f7b6b56f357e162f583cd0867e630112ebf908f1db383bfb4c0d7d8d3");
+const QString LockedSha
+    = QStringLiteral("63ffee4f7b6b56f357e162f583cd0867e630112ebf908f1db383bfb4c0d7d8d3");
 
 void setJournal(const QString &key, const QVariant &value)
 {
@@ -183,8 +183,7 @@ void JournalRunTest::recordBeforeTheResultWindow()
     TestFormHarness h;
     QVERIFY(h.openPath(LockedTest));
     int recordsWhenShown = -1;
-    h.form->setResultPresenter(
-        [&] { recordsWhenShown = int(recordsIn(m_journal.path()).size()); });
+    h.form->setResultPresenter([&] { recordsWhenShown = int(recordsIn(m_journal.path()).size()); });
     h.action("mnuStart")->trigger();
     for (int i = 0; i < 5; ++i)
         answer(h, QLatin1Char('R'));
@@ -257,12 +256,16 @@ void JournalRunTest::studentDialog_data()
     QTest::addColumn<QString>("className");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("namesAs");
-    QTest::newRow("both") << "Иванова Мария" << "5Б" << true << "Иванова Мария";
-    QTest::newRow("blanks trimmed") << "  Петров Иван " << " 7А " << true << "Петров Иван";
-    QTest::newRow("no name") << "   " << "5Б" << false << "";
-    QTest::newRow("no class") << "Петров Иван" << "" << false << "Петров Иван";
-    QTest::newRow("61 characters") << QString(61, QChar(u'я')) << "5Б" << true
-                                   << QString(60, QChar(u'я'));
+    QTest::newRow("both") << "Иванова Мария"
+                          << "5Б" << true << "Иванова Мария";
+    QTest::newRow("blanks trimmed") << "  Петров Иван "
+                                    << " 7А " << true << "Петров Иван";
+    QTest::newRow("no name") << "   "
+                             << "5Б" << false << "";
+    QTest::newRow("no class") << "Петров Иван"
+                              << "" << false << "Петров Иван";
+    QTest::newRow("61 characters")
+        << QString(61, QChar(u'я')) << "5Б" << true << QString(60, QChar(u'я'));
 }
 
 void JournalRunTest::studentDialog()
@@ -299,9 +302,9 @@ void JournalRunTest::unwritableFolderFallsBack()
     const QList<ScriptedDialogs::Call> messages = h.dialogs.messages();
     QCOMPARE(messages.size(), 1); // once, not at every run
     QCOMPARE(messages[0].title, QStringLiteral("Журнал результатов"));
-    const QString file = QDir(Platform::journalDefaultFolder())
-                             .filePath(JournalFile::fileName(
-                                 Platform::computerName(), Platform::loginName()));
+    const QString file
+        = QDir(Platform::journalDefaultFolder())
+              .filePath(JournalFile::fileName(Platform::computerName(), Platform::loginName()));
     QCOMPARE(messages[0].text,
         QStringLiteral("В папку журнала «") + missing
             + QStringLiteral("» нельзя записать результат (папки нет).\nРезультат записан в файл ")

@@ -96,7 +96,8 @@ void JournalViewTest::showsWholeRecordsAndListsTheRest()
     frmJournal &w = open();
     QCOMPARE(w.contents().files.size(), 3); // notes.txt is not a journal file
     QCOMPARE(w.model()->rowCount(), 6);
-    const QString skipped = w.findChild<QPlainTextEdit *>(QStringLiteral("txtSkipped"))->toPlainText();
+    const QString skipped
+        = w.findChild<QPlainTextEdit *>(QStringLiteral("txtSkipped"))->toPlainText();
     QCOMPARE(skipped.split(QLatin1Char('\n')),
         QStringList({ QDir::toNativeSeparators(Fixture + QStringLiteral("/kab1-pc2-uchenik.csv"))
                 + QStringLiteral(", строка 4: строка оборвана"),
@@ -125,23 +126,29 @@ void JournalViewTest::filters_data()
     QTest::addColumn<QStringList>("students"); // in the order shown: newest first
     const QString bio = QStringLiteral("Биология. Растения");
     const QString math = QStringLiteral("Математика. Устный счёт");
-    QTest::newRow("class") << "5А" << "" << QDate() << QDate() << ""
+    QTest::newRow("class") << "5А"
+                           << "" << QDate() << QDate() << ""
                            << QStringList { "Иванов Пётр", "Сидоров Олег", "Сидоров Олег",
                                   "Иванов Пётр" };
     QTest::newRow("test") << "" << math << QDate() << QDate() << ""
                           << QStringList { "Орлова Ирина", "Иванов Пётр" };
-    QTest::newRow("class and test") << "5Б" << bio << QDate() << QDate() << ""
-                                    << QStringList { "Петрова Анна" };
-    QTest::newRow("from a day") << "" << "" << QDate(2026, 9, 2) << QDate() << ""
+    QTest::newRow("class and test")
+        << "5Б" << bio << QDate() << QDate() << "" << QStringList { "Петрова Анна" };
+    QTest::newRow("from a day") << ""
+                                << "" << QDate(2026, 9, 2) << QDate() << ""
                                 << QStringList { "Орлова Ирина", "Иванов Пётр" };
-    QTest::newRow("up to a day") << "" << "" << QDate() << QDate(2026, 9, 1) << "" << QStringList {
-        "Петрова Анна", "Сидоров Олег", "Сидоров Олег", "Иванов Пётр"
-    };
-    QTest::newRow("text in any case") << "" << "" << QDate() << QDate() << "сИДОР"
-                                      << QStringList { "Сидоров Олег", "Сидоров Олег" };
-    QTest::newRow("text of a computer") << "" << "" << QDate() << QDate() << "pc3"
-                                        << QStringList { "Орлова Ирина" };
-    QTest::newRow("nothing") << "5Б" << "" << QDate() << QDate() << "Иванов" << QStringList {};
+    QTest::newRow("up to a day") << ""
+                                 << "" << QDate() << QDate(2026, 9, 1) << ""
+                                 << QStringList { "Петрова Анна", "Сидоров Олег", "Сидоров Олег",
+                                        "Иванов Пётр" };
+    QTest::newRow("text in any case")
+        << ""
+        << "" << QDate() << QDate() << "сИДОР" << QStringList { "Сидоров Олег", "Сидоров Олег" };
+    QTest::newRow("text of a computer")
+        << ""
+        << "" << QDate() << QDate() << "pc3" << QStringList { "Орлова Ирина" };
+    QTest::newRow("nothing") << "5Б"
+                             << "" << QDate() << QDate() << "Иванов" << QStringList {};
 }
 
 void JournalViewTest::filters()
@@ -172,9 +179,10 @@ void JournalViewTest::sumsOfTheRowsShown()
     frmJournal &w = open();
     const auto *sums = w.findChild<QTableWidget *>(QStringLiteral("tblTestSums"));
     QCOMPARE(sums->rowCount(), 2);
-    QCOMPARE(rowOf(sums, 0),
-        QStringList({ "Биология. Растения", "4", "3,00", "2", "1", "0", "1" }));
-    QCOMPARE(rowOf(sums, 1), QStringList({ "Математика. Устный счёт", "2", "4,50", "0", "0", "1", "1" }));
+    QCOMPARE(
+        rowOf(sums, 0), QStringList({ "Биология. Растения", "4", "3,00", "2", "1", "0", "1" }));
+    QCOMPARE(rowOf(sums, 1),
+        QStringList({ "Математика. Устный счёт", "2", "4,50", "0", "0", "1", "1" }));
     const auto *shares = w.findChild<QTableWidget *>(QStringLiteral("tblQuestionShares"));
     QCOMPARE(shares->rowCount(), 6);
     QCOMPARE(rowOf(shares, 0), QStringList({ "Биология. Растения", "2", "3 из 4", "75 %" }));
@@ -185,8 +193,10 @@ void JournalViewTest::sumsOfTheRowsShown()
     // Only the rows shown count.
     w.findChild<QComboBox *>(QStringLiteral("cboClass"))->setCurrentText(QStringLiteral("5Б"));
     QCOMPARE(sums->rowCount(), 2);
-    QCOMPARE(rowOf(sums, 0), QStringList({ "Биология. Растения", "1", "3,00", "0", "1", "0", "0" }));
-    QCOMPARE(rowOf(sums, 1), QStringList({ "Математика. Устный счёт", "1", "5,00", "0", "0", "0", "1" }));
+    QCOMPARE(
+        rowOf(sums, 0), QStringList({ "Биология. Растения", "1", "3,00", "0", "1", "0", "0" }));
+    QCOMPARE(rowOf(sums, 1),
+        QStringList({ "Математика. Устный счёт", "1", "5,00", "0", "0", "0", "1" }));
     QCOMPARE(shares->rowCount(), 2);
     QCOMPARE(rowOf(shares, 0), QStringList({ "Биология. Растения", "2", "1 из 1", "100 %" }));
 }
@@ -200,8 +210,8 @@ void JournalViewTest::sortsByAnyColumn()
     QCOMPARE(column(w, JournalModel::Time).mid(0, 2), QStringList({ "08:31", "08:45" }));
     w.table()->sortByColumn(JournalModel::Student, Qt::AscendingOrder);
     QCOMPARE(column(w, JournalModel::Student),
-        QStringList({ "Иванов Пётр", "Иванов Пётр", "Орлова Ирина", "Петрова Анна",
-            "Сидоров Олег", "Сидоров Олег" }));
+        QStringList({ "Иванов Пётр", "Иванов Пётр", "Орлова Ирина", "Петрова Анна", "Сидоров Олег",
+            "Сидоров Олег" }));
     w.table()->sortByColumn(JournalModel::Score, Qt::DescendingOrder);
     QCOMPARE(column(w, JournalModel::Score),
         QStringList({ "6 из 6", "5 из 5", "4 из 6", "3 из 5", "2 из 5", "1 из 5" }));

@@ -94,8 +94,7 @@ void JournalFileTest::fieldsRoundTrip_data()
     QTest::addColumn<QString>("written"); // as the title reads back
     QTest::addColumn<QByteArray>("field"); // as it stands in the line
     QTest::newRow("plain") << QStringLiteral("Тест") << QStringLiteral("Тест") << u8(";Тест;");
-    QTest::newRow("semicolon") << QStringLiteral("a;b") << QStringLiteral("a;b")
-                               << u8(";\"a;b\";");
+    QTest::newRow("semicolon") << QStringLiteral("a;b") << QStringLiteral("a;b") << u8(";\"a;b\";");
     QTest::newRow("quote") << QStringLiteral("«x» \"y\"") << QStringLiteral("«x» \"y\"")
                            << u8(";\"«x» \"\"y\"\"\";");
     QTest::newRow("outer blanks") << QStringLiteral(" x ") << QStringLiteral(" x ")
@@ -129,9 +128,10 @@ void JournalFileTest::badLines_data()
     QByteArray cp1251 = good;
     cp1251.replace(u8("Иванов"), QByteArray("\xC8\xE2\xE0\xED\xEE\xE2"));
     QTest::newRow("code page 1251") << cp1251 << QStringLiteral("не в кодировке UTF-8");
-    QTest::newRow("missing columns") << good.left(good.lastIndexOf(';'))
-                                     << QStringLiteral("полей 14, а нужно 15");
-    QTest::newRow("unclosed quote") << QByteArray(good + u8(";\"x")) << QStringLiteral("не закрыта кавычка");
+    QTest::newRow("missing columns")
+        << good.left(good.lastIndexOf(';')) << QStringLiteral("полей 14, а нужно 15");
+    QTest::newRow("unclosed quote")
+        << QByteArray(good + u8(";\"x")) << QStringLiteral("не закрыта кавычка");
     QTest::newRow("10 MB line") << QByteArray(10 * 1024 * 1024, 'x')
                                 << QStringLiteral("строка длиннее 65536 байт");
     QByteArray grade = good;
@@ -143,8 +143,8 @@ void JournalFileTest::badLines_data()
         << right << QStringLiteral("неверное число вопросов или верных ответов");
     QByteArray date = good;
     date.replace(u8("2026-09-01T08:30:05"), u8("01.09.2026 08:30"));
-    QTest::newRow("date as a spreadsheet writes it") << date
-                                                     << QStringLiteral("неверное время начала");
+    QTest::newRow("date as a spreadsheet writes it")
+        << date << QStringLiteral("неверное время начала");
     QByteArray ending = good;
     ending.replace(u8("завершён"), u8("прерван"));
     QTest::newRow("unknown ending") << ending << QStringLiteral("неизвестный способ завершения");
@@ -263,11 +263,21 @@ void JournalFileTest::fileNames_data()
     QTest::addColumn<QString>("computer");
     QTest::addColumn<QString>("login");
     QTest::addColumn<QString>("name");
-    QTest::newRow("plain") << "kab12-pc3" << "uchenik" << "kab12-pc3-uchenik.csv";
-    QTest::newRow("cyrillic") << "КАБИНЕТ-5" << "Ученик" << "КАБИНЕТ-5-Ученик.csv";
-    QTest::newRow("domain login") << "pc" << "SCHOOL\\ivanov" << "pc-SCHOOL_ivanov.csv";
-    QTest::newRow("folders") << "../.." << "a/b" << "_.._..-a_b.csv";
-    QTest::newRow("empty") << "" << "" << "_-_.csv";
+    QTest::newRow("plain") << "kab12-pc3"
+                           << "uchenik"
+                           << "kab12-pc3-uchenik.csv";
+    QTest::newRow("cyrillic") << "КАБИНЕТ-5"
+                              << "Ученик"
+                              << "КАБИНЕТ-5-Ученик.csv";
+    QTest::newRow("domain login") << "pc"
+                                  << "SCHOOL\\ivanov"
+                                  << "pc-SCHOOL_ivanov.csv";
+    QTest::newRow("folders") << "../.."
+                             << "a/b"
+                             << "_.._..-a_b.csv";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "_-_.csv";
 }
 
 void JournalFileTest::fileNames()

@@ -73,8 +73,8 @@ void JournalKillTest::killedWriterLeavesWholeLines()
     QVERIFY(bytes.endsWith("\r\n"));
     for (const JournalFile::Entry &e : back.entries) {
         const int n = e.record.student.section(QLatin1Char(' '), 1).toInt();
-        QCOMPARE(e.record,
-            journalStressRecord(e.record.student.section(QLatin1Char(' '), 0, 0), n));
+        QCOMPARE(
+            e.record, journalStressRecord(e.record.student.section(QLatin1Char(' '), 0, 0), n));
     }
     std::printf("journal kill test: %d kills (%d of them cut a record short), %lld records "
                 "reported, %lld whole records read, %lld partial lines\n",
