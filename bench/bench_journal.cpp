@@ -4,7 +4,6 @@
 #include "core/JournalCsv.h"
 #include "core/RandomSource.h"
 #include "core/RunState.h"
-#include "journal/JournalDialogs.h"
 #include "journal/JournalModel.h"
 #include "journal/frmJournal.h"
 #include "platform/JournalFolder.h"
@@ -13,6 +12,7 @@
 #include "runner/TestFile.h"
 #include "runner/TestRun.h"
 #include "support/Fixtures.h"
+#include "support/JournalNoDialogs.h"
 #include "support/Scratch.h"
 #include "support/SilentDialogs.h"
 
@@ -128,20 +128,10 @@ QString yearOfRecords()
     return folder;
 }
 
-class NoDialogs final : public JournalDialogs
-{
-public:
-    QString chooseFolder(const QString &) override { return {}; }
-    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    bool confirm(const QString &, const QString &) override { return false; }
-    void tell(const QString &, const QString &) override { }
-    void printPreview(std::function<void(QPrinter *)>) override { }
-};
-
 void viewOpens100000Records(benchmark::State &bench)
 {
     const QString folder = yearOfRecords();
-    NoDialogs dialogs;
+    JournalNoDialogs dialogs;
     for (auto _ : bench) {
         frmJournal window(dialogs);
         window.openFolder(folder);
@@ -156,7 +146,7 @@ BENCHMARK(viewOpens100000Records)->Unit(benchmark::kMillisecond)->Iterations(5);
 void viewSorts100000Records(benchmark::State &bench)
 {
     const bool again = bench.range(0) == 1;
-    NoDialogs dialogs;
+    JournalNoDialogs dialogs;
     frmJournal window(dialogs);
     window.openFolder(yearOfRecords());
     window.show();
@@ -178,7 +168,7 @@ BENCHMARK(viewSorts100000Records)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 // Typing a search text (argument 0), clearing it again (1), picking a class (2).
 void viewFilters100000Records(benchmark::State &bench)
 {
-    NoDialogs dialogs;
+    JournalNoDialogs dialogs;
     frmJournal window(dialogs);
     window.openFolder(yearOfRecords());
     window.show();

@@ -172,30 +172,12 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
 
 QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    static const std::array<const char16_t *, ColumnCount> names = { u"Дата", u"Время", u"Класс",
+        u"Ученик", u"Тест", u"Верно", u"Оценка", u"Завершение", u"Компьютер" };
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
+        || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
-    switch (section) {
-    case Date:
-        return QStringLiteral("Дата");
-    case Time:
-        return QStringLiteral("Время");
-    case Class:
-        return QStringLiteral("Класс");
-    case Student:
-        return QStringLiteral("Ученик");
-    case Test:
-        return QStringLiteral("Тест");
-    case Score:
-        return QStringLiteral("Верно");
-    case Grade:
-        return QStringLiteral("Оценка");
-    case Ending:
-        return QStringLiteral("Завершение");
-    case Computer:
-        return QStringLiteral("Компьютер");
-    default:
-        return QVariant();
-    }
+    return QString::fromUtf16(names[size_t(section)]);
 }
 
 JournalFilter::JournalFilter(QObject *parent)

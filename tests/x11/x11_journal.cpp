@@ -4,9 +4,9 @@
 // class sheet prints to a PDF of one A4 page. Screenshots of the window and of the sheet's page
 // (through pdftoppm, where it is installed) go to ERUDAN_X11_SHOTS as
 // x11-<ERUDAN_X11_VARIANT>-journal.png and -journal-sheet.png.
-#include "journal/JournalDialogs.h"
 #include "journal/JournalModel.h"
 #include "journal/frmJournal.h"
+#include "support/JournalNoDialogs.h"
 #include "support/TestMain.h"
 
 #include <QLineEdit>
@@ -29,16 +29,6 @@ QString shotPath(const QString &name, const QString &suffix)
         + qEnvironmentVariable("ERUDAN_X11_VARIANT") + QLatin1Char('-') + name + suffix;
 }
 
-class NoDialogs final : public JournalDialogs
-{
-public:
-    QString chooseFolder(const QString &) override { return {}; }
-    QString saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    bool confirm(const QString &, const QString &) override { return false; }
-    void tell(const QString &, const QString &) override { }
-    void printPreview(std::function<void(QPrinter *)>) override { }
-};
-
 } // namespace
 
 class X11JournalTest : public QObject
@@ -50,7 +40,7 @@ private Q_SLOTS:
 
 void X11JournalTest::viewOnScreenAndSheetPrinted()
 {
-    NoDialogs dialogs;
+    JournalNoDialogs dialogs;
     frmJournal window(dialogs);
     window.openFolder(Fixture);
     window.show();
