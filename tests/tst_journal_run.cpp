@@ -1,6 +1,7 @@
 // Every run that starts leaves one record in the journal, whichever way it ends, with what the
 // teacher needs and never the password; the student's name only when asked for; a journal
 // folder that cannot be written changes nothing of the run.
+#include "app/frmGlobal.h"
 #include "core/JournalFile.h"
 #include "platform/JournalFolder.h"
 #include "runner/frmStudent.h"
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void everyEnding();
     void recordBeforeTheResultWindow();
     void noRunNoRecord();
+    void frameRecordsWhatItEnds_data();
+    void frameRecordsWhatItEnds();
     void askedName_data();
     void askedName();
     void studentDialog_data();
@@ -206,6 +209,43 @@ void JournalRunTest::noRunNoRecord()
     h.form->close();
     TestFormHarness::flushDeletes();
     QVERIFY(QDir(m_journal.path()).isEmpty());
+}
+
+void JournalRunTest::frameRecordsWhatItEnds_data()
+{
+    QTest::addColumn<bool>("exitCommand"); // else the frame is closed
+    QTest::addColumn<int>("ending");
+    QTest::newRow("exit command") << true << int(RunEnding::Left);
+    QTest::newRow("frame closed") << false << int(RunEnding::Closed);
+}
+
+void JournalRunTest::frameRecordsWhatItEnds()
+{
+    QFETCH(bool, exitCommand);
+    QFETCH(int, ending);
+    GlobalModul shared;
+    ScriptedDialogs dialogs;
+    {
+        frmGlobal frame(shared, dialogs);
+        int ended = 0;
+        frame.setEndProgram([&ended] { ++ended; });
+        frame.show();
+        dialogs.files.enqueue(LockedTest);
+        frame.findChild<QAction *>(QStringLiteral("mnuOpen"))->trigger();
+        QVERIFY(frame.testForm());
+        frame.testForm()->findChild<QAction *>(QStringLiteral("mnuStart"))->trigger();
+        if (exitCommand) {
+            frame.findChild<QAction *>(QStringLiteral("mnuExit"))->trigger();
+            QCOMPARE(ended, 1);
+        } else {
+            QVERIFY(frame.close());
+        }
+    }
+    TestFormHarness::flushDeletes();
+    const QList<JournalFile::Entry> records = recordsIn(m_journal.path());
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(int(records[0].record.ending), ending);
+    QCOMPARE(records[0].record.right, 0);
 }
 
 void JournalRunTest::askedName_data()
