@@ -14,6 +14,8 @@ frmStudent::frmStudent(const QStringList &classes, QWidget *parent)
     m_txtName = new QLineEdit(this);
     m_txtName->setObjectName(QStringLiteral("txtName"));
     m_txtName->setMaxLength(MaxLength);
+    // Room for a long surname and name without scrolling.
+    m_txtName->setMinimumWidth(m_txtName->fontMetrics().averageCharWidth() * 36);
     m_cboClass = new QComboBox(this);
     m_cboClass->setObjectName(QStringLiteral("cboClass"));
     if (classes.isEmpty()) {

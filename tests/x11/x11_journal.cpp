@@ -3,14 +3,18 @@
 // window is on the screen whole and takes the keyboard, the table shows the records, and the
 // class sheet prints to a PDF of one A4 page. Screenshots of the window and of the sheet's page
 // (through pdftoppm, where it is installed) go to ERUDAN_X11_SHOTS as
-// x11-<ERUDAN_X11_VARIANT>-journal.png and -journal-sheet.png.
+// x11-<ERUDAN_X11_VARIANT>-journal.png and -journal-sheet.png; the dialog that asks the student's
+// name as -journal-student.png.
 #include "journal/JournalModel.h"
 #include "journal/frmJournal.h"
+#include "runner/frmStudent.h"
 #include "support/JournalNoDialogs.h"
 #include "support/TestMain.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTableView>
@@ -36,6 +40,7 @@ class X11JournalTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void viewOnScreenAndSheetPrinted();
+    void studentDialogOnScreen();
 };
 
 void X11JournalTest::viewOnScreenAndSheetPrinted()
@@ -82,6 +87,32 @@ void X11JournalTest::viewOnScreenAndSheetPrinted()
         0);
     QVERIFY(QImage(page + QStringLiteral(".png")).width() > 0);
     qInfo("sheet %s.png", qPrintable(page));
+}
+
+// The dialog that asks who takes the test, as a student sees it: it takes the keyboard, and OK
+// waits for both the name and the class.
+void X11JournalTest::studentDialogOnScreen()
+{
+    frmStudent dialog({ QStringLiteral("5А"), QStringLiteral("5Б"), QStringLiteral("6А") });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, WaitMs));
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog, WaitMs));
+    auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("txtName"));
+    QTRY_VERIFY_WITH_TIMEOUT(name->hasFocus(), WaitMs);
+    auto *ok = dialog.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+    // Qt Test types only ASCII by keyClicks: each Cyrillic letter as the key event it makes.
+    for (QChar c : QStringLiteral("Иванова Мария"))
+        QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(name->text(), QStringLiteral("Иванова Мария"));
+    QVERIFY(!ok->isEnabled());
+    dialog.findChild<QComboBox *>(QStringLiteral("cboClass"))->setCurrentIndex(1);
+    QVERIFY(ok->isEnabled());
+    dialog.repaint();
+    QCoreApplication::processEvents();
+    const QString shot = shotPath(QStringLiteral("journal-student"), QStringLiteral(".png"));
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(shot));
+    qInfo("screenshot %s", qPrintable(shot));
 }
 
 ERUDAN_TEST_MAIN(X11JournalTest)
