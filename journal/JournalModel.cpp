@@ -1,5 +1,7 @@
 #include "journal/JournalModel.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 JournalModel::JournalModel(QObject *parent)
@@ -16,83 +18,80 @@ void JournalModel::setEntries(QList<JournalFile::Entry> entries)
     endResetModel();
 }
 
-namespace {
-
-template<class T> int compareValue(const T &a, const T &b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
-} // namespace
-
 const std::vector<int> &JournalModel::ranks(int column) const
 {
     std::vector<int> &ranks = m_ranks[size_t(qBound(0, column, ColumnCount - 1))];
     const int n = int(m_entries.size());
     if (int(ranks.size()) == n)
         return ranks;
-    // Texts compare case-folded, folded once per row.
-    std::vector<QString> keys;
-    auto textOf = [this, column](const JournalRecord &r) -> QString {
-        switch (column) {
-        case Class:
-            return r.className;
-        case Student:
-            return studentOf(r);
-        case Test:
-            return r.testTitle;
-        case Computer:
-            return r.computer;
-        default:
-            return QString();
-        }
-    };
+    // Every row gets a number that sorts as its cell; equal cells go by time.
+    std::vector<qint64> key(static_cast<size_t>(n));
+    std::vector<qint64> when(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        when[size_t(i)] = m_entries[i].record.started.toMSecsSinceEpoch();
     if (column == Class || column == Student || column == Test || column == Computer) {
-        keys.reserve(size_t(n));
-        for (const JournalFile::Entry &e : m_entries)
-            keys.push_back(textOf(e.record).toCaseFolded());
-    }
-    // Times as numbers, worked out once per row.
-    std::vector<qint64> when;
-    std::vector<int> timeOfDay;
-    when.reserve(size_t(n));
-    for (const JournalFile::Entry &e : m_entries)
-        when.push_back(e.record.started.toMSecsSinceEpoch());
-    if (column == Time) {
-        timeOfDay.reserve(size_t(n));
-        for (const JournalFile::Entry &e : m_entries)
-            timeOfDay.push_back(e.record.started.time().msecsSinceStartOfDay());
-    }
-    auto compare = [&](int i, int j) {
-        const JournalRecord &a = m_entries[i].record;
-        const JournalRecord &b = m_entries[j].record;
-        switch (column) {
-        case Date:
-            return compareValue(when[size_t(i)], when[size_t(j)]);
-        case Time:
-            return compareValue(timeOfDay[size_t(i)], timeOfDay[size_t(j)]);
-        case Score: {
-            // By share right, then by count.
-            const qint64 lhs = qint64(a.right) * qMax(1, b.asked);
-            const qint64 rhs = qint64(b.right) * qMax(1, a.asked);
-            return lhs != rhs ? compareValue(lhs, rhs) : compareValue(a.right, b.right);
+        // A year has few distinct texts in a column (classes, tests, computers, students): each
+        // is case-folded and compared once, and the rows take its place among them.
+        QHash<QString, int> ids;
+        std::vector<QString> texts;
+        for (int i = 0; i < n; ++i) {
+            const JournalRecord &r = m_entries[i].record;
+            const QString text = column == Class ? r.className
+                : column == Student              ? studentOf(r)
+                : column == Test                 ? r.testTitle
+                                                 : r.computer;
+            auto it = ids.constFind(text);
+            if (it == ids.cend()) {
+                it = ids.insert(text, int(texts.size()));
+                texts.push_back(text.toCaseFolded());
+            }
+            key[size_t(i)] = *it;
         }
-        case Grade:
-            return compareValue(a.grade, b.grade);
-        case Ending:
-            return compareValue(int(a.ending), int(b.ending));
-        default:
-            return keys.empty() ? 0 : keys[size_t(i)].compare(keys[size_t(j)]);
+        std::vector<int> byText(texts.size());
+        for (size_t t = 0; t < texts.size(); ++t)
+            byText[t] = int(t);
+        std::sort(byText.begin(), byText.end(),
+            [&texts](int a, int b) { return texts[size_t(a)] < texts[size_t(b)]; });
+        std::vector<qint64> place(texts.size());
+        for (size_t p = 0; p < byText.size(); ++p)
+            place[size_t(byText[p])] = qint64(p);
+        for (qint64 &k : key)
+            k = place[size_t(k)];
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const JournalRecord &r = m_entries[i].record;
+            qint64 &k = key[size_t(i)];
+            switch (column) {
+            case Date:
+                k = when[size_t(i)];
+                break;
+            case Time:
+                k = r.started.time().msecsSinceStartOfDay();
+                break;
+            case Score:
+                // By share right (shares of counts up to 50 differ by more than 1e-9), then by
+                // count.
+                k = qRound64(1e9 * r.right / qMax(1, r.asked)) * 64 + r.right;
+                break;
+            case Grade:
+                k = r.grade;
+                break;
+            case Ending:
+                k = int(r.ending);
+                break;
+            default:
+                k = 0;
+                break;
+            }
         }
-    };
-    std::vector<int> order;
-    order.resize(size_t(n));
+    }
+    std::vector<int> order(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         order[size_t(i)] = i;
-    std::sort(order.begin(), order.end(), [&](int i, int j) {
-        const int c = compare(i, j);
-        // Equal cells keep the order of time.
-        return c != 0 ? c < 0 : when[size_t(i)] < when[size_t(j)];
+    std::sort(order.begin(), order.end(), [&key, &when](int i, int j) {
+        const qint64 a = key[size_t(i)];
+        const qint64 b = key[size_t(j)];
+        return a != b ? a < b : when[size_t(i)] < when[size_t(j)];
     });
     ranks.assign(size_t(n), 0);
     for (int place = 0; place < n; ++place)
