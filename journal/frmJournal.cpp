@@ -79,6 +79,7 @@ frmJournal::frmJournal(JournalDialogs &dialogs, QWidget *parent)
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setResizeContentsPrecision(100);
     m_table->sortByColumn(JournalModel::Date, Qt::DescendingOrder);
 
     auto *central = new QWidget;
@@ -231,7 +232,7 @@ void frmJournal::openFolder(const QString &folder)
     setWindowTitle(Title + QStringLiteral(" — ") + QDir::toNativeSeparators(folder));
     m_model->setEntries(m_contents.entries);
     fillFilterLists();
-    // Measured on the first thousand rows only (the header's precision), so cheap for a year.
+    // Measured on the first rows only, so cheap for a year.
     m_table->resizeColumnsToContents();
     QStringList skipped;
     for (const JournalFile::Skipped &s : m_contents.skipped) {
