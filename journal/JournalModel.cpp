@@ -211,6 +211,18 @@ QList<const JournalFile::Entry *> JournalFilter::shown() const
     return rows;
 }
 
+QList<const JournalFile::Entry *> JournalFilter::shownUnordered() const
+{
+    QList<const JournalFile::Entry *> rows;
+    const QList<JournalFile::Entry> &all = journal()->entries();
+    rows.reserve(rowCount());
+    for (int i = 0; i < all.size(); ++i) {
+        if (filterAcceptsRow(i, QModelIndex()))
+            rows.append(&all[i]);
+    }
+    return rows;
+}
+
 bool JournalFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
 {
     const JournalRecord &r = journal()->entry(sourceRow).record;

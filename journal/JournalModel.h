@@ -72,6 +72,9 @@ public:
 
     // The records shown, in the order shown.
     QList<const JournalFile::Entry *> shown() const;
+    // The same records in the order they were read (for sums, which need no order: no index of
+    // the view is made for them).
+    QList<const JournalFile::Entry *> shownUnordered() const;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;

@@ -285,7 +285,7 @@ void frmJournal::applyFilters()
 
 void frmJournal::updateSums()
 {
-    const QList<const JournalFile::Entry *> rows = m_filter->shown();
+    const QList<const JournalFile::Entry *> rows = m_filter->shownUnordered();
     const QList<JournalStats::TestSum> sums = JournalStats::testSums(rows);
     m_testSums->setRowCount(int(sums.size()));
     const QLocale russian(QLocale::Russian, QLocale::Russia);
