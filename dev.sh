@@ -11,7 +11,8 @@ mode=${1:-run}
 build_dir=${ERUDAN_BUILD_DIR:-build}
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
-          qt6-translations-l10n libgl-dev libxcb1-dev fonts-liberation fonts-dejavu-core)
+          qt6-translations-l10n libgl-dev libxcb1-dev fonts-liberation fonts-dejavu-core
+          libxlsxwriter-dev)
 if [ "$mode" = test ]; then
     packages+=(libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox
               at-spi2-core dbus-daemon python3-pyatspi)

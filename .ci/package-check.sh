@@ -45,6 +45,8 @@ has usr/bin/erudan
 has usr/bin/erudan-check
 has usr/bin/erudan-convert
 has usr/share/applications/$app_id.desktop
+has usr/bin/erudan-journal
+has usr/share/applications/org.erudan.Journal.desktop
 for size in 16 22 24 32 48 64 128 256; do
     has "usr/share/icons/hicolor/${size}x${size}/apps/erudan.png"
 done
@@ -73,6 +75,7 @@ dpkg-query -W -f='${Package} ${Version} ${Status}\n' erudan | grep -q 'install o
 
 step "Validate installed files"
 desktop-file-validate /usr/share/applications/$app_id.desktop
+desktop-file-validate /usr/share/applications/org.erudan.Journal.desktop
 # The program opens no file named on its command line, so its entry claims no file type; test
 # files still get their type (name and icon) from the MIME definition.
 if grep -q '^MimeType=' /usr/share/applications/$app_id.desktop; then

@@ -241,6 +241,11 @@ void frmGlobal::openCatalogue()
 
 void frmGlobal::leaveProgram()
 {
+    // Runs in progress go into the journal before the program ends at once.
+    for (QMdiSubWindow *child : m_mdi->subWindowList()) {
+        if (auto *test = qobject_cast<frmTestForm *>(child))
+            test->recordLeaving();
+    }
     m_endProgram();
 }
 

@@ -37,6 +37,11 @@ install(DIRECTORY examples/
 install(FILES ${ERUDAN_PACKAGING_DIR}/${ERUDAN_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
+# The teacher's view of the journal, with its menu entry "Журнал результатов".
+install(TARGETS erudan-journal RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${ERUDAN_PACKAGING_DIR}/org.erudan.Journal.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
 # The PNG sizes are rendered from the SVG by packaging/icons/render-png.sh and committed.
 install(DIRECTORY ${ERUDAN_PACKAGING_DIR}/icons/hicolor
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
@@ -75,7 +80,10 @@ erudan-check tells a teacher before the lesson everything that is wrong with a
 test file or the catalogue, and where: it needs no display.
 .
 erudan-convert turns tests into the question formats of Moodle (Aiken, GIFT,
-Moodle XML) and back, pictures included.]=])
+Moodle XML) and back, pictures included.
+.
+Every run is recorded in a journal; erudan-journal shows a class's results,
+sums them per test and question, exports them and prints a class sheet.]=])
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -42,7 +42,7 @@ erudan_windows_program(erudan-check "" "Эрудан: проверка тест�
 erudan_windows_program(erudan-convert "" "Эрудан: преобразование тестов")
 
 get_filename_component(ERUDAN_QT_PREFIX "${Qt6_DIR}/../../.." ABSOLUTE)
-foreach(module Core Gui Network Widgets)
+foreach(module Core Gui Network PrintSupport Widgets)
     install(FILES $<TARGET_FILE:Qt6::${module}> DESTINATION .)
 endforeach()
 
@@ -68,6 +68,10 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/package/qt.conf DESTINATION .)
 install(FILES ${ERUDAN_QT_PREFIX}/plugins/platforms/qwindows.dll DESTINATION plugins/platforms)
 install(DIRECTORY ${ERUDAN_QT_PREFIX}/plugins/imageformats ${ERUDAN_QT_PREFIX}/plugins/styles
         DESTINATION plugins FILES_MATCHING PATTERN "*.dll")
+if(EXISTS ${ERUDAN_QT_PREFIX}/plugins/printsupport)
+    install(DIRECTORY ${ERUDAN_QT_PREFIX}/plugins/printsupport DESTINATION plugins
+            FILES_MATCHING PATTERN "*.dll")
+endif()
 
 # Qt for Windows built here carries no translations: Debian's, of the same Qt version.
 find_file(ERUDAN_QTBASE_RU qtbase_ru.qm PATHS /usr/share/qt6/translations NO_DEFAULT_PATH

@@ -1,40 +1,18 @@
 #include "platform/CatalogueFolder.h"
 
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
-#include <QVariant>
 
 namespace Platform {
 
 namespace {
 
-struct Setting
+TextSetting folderSetting()
 {
-    QString text;
-    bool isText = true;
-};
-
-Setting folderSetting()
-{
-    // User scope falls back to the machine-wide file for a key it does not set.
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-        QStringLiteral("erudan"), QStringLiteral("erudan"));
-    const QVariant value = settings.value(QStringLiteral("Catalogue/Folder"));
-    Setting setting;
-    if (!value.isValid())
-        return setting;
-    setting.isText = value.typeId() == QMetaType::QString;
-    if (value.typeId() == QMetaType::QStringList)
-        setting.text = value.toStringList().join(QStringLiteral(", "));
-    else if (value.canConvert<QString>())
-        setting.text = value.toString();
-    if (!setting.isText && setting.text.trimmed().isEmpty())
-        setting.text = QLatin1Char('@') + QString::fromLatin1(value.metaType().name());
-    setting.text = setting.text.trimmed();
-    return setting;
+    return textSetting(QStringLiteral("Catalogue/Folder"));
 }
 
 } // namespace
@@ -66,7 +44,7 @@ QString whyFolderUnusable(CatalogueFolder::Problem problem)
 CatalogueFolder catalogueFolder(MakeFolder make)
 {
     CatalogueFolder result;
-    const Setting setting = folderSetting();
+    const TextSetting setting = folderSetting();
     const QString &configured = setting.text;
     if (!setting.isText) {
         result.unusable = configured;

@@ -59,7 +59,8 @@ template<class Run> int run(int argc, char *argv[], const char *name, Run run)
     if (!written) {
         const QByteArray reason = writeError != 0 ? QByteArray(std::strerror(writeError))
                                                   : QByteArrayLiteral("ошибка записи");
-        Platform::writeText(stderr, name + QByteArrayLiteral(": отчёт не записан: ") + reason + '\n');
+        Platform::writeText(
+            stderr, name + QByteArrayLiteral(": отчёт не записан: ") + reason + '\n');
         return WriteErrorStatus;
     }
     return result.status;

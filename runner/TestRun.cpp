@@ -69,6 +69,8 @@ void TestRun::Start()
     }
 
     m_runState = State::Running;
+    if (m_observer)
+        m_observer->runStarted();
     setCommands(true, false, true);
     showQuestion();
 }
@@ -93,8 +95,11 @@ void TestRun::Next()
 {
     if (m_runState != State::Running)
         return;
-    if (rightAnswerSelected())
+    const bool right = rightAnswerSelected();
+    if (right)
         m_state[RunState::RightCount].increment();
+    if (m_observer)
+        m_observer->answerScored(m_shownRow, right);
     GeneralValue &number = m_state[RunState::QuestionNumber];
     number.increment();
 
@@ -114,6 +119,8 @@ void TestRun::finish()
     m_state.AnswerOrder[0] = RunState::NoRunMark;
     m_view.ClsForm();
     m_runState = State::ShowingResult;
+    if (m_observer)
+        m_observer->runEnded(RunEnding::Finished);
     m_view.showResultModal();
     m_runState = State::Idle;
     setCommands(false, true, false);
@@ -139,4 +146,16 @@ void TestRun::Stop()
     setCommands(false, true, false);
     m_state.AnswerOrder[0] = RunState::NoRunMark;
     m_view.ClsForm();
+    if (m_observer)
+        m_observer->runEnded(RunEnding::Stopped);
+}
+
+void TestRun::abandon(RunEnding ending)
+{
+    if (m_runState != State::Running)
+        return;
+    m_runState = State::Idle;
+    m_state.AnswerOrder[0] = RunState::NoRunMark;
+    if (m_observer)
+        m_observer->runEnded(ending);
 }

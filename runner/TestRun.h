@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/JournalRecord.h"
+
 #include <QtGlobal>
 
 class RandomSource;
@@ -26,6 +28,21 @@ protected:
     TestRunView() = default;
 };
 
+// Told of a run's course, for its record in the journal.
+class RunObserver
+{
+public:
+    virtual ~RunObserver() = default;
+    Q_DISABLE_COPY_MOVE(RunObserver)
+    virtual void runStarted() = 0;
+    virtual void answerScored(int row, bool right) = 0; // row: the question's row in the file
+    // Finished comes before the result window is shown.
+    virtual void runEnded(RunEnding ending) = 0;
+
+protected:
+    RunObserver() = default;
+};
+
 // The run of one test window: Start, Next, Tick and Stop over that window's own run state.
 //
 // Cases the test files never should contain, and what a run makes of them:
@@ -48,6 +65,11 @@ public:
     void Next();
     void Tick();
     void Stop();
+    // Ends a run in progress without touching the window, which is going (Closed) or with the
+    // whole program (Left); nothing in a run that is not in progress.
+    void abandon(RunEnding ending);
+
+    void setObserver(RunObserver *observer) { m_observer = observer; }
 
     State state() const { return m_runState; }
 
@@ -67,4 +89,5 @@ private:
     State m_runState = State::Idle;
     int m_shownRow = 0; // the row whose question is on screen, for scoring it
     bool m_nextEnabled = false;
+    RunObserver *m_observer = nullptr;
 };

@@ -6,11 +6,13 @@
 #include "core/RandomSource.h"
 #include "core/Rounding.h"
 #include "core/Twips.h"
+#include "platform/JournalFolder.h"
 #include "result/frmResult.h"
 #include "runner/AnswerShuffle.h"
 #include "runner/PictureFile.h"
 #include "runner/TestFormWidgets.h"
 #include "runner/TextWrap.h"
+#include "runner/frmStudent.h"
 #include "widgets/DesignLook.h"
 
 #include <QAccessible>
@@ -108,7 +110,10 @@ frmTestForm::frmTestForm(
     , m_frame(frame)
     , m_random(randomSource())
     , m_run(m_state, m_test, *this, m_random)
+    , m_recorder(m_state, m_test, Platform::journal())
 {
+    m_run.setObserver(&m_recorder);
+    m_recorder.setWritten([this](const JournalWrite &w) { journalWritten(w); });
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
     createMenus();
@@ -242,7 +247,7 @@ void frmTestForm::createMenus()
     addAction(mnuWindow->menuAction());
     addAction(mnuHelp->menuAction());
 
-    connect(m_mnuStart, &QAction::triggered, this, [this] { m_run.Start(); });
+    connect(m_mnuStart, &QAction::triggered, this, [this] { startRun(); });
     connect(m_mnuStop, &QAction::triggered, this, [this] { m_run.Stop(); });
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuCascade, &QAction::triggered, this, [this] { m_frame.cascade(); });
@@ -670,11 +675,71 @@ void frmTestForm::showResultModal()
         m_resultPresenter();
     else
         frmResult::showModal(m_state, m_dialogs, this);
+    tellJournalTrouble();
 }
 
-// Closing needs no question; a run in progress ends silently without a result.
+void frmTestForm::setStudentPrompt(StudentPrompt prompt)
+{
+    m_studentPrompt = std::move(prompt);
+}
+
+void frmTestForm::startRun()
+{
+    if (m_run.state() != TestRun::State::Idle)
+        return;
+    const Platform::JournalSettings journal = Platform::journalSettings();
+    if (journal.enabled && journal.askName) {
+        std::optional<Student> student;
+        if (m_studentPrompt) {
+            student = m_studentPrompt(journal.classes);
+        } else if (auto asked = frmStudent::ask(journal.classes, this)) {
+            student = Student { asked->name, asked->className };
+        }
+        if (!student)
+            return;
+        m_recorder.setStudent(student->name, student->className);
+    } else {
+        m_recorder.setStudent(QString(), QString());
+    }
+    m_run.Start();
+}
+
+void frmTestForm::journalWritten(const JournalWrite &w)
+{
+    if (!w.tellUser || m_leaving)
+        return;
+    const QString where = w.refusedFolder.isEmpty()
+        ? QString()
+        : QStringLiteral(" «") + w.refusedFolder + QStringLiteral("»");
+    m_journalTrouble = QStringLiteral("В папку журнала") + where
+        + QStringLiteral(" нельзя записать результат (") + w.reason + QStringLiteral(").\n")
+        + (w.written ? QStringLiteral("Результат записан в файл ") + w.file + QLatin1Char('.')
+                     : QStringLiteral("Результат не записан."));
+    // The result window comes first; its run goes on as ever. Leaving the program tells nothing.
+    if (m_run.state() == TestRun::State::Idle && isVisible())
+        tellJournalTrouble();
+}
+
+void frmTestForm::tellJournalTrouble()
+{
+    if (m_journalTrouble.isEmpty())
+        return;
+    const QString text = std::exchange(m_journalTrouble, QString());
+    m_dialogs.message(text, DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
+        QStringLiteral("Журнал результатов"));
+}
+
+void frmTestForm::recordLeaving()
+{
+    m_leaving = true; // the program ends at once: no box
+    m_run.abandon(RunEnding::Left);
+}
+
+// Closing needs no question; a run in progress ends silently without a result (and is
+// recorded as closed).
 void frmTestForm::closeEvent(QCloseEvent *event)
 {
     m_tmrTimer->stop();
+    m_run.abandon(RunEnding::Closed);
     QMdiSubWindow::closeEvent(event);
 }

@@ -2,6 +2,7 @@
 
 #include "core/RunState.h"
 #include "runner/QuestionLayout.h"
+#include "runner/RunRecorder.h"
 #include "runner/TestFile.h"
 #include "runner/TestRun.h"
 
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class DialogServices;
 class FrameServices;
@@ -87,6 +89,19 @@ public:
     // Where the result of a finished run is shown; by default the modal frmResult.
     void setResultPresenter(std::function<void()> presenter);
 
+    // The journal: who takes the test, asked before each run when [Journal] AskName is on (by
+    // default the modal frmStudent; nothing means cancelled, and no run starts).
+    struct Student
+    {
+        QString name;
+        QString className;
+    };
+    using StudentPrompt = std::function<std::optional<Student>(const QStringList &classes)>;
+    void setStudentPrompt(StudentPrompt prompt);
+    RunRecorder &recorder() { return m_recorder; }
+    // The program is being left: a run in progress is recorded as such.
+    void recordLeaving();
+
     // The controls' places in twips, as the layout set them.
     const QuestionGeometry &geometryTwips() const { return m_geometry; }
     // The window's own outer size (OuterWidth x OuterHeight), which a cascade keeps.
@@ -115,6 +130,9 @@ private:
     void installKeyPreview();
     void placeWidgets();
     void showPicture(int row);
+    void startRun();
+    void journalWritten(const JournalWrite &written);
+    void tellJournalTrouble();
 
     // CurrentRow as a table row; a value outside the tables counts as row 0.
     int currentRow() const;
@@ -146,6 +164,10 @@ private:
     QuestionGeometry m_geometry;
     QSizeF m_pictureOwnSize;
     std::function<void()> m_resultPresenter;
+    RunRecorder m_recorder;
+    StudentPrompt m_studentPrompt;
+    QString m_journalTrouble; // told once the result window has closed
+    bool m_leaving = false;
 
     TestFormClient *m_client = nullptr;
     QLabel *m_lblQuest = nullptr;

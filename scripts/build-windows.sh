@@ -140,8 +140,34 @@ mingw_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc
 export WINEPATH="Z:$qt/bin;Z:$mingw_runtime;Z:/usr/x86_64-w64-mingw32/lib"
 export QT_PLUGIN_PATH="Z:$qt/plugins" # handed on by scripts/wine-run.sh
 
+# libxlsxwriter for Windows, for erudan-journal's .xlsx export: a static library built once
+# from Debian's source package with zlib for MinGW (some seconds), reused while it is there.
+build_xlsxwriter() {
+    scripts/install-missing.sh libz-mingw-w64-dev
+    local version
+    version=$(apt-cache showsrc libxlsxwriter 2>/dev/null | sed -n 's/^Version: //p' | head -1)
+    [ -n "$version" ] || { echo "no source package libxlsxwriter: erudan-journal exports CSV only"; return; }
+    xlsxwriter=$cache/xlsxwriter-${version%-*}-mingw
+    [ -f "$xlsxwriter/lib/libxlsxwriter.a" ] && return
+    step "libxlsxwriter $version for Windows"
+    local src=$cache/src/libxlsxwriter
+    rm -rf "$src" && mkdir -p "$src"
+    (cd "$src" && apt-get source --download-only "libxlsxwriter=$version" >/dev/null)
+    tar -xzf "$src"/libxlsxwriter_*.orig.tar.gz -C "$src"
+    local dir
+    dir=$(find "$src" -mindepth 1 -maxdepth 1 -type d | head -1)
+    cmake -S "$dir" -B "$src/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$xlsxwriter.part" \
+        -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF >/dev/null
+    cmake --build "$src/build" --parallel "$jobs" >/dev/null
+    cmake --install "$src/build" >/dev/null
+    rm -rf "$xlsxwriter" && mv "$xlsxwriter.part" "$xlsxwriter"
+}
+
 build_program() {
     [ -f "$stamp" ] || fail "no Qt for Windows in $qt: run $0 qt first"
+    xlsxwriter=
+    build_xlsxwriter
     # Qt built here has no translations of its own: Debian's, of the same Qt version, go where
     # the test programs' Qt looks for them.
     scripts/install-missing.sh qt6-translations-l10n
@@ -150,7 +176,7 @@ build_program() {
     step "Эрудан for Windows in $build_dir"
     local started=$SECONDS
     cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$qt" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$qt${xlsxwriter:+;$xlsxwriter}" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake" \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$source_dir/scripts/wine-run.sh;--qttest" \
         -DERUDAN_BUILD_TESTS=ON -DERUDAN_BUILD_BENCH=OFF -DERUDAN_BUILD_FUZZ=OFF >/dev/null
@@ -237,7 +263,7 @@ package() {
         "$(tail -n +2 <<<"$listing" | awk '{ s += $NF } END { printf "%d", s / 1024 }') KB unpacked"
     local top
     top=$(basename "$zip" .zip)
-    for entry in erudan.exe erudan-check.exe erudan-convert.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
+    for entry in erudan.exe erudan-check.exe erudan-convert.exe erudan-journal.exe Qt6PrintSupport.dll qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
         libgcc_s_seh-1.dll libwinpthread-1.dll plugins/platforms/qwindows.dll \
         translations/qtbase_ru.qm examples/math.tst LICENSE.txt licenses/Qt.txt licenses/LGPL-3.0.txt \
         licenses/GPL-3.0.txt licenses/GCC-runtime-exception.txt licenses/MinGW-w64.txt; do

@@ -1,0 +1,210 @@
+// Prints what the journal costs: the end of a run up to the result window painted, with and
+// without its record; and the teacher's view over a large school's year of records (100,000 in
+// 40 files): opening the folder, sorting and filtering.
+#include "core/JournalCsv.h"
+#include "core/RandomSource.h"
+#include "core/RunState.h"
+#include "journal/JournalModel.h"
+#include "journal/frmJournal.h"
+#include "platform/JournalFolder.h"
+#include "result/frmResult.h"
+#include "runner/RunRecorder.h"
+#include "runner/TestFile.h"
+#include "runner/TestRun.h"
+#include "support/Fixtures.h"
+#include "support/JournalNoDialogs.h"
+#include "support/Scratch.h"
+#include "support/SilentDialogs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QSettings>
+#include <QTableView>
+#include <QTimeZone>
+
+namespace {
+
+class ResultView : public TestRunView
+{
+public:
+    explicit ResultView(RunState &state)
+        : m_state(state)
+    { }
+    void RefreshQuest() override { m_state.AnswerOrder[0] = 0; }
+    void ClsForm() override { }
+    bool isOptionSelected(int row) const override { return row == 0; }
+    void focusFirstOptionUnselected() override { }
+    void setRunCommands(bool, bool, bool) override { }
+    void setTimerInterval(int) override { }
+    void setProgressMaximum(int) override { }
+    void setProgressValue(double) override { }
+    void showResultModal() override
+    {
+        SilentDialogs dialogs;
+        frmResult window(m_state, dialogs);
+        benchmark::DoNotOptimize(window.grab());
+    }
+
+private:
+    RunState &m_state;
+};
+
+// A run of ten questions to its result window; argument 1 records it in the journal.
+void runEndingInTheResultWindow(benchmark::State &bench)
+{
+    const bool journal = bench.range(0) == 1;
+    {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("erudan"),
+            QStringLiteral("erudan"));
+        s.setValue(QStringLiteral("Journal/Folder"), Scratch::path(QStringLiteral("journal")));
+        QDir().mkpath(Scratch::path(QStringLiteral("journal")));
+    }
+    RunState state;
+    TestFile test;
+    Fixtures::Test t;
+    for (int i = 0; i < 10; ++i)
+        t.questions.append(Fixtures::Question());
+    QTemporaryDir dir;
+    test.TestPath = Fixtures::writeFile(dir, QStringLiteral("t.tst"), Fixtures::testFile(t));
+    test.TestTitle = QStringLiteral("Тест");
+    for (int r = 1; r <= 10; ++r)
+        test.QuestionParams[size_t(r)][TestFile::LastAnswerIndex] = 4;
+    state[RunState::QuestionCount] = GeneralValue::number(10);
+    state[RunState::AskCount] = GeneralValue::number(10);
+    RandomSource random;
+    ResultView view(state);
+    TestRun run(state, test, view, random);
+    RunRecorder recorder(state, test, Platform::journal());
+    if (journal)
+        run.setObserver(&recorder);
+    for (auto _ : bench) {
+        run.Start();
+        for (int q = 0; q < 10; ++q)
+            run.Next();
+    }
+}
+BENCHMARK(runEndingInTheResultWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// 100,000 records of 40 computers, made once.
+QString yearOfRecords()
+{
+    static QString folder;
+    if (!folder.isEmpty())
+        return folder;
+    folder = Scratch::path(QStringLiteral("year"));
+    QDir().mkpath(folder);
+    const QStringList names = { QStringLiteral("Иванов Пётр"), QStringLiteral("Петрова Анна"),
+        QStringLiteral("Сидоров Олег"), QStringLiteral("Орлова Ирина"),
+        QStringLiteral("Кузнецов Максим"), QStringLiteral("Смирнова Дарья") };
+    const QDateTime start(QDate(2025, 9, 1), QTime(8, 30), QTimeZone(3 * 3600));
+    QByteArray files[40];
+    for (int n = 0; n < 100000; ++n) {
+        JournalRecord r;
+        r.started = start.addSecs(qint64(n) * 271);
+        r.ended = r.started.addSecs(600);
+        r.computer = QStringLiteral("kab%1-pc%2").arg(n % 4).arg(n % 40);
+        r.login = QStringLiteral("uchenik");
+        r.student = names[n % names.size()] + QLatin1Char(' ') + QString::number(n % 700);
+        r.className = QStringLiteral("%1%2").arg(5 + n % 7).arg(QChar(u'А' + n % 4));
+        r.testTitle = QStringLiteral("Тест по предмету %1").arg(n % 60);
+        r.testFile = QStringLiteral("/srv/testy/%1.tst").arg(n % 60);
+        r.sha256 = QString(64, QLatin1Char('c'));
+        r.asked = 10;
+        r.right = n % 11;
+        r.grade = 2 + n % 4;
+        r.wrongQuestions = { 1 + n % 10, 1 + (n / 10) % 10 };
+        files[n % 40] += JournalCsv::line(r);
+    }
+    for (int f = 0; f < 40; ++f) {
+        QFile file(QDir(folder).filePath(QStringLiteral("kab-pc%1-uchenik.csv").arg(f)));
+        file.open(QIODevice::WriteOnly);
+        file.write(JournalCsv::fileStart() + files[f]);
+    }
+    return folder;
+}
+
+void viewOpens100000Records(benchmark::State &bench)
+{
+    const QString folder = yearOfRecords();
+    JournalNoDialogs dialogs;
+    for (auto _ : bench) {
+        frmJournal window(dialogs);
+        window.openFolder(folder);
+        window.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window.model()->rowCount());
+    }
+}
+BENCHMARK(viewOpens100000Records)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Sorting by a column: the first time (its order is worked out) and again (kept).
+void viewSorts100000Records(benchmark::State &bench)
+{
+    const bool again = bench.range(0) == 1;
+    JournalNoDialogs dialogs;
+    frmJournal window(dialogs);
+    window.openFolder(yearOfRecords());
+    window.show();
+    const int columns[] = { JournalModel::Student, JournalModel::Test, JournalModel::Score,
+        JournalModel::Class, JournalModel::Grade, JournalModel::Computer, JournalModel::Time,
+        JournalModel::Ending };
+    if (again) {
+        for (int c : columns)
+            window.table()->sortByColumn(c, Qt::AscendingOrder);
+    }
+    int i = 0;
+    for (auto _ : bench) {
+        window.table()->sortByColumn(columns[i++ % 8], Qt::AscendingOrder);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(viewSorts100000Records)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// Typing a search text (argument 0), clearing it again (1), picking a class (2).
+void viewFilters100000Records(benchmark::State &bench)
+{
+    JournalNoDialogs dialogs;
+    frmJournal window(dialogs);
+    window.openFolder(yearOfRecords());
+    window.show();
+    auto *search = window.findChild<QLineEdit *>(QStringLiteral("txtSearch"));
+    auto *classes = window.findChild<QComboBox *>(QStringLiteral("cboClass"));
+    search->setText(QStringLiteral("x"));
+    search->clear();
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        search->setText(bench.range(0) == 1 ? QStringLiteral("петрова анна 12") : QString());
+        classes->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+        bench.ResumeTiming();
+        switch (bench.range(0)) {
+        case 0:
+            search->setText(QStringLiteral("петрова анна 12"));
+            break;
+        case 1:
+            search->clear();
+            break;
+        default:
+            classes->setCurrentIndex(3);
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(viewFilters100000Records)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Scratch::prepareBenchmark();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

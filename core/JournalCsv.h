@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/JournalRecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The journal's file form: UTF-8 with a byte-order mark, one record a line ended by CR LF, ';'
+// between the fields, quoted as RFC 4180 where a field needs it, and a Russian header row, so
+// that the file opens with the Cyrillic right in a spreadsheet. A line break inside a field is
+// written as a blank: a record is always one physical line, so that a line cut short by a kill
+// is told by its missing end and never mistaken for the start of another record.
+namespace JournalCsv {
+
+constexpr int FieldCount = 15;
+// Longer lines are no record of ours (the longest fields are a 2048-character title and a
+// 4096-character path) and are skipped unread.
+constexpr qsizetype MaxLineBytes = 64 * 1024;
+
+// The byte-order mark and the header row, ended by CR LF.
+QByteArray fileStart();
+// One whole line, ended by CR LF.
+QByteArray line(const JournalRecord &record);
+
+enum class LineStatus { Record, Header, Bad };
+struct Parsed
+{
+    LineStatus status = LineStatus::Bad;
+    QString reason; // for a bad line, in Russian
+};
+// One line without its end (CR LF or LF). Fields past the fifteenth are ignored, as a later
+// version may add some.
+Parsed parseLine(QByteArrayView bytes, JournalRecord &out);
+
+// The fields of a line as RFC 4180 reads them, ';' between them; false for an unclosed quote.
+bool splitFields(QStringView text, QStringList &fields);
+
+} // namespace JournalCsv

@@ -1,0 +1,246 @@
+#include "journal/JournalModel.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+JournalModel::JournalModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{ }
+
+void JournalModel::setEntries(QList<JournalFile::Entry> entries)
+{
+    beginResetModel();
+    m_entries = std::move(entries);
+    for (std::vector<int> &r : m_ranks)
+        r.clear();
+    m_search.clear();
+    endResetModel();
+}
+
+const std::vector<int> &JournalModel::ranks(int column) const
+{
+    std::vector<int> &ranks = m_ranks[size_t(qBound(0, column, ColumnCount - 1))];
+    const int n = int(m_entries.size());
+    if (int(ranks.size()) == n)
+        return ranks;
+    // Every row gets a number that sorts as its cell; equal cells go by time.
+    std::vector<qint64> key(static_cast<size_t>(n));
+    std::vector<qint64> when(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        when[size_t(i)] = m_entries[i].record.started.toMSecsSinceEpoch();
+    if (column == Class || column == Student || column == Test || column == Computer) {
+        // A year has few distinct texts in a column (classes, tests, computers, students): each
+        // is case-folded and compared once, and the rows take its place among them.
+        QHash<QString, int> ids;
+        std::vector<QString> texts;
+        for (int i = 0; i < n; ++i) {
+            const JournalRecord &r = m_entries[i].record;
+            const QString text = column == Class ? r.className
+                : column == Student              ? studentOf(r)
+                : column == Test                 ? r.testTitle
+                                                 : r.computer;
+            auto it = ids.constFind(text);
+            if (it == ids.cend()) {
+                it = ids.insert(text, int(texts.size()));
+                texts.push_back(text.toCaseFolded());
+            }
+            key[size_t(i)] = *it;
+        }
+        std::vector<int> byText(texts.size());
+        for (size_t t = 0; t < texts.size(); ++t)
+            byText[t] = int(t);
+        std::sort(byText.begin(), byText.end(),
+            [&texts](int a, int b) { return texts[size_t(a)] < texts[size_t(b)]; });
+        std::vector<qint64> place(texts.size());
+        for (size_t p = 0; p < byText.size(); ++p)
+            place[size_t(byText[p])] = qint64(p);
+        for (qint64 &k : key)
+            k = place[size_t(k)];
+    } else {
+        for (int i = 0; i < n; ++i) {
+            const JournalRecord &r = m_entries[i].record;
+            qint64 &k = key[size_t(i)];
+            switch (column) {
+            case Date:
+                k = when[size_t(i)];
+                break;
+            case Time:
+                k = r.started.time().msecsSinceStartOfDay();
+                break;
+            case Score:
+                // By share right (shares of counts up to 50 differ by more than 1e-9), then by
+                // count.
+                k = qRound64(1e9 * r.right / qMax(1, r.asked)) * 64 + r.right;
+                break;
+            case Grade:
+                k = r.grade;
+                break;
+            case Ending:
+                k = int(r.ending);
+                break;
+            default:
+                k = 0;
+                break;
+            }
+        }
+    }
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        order[size_t(i)] = i;
+    std::sort(order.begin(), order.end(), [&key, &when](int i, int j) {
+        const qint64 a = key[size_t(i)];
+        const qint64 b = key[size_t(j)];
+        return a != b ? a < b : when[size_t(i)] < when[size_t(j)];
+    });
+    ranks.assign(size_t(n), 0);
+    for (int place = 0; place < n; ++place)
+        ranks[size_t(order[size_t(place)])] = place;
+    return ranks;
+}
+
+const QString &JournalModel::searchText(int row) const
+{
+    if (m_search.size() != size_t(m_entries.size())) {
+        m_search.clear();
+        m_search.reserve(size_t(m_entries.size()));
+        for (const JournalFile::Entry &e : m_entries) {
+            const JournalRecord &r = e.record;
+            const QString all = r.student + QLatin1Char('\n') + r.className + QLatin1Char('\n')
+                + r.testTitle + QLatin1Char('\n') + r.computer + QLatin1Char('\n') + r.login;
+            m_search.push_back(all.toCaseFolded());
+        }
+    }
+    return m_search[size_t(row)];
+}
+
+int JournalModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+int JournalModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString JournalModel::studentOf(const JournalRecord &r)
+{
+    if (!r.student.isEmpty())
+        return r.student;
+    return r.login + QLatin1Char('@') + r.computer;
+}
+
+QVariant JournalModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_entries.size())
+        return QVariant();
+    const JournalRecord &r = m_entries[index.row()].record;
+    if (role == Qt::TextAlignmentRole) {
+        if (index.column() == Score || index.column() == Grade)
+            return int(Qt::AlignCenter);
+        return QVariant();
+    }
+    if (role == Qt::ToolTipRole && index.column() == Test)
+        return r.testFile;
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    switch (index.column()) {
+    case Date:
+        return r.started.toString(QStringLiteral("dd.MM.yyyy"));
+    case Time:
+        return r.started.toString(QStringLiteral("HH:mm"));
+    case Class:
+        return r.className;
+    case Student:
+        return studentOf(r);
+    case Test:
+        return r.testTitle;
+    case Score:
+        return QStringLiteral("%1 из %2").arg(r.right).arg(r.asked);
+    case Grade:
+        return r.grade;
+    case Ending:
+        return endingText(r.ending);
+    case Computer:
+        return r.computer;
+    default:
+        return QVariant();
+    }
+}
+
+QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    static const std::array<const char16_t *, ColumnCount> names = { u"Дата", u"Время", u"Класс",
+        u"Ученик", u"Тест", u"Верно", u"Оценка", u"Завершение", u"Компьютер" };
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
+        || section >= ColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return QString::fromUtf16(names[size_t(section)]);
+}
+
+JournalFilter::JournalFilter(QObject *parent)
+    : QSortFilterProxyModel(parent)
+{ }
+
+const JournalModel *JournalFilter::journal() const
+{
+    return static_cast<const JournalModel *>(sourceModel());
+}
+
+void JournalFilter::setFilters(const Filters &filters)
+{
+    Filters f = filters;
+    f.text = f.text.trimmed();
+    if (f == m_filters)
+        return;
+    m_filters = f;
+    m_foldedText = f.text.toCaseFolded();
+    // Not invalidateFilter(): that tells the view of every run of rows that goes or comes, and a
+    // header of 100,000 rows takes each such word in time that grows with its rows. One change
+    // of the whole layout is told at once.
+    invalidate();
+}
+
+QList<const JournalFile::Entry *> JournalFilter::shown() const
+{
+    QList<const JournalFile::Entry *> rows;
+    rows.reserve(rowCount());
+    for (int i = 0; i < rowCount(); ++i)
+        rows.append(&journal()->entry(mapToSource(index(i, 0)).row()));
+    return rows;
+}
+
+QList<const JournalFile::Entry *> JournalFilter::shownUnordered() const
+{
+    QList<const JournalFile::Entry *> rows;
+    const QList<JournalFile::Entry> &all = journal()->entries();
+    rows.reserve(rowCount());
+    for (int i = 0; i < all.size(); ++i) {
+        if (filterAcceptsRow(i, QModelIndex()))
+            rows.append(&all[i]);
+    }
+    return rows;
+}
+
+bool JournalFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
+{
+    const JournalRecord &r = journal()->entry(sourceRow).record;
+    const Filters &f = m_filters;
+    if (!f.className.isEmpty() && r.className != f.className)
+        return false;
+    if (!f.test.isEmpty() && r.testTitle != f.test)
+        return false;
+    if (f.from.isValid() || f.to.isValid()) {
+        const QDate day = r.started.date();
+        if ((f.from.isValid() && day < f.from) || (f.to.isValid() && day > f.to))
+            return false;
+    }
+    return m_foldedText.isEmpty() || journal()->searchText(sourceRow).contains(m_foldedText);
+}
+
+bool JournalFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    const std::vector<int> &ranks = journal()->ranks(left.column());
+    return ranks[size_t(left.row())] < ranks[size_t(right.row())];
+}

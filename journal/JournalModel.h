@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/JournalFile.h"
+
+#include <QAbstractTableModel>
+#include <QDate>
+#include <QSortFilterProxyModel>
+
+#include <array>
+#include <vector>
+
+// The journal as a table: one row per record read, the columns the teacher reads.
+class JournalModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column { Date, Time, Class, Student, Test, Score, Grade, Ending, Computer, ColumnCount };
+
+    explicit JournalModel(QObject *parent = nullptr);
+
+    void setEntries(QList<JournalFile::Entry> entries);
+    const QList<JournalFile::Entry> &entries() const { return m_entries; }
+    const JournalFile::Entry &entry(int row) const { return m_entries[row]; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The student as the sheets name them: the name asked, else the login and computer.
+    static QString studentOf(const JournalRecord &r);
+
+    // Each row's place when sorted by the column (ascending; equal cells in the order of
+    // time), worked out once per column and kept until the records change: sorting compares
+    // two numbers.
+    const std::vector<int> &ranks(int column) const;
+    // The student, class, test, computer and login of a row in one text, case-folded, made once
+    // for all rows, for the text filter.
+    const QString &searchText(int row) const;
+
+private:
+    QList<JournalFile::Entry> m_entries;
+    mutable std::array<std::vector<int>, ColumnCount> m_ranks;
+    mutable std::vector<QString> m_search;
+};
+
+// Sorting and the teacher's filters over the records themselves (no text of a cell is made to
+// compare or to match, so a year of a school sorts and filters at once).
+class JournalFilter final : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    explicit JournalFilter(QObject *parent = nullptr);
+
+    // Empty: every class, every test. An invalid date leaves that end open. The text is looked
+    // for, in any letter case, in the student, class, test, computer and login.
+    struct Filters
+    {
+        QString className;
+        QString test;
+        QDate from;
+        QDate to;
+        QString text;
+        bool operator==(const Filters &o) const
+        {
+            return className == o.className && test == o.test && from == o.from && to == o.to
+                && text == o.text;
+        }
+    };
+    // Filters the rows again only when something changed.
+    void setFilters(const Filters &filters);
+
+    // The records shown, in the order shown.
+    QList<const JournalFile::Entry *> shown() const;
+    // The same records in the order they were read (for sums, which need no order: no index of
+    // the view is made for them).
+    QList<const JournalFile::Entry *> shownUnordered() const;
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+
+private:
+    const JournalModel *journal() const;
+
+    Filters m_filters;
+    QString m_foldedText;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/JournalFile.h"
+
+#include <QMainWindow>
+
+class JournalDialogs;
+class JournalFilter;
+class JournalModel;
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPrinter;
+class QTableView;
+class QTableWidget;
+
+// The teacher's view of the journal: every record of a folder's journal files in one table,
+// sorted by any column and filtered by class, test, dates and text; the sums per test and the
+// questions most often answered wrong for the records shown; export, the class sheet printed
+// or saved as PDF, and deleting records. It owns the records it read and nothing else.
+class frmJournal : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit frmJournal(JournalDialogs &dialogs, QWidget *parent = nullptr);
+    ~frmJournal() override;
+
+    // Reads every journal file of the folder (again).
+    void openFolder(const QString &folder);
+    QString folder() const { return m_folder; }
+
+    const JournalFile::Contents &contents() const { return m_contents; }
+    JournalModel *model() const { return m_model; }
+    JournalFilter *filter() const { return m_filter; }
+    QTableView *table() const { return m_table; }
+
+    // The commands of the menus, also for the tests.
+    bool exportCsv(const QString &path);
+    bool exportXlsx(const QString &path);
+    bool savePdf(const QString &path);
+    void printSheet(QPrinter *printer) const;
+    void deleteSelected();
+
+private:
+    void createActions();
+    void createMenus();
+    QWidget *createFilters();
+    QWidget *createSums();
+    void fillFilterLists();
+    void applyFilters();
+    void updateSums();
+    void exportTo(bool xlsx);
+
+    JournalDialogs &m_dialogs;
+    QString m_folder;
+    JournalFile::Contents m_contents;
+    JournalModel *m_model = nullptr;
+    JournalFilter *m_filter = nullptr;
+    QTableView *m_table = nullptr;
+    QComboBox *m_cboClass = nullptr;
+    QComboBox *m_cboTest = nullptr;
+    QDateEdit *m_dateFrom = nullptr;
+    QDateEdit *m_dateTo = nullptr;
+    QLineEdit *m_txtSearch = nullptr;
+    QTableWidget *m_testSums = nullptr;
+    QTableWidget *m_questionShares = nullptr;
+    QPlainTextEdit *m_skipped = nullptr;
+    QLabel *m_lblCount = nullptr;
+    QAction *m_actOpen = nullptr;
+    QAction *m_actReload = nullptr;
+    QAction *m_actCsv = nullptr;
+    QAction *m_actXlsx = nullptr;
+    QAction *m_actPrint = nullptr;
+    QAction *m_actPdf = nullptr;
+    QAction *m_actDelete = nullptr;
+    QAction *m_actExit = nullptr;
+};

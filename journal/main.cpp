@@ -1,0 +1,29 @@
+// erudan-journal [folder]: the teacher's view of the journal of the configured folder, or of
+// the folder named.
+#include "journal/JournalDialogs.h"
+#include "journal/frmJournal.h"
+#include "platform/JournalFolder.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("erudan"));
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QTranslator translator;
+    if (translator.load(
+            QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
+
+    const QStringList args = QCoreApplication::arguments();
+    QtJournalDialogs dialogs;
+    frmJournal window(dialogs);
+    dialogs.setParent(&window);
+    window.openFolder(args.size() > 1 ? args[1] : Platform::journalFolder());
+    window.show();
+    return app.exec();
+}

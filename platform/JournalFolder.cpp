@@ -1,0 +1,112 @@
+#include "platform/JournalFolder.h"
+
+#include "core/JournalFile.h"
+#include "platform/JournalAppend.h"
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+#ifndef Q_OS_WIN
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace Platform {
+
+JournalSettings journalSettings()
+{
+    JournalSettings s;
+    s.enabled = flagSetting(QStringLiteral("Journal/Enabled"), true);
+    s.askName = flagSetting(QStringLiteral("Journal/AskName"), false);
+    // QSettings reads an unquoted list with commas as a list of texts.
+    const QVariant classes = setting(QStringLiteral("Journal/Classes"));
+    const QStringList parts = classes.typeId() == QMetaType::QStringList
+        ? classes.toStringList()
+        : classes.toString().split(QLatin1Char(','));
+    for (const QString &c : parts) {
+        const QString trimmed = c.trimmed();
+        if (!trimmed.isEmpty() && !s.classes.contains(trimmed))
+            s.classes.append(trimmed);
+    }
+    s.folder = textSetting(QStringLiteral("Journal/Folder")).text;
+    return s;
+}
+
+QString journalDefaultFolder()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return base.isEmpty() ? QString() : QDir::cleanPath(base + QStringLiteral("/erudan/journal"));
+}
+
+QString journalFolder()
+{
+    const QString configured = journalSettings().folder;
+    return configured.isEmpty() ? journalDefaultFolder() : configured;
+}
+
+QString computerName()
+{
+    const QString name = QSysInfo::machineHostName();
+    return name.isEmpty() ? QStringLiteral("computer") : name;
+}
+
+QString loginName()
+{
+#ifdef Q_OS_WIN
+    QString name = qEnvironmentVariable("USERNAME");
+#else
+    QString name;
+    if (const passwd *pw = getpwuid(getuid()))
+        name = QString::fromLocal8Bit(pw->pw_name);
+    if (name.isEmpty())
+        name = qEnvironmentVariable("USER");
+#endif
+    return name.isEmpty() ? QStringLiteral("user") : name;
+}
+
+JournalWrite FolderJournal::write(const JournalRecord &record)
+{
+    JournalWrite result;
+    const JournalSettings settings = journalSettings();
+    if (!settings.enabled)
+        return result;
+    const QString name = JournalFile::fileName(record.computer, record.login);
+    const QString fallback = journalDefaultFolder();
+    const QString first = settings.folder.isEmpty() ? fallback : settings.folder;
+    // Only the per-user folder is made when missing, never a configured one.
+    if (!fallback.isEmpty())
+        QDir().mkpath(fallback);
+    QString reason;
+    if (!first.isEmpty()) {
+        const QString path = QDir(first).filePath(name);
+        if (Platform::appendJournal(path, record, &reason)) {
+            result.written = true;
+            result.file = path;
+            return result;
+        }
+    } else {
+        reason = QStringLiteral("нет папки данных пользователя");
+    }
+    result.refusedFolder = first;
+    result.reason = reason;
+    if (first != fallback && !fallback.isEmpty()) {
+        const QString path = QDir(fallback).filePath(name);
+        if (Platform::appendJournal(path, record)) {
+            result.written = true;
+            result.file = path;
+        }
+    }
+    result.tellUser = !m_told;
+    m_told = true;
+    return result;
+}
+
+JournalSink &journal()
+{
+    static FolderJournal instance;
+    return instance;
+}
+
+} // namespace Platform

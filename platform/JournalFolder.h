@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/JournalSink.h"
+
+#include <QString>
+#include <QStringList>
+
+// The journal's settings, read like the catalogue's folder (Platform::setting):
+//   [Journal] Enabled=false  records nothing (recording is on by default)
+//   [Journal] AskName=true   asks the student's name and class before each run (off by default)
+//   [Journal] Classes=5А,5Б  the classes to pick from (blank: typed in)
+//   [Journal] Folder=…       where the records go (blank: journalDefaultFolder())
+namespace Platform {
+
+struct JournalSettings
+{
+    bool enabled = true;
+    bool askName = false;
+    QStringList classes;
+    QString folder; // as configured, trimmed; empty when not set
+};
+JournalSettings journalSettings();
+
+// The per-user folder: "erudan/journal" in the user's data folder.
+QString journalDefaultFolder();
+// The configured folder, or the default one.
+QString journalFolder();
+
+// This computer's and this user's names, as the journal file of this login is named.
+QString computerName();
+QString loginName();
+
+// Writes each record to <folder>/<computer>-<login>.csv; when the configured folder cannot take
+// it, to the per-user default folder, and the first time that happens it asks for the user to
+// be told.
+class FolderJournal final : public JournalSink
+{
+public:
+    FolderJournal() = default;
+    JournalWrite write(const JournalRecord &record) override;
+
+private:
+    bool m_told = false;
+};
+
+// The one the program writes to.
+JournalSink &journal();
+
+} // namespace Platform

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace Platform {
+
+// A value of the program's settings: on Linux the user's $XDG_CONFIG_HOME/erudan/erudan.conf,
+// falling back to the machine-wide $XDG_CONFIG_DIRS/erudan/erudan.conf (usually /etc/xdg) for a
+// key it does not set; on Windows the same key under HKEY_CURRENT_USER, then
+// HKEY_LOCAL_MACHINE, \Software\erudan\erudan. key is "Group/Name".
+QVariant setting(const QString &key);
+
+// A setting meant as one text, such as a folder. QSettings reads an unquoted comma as a list and
+// "@Rect(…)" or "@Variant(…)" as other types: such a value is still given as text (a list joined
+// by ", ", else its type's name after "@"), with isText false, so that it can be named in a
+// warning rather than silently ignored. Blanks around the text are dropped.
+struct TextSetting
+{
+    QString text;
+    bool isText = true;
+};
+TextSetting textSetting(const QString &key);
+
+// A yes-or-no setting: true, yes, on or 1 (any case) and false, no, off or 0; anything else,
+// or no value, gives fallback.
+bool flagSetting(const QString &key, bool fallback);
+
+} // namespace Platform

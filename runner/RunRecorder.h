@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/JournalSink.h"
+#include "runner/TestRun.h"
+
+#include <functional>
+
+class TestFile;
+struct RunState;
+
+// Turns the course of a test window's runs into journal records: one when each run ends, however
+// it ends, handed to the sink before the result window appears.
+class RunRecorder final : public RunObserver
+{
+public:
+    RunRecorder(const RunState &state, const TestFile &test, JournalSink &sink);
+
+    // The student of the next run (empty unless the name is asked).
+    void setStudent(const QString &name, const QString &className);
+    // Called with what the sink did with each record.
+    void setWritten(std::function<void(const JournalWrite &)> written);
+    // The names the records carry (this computer and login by default).
+    void setMachine(const QString &computer, const QString &login);
+
+    void runStarted() override;
+    void answerScored(int row, bool right) override;
+    void runEnded(RunEnding ending) override;
+
+    // The SHA-256 of a file's bytes in lower-case hex; empty when it cannot be read.
+    static QString sha256Of(const QString &path);
+
+private:
+    const RunState &m_state;
+    const TestFile &m_test;
+    JournalSink &m_sink;
+    std::function<void(const JournalWrite &)> m_written;
+    JournalRecord m_record;
+    QString m_student;
+    QString m_class;
+    QString m_computer;
+    QString m_login;
+};

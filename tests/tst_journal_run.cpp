@@ -1,0 +1,374 @@
+// Every run that starts leaves one record in the journal, whichever way it ends, with what the
+// teacher needs and never the password; the student's name only when asked for; a journal
+// folder that cannot be written changes nothing of the run.
+#include "app/frmGlobal.h"
+#include "core/JournalFile.h"
+#include "platform/JournalFolder.h"
+#include "runner/frmStudent.h"
+#include "support/TestFormHarness.h"
+#include "support/TestMain.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+
+namespace {
+
+// A copy of the locked sample test (password "flora", five of seven questions asked).
+const QString LockedTest = QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/journal/locked.tst");
+const QString LockedSha
+    = QStringLiteral("63ffee4f7b6b56f357e162f583cd0867e630112ebf908f1db383bfb4c0d7d8d3");
+
+void setJournal(const QString &key, const QVariant &value)
+{
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("erudan"),
+        QStringLiteral("erudan"));
+    if (value.isValid())
+        s.setValue(key, value);
+    else
+        s.remove(key);
+    s.sync();
+}
+
+QList<JournalFile::Entry> recordsIn(const QString &folder)
+{
+    const JournalFile::Contents c = JournalFile::readFolder(folder);
+    if (!c.skipped.isEmpty())
+        qWarning("skipped: %s", qPrintable(c.skipped.first().reason));
+    return c.entries;
+}
+
+// Everything in a folder, every file's bytes.
+QByteArray allBytes(const QString &folder)
+{
+    QByteArray all;
+    for (const QFileInfo &f : QDir(folder).entryInfoList(QDir::Files)) {
+        QFile file(f.absoluteFilePath());
+        if (file.open(QIODevice::ReadOnly))
+            all += file.readAll();
+    }
+    return all;
+}
+
+} // namespace
+
+class JournalRunTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_journal;
+
+    // Answers the question on screen right (R) or wrong (W) and presses Next; returns the
+    // question's row in the file.
+    static int answer(TestFormHarness &h, QChar step)
+    {
+        const int row = h.run()[RunState::CurrentRow].toIndex();
+        const int right = h.run().AnswerOrder[0];
+        const int shown = int(h.form->test().param(row, TestFile::LastAnswerIndex)) + 1;
+        const int pick = step == QLatin1Char('R') ? right : (right + 1) % shown;
+        h.child<QRadioButton>(QStringLiteral("optNum%1").arg(pick))->setChecked(true);
+        h.child<QPushButton>(QStringLiteral("cmdNext"))->click();
+        return row;
+    }
+
+private Q_SLOTS:
+    void init();
+    void everyEnding_data();
+    void everyEnding();
+    void recordBeforeTheResultWindow();
+    void noRunNoRecord();
+    void frameRecordsWhatItEnds_data();
+    void frameRecordsWhatItEnds();
+    void askedName_data();
+    void askedName();
+    void studentDialog_data();
+    void studentDialog();
+    void unwritableFolderFallsBack();
+    void switchedOff();
+};
+
+void JournalRunTest::init()
+{
+    QVERIFY(m_journal.isValid());
+    QDir(m_journal.path()).removeRecursively();
+    QDir().mkpath(m_journal.path());
+    QDir(Platform::journalDefaultFolder()).removeRecursively();
+    for (const char *key : { "Journal/AskName", "Journal/Classes", "Journal/Enabled" })
+        setJournal(QString::fromLatin1(key), QVariant());
+    setJournal(QStringLiteral("Journal/Folder"), m_journal.path());
+}
+
+void JournalRunTest::everyEnding_data()
+{
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<int>("ending");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("grade");
+    QTest::newRow("finished") << "RWRRW" << int(RunEnding::Finished) << 3 << 3;
+    QTest::newRow("finished, all right") << "RRRRR" << int(RunEnding::Finished) << 5 << 5;
+    QTest::newRow("stopped") << "RW" << int(RunEnding::Stopped) << 1 << 2;
+    QTest::newRow("test window closed") << "RRR" << int(RunEnding::Closed) << 3 << 3;
+    QTest::newRow("program left") << "RRRR" << int(RunEnding::Left) << 4 << 4;
+    QTest::newRow("closed before any answer") << "" << int(RunEnding::Closed) << 0 << 2;
+}
+
+void JournalRunTest::everyEnding()
+{
+    QFETCH(QString, answers);
+    QFETCH(int, ending);
+    QFETCH(int, right);
+    QFETCH(int, grade);
+    TestFormHarness h;
+    h.dialogs.answers.enqueue(DialogServices::Answer::Ok);
+    QVERIFY(h.openPath(LockedTest));
+    bool shown = false;
+    h.form->setResultPresenter([&shown] { shown = true; });
+    h.form->setStudentPrompt([](const QStringList &) -> std::optional<frmTestForm::Student> {
+        qFatal("the name is asked only when the setting says so");
+        return std::nullopt;
+    });
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    h.action("mnuStart")->trigger();
+    QList<int> wrong;
+    for (QChar step : answers) {
+        const int row = answer(h, step);
+        if (step == QLatin1Char('W'))
+            wrong.append(row);
+    }
+    switch (RunEnding(ending)) {
+    case RunEnding::Finished:
+        break;
+    case RunEnding::Stopped:
+        h.action("mnuStop")->trigger();
+        break;
+    case RunEnding::Closed:
+        h.form->close();
+        break;
+    case RunEnding::Left:
+        h.form->recordLeaving();
+        break;
+    }
+    QCOMPARE(shown, RunEnding(ending) == RunEnding::Finished);
+
+    const QList<JournalFile::Entry> records = recordsIn(m_journal.path());
+    QCOMPARE(records.size(), 1);
+    const JournalRecord &r = records[0].record;
+    QCOMPARE(QFileInfo(records[0].file).fileName(),
+        JournalFile::fileName(Platform::computerName(), Platform::loginName()));
+    QVERIFY(r.started >= before);
+    QVERIFY(r.ended >= r.started);
+    QVERIFY(r.ended <= QDateTime::currentDateTime().addSecs(1));
+    QCOMPARE(r.started.offsetFromUtc(), QDateTime::currentDateTime().offsetFromUtc());
+    QCOMPARE(r.computer, Platform::computerName());
+    QCOMPARE(r.login, Platform::loginName());
+    QCOMPARE(r.student, QString());
+    QCOMPARE(r.className, QString());
+    QCOMPARE(r.testTitle, QStringLiteral("Биология. Растения"));
+    QCOMPARE(r.testFile, QFileInfo(LockedTest).absoluteFilePath());
+    QCOMPARE(r.sha256, LockedSha);
+    QCOMPARE(r.asked, 5);
+    QCOMPARE(r.right, right);
+    QCOMPARE(r.grade, grade);
+    QCOMPARE(r.wrongQuestions, wrong);
+    QCOMPARE(int(r.ending), ending);
+    QCOMPARE(r.passwordLocked, true);
+    // The password is in no file of the journal, neither as typed nor in the code page.
+    const QByteArray bytes = allBytes(m_journal.path());
+    QVERIFY(!bytes.isEmpty());
+    QVERIFY(!bytes.contains("flora"));
+    QVERIFY(!bytes.contains("FLORA"));
+}
+
+void JournalRunTest::recordBeforeTheResultWindow()
+{
+    TestFormHarness h;
+    QVERIFY(h.openPath(LockedTest));
+    int recordsWhenShown = -1;
+    h.form->setResultPresenter([&] { recordsWhenShown = int(recordsIn(m_journal.path()).size()); });
+    h.action("mnuStart")->trigger();
+    for (int i = 0; i < 5; ++i)
+        answer(h, QLatin1Char('R'));
+    QCOMPARE(recordsWhenShown, 1);
+    // A second run adds a second record to the same file.
+    h.action("mnuStart")->trigger();
+    for (int i = 0; i < 5; ++i)
+        answer(h, QLatin1Char('W'));
+    const QList<JournalFile::Entry> records = recordsIn(m_journal.path());
+    QCOMPARE(records.size(), 2);
+    QCOMPARE(records[1].record.right, 0);
+    QCOMPARE(records[1].record.wrongQuestions.size(), 5);
+    QVERIFY(h.dialogs.messages().isEmpty());
+}
+
+void JournalRunTest::noRunNoRecord()
+{
+    TestFormHarness h;
+    QVERIFY(h.openPath(LockedTest));
+    h.form->close();
+    TestFormHarness::flushDeletes();
+    QVERIFY(QDir(m_journal.path()).isEmpty());
+}
+
+void JournalRunTest::frameRecordsWhatItEnds_data()
+{
+    QTest::addColumn<bool>("exitCommand"); // else the frame is closed
+    QTest::addColumn<int>("ending");
+    QTest::newRow("exit command") << true << int(RunEnding::Left);
+    QTest::newRow("frame closed") << false << int(RunEnding::Closed);
+}
+
+void JournalRunTest::frameRecordsWhatItEnds()
+{
+    QFETCH(bool, exitCommand);
+    QFETCH(int, ending);
+    GlobalModul shared;
+    ScriptedDialogs dialogs;
+    {
+        frmGlobal frame(shared, dialogs);
+        int ended = 0;
+        frame.setEndProgram([&ended] { ++ended; });
+        frame.show();
+        dialogs.files.enqueue(LockedTest);
+        frame.findChild<QAction *>(QStringLiteral("mnuOpen"))->trigger();
+        QVERIFY(frame.testForm());
+        frame.testForm()->findChild<QAction *>(QStringLiteral("mnuStart"))->trigger();
+        if (exitCommand) {
+            frame.findChild<QAction *>(QStringLiteral("mnuExit"))->trigger();
+            QCOMPARE(ended, 1);
+        } else {
+            QVERIFY(frame.close());
+        }
+    }
+    TestFormHarness::flushDeletes();
+    const QList<JournalFile::Entry> records = recordsIn(m_journal.path());
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(int(records[0].record.ending), ending);
+    QCOMPARE(records[0].record.right, 0);
+}
+
+void JournalRunTest::askedName_data()
+{
+    QTest::addColumn<QVariant>("classes");
+    QTest::addColumn<QStringList>("offered");
+    QTest::newRow("typed class") << QVariant() << QStringList();
+    QTest::newRow("list of classes") << QVariant(QStringLiteral("5А, 5Б,,5А"))
+                                     << QStringList { QStringLiteral("5А"), QStringLiteral("5Б") };
+}
+
+void JournalRunTest::askedName()
+{
+    QFETCH(QVariant, classes);
+    QFETCH(QStringList, offered);
+    setJournal(QStringLiteral("Journal/AskName"), QStringLiteral("true"));
+    setJournal(QStringLiteral("Journal/Classes"), classes);
+    TestFormHarness h;
+    QVERIFY(h.openPath(LockedTest));
+    h.form->setResultPresenter([] {});
+    QList<QStringList> asked;
+    std::optional<frmTestForm::Student> reply;
+    h.form->setStudentPrompt([&](const QStringList &c) {
+        asked.append(c);
+        return reply;
+    });
+    // Cancelled: no run starts.
+    h.action("mnuStart")->trigger();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0], offered);
+    QVERIFY(h.action("mnuStart")->isEnabled());
+    QVERIFY(!h.action("mnuStop")->isEnabled());
+
+    reply = frmTestForm::Student { QStringLiteral("Иванова Мария"), QStringLiteral("5Б") };
+    h.action("mnuStart")->trigger();
+    QVERIFY(h.action("mnuStop")->isEnabled());
+    h.action("mnuStop")->trigger();
+    const QList<JournalFile::Entry> records = recordsIn(m_journal.path());
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records[0].record.student, QStringLiteral("Иванова Мария"));
+    QCOMPARE(records[0].record.className, QStringLiteral("5Б"));
+    QCOMPARE(records[0].record.ending, RunEnding::Stopped);
+}
+
+void JournalRunTest::studentDialog_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("namesAs");
+    QTest::newRow("both") << "Иванова Мария"
+                          << "5Б" << true << "Иванова Мария";
+    QTest::newRow("blanks trimmed") << "  Петров Иван "
+                                    << " 7А " << true << "Петров Иван";
+    QTest::newRow("no name") << "   "
+                             << "5Б" << false << "";
+    QTest::newRow("no class") << "Петров Иван"
+                              << "" << false << "Петров Иван";
+    QTest::newRow("61 characters")
+        << QString(61, QChar(u'я')) << "5Б" << true << QString(60, QChar(u'я'));
+}
+
+void JournalRunTest::studentDialog()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(bool, ok);
+    QFETCH(QString, namesAs);
+    frmStudent dialog({});
+    dialog.findChild<QLineEdit *>(QStringLiteral("txtName"))->setText(name);
+    dialog.findChild<QComboBox *>(QStringLiteral("cboClass"))->setEditText(className);
+    QCOMPARE(dialog.findChild<QPushButton *>(QStringLiteral("cmdOK"))->isEnabled(), ok);
+    QCOMPARE(dialog.student().name, namesAs);
+    QCOMPARE(dialog.student().className, className.trimmed());
+}
+
+void JournalRunTest::unwritableFolderFallsBack()
+{
+    const QString missing = m_journal.filePath(QStringLiteral("share-not-mounted"));
+    setJournal(QStringLiteral("Journal/Folder"), missing);
+    TestFormHarness h;
+    QVERIFY(h.openPath(LockedTest));
+    int messagesWhenShown = -1;
+    h.form->setResultPresenter([&] { messagesWhenShown = int(h.dialogs.messages().size()); });
+    for (int run = 0; run < 2; ++run) {
+        h.action("mnuStart")->trigger();
+        for (int i = 0; i < 5; ++i)
+            answer(h, QLatin1Char('R'));
+        // The result window as ever, and only then a word on where the record went.
+        QCOMPARE(messagesWhenShown, run);
+    }
+    QVERIFY(!QFileInfo::exists(missing));
+    QCOMPARE(recordsIn(Platform::journalDefaultFolder()).size(), 2);
+    const QList<ScriptedDialogs::Call> messages = h.dialogs.messages();
+    QCOMPARE(messages.size(), 1); // once, not at every run
+    QCOMPARE(messages[0].title, QStringLiteral("Журнал результатов"));
+    const QString file
+        = QDir(Platform::journalDefaultFolder())
+              .filePath(JournalFile::fileName(Platform::computerName(), Platform::loginName()));
+    QCOMPARE(messages[0].text,
+        QStringLiteral("В папку журнала «") + missing
+            + QStringLiteral("» нельзя записать результат (папки нет).\nРезультат записан в файл ")
+            + file + QLatin1Char('.'));
+}
+
+void JournalRunTest::switchedOff()
+{
+    setJournal(QStringLiteral("Journal/Enabled"), QStringLiteral("false"));
+    setJournal(QStringLiteral("Journal/AskName"), QStringLiteral("true"));
+    TestFormHarness h;
+    QVERIFY(h.openPath(LockedTest));
+    h.form->setResultPresenter([] {});
+    h.form->setStudentPrompt([](const QStringList &) -> std::optional<frmTestForm::Student> {
+        qFatal("no name is asked while nothing is recorded");
+        return std::nullopt;
+    });
+    h.action("mnuStart")->trigger();
+    for (int i = 0; i < 5; ++i)
+        answer(h, QLatin1Char('R'));
+    QVERIFY(QDir(m_journal.path()).isEmpty());
+    QVERIFY(!QFileInfo::exists(Platform::journalDefaultFolder()));
+    QVERIFY(h.dialogs.messages().isEmpty());
+}
+
+ERUDAN_TEST_MAIN(JournalRunTest)
+#include "tst_journal_run.moc"

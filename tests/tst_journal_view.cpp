@@ -1,0 +1,303 @@
+// The teacher's view over a fixture folder of three computers' journals, one of them torn and
+// one edited by hand: what it shows and skips, its filters, sums, sorting, exports, the class
+// sheet and deleting records.
+#include "journal/ClassSheet.h"
+#include "journal/JournalDialogs.h"
+#include "journal/JournalExport.h"
+#include "journal/JournalModel.h"
+#include "journal/frmJournal.h"
+#include "support/TestMain.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString Fixture = QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/journal/class");
+
+class ScriptedJournalDialogs final : public JournalDialogs
+{
+public:
+    QString chooseFolder(const QString &) override { return folder; }
+    QString saveFile(const QString &, const QString &, const QString &) override { return file; }
+    bool confirm(const QString &text, const QString &) override
+    {
+        confirmed.append(text);
+        return yes;
+    }
+    void tell(const QString &text, const QString &) override { told.append(text); }
+    void printPreview(std::function<void(QPrinter *)>) override { }
+
+    QString folder;
+    QString file;
+    bool yes = true;
+    QStringList confirmed;
+    QStringList told;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList column(const frmJournal &w, int c)
+{
+    QStringList cells;
+    for (int r = 0; r < w.filter()->rowCount(); ++r)
+        cells.append(w.filter()->index(r, c).data().toString());
+    return cells;
+}
+
+QStringList rowOf(const QTableWidget *t, int r)
+{
+    QStringList cells;
+    for (int c = 0; c < t->columnCount(); ++c)
+        cells.append(t->item(r, c) ? t->item(r, c)->text() : QString());
+    return cells;
+}
+
+} // namespace
+
+class JournalViewTest : public QObject
+{
+    Q_OBJECT
+
+    ScriptedJournalDialogs m_dialogs;
+    std::unique_ptr<frmJournal> m_window;
+
+    frmJournal &open(const QString &folder = Fixture)
+    {
+        m_window = std::make_unique<frmJournal>(m_dialogs);
+        m_window->openFolder(folder);
+        return *m_window;
+    }
+
+private Q_SLOTS:
+    void cleanup() { m_window.reset(); }
+    void showsWholeRecordsAndListsTheRest();
+    void filters_data();
+    void filters();
+    void sumsOfTheRowsShown();
+    void sortsByAnyColumn();
+    void exportsTheRowsShown();
+    void classSheet();
+    void deletesSelectedRecordsOnly();
+};
+
+void JournalViewTest::showsWholeRecordsAndListsTheRest()
+{
+    frmJournal &w = open();
+    QCOMPARE(w.contents().files.size(), 3); // notes.txt is not a journal file
+    QCOMPARE(w.model()->rowCount(), 6);
+    const QString skipped
+        = w.findChild<QPlainTextEdit *>(QStringLiteral("txtSkipped"))->toPlainText();
+    QCOMPARE(skipped.split(QLatin1Char('\n')),
+        QStringList({ QDir::toNativeSeparators(Fixture + QStringLiteral("/kab1-pc2-uchenik.csv"))
+                + QStringLiteral(", строка 4: строка оборвана"),
+            QDir::toNativeSeparators(Fixture + QStringLiteral("/kab1-pc3-uchenik.csv"))
+                + QStringLiteral(", строка 3: не в кодировке UTF-8"),
+            QDir::toNativeSeparators(Fixture + QStringLiteral("/kab1-pc3-uchenik.csv"))
+                + QStringLiteral(", строка 4: полей 3, а нужно 15") }));
+    // Newest first, as the table opens.
+    QCOMPARE(column(w, JournalModel::Student).first(), QStringLiteral("Орлова Ирина"));
+    const QAbstractItemModel *m = w.filter();
+    QCOMPARE(m->index(0, JournalModel::Date).data().toString(), QStringLiteral("02.09.2026"));
+    QCOMPARE(m->index(0, JournalModel::Time).data().toString(), QStringLiteral("10:05"));
+    QCOMPARE(m->index(0, JournalModel::Score).data().toString(), QStringLiteral("6 из 6"));
+    QCOMPARE(m->index(0, JournalModel::Computer).data().toString(), QStringLiteral("kab1-pc3"));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblCount"))->text(),
+        QStringLiteral("Записей: 6 из 6; файлов: 3; пропущено строк: 3"));
+}
+
+void JournalViewTest::filters_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("test");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("students"); // in the order shown: newest first
+    const QString bio = QStringLiteral("Биология. Растения");
+    const QString math = QStringLiteral("Математика. Устный счёт");
+    QTest::newRow("class") << "5А"
+                           << "" << QDate() << QDate() << ""
+                           << QStringList { "Иванов Пётр", "Сидоров Олег", "Сидоров Олег",
+                                  "Иванов Пётр" };
+    QTest::newRow("test") << "" << math << QDate() << QDate() << ""
+                          << QStringList { "Орлова Ирина", "Иванов Пётр" };
+    QTest::newRow("class and test")
+        << "5Б" << bio << QDate() << QDate() << "" << QStringList { "Петрова Анна" };
+    QTest::newRow("from a day") << ""
+                                << "" << QDate(2026, 9, 2) << QDate() << ""
+                                << QStringList { "Орлова Ирина", "Иванов Пётр" };
+    QTest::newRow("up to a day") << ""
+                                 << "" << QDate() << QDate(2026, 9, 1) << ""
+                                 << QStringList { "Петрова Анна", "Сидоров Олег", "Сидоров Олег",
+                                        "Иванов Пётр" };
+    QTest::newRow("text in any case")
+        << ""
+        << "" << QDate() << QDate() << "сИДОР" << QStringList { "Сидоров Олег", "Сидоров Олег" };
+    QTest::newRow("text of a computer")
+        << ""
+        << "" << QDate() << QDate() << "pc3" << QStringList { "Орлова Ирина" };
+    QTest::newRow("nothing") << "5Б"
+                             << "" << QDate() << QDate() << "Иванов" << QStringList {};
+}
+
+void JournalViewTest::filters()
+{
+    QFETCH(QString, className);
+    QFETCH(QString, test);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QString, text);
+    QFETCH(QStringList, students);
+    frmJournal &w = open();
+    auto *cboClass = w.findChild<QComboBox *>(QStringLiteral("cboClass"));
+    QCOMPARE(cboClass->count(), 3); // every class, 5А, 5Б
+    if (!className.isEmpty())
+        cboClass->setCurrentText(className);
+    if (!test.isEmpty())
+        w.findChild<QComboBox *>(QStringLiteral("cboTest"))->setCurrentText(test);
+    if (from.isValid())
+        w.findChild<QDateEdit *>(QStringLiteral("dateFrom"))->setDate(from);
+    if (to.isValid())
+        w.findChild<QDateEdit *>(QStringLiteral("dateTo"))->setDate(to);
+    w.findChild<QLineEdit *>(QStringLiteral("txtSearch"))->setText(text);
+    QCOMPARE(column(w, JournalModel::Student), students);
+}
+
+void JournalViewTest::sumsOfTheRowsShown()
+{
+    frmJournal &w = open();
+    const auto *sums = w.findChild<QTableWidget *>(QStringLiteral("tblTestSums"));
+    QCOMPARE(sums->rowCount(), 2);
+    QCOMPARE(
+        rowOf(sums, 0), QStringList({ "Биология. Растения", "4", "3,00", "2", "1", "0", "1" }));
+    QCOMPARE(rowOf(sums, 1),
+        QStringList({ "Математика. Устный счёт", "2", "4,50", "0", "0", "1", "1" }));
+    const auto *shares = w.findChild<QTableWidget *>(QStringLiteral("tblQuestionShares"));
+    QCOMPARE(shares->rowCount(), 6);
+    QCOMPARE(rowOf(shares, 0), QStringList({ "Биология. Растения", "2", "3 из 4", "75 %" }));
+    QCOMPARE(rowOf(shares, 1), QStringList({ "Биология. Растения", "7", "3 из 4", "75 %" }));
+    QCOMPARE(rowOf(shares, 2), QStringList({ "Биология. Растения", "3", "2 из 4", "50 %" }));
+    QCOMPARE(rowOf(shares, 5), QStringList({ "Биология. Растения", "4", "1 из 4", "25 %" }));
+
+    // Only the rows shown count.
+    w.findChild<QComboBox *>(QStringLiteral("cboClass"))->setCurrentText(QStringLiteral("5Б"));
+    QCOMPARE(sums->rowCount(), 2);
+    QCOMPARE(
+        rowOf(sums, 0), QStringList({ "Биология. Растения", "1", "3,00", "0", "1", "0", "0" }));
+    QCOMPARE(rowOf(sums, 1),
+        QStringList({ "Математика. Устный счёт", "1", "5,00", "0", "0", "0", "1" }));
+    QCOMPARE(shares->rowCount(), 2);
+    QCOMPARE(rowOf(shares, 0), QStringList({ "Биология. Растения", "2", "1 из 1", "100 %" }));
+}
+
+void JournalViewTest::sortsByAnyColumn()
+{
+    frmJournal &w = open();
+    w.table()->sortByColumn(JournalModel::Grade, Qt::AscendingOrder);
+    QCOMPARE(column(w, JournalModel::Grade), QStringList({ "2", "2", "3", "4", "5", "5" }));
+    // Equal grades in the order of time.
+    QCOMPARE(column(w, JournalModel::Time).mid(0, 2), QStringList({ "08:31", "08:45" }));
+    w.table()->sortByColumn(JournalModel::Student, Qt::AscendingOrder);
+    QCOMPARE(column(w, JournalModel::Student),
+        QStringList({ "Иванов Пётр", "Иванов Пётр", "Орлова Ирина", "Петрова Анна", "Сидоров Олег",
+            "Сидоров Олег" }));
+    w.table()->sortByColumn(JournalModel::Score, Qt::DescendingOrder);
+    QCOMPARE(column(w, JournalModel::Score),
+        QStringList({ "6 из 6", "5 из 5", "4 из 6", "3 из 5", "2 из 5", "1 из 5" }));
+}
+
+void JournalViewTest::exportsTheRowsShown()
+{
+    frmJournal &w = open();
+    w.findChild<QComboBox *>(QStringLiteral("cboTest"))
+        ->setCurrentText(QStringLiteral("Математика. Устный счёт"));
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("out.csv"));
+    QVERIFY(w.exportCsv(csv));
+    const QByteArray bytes = readAll(csv);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF\xD0\x9D\xD0\xB0\xD1\x87\xD0\xB0\xD0\xBB\xD0\xBE;"));
+    // The same form: it reads back as the two records shown, and the source lines byte for byte.
+    JournalFile::Contents back;
+    JournalFile::readFile(csv, back);
+    QCOMPARE(back.entries.size(), 2);
+    QVERIFY(back.skipped.isEmpty());
+    QCOMPARE(back.entries[0].record.student, QStringLiteral("Орлова Ирина"));
+    const QByteArray pc1 = readAll(Fixture + QStringLiteral("/kab1-pc1-uchenik.csv"));
+    QCOMPARE(bytes.split('\n').at(2) + '\n', pc1.split('\n').at(3) + '\n');
+
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    QVERIFY(w.savePdf(pdf));
+    QVERIFY(readAll(pdf).startsWith("%PDF-"));
+
+    if (!JournalExport::xlsxAvailable())
+        QSKIP("built without libxlsxwriter");
+    const QString xlsx = dir.filePath(QStringLiteral("out.xlsx"));
+    QVERIFY(w.exportXlsx(xlsx));
+    const QByteArray book = readAll(xlsx);
+    QVERIFY(book.startsWith("PK\x03\x04"));
+    QVERIFY(book.contains("xl/worksheets/sheet1.xml"));
+    QVERIFY(!QFileInfo::exists(xlsx + QStringLiteral(".part")));
+}
+
+void JournalViewTest::classSheet()
+{
+    frmJournal &w = open();
+    const QString html = ClassSheet::html(w.filter()->shown());
+    // One table per test and day, the students in alphabetical order.
+    const qsizetype bio = html.indexOf(QStringLiteral("<h3>Биология. Растения — 01.09.2026</h3>"));
+    const qsizetype math
+        = html.indexOf(QStringLiteral("<h3>Математика. Устный счёт — 02.09.2026</h3>"));
+    QVERIFY(bio >= 0 && math > bio);
+    const qsizetype ivanov = html.indexOf(QStringLiteral("Иванов Пётр"), bio);
+    const qsizetype petrova = html.indexOf(QStringLiteral("Петрова Анна"), bio);
+    const qsizetype sidorov = html.indexOf(QStringLiteral("Сидоров Олег"), bio);
+    QVERIFY(ivanov < petrova && petrova < sidorov && sidorov < math);
+    QVERIFY(html.contains(QStringLiteral("<td align=\"center\">3 из 5</td><td align=\"center\">"
+                                         "<b>3</b></td><td>завершён</td>")));
+    QCOMPARE(html.count(QStringLiteral("<tr>")), 1 + 4 + 1 + 2);
+}
+
+void JournalViewTest::deletesSelectedRecordsOnly()
+{
+    QTemporaryDir dir;
+    for (const QString &name : QDir(Fixture).entryList(QDir::Files))
+        QVERIFY(QFile::copy(QDir(Fixture).filePath(name), dir.filePath(name)));
+    frmJournal &w = open(dir.path());
+    w.findChild<QLineEdit *>(QStringLiteral("txtSearch"))->setText(QStringLiteral("Сидоров"));
+    w.table()->selectAll();
+    m_dialogs.yes = false;
+    w.findChild<QAction *>(QStringLiteral("actDelete"))->trigger();
+    QCOMPARE(m_dialogs.confirmed,
+        QStringList { QStringLiteral("Удалить выбранные записи (2)? Вернуть их будет нельзя.") });
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("kab1-pc2-uchenik.csv"))),
+        readAll(Fixture + QStringLiteral("/kab1-pc2-uchenik.csv")));
+
+    m_dialogs.yes = true;
+    w.findChild<QAction *>(QStringLiteral("actDelete"))->trigger();
+    QVERIFY(m_dialogs.told.isEmpty());
+    // The header and the torn line stay; the other files are untouched.
+    const QList<QByteArray> before
+        = readAll(Fixture + QStringLiteral("/kab1-pc2-uchenik.csv")).split('\n');
+    QCOMPARE(readAll(dir.filePath(QStringLiteral("kab1-pc2-uchenik.csv"))),
+        QByteArray(before[0] + '\n' + before[3]));
+    for (const char *name : { "kab1-pc1-uchenik.csv", "kab1-pc3-uchenik.csv" }) {
+        QCOMPARE(readAll(dir.filePath(QString::fromLatin1(name))),
+            readAll(Fixture + QLatin1Char('/') + QString::fromLatin1(name)));
+    }
+    QCOMPARE(w.model()->rowCount(), 4);
+    QCOMPARE(w.filter()->rowCount(), 0);
+}
+
+ERUDAN_TEST_MAIN(JournalViewTest)
+#include "tst_journal_view.moc"
