@@ -1,6 +1,5 @@
 #include "checker/Checker.h"
 #include "checker/InstalledFonts.h"
-#include "core/Cp1251.h"
 
 #include <QCoreApplication>
 
@@ -19,10 +18,6 @@ int main(int argc, char *argv[])
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
-    if (!Cp1251::isAvailable()) {
-        std::fputs("erudan-check: this Qt build cannot convert code page 1251\n", stderr);
-        return 2;
-    }
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     FontconfigFonts fonts;
