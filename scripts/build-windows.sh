@@ -40,8 +40,13 @@ stamp=$qt/erudan-qt-build.txt
 # their platform and image-format plugins; nothing the programs do not use. The record of the
 # build is written last, so that a build cut short is never taken for a finished one.
 build_qt() {
+    # Qt is configured with a copy of the toolchain file in the cache, so that the options (and
+    # the reuse of the cache) are the same for every checkout of the sources.
+    local qt_toolchain=$cache/mingw-w64-x86_64.cmake
+    mkdir -p "$cache"
+    cmp -s "$toolchain" "$qt_toolchain" || cp "$toolchain" "$qt_toolchain"
     local options=(-G Ninja -Wno-dev
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
+        -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" -DCMAKE_BUILD_TYPE=Release
         -DCMAKE_INSTALL_PREFIX="$qt"
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$host_cmake"
         -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
@@ -51,8 +56,10 @@ build_qt() {
         -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
         -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
         -DFEATURE_system_freetype=OFF -DFEATURE_system_doubleconversion=OFF)
-    # A Qt built with other options (an older cache) is built again.
-    if [ -f "$stamp" ] && grep -qxF "options: ${options[*]}" "$stamp"; then
+    # A Qt built with other options or another toolchain file (an older cache) is built again.
+    local options_text
+    options_text="${options[*]} toolchain-sha256=$(sha256sum <"$toolchain" | cut -c1-64)"
+    if [ -f "$stamp" ] && grep -qxF "options: $options_text" "$stamp"; then
         step "Qt $qt_version for Windows: reused from $qt"
         cat "$stamp"
         return
@@ -91,7 +98,7 @@ EOF
     # configured the same way; its time so far is added up in the record.
     local options_file=$qt_build/erudan-options.txt
     local spent_file=$qt_build/erudan-seconds.txt
-    if [ ! -f "$options_file" ] || [ "$(cat "$options_file")" != "${options[*]}" ]; then
+    if [ ! -f "$options_file" ] || [ "$(cat "$options_file")" != "$options_text" ]; then
         rm -rf "$qt_build" "$qt"
         mkdir -p "$qt_build"
         echo 0 >"$spent_file"
@@ -100,7 +107,7 @@ EOF
         cmake -S "$src" -B "$qt_build" "${options[@]}" >"$cache/qt-configure.log" 2>&1 \
             || { tail -60 "$cache/qt-configure.log"; fail "Qt configure failed"; }
         echo $((SECONDS - started)) >"$spent_file"
-        echo "${options[*]}" >"$options_file"
+        echo "$options_text" >"$options_file"
     else
         step "Qt $qt_version for Windows: going on with the build in $qt_build" \
             "($(cat "$spent_file") s spent before)"
@@ -118,7 +125,7 @@ EOF
         echo "Qt $qt_version ($qt_deb_version) for x86_64-w64-mingw32, built $(date -u '+%F %H:%M UTC')"
         echo "build time: ${seconds} s with $jobs jobs on $(nproc) cores"
         echo "installed size: $(du -sm "$qt" | cut -f1) MB"
-        echo "options: ${options[*]}"
+        echo "options: $options_text"
     } >"$stamp.new"
     mv "$stamp.new" "$stamp"
     rm -rf "$qt_build"
