@@ -21,6 +21,19 @@ constexpr char16_t UpperHalf[128]
           0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446,
           0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F };
 
+// Every byte's character, ASCII included, so that decoding takes no branch per byte: texts mix
+// Latin and Cyrillic too closely for a branch to be guessed well.
+struct ByteTable
+{
+    char16_t of[256] {};
+    constexpr ByteTable()
+    {
+        for (int b = 0; b < 256; ++b)
+            of[b] = b < 0x80 ? char16_t(b) : UpperHalf[b - 0x80];
+    }
+};
+constexpr ByteTable Characters;
+
 constexpr char16_t FirstLetter = 0x0410; // А, at 0xC0
 constexpr char16_t LastLetter = 0x044F; // я, at 0xFF
 
@@ -32,10 +45,8 @@ QString decode(QByteArrayView bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);
     char16_t *to = reinterpret_cast<char16_t *>(out.data());
-    for (const char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        *to++ = u < 0x80 ? char16_t(u) : UpperHalf[u - 0x80];
-    }
+    for (const char b : bytes)
+        *to++ = Characters.of[static_cast<unsigned char>(b)];
     return out;
 }
 
