@@ -13,6 +13,15 @@ namespace {
 
 constexpr qint64 ChunkSize = 64 * 1024;
 
+// A read buffer handed from one file reader to the next on this thread. Loading a test makes
+// hundreds of small texts; a large buffer allocated anew for each file makes the allocator
+// merge and split again the small blocks the last test freed (a tenth of a load's time).
+QByteArray &spareBuffer()
+{
+    static thread_local QByteArray buffer;
+    return buffer;
+}
+
 inline bool isBlank(int c)
 {
     return c == ' ' || c == '\t';
@@ -51,7 +60,11 @@ const char *recordStatusName(RecordStatus status)
 }
 
 RecordReader::RecordReader() = default;
-RecordReader::~RecordReader() = default;
+
+RecordReader::~RecordReader()
+{
+    close();
+}
 
 RecordStatus RecordReader::open(const QString &path)
 {
@@ -69,6 +82,8 @@ RecordStatus RecordReader::open(const QString &path)
     // Asked once: every fstat costs as much as parsing a question.
     m_size = file->isSequential() ? -1 : file->size();
     m_file = std::move(file);
+    m_raw.swap(spareBuffer());
+    m_raw.truncate(0);
     m_eof = false;
     return RecordStatus::Ok;
 }
@@ -82,6 +97,13 @@ void RecordReader::openBytes(const QByteArray &bytes)
 
 void RecordReader::close()
 {
+    // Only a buffer read from a file, of no more than a few chunks, is handed on.
+    QByteArray &spare = spareBuffer();
+    if (m_file && m_raw.isDetached() && m_raw.capacity() <= 4 * ChunkSize
+        && m_raw.capacity() > spare.capacity()) {
+        m_raw.truncate(0);
+        spare.swap(m_raw);
+    }
     m_file.reset();
     m_raw.clear();
     m_pos = 0;
@@ -117,27 +139,29 @@ bool RecordReader::fill()
             }
             want = qMin(left, ChunkSize);
         }
-        const QByteArray chunk = m_file->read(want);
-        if (chunk.isEmpty()) {
-            m_readError = m_file->error() != QFileDevice::NoError;
+        // Read after what the buffer holds, so that a failed read leaves it as it was.
+        const qsizetype old = m_raw.size();
+        m_raw.resize(old + want);
+        const qint64 got = m_file->read(m_raw.data() + old, want);
+        if (got <= 0) {
+            m_raw.truncate(old);
+            m_readError = got < 0 || m_file->error() != QFileDevice::NoError;
             m_eof = true;
             break;
         }
-        // m_pos is at the end of the buffer here. Of the field being read only its characters
+        // m_pos was at the end of the old buffer. Of the field being read only its characters
         // are kept, not what was passed over after them (trailing blanks, text after a closing
         // quote), so that the buffer never grows beyond one field and one chunk.
         const qsizetype keepFrom = m_fieldStart >= 0 ? m_fieldStart : m_pos;
         const qsizetype keepTo = m_fieldEnd >= 0 ? m_fieldEnd : m_pos;
+        const qsizetype kept = keepTo - keepFrom;
         // The chunk follows the kept characters in the buffer; in the data it follows all the
         // old buffer, so the offsets of what is read from now on start after a gap.
-        m_dropped += m_raw.size() - (keepTo - keepFrom);
-        if (keepFrom < keepTo) {
-            m_raw.truncate(keepTo);
-            m_raw.remove(0, keepFrom);
-            m_raw.append(chunk);
-        } else {
-            m_raw = chunk;
-        }
+        m_dropped += old - kept;
+        char *data = m_raw.data();
+        std::memmove(data, data + keepFrom, size_t(kept));
+        std::memmove(data + kept, data + old, size_t(got));
+        m_raw.truncate(kept + qsizetype(got));
         m_pos = keepTo - keepFrom;
         if (m_fieldStart >= 0)
             m_fieldStart = 0;
