@@ -639,6 +639,13 @@ void frmTestForm::showResultModal()
         frmResult::showModal(m_state, m_dialogs, this);
 }
 
+void frmTestForm::reportNothingToAsk()
+{
+    m_dialogs.message(QStringLiteral("В тесте нет ни одного вопроса!"),
+        DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
+        QStringLiteral("Ошибка в файле теста"));
+}
+
 // Closing needs no question; a run in progress ends silently without a result.
 void frmTestForm::closeEvent(QCloseEvent *event)
 {

@@ -103,6 +103,7 @@ private:
     void setProgressMaximum(int maximum) override;
     void setProgressValue(double value) override;
     void showResultModal() override;
+    void reportNothingToAsk() override;
 
     void createControls();
     void createMenus();
