@@ -268,10 +268,20 @@ void X11WindowsTest::aboutBoxNeverMinimised()
     QPointer<frmAbout> box = frmAbout::instance();
     QVERIFY(box);
     QVERIFY(QTest::qWaitForWindowExposed(box, WaitMs));
+    // Centred by its frame once a window manager has framed it.
+    QTRY_VERIFY_WITH_TIMEOUT(!withManager() || box->frameGeometry().size() != box->size(), WaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(centredOnScreen(box),
+        qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                       .arg(box->frameGeometry().x())
+                       .arg(box->frameGeometry().y())
+                       .arg(box->frameGeometry().width())
+                       .arg(box->frameGeometry().height())),
+        WaitMs);
     // Its texts come in by an animation that runs to its end in one go; the screenshot after the
     // minimise shows them all.
     QTRY_VERIFY_WITH_TIMEOUT(
         box->findChild<QWidget *>(QStringLiteral("lbl8"))->isVisible(), WaitMs);
+    shoot(box, QStringLiteral("about-shown"));
     auto *spy = new MinimisedSpy(box);
     minimise(box);
     if (withManager())
