@@ -35,6 +35,8 @@ struct CatalogueModel
     QString subjectName(int position) const;
     bool subjectHasTests(int position) const;
 
+    bool subjectsFull() const { return SubjectCount >= MaxCount; }
+    bool testsFull() const { return testCount() >= MaxCount; }
     // Each returns false (and changes nothing) when the catalogue is full.
     bool appendSubject(const QString &name);
     bool appendTest(const QString &title, const QString &path, int16_t position);

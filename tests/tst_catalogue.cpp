@@ -57,6 +57,8 @@ private Q_SLOTS:
     void commandsWithoutSelectionDoNothing();
     void addTest_data();
     void addTest();
+    void fullCatalogueSaysSo_data();
+    void fullCatalogueSaysSo();
     void closingPrompt_data();
     void closingPrompt();
     void escapeDropsWhileExitSaves_data();
@@ -541,6 +543,54 @@ void CatalogueWindowTest::addTest()
     QCOMPARE(w->model().testCount(), int16_t(1));
     QCOMPARE(w->model().ListChanged, uint8_t(0));
     QVERIFY(!button("cmdSave")->isEnabled());
+}
+
+void CatalogueWindowTest::fullCatalogueSaysSo_data()
+{
+    QTest::addColumn<bool>("subjects"); // full of subjects, else of records
+    QTest::newRow("32767 subjects") << true;
+    QTest::newRow("32767 records") << false;
+}
+
+// The most the list file counts: one more is refused with the reason, before anything is asked.
+void CatalogueWindowTest::fullCatalogueSaysSo()
+{
+    QFETCH(bool, subjects);
+    QStringList names { "A" };
+    QList<Record> records;
+    if (subjects) {
+        for (int k = 1; k < 32767; ++k)
+            names.append(QStringLiteral("П%1").arg(k));
+    } else {
+        records.append({ "Тест", 0 });
+    }
+    frmSpisok *w = openCatalogue(names, records);
+    QVERIFY(w);
+    if (!subjects) {
+        // Every record names the one test file, so that the list opens quickly.
+        QList<Fixtures::ListRecord> listed;
+        for (int i = 0; i < 32767; ++i)
+            listed.append({ "Тест", m_paths.first(), 0 });
+        QVERIFY(Fixtures::writeList(Fixtures::listFile(names, listed)));
+        delete m_window;
+        w = reopen();
+        QVERIFY(w);
+        QCOMPARE(int(w->model().testCount()), 32767);
+    }
+    QCOMPARE(int(w->model().SubjectCount), names.size());
+    list("lstPredmet")->setCurrentRow(0);
+    m_dialogs.clear();
+    action(subjects ? "mnuPopupAddPredmet" : "mnuPopupAddTest")->trigger();
+    QCOMPARE(m_dialogs.calls.size(), 1);
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QCOMPARE(m_dialogs.messages()[0].text,
+        subjects ? QStringLiteral("Предмет не может быть добавлен: в списке уже 32767 предметов!")
+                 : QStringLiteral("Тест не может быть добавлен в список: в нём уже 32767 тестов!"));
+    QCOMPARE(m_dialogs.messages()[0].title,
+        subjects ? QStringLiteral("Добавление предмета") : QStringLiteral("Добавление теста"));
+    QCOMPARE(int(w->model().SubjectCount), names.size());
+    QCOMPARE(int(w->model().testCount()), subjects ? 0 : 32767);
+    QCOMPARE(w->model().ListChanged, uint8_t(0));
 }
 
 void CatalogueWindowTest::closingPrompt_data()
