@@ -92,6 +92,7 @@ private:
     struct VerifyPass;
     void verifyRecords();
     void verify(int i, VerifyPass &pass);
+    VerifyPass *m_pass = nullptr; // the look at the test files of the load under way
     bool writeDefaultList();
     void keepUnreadableCopy();
 
