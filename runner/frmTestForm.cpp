@@ -95,14 +95,15 @@ QPlainTextEdit *makeTextBox(const QString &name, QWidget *parent)
 } // namespace
 
 frmTestForm::frmTestForm(
-    const GlobalModul &shared, DialogServices &dialogs, FrameServices &frame, QWidget *parent)
+    const GlobalModul &shared, DialogServices &dialogs, FrameServices &frame, RandomSource &random,
+    QWidget *parent)
     : QMdiSubWindow(parent,
         Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
             | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
     , m_shared(shared)
     , m_dialogs(dialogs)
     , m_frame(frame)
-    , m_random(randomSource())
+    , m_random(random)
     , m_run(m_state, m_test, *this, m_random)
 {
     setAttribute(Qt::WA_DeleteOnClose);

@@ -53,7 +53,7 @@ public:
     static constexpr double OuterHeight = 6100;
 
     frmTestForm(const GlobalModul &shared, DialogServices &dialogs, FrameServices &frame,
-        QWidget *parent = nullptr);
+        RandomSource &random, QWidget *parent = nullptr);
     ~frmTestForm() override;
 
     // Reads the test named by TestFilePath, sizes and centres the window, captions it with the
