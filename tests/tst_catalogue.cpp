@@ -156,30 +156,31 @@ void CatalogueWindowTest::windowAndMenus()
     QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(w->minimumSize(), w->maximumSize());
-    const double dpiX = w->logicalDpiX();
-    const double dpiY = w->logicalDpiY();
-    QCOMPARE(w->size(), QSize(Twips::toPixels(7125, dpiX), Twips::toPixels(5400, dpiY)));
+    // Pixels at 96 dpi, where 15 twips make a pixel: 7125 × 5400 twips.
+    QCOMPARE(w->logicalDpiX(), 96);
+    QCOMPARE(w->logicalDpiY(), 96);
+    QCOMPARE(w->size(), QSize(475, 360));
     QCOMPARE(frmSpisok::placementTwips({ 14400, 10800 }), QPointF(3637.5, 1800));
-    QCOMPARE(w->pos(), QPoint(Twips::toPixels(3637.5, dpiX), Twips::toPixels(1800, dpiY)));
+    QCOMPARE(w->pos(), QPoint(243, 120));
 
-    // The design places of the controls, in twips.
+    // The design places of the controls (twips in the comments), each edge rounded.
     const struct
     {
         const char *name;
-        QRectF twips;
+        QRect pixels;
     } places[] = {
-        { "lblPredmet", { 150, 120, 2895, 255 } },
-        { "Label1", { 3195, 120, 3660, 255 } },
-        { "lstPredmet", { 100, 480, 3000, 3900 } },
-        { "lstTest", { 3150, 480, 3750, 3900 } },
-        { "cmdOk", { 100, 4500, 2215, 375 } },
-        { "cmdSave", { 2400, 4500, 2215, 375 } },
-        { "cmdCancel", { 4710, 4500, 2215, 375 } },
+        { "lblPredmet", { 10, 8, 193, 17 } }, // 150, 120, 2895 × 255
+        { "Label1", { 213, 8, 244, 17 } }, // 3195, 120, 3660 × 255
+        { "lstPredmet", { 7, 32, 200, 260 } }, // 100, 480, 3000 × 3900
+        { "lstTest", { 210, 32, 250, 260 } }, // 3150, 480, 3750 × 3900
+        { "cmdOk", { 7, 300, 147, 25 } }, // 100, 4500, 2215 × 375
+        { "cmdSave", { 160, 300, 148, 25 } }, // 2400, 4500, 2215 × 375
+        { "cmdCancel", { 314, 300, 148, 25 } }, // 4710, 4500, 2215 × 375
     };
     for (const auto &place : places) {
         QWidget *c = w->findChild<QWidget *>(place.name);
         QVERIFY2(c, place.name);
-        QCOMPARE(c->geometry(), Twips::rectToPixels(place.twips, dpiX, dpiY));
+        QCOMPARE(c->geometry(), place.pixels);
     }
     QVERIFY(!button("cmdSave")->isEnabled());
     QCOMPARE(button("cmdOk")->toolTip(), QStringLiteral("Открывает текущий тест"));
