@@ -206,7 +206,8 @@ bool frmAbout::event(QEvent *event)
         && isVisible() && frameGeometry().size() != size()) {
         m_centredByFrame = true;
         if (frameGeometry().size() != m_centredOuter)
-            QMetaObject::invokeMethod(this, [this] { centreOnScreen(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { centreOnScreen(); }, Qt::QueuedConnection);
     }
     return handled;
 }

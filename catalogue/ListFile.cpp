@@ -265,8 +265,7 @@ bool ListFile::readFrom(RecordReader &reader)
             return failed(status, Field::TestPath, i);
         if (!CatalogueModel::pathFits(path)) {
             if (path.size() > Paths::MaxLength)
-                return failed(
-                    RecordStatus::FieldTooLong, Field::TestPath, i, Paths::MaxLength);
+                return failed(RecordStatus::FieldTooLong, Field::TestPath, i, Paths::MaxLength);
             failed(RecordStatus::FieldTooLong, Field::TestPath, i, CatalogueModel::MaxPathDepth);
             m_findings.last().kind = LoadFinding::Kind::ListPathTooDeep;
             return false;

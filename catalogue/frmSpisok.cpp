@@ -423,8 +423,9 @@ void frmSpisok::addSubject()
 {
     // Said before anything is asked: the list file counts in 16 bits.
     if (m_model.subjectsFull()) {
-        m_dialogs.message(QStringLiteral("Предмет не может быть добавлен: в списке уже %1 предметов!")
-                              .arg(CatalogueModel::MaxCount),
+        m_dialogs.message(
+            QStringLiteral("Предмет не может быть добавлен: в списке уже %1 предметов!")
+                .arg(CatalogueModel::MaxCount),
             DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
             QStringLiteral("Добавление предмета"));
         return;
@@ -510,8 +511,9 @@ void frmSpisok::addTest()
     if (subject < 0)
         return;
     if (m_model.testsFull()) {
-        m_dialogs.message(QStringLiteral("Тест не может быть добавлен в список: в нём уже %1 тестов!")
-                              .arg(CatalogueModel::MaxCount),
+        m_dialogs.message(
+            QStringLiteral("Тест не может быть добавлен в список: в нём уже %1 тестов!")
+                .arg(CatalogueModel::MaxCount),
             DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
             QStringLiteral("Добавление теста"));
         return;

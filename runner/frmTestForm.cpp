@@ -94,9 +94,8 @@ QPlainTextEdit *makeTextBox(const QString &name, QWidget *parent)
 
 } // namespace
 
-frmTestForm::frmTestForm(
-    const GlobalModul &shared, DialogServices &dialogs, FrameServices &frame, RandomSource &random,
-    QWidget *parent)
+frmTestForm::frmTestForm(const GlobalModul &shared, DialogServices &dialogs, FrameServices &frame,
+    RandomSource &random, QWidget *parent)
     : QMdiSubWindow(parent,
         Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
             | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)

@@ -205,27 +205,28 @@ void AboutTest::places_data()
     QTest::addColumn<QRect>("finalPixels");
 
     QTest::newRow("lbl1") << "lbl1" << QRectF(570, -615, 0, 0) << QRect(38, -41, 0, 0)
-                   << QRectF(615, 245, 0, 0) << QRect(41, 16, 0, 0);
+                          << QRectF(615, 245, 0, 0) << QRect(41, 16, 0, 0);
     QTest::newRow("lbl11") << "lbl11" << QRectF(915, 195, 0, 0) << QRect(61, 13, 0, 0)
-                   << QRectF(870, 150, 0, 0) << QRect(58, 10, 0, 0);
+                           << QRectF(870, 150, 0, 0) << QRect(58, 10, 0, 0);
     QTest::newRow("lbl2") << "lbl2" << QRectF(360, 960, 0, 0) << QRect(24, 64, 0, 0)
-                   << QRectF(360, 960, 0, 0) << QRect(24, 64, 0, 0);
+                          << QRectF(360, 960, 0, 0) << QRect(24, 64, 0, 0);
     QTest::newRow("lbl3") << "lbl3" << QRectF(360, 1320, 0, 0) << QRect(24, 88, 0, 0)
-                   << QRectF(360, 1320, 0, 0) << QRect(24, 88, 0, 0);
+                          << QRectF(360, 1320, 0, 0) << QRect(24, 88, 0, 0);
     QTest::newRow("lbl4") << "lbl4" << QRectF(1570, 1920, 0, 0) << QRect(105, 128, 0, 0)
-                   << QRectF(1570, 1920, 0, 0) << QRect(105, 128, 0, 0);
+                          << QRectF(1570, 1920, 0, 0) << QRect(105, 128, 0, 0);
     QTest::newRow("lbl5") << "lbl5" << QRectF(240, 2400, 0, 0) << QRect(16, 160, 0, 0)
-                   << QRectF(360, 2400, 0, 0) << QRect(24, 160, 0, 0);
-    QTest::newRow("fraDesign") << "fraDesign" << QRectF(120, 2640, 5775, 735) << QRect(8, 176, 385, 0)
-                   << QRectF(120, 2640, 5780, 735) << QRect(8, 176, 385, 0);
+                          << QRectF(360, 2400, 0, 0) << QRect(24, 160, 0, 0);
+    QTest::newRow("fraDesign") << "fraDesign" << QRectF(120, 2640, 5775, 735)
+                               << QRect(8, 176, 385, 0) << QRectF(120, 2640, 5780, 735)
+                               << QRect(8, 176, 385, 0);
     QTest::newRow("lbl6") << "lbl6" << QRectF(330, 240, 0, 0) << QRect(22, 16, 0, 0)
-                   << QRectF(330, 240, 0, 0) << QRect(22, 16, 0, 0);
+                          << QRectF(330, 240, 0, 0) << QRect(22, 16, 0, 0);
     QTest::newRow("lbl7") << "lbl7" << QRectF(120, 3500, 4215, 375) << QRect(8, 233, 281, 0)
-                   << QRectF(120, 3500, 4215, 375) << QRect(8, 233, 281, 0);
+                          << QRectF(120, 3500, 4215, 375) << QRect(8, 233, 281, 0);
     QTest::newRow("lbl8") << "lbl8" << QRectF(3120, 3800, 0, 0) << QRect(208, 253, 0, 0)
-                   << QRectF(3120, 3800, 0, 0) << QRect(208, 253, 0, 0);
+                          << QRectF(3120, 3800, 0, 0) << QRect(208, 253, 0, 0);
     QTest::newRow("cmdOk") << "cmdOk" << QRectF(4320, 3600, 1575, 375) << QRect(288, 240, 105, 0)
-                   << QRectF(4320, 3600, 1575, 375) << QRect(288, 240, 105, 0);
+                           << QRectF(4320, 3600, 1575, 375) << QRect(288, 240, 105, 0);
 }
 
 static void comparePlace(

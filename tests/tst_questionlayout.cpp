@@ -361,10 +361,12 @@ void QuestionLayoutTest::placedInPixels_data()
     QTest::addColumn<QRectF>("twips");
     QTest::addColumn<double>("dpi");
     QTest::addColumn<QRect>("pixels");
-    QTest::newRow("Next at 96 dpi") << QRectF(2895, 120, 2655, 375) << 96.0 << QRect(193, 8, 177, 25);
+    QTest::newRow("Next at 96 dpi")
+        << QRectF(2895, 120, 2655, 375) << 96.0 << QRect(193, 8, 177, 25);
     QTest::newRow("Next at 120 dpi")
         << QRectF(2895, 120, 2655, 375) << 120.0 << QRect(241, 10, 222, 31);
-    QTest::newRow("half a pixel at 96 dpi") << QRectF(7.5, 22.5, 15, 15) << 96.0 << QRect(1, 2, 1, 1);
+    QTest::newRow("half a pixel at 96 dpi")
+        << QRectF(7.5, 22.5, 15, 15) << 96.0 << QRect(1, 2, 1, 1);
     QTest::newRow("a test window at 120 dpi")
         << QRectF(0, 0, 8400, 6100) << 120.0 << QRect(0, 0, 700, 508);
 }

@@ -1,8 +1,8 @@
 // The windows on a real X display, run by with-xvfb.sh once without and once with a window
 // manager (ERUDAN_EXPECT_WM says which): the catalogue activated over a maximised test window,
 // the result window and the about box minimised by the window manager, where the result
-// window stands, and keys typed into one of two maximised tests. Each check saves a screenshot of the whole screen,
-// x11-<ERUDAN_X11_VARIANT>-<name>.png, in ERUDAN_X11_SHOTS.
+// window stands, and keys typed into one of two maximised tests. Each check saves a screenshot of
+// the whole screen, x11-<ERUDAN_X11_VARIANT>-<name>.png, in ERUDAN_X11_SHOTS.
 #include "about/frmAbout.h"
 #include "app/frmGlobal.h"
 #include "core/GlobalModul.h"
