@@ -13,15 +13,6 @@ namespace {
 
 constexpr qint64 ChunkSize = 64 * 1024;
 
-// A read buffer handed from one file reader to the next on this thread. Loading a test makes
-// hundreds of small texts; a large buffer allocated anew for each file makes the allocator
-// merge and split again the small blocks the last test freed (a tenth of a load's time).
-QByteArray &spareBuffer()
-{
-    static thread_local QByteArray buffer;
-    return buffer;
-}
-
 inline bool isBlank(int c)
 {
     return c == ' ' || c == '\t';
@@ -61,10 +52,7 @@ const char *recordStatusName(RecordStatus status)
 
 RecordReader::RecordReader() = default;
 
-RecordReader::~RecordReader()
-{
-    close();
-}
+RecordReader::~RecordReader() = default;
 
 RecordStatus RecordReader::open(const QString &path)
 {
@@ -82,8 +70,6 @@ RecordStatus RecordReader::open(const QString &path)
     // Asked once: every fstat costs as much as parsing a question.
     m_size = file->isSequential() ? -1 : file->size();
     m_file = std::move(file);
-    m_raw.swap(spareBuffer());
-    m_raw.truncate(0);
     m_eof = false;
     return RecordStatus::Ok;
 }
@@ -97,13 +83,6 @@ void RecordReader::openBytes(const QByteArray &bytes)
 
 void RecordReader::close()
 {
-    // Only a buffer read from a file, of no more than a few chunks, is handed on.
-    QByteArray &spare = spareBuffer();
-    if (m_file && m_raw.isDetached() && m_raw.capacity() <= 4 * ChunkSize
-        && m_raw.capacity() > spare.capacity()) {
-        m_raw.truncate(0);
-        spare.swap(m_raw);
-    }
     m_file.reset();
     m_raw.clear();
     m_pos = 0;
