@@ -51,7 +51,6 @@ const char *recordStatusName(RecordStatus status)
 }
 
 RecordReader::RecordReader() = default;
-
 RecordReader::~RecordReader() = default;
 
 RecordStatus RecordReader::open(const QString &path)
@@ -67,7 +66,7 @@ RecordStatus RecordReader::open(const QString &path)
     // Read in large pieces of our own: Qt's buffer would only add a copy.
     if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return RecordStatus::CannotOpen;
-    // Asked once: every fstat costs as much as parsing a question.
+    // Asked once, not before every chunk: each time asks the system again.
     m_size = file->isSequential() ? -1 : file->size();
     m_file = std::move(file);
     m_eof = false;
