@@ -173,7 +173,7 @@ QLabel *frmAbout::addLabel(int designIndex)
 }
 
 // The whole window, border and all, is centred: the border is known once the native window
-// exists (a window manager may still change it when the window is mapped).
+// exists, and a window manager frames it only when it is mapped (see moveEvent).
 void frmAbout::centreOnScreen()
 {
     create();
@@ -181,10 +181,35 @@ void frmAbout::centreOnScreen()
     if (!s)
         return;
     const QMargins border = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QSize outer = size().grownBy(border);
+    const QSize outer = isVisible() ? frameGeometry().size() : size().grownBy(border);
+    m_centredOuter = outer;
     const QRect area = s->geometry();
     move(area.left() + (area.width() - outer.width()) / 2,
         area.top() + (area.height() - outer.height()) / 2);
+}
+
+void frmAbout::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    centreOnScreen();
+}
+
+bool frmAbout::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    // A window manager frames the box after it is shown, keeping the client where it was and
+    // sending no move; the first paint or activation after that sees the frame, and the box is
+    // centred once more by it, from the event loop. After that it stays where it is put.
+    const QEvent::Type type = event->type();
+    if (!m_centredByFrame
+        && (type == QEvent::Move || type == QEvent::Paint || type == QEvent::WindowActivate)
+        && isVisible() && frameGeometry().size() != size()) {
+        m_centredByFrame = true;
+        if (frameGeometry().size() != m_centredOuter)
+            QMetaObject::invokeMethod(
+                this, [this] { centreOnScreen(); }, Qt::QueuedConnection);
+    }
+    return handled;
 }
 
 void frmAbout::Form_Load()

@@ -9,6 +9,7 @@
 
 class QCloseEvent;
 class QKeyEvent;
+class QShowEvent;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -37,6 +38,8 @@ public Q_SLOTS:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     explicit frmAbout(QWidget *parent = nullptr);
@@ -64,4 +67,6 @@ private:
     QPushButton *m_cmdOk = nullptr;
     QTimer *m_tmrText = nullptr;
     bool m_animated = false;
+    QSize m_centredOuter; // the outer size the box was last centred by
+    bool m_centredByFrame = false; // centred again once the window manager's frame was seen
 };

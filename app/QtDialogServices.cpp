@@ -6,6 +6,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -13,7 +14,9 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QListView>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -25,6 +28,61 @@ constexpr double OpenDialogWidth = 12000;
 constexpr double OpenDialogHeight = 7200;
 // The side bar's width, in twips: room for "Примеры тестов" and "Домашняя папка".
 constexpr double SidebarWidth = 2400;
+
+// The longest last part of a path that Qt's dialog takes (the systems' usual NAME_MAX).
+constexpr qsizetype MaxNameLength = 255;
+
+// Qt greys out "Открыть" for a typed name whose last part is longer than the system allows,
+// and would refuse it without a word. Like any name that names no file, it goes back to the
+// program instead, which says that the file does not exist.
+class OverlongNameAccepted final : public QObject
+{
+public:
+    OverlongNameAccepted(QFileDialog &dialog, QLineEdit *edit, QPushButton *open)
+        : QObject(open)
+        , m_edit(edit)
+        , m_open(open)
+    {
+        open->installEventFilter(this);
+        // After the dialog's own handler, which greys the button out.
+        connect(edit, &QLineEdit::textChanged, this, [this] { enableForOverlong(); });
+        // Enter in the name field goes to QFileDialog::accept itself, the button through it.
+        auto acceptOverlong = [this, &dialog] {
+            if (overlong() && dialog.isVisible())
+                dialog.QDialog::accept(); // past the refusal in QFileDialog::accept
+        };
+        connect(open, &QPushButton::clicked, &dialog, acceptOverlong);
+        connect(edit, &QLineEdit::returnPressed, &dialog, acceptOverlong);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_open && event->type() == QEvent::EnabledChange)
+            enableForOverlong();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void enableForOverlong()
+    {
+        if (!m_open->isEnabled() && overlong())
+            m_open->setEnabled(true);
+    }
+    bool overlong() const { return QFileInfo(m_edit->text()).fileName().size() > MaxNameLength; }
+
+    QLineEdit *m_edit;
+    QPushButton *m_open;
+};
+
+void acceptOverlongNames(QFileDialog &dialog)
+{
+    auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *buttons = dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QPushButton *open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    if (edit && open)
+        new OverlongNameAccepted(dialog, edit, open);
+}
 
 QWidget *dialogParent()
 {
@@ -172,6 +230,7 @@ void QtDialogServices::prepareOpenDialog(QFileDialog &dialog, const QString &fil
     dialog.setIconProvider(&fileTypes);
     dialog.setSidebarUrls(sidebarPlaces(dialog.sidebarUrls()));
     nameSidebarPlaces(dialog);
+    acceptOverlongNames(dialog);
     // Wide enough for the names, sizes and dates of a folder of tests, within the screen.
     QSize size(Twips::toPixels(OpenDialogWidth, dialog.logicalDpiX()),
         Twips::toPixels(OpenDialogHeight, dialog.logicalDpiY()));

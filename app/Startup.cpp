@@ -3,7 +3,6 @@
 #include "app/AppIcon.h"
 #include "app/QtDialogServices.h"
 #include "app/frmGlobal.h"
-#include "core/Cp1251.h"
 #include "core/GlobalModul.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/Platform.h"
@@ -58,10 +57,6 @@ int runErudan(int argc, char *argv[])
         std::fputs("erudan: no private place for the single-copy lock: running without the check\n",
             stderr);
 
-    if (!Cp1251::isAvailable()) {
-        std::fputs("erudan: this Qt build cannot convert code page 1251\n", stderr);
-        return 1;
-    }
     installFontSubstitutions();
 
     QApplication::setWindowIcon(appIcon());

@@ -183,7 +183,7 @@ template<class Child> Child *frmGlobal::addAndLoad(Child *child)
 
 void frmGlobal::openNewTestWindow()
 {
-    addAndLoad(new frmTestForm(m_state, m_dialogs, *this));
+    addAndLoad(new frmTestForm(m_state, m_dialogs, *this, m_random));
 }
 
 namespace {
@@ -219,7 +219,7 @@ void frmGlobal::openTest()
             m_testForm->raise();
             return;
         }
-        m_testForm = addAndLoad(new frmTestForm(m_state, m_dialogs, *this));
+        m_testForm = addAndLoad(new frmTestForm(m_state, m_dialogs, *this, m_random));
     } catch (...) {
         reportUnopenable(m_dialogs, path);
     }

@@ -2,6 +2,7 @@
 
 #include "catalogue/frmSpisok.h"
 #include "core/FrameServices.h"
+#include "core/RandomSource.h"
 #include "runner/frmTestForm.h"
 
 #include <QList>
@@ -73,6 +74,7 @@ private:
 
     GlobalModul &m_state;
     DialogServices &m_dialogs;
+    RandomSource m_random; // the program's one generator, shared by its test windows
     QMdiArea *m_mdi = nullptr;
     QList<QAction *> m_ownMenus;
     QAction *m_mnuOpen = nullptr;

@@ -70,7 +70,7 @@ void writeTest()
 QByteArray longestPathToTest()
 {
     QByteArray path = QFile::encodeName(testsFolder()) + '/';
-    while (path.size() + 2 + 5 <= CatalogueModel::MaxPathLength)
+    while (path.size() + 2 + 5 <= ::Paths::MaxLength)
         path += "./";
     return path + "t.tst";
 }
@@ -85,7 +85,7 @@ QByteArray deepestPath(int i, const QByteArray &file)
     int components = int(folder.count('/'));
     for (int step = 0;; ++step) {
         const QByteArray next = (i >> step & 1 ? "/..//" : "/../") + back;
-        if (path.size() + next.size() + 1 + file.size() > CatalogueModel::MaxPathLength
+        if (path.size() + next.size() + 1 + file.size() > ::Paths::MaxLength
             || components + 3 > CatalogueModel::MaxPathDepth)
             break;
         path += next;
@@ -100,7 +100,7 @@ QByteArray recordPath(Paths paths, int i)
     case Paths::SameTest:
         return longestPathToTest();
     case Paths::SameMissing:
-        return "/nowhere/" + QByteArray(CatalogueModel::MaxPathLength - 9, 'p');
+        return "/nowhere/" + QByteArray(::Paths::MaxLength - 9, 'p');
     case Paths::EachToTest:
         return deepestPath(i, "t.tst");
     case Paths::EachMissing:
@@ -246,7 +246,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     std::printf("names up to %lld characters, paths up to %lld; goal: each opening under 1 s\n",
         static_cast<long long>(CatalogueModel::MaxNameLength),
-        static_cast<long long>(CatalogueModel::MaxPathLength));
+        static_cast<long long>(::Paths::MaxLength));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,5 +1,5 @@
 // Loading a full test file (50 questions) against merely reading and decoding its bytes.
-// The loader should cost at most about three times the plain read and decode.
+// The loader should cost at most twice the plain read and decode.
 #include "core/Cp1251.h"
 #include "core/RunState.h"
 #include "runner/TestFile.h"
@@ -130,7 +130,7 @@ int main(int argc, char **argv)
     const Ratio r = interleavedRatio();
     std::printf("fastest of alternating rounds: load %.1f us, read + decode %.1f us\n",
         r.load / 1000, r.plain / 1000);
-    std::printf("load / (read + decode) = %.2f (goal: at most 3)\n", r.load / r.plain);
+    std::printf("load / (read + decode) = %.2f (goal: at most 2)\n", r.load / r.plain);
 #ifndef __OPTIMIZE__
     // The plain read spends its time in Qt and the decoder, built optimised; the loader's own
     // code is then not, and the ratio comes out several times too high.

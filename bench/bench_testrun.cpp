@@ -30,6 +30,7 @@ public:
     void setProgressMaximum(int) override { }
     void setProgressValue(double) override { }
     void showResultModal() override { }
+    void reportNothingToAsk() override { }
 
 private:
     RunState &m_state;

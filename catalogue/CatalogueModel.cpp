@@ -25,7 +25,7 @@ bool CatalogueModel::subjectHasTests(int position) const
 
 bool CatalogueModel::appendSubject(const QString &name)
 {
-    if (SubjectCount >= MaxCount)
+    if (subjectsFull())
         return false;
     SubjectNames.append(name);
     ++SubjectCount;
@@ -34,7 +34,7 @@ bool CatalogueModel::appendSubject(const QString &name)
 
 bool CatalogueModel::appendTest(const QString &title, const QString &path, int16_t position)
 {
-    if (testCount() >= MaxCount)
+    if (testsFull())
         return false;
     TestNames.append(title);
     TestPaths.append(path);

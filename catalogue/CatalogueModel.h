@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Platform.h"
+#include "core/PathLimit.h"
 
 #include <QList>
 #include <QString>
@@ -35,6 +35,8 @@ struct CatalogueModel
     QString subjectName(int position) const;
     bool subjectHasTests(int position) const;
 
+    bool subjectsFull() const { return SubjectCount >= MaxCount; }
+    bool testsFull() const { return testCount() >= MaxCount; }
     // Each returns false (and changes nothing) when the catalogue is full.
     bool appendSubject(const QString &name);
     bool appendTest(const QString &title, const QString &path, int16_t position);
@@ -56,18 +58,17 @@ struct CatalogueModel
     static QString withoutQuotes(QString name);
 
     // The most one record of the list file may hold. A longer name (a subject or a title) is
-    // of no use in any list box, and the system opens no path longer than MaxPathLength: a
+    // of no use in any list box, and the system opens no path longer than Paths::MaxLength: a
     // list file holding either is unreadable, so that no list, however large, takes long to
     // open or to show. So is a path of more components than MaxPathDepth (folders, "." and ".."
     // among them, and the file): the system walks every one at each look at the file, and a real
     // test lies a few folders deep.
     static constexpr qsizetype MaxNameLength = 1024;
-    static constexpr qsizetype MaxPathLength = Platform::MaxPathLength;
     static constexpr int MaxPathDepth = 64;
     static bool nameFits(const QString &name) { return name.size() <= MaxNameLength; }
     static bool pathFits(const QString &path)
     {
-        return path.size() <= MaxPathLength && pathDepth(path) <= MaxPathDepth;
+        return path.size() <= Paths::MaxLength && pathDepth(path) <= MaxPathDepth;
     }
     // The components of path, '/' and '\\' both separating them.
     static int pathDepth(const QString &path);

@@ -269,11 +269,13 @@ struct ListFile::VerifyPass
 void ListFile::verifyRecords()
 {
     VerifyPass pass;
+    m_pass = &pass;
     for (int16_t i = 1; i <= m_model.testCount(); ++i) {
-        verify(i, pass);
+        VerifyData(i);
         if (i == m_model.testCount())
             break; // i would wrap at the largest count
     }
+    m_pass = nullptr;
 }
 
 bool ListFile::readFrom(RecordReader &reader)
@@ -335,9 +337,8 @@ bool ListFile::readFrom(RecordReader &reader)
         if (status != RecordStatus::Ok)
             return failed(status, Field::TestPath, i);
         if (!CatalogueModel::pathFits(path)) {
-            if (path.size() > CatalogueModel::MaxPathLength)
-                return failed(
-                    RecordStatus::FieldTooLong, Field::TestPath, i, CatalogueModel::MaxPathLength);
+            if (path.size() > Paths::MaxLength)
+                return failed(RecordStatus::FieldTooLong, Field::TestPath, i, Paths::MaxLength);
             failed(RecordStatus::FieldTooLong, Field::TestPath, i, CatalogueModel::MaxPathDepth);
             m_findings.last().kind = LoadFinding::Kind::ListPathTooDeep;
             return false;
@@ -368,6 +369,10 @@ bool ListFile::readFrom(RecordReader &reader)
 
 void ListFile::VerifyData(int16_t &index)
 {
+    if (m_pass) {
+        verify(index, *m_pass);
+        return;
+    }
     VerifyPass pass;
     verify(index, pass);
 }

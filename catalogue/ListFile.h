@@ -123,6 +123,7 @@ private:
     struct VerifyPass;
     void verifyRecords();
     void verify(int i, VerifyPass &pass);
+    VerifyPass *m_pass = nullptr; // the look at the test files of the load under way
     bool writeDefaultList();
     bool keepUnreadableCopy();
 

@@ -442,6 +442,15 @@ void frmSpisok::markChanged()
 
 void frmSpisok::addSubject()
 {
+    // Said before anything is asked: the list file counts in 16 bits.
+    if (m_model.subjectsFull()) {
+        m_dialogs.message(
+            QStringLiteral("Предмет не может быть добавлен: в списке уже %1 предметов!")
+                .arg(CatalogueModel::MaxCount),
+            DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
+            QStringLiteral("Добавление предмета"));
+        return;
+    }
     const QString answer = m_dialogs.input(
         QStringLiteral("Введите название нового предмета:"), QStringLiteral("Добавление предмета"));
     if (answer.isEmpty())
@@ -522,6 +531,14 @@ void frmSpisok::addTest()
     // With no subject selected the record would belong to none and could never be reached.
     if (subject < 0)
         return;
+    if (m_model.testsFull()) {
+        m_dialogs.message(
+            QStringLiteral("Тест не может быть добавлен в список: в нём уже %1 тестов!")
+                .arg(CatalogueModel::MaxCount),
+            DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
+            QStringLiteral("Добавление теста"));
+        return;
+    }
     const QString path = m_dialogs.openFile(testFileFilter());
     if (path.isEmpty())
         return;

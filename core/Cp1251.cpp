@@ -1,137 +1,65 @@
 #include "core/Cp1251.h"
 
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#else
-#include <QStringDecoder>
-#include <QStringEncoder>
-#endif
-
 namespace {
 
-#ifdef Q_OS_WIN
+// The character of every byte 0x80 to 0xFF; below 0x80 the code page is ASCII. 0x98 has no
+// character of its own and stands for U+0098, so that every byte survives a round trip.
+constexpr char16_t UpperHalf[128]
+    = { 0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 80
+          0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, // 88
+          0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90
+          0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, // 98
+          0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, // A0
+          0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, // A8
+          0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, // B0
+          0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // B8
+          // C0 to FF: А to я in alphabetical order, without Ё and ё.
+          0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A,
+          0x041B, 0x041C, 0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425,
+          0x0426, 0x0427, 0x0428, 0x0429, 0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430,
+          0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B,
+          0x043C, 0x043D, 0x043E, 0x043F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446,
+          0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F };
 
-// Windows converts the code page itself, whatever the system's own code page is: Qt for Windows
-// has no ICU, and so no windows-1251 converter of its own.
-constexpr UINT CodePage = 1251;
-
-// The system calls count in int; pieces of this many units keep any text within that.
-constexpr qsizetype PieceSize = 1 << 20;
-
-bool converterAvailable()
+// Every byte's character, ASCII included, so that decoding takes no branch per byte: texts mix
+// Latin and Cyrillic too closely for a branch to be guessed well.
+struct ByteTable
 {
-    return IsValidCodePage(CodePage);
-}
-
-QString decodeText(QByteArrayView bytes)
-{
-    QString out;
-    out.reserve(bytes.size());
-    // One byte is one character in this code page, so pieces convert independently.
-    for (qsizetype at = 0; at < bytes.size(); at += PieceSize) {
-        const int n = int(qMin(PieceSize, bytes.size() - at));
-        const int units = MultiByteToWideChar(CodePage, 0, bytes.data() + at, n, nullptr, 0);
-        const qsizetype old = out.size();
-        out.resize(old + units);
-        MultiByteToWideChar(CodePage, 0, bytes.data() + at, n,
-            reinterpret_cast<wchar_t *>(out.data() + old), units);
+    char16_t of[256] {};
+    constexpr ByteTable()
+    {
+        for (int b = 0; b < 256; ++b)
+            of[b] = b < 0x80 ? char16_t(b) : UpperHalf[b - 0x80];
     }
-    return out;
-}
+};
+constexpr ByteTable Characters;
 
-// The whole text in one go; *failed tells whether some character has no byte. Without
-// WC_NO_BEST_FIT_CHARS Windows would quietly write a look-alike ('e' for 'é').
-QByteArray encodeText(QStringView text, bool *failed)
-{
-    QByteArray out;
-    out.reserve(text.size());
-    *failed = false;
-    qsizetype at = 0;
-    while (at < text.size()) {
-        // A surrogate pair cut in two fails like the whole pair would, so the cut is harmless.
-        const qsizetype n = qMin(PieceSize, text.size() - at);
-        const auto *units = reinterpret_cast<const wchar_t *>(text.utf16() + at);
-        BOOL usedDefault = FALSE;
-        const int bytes = WideCharToMultiByte(
-            CodePage, WC_NO_BEST_FIT_CHARS, units, int(n), nullptr, 0, "?", &usedDefault);
-        const qsizetype old = out.size();
-        out.resize(old + bytes);
-        WideCharToMultiByte(CodePage, WC_NO_BEST_FIT_CHARS, units, int(n), out.data() + old, bytes,
-            "?", &usedDefault);
-        *failed = *failed || usedDefault;
-        at += n;
-    }
-    return out;
-}
-
-#else
-
-constexpr const char *CodePageName = "windows-1251";
-
-QStringDecoder &decoder()
-{
-    static QStringDecoder d(CodePageName);
-    return d;
-}
-
-// A fresh converter for every text: Qt 6.4's resetState() keeps the error flag of an ICU
-// converter, and a move-assigned one no longer reports errors at all. Encoding is rare (saving
-// the catalogue, checking a password), so the cost does not matter. Stateless, because a
-// stateful one keeps a lone surrogate at the end back for a next call: written nowhere, reported
-// never.
-QStringEncoder encoder()
-{
-    return QStringEncoder(CodePageName, QStringConverter::Flag::Stateless);
-}
-
-bool converterAvailable()
-{
-    return decoder().isValid() && encoder().isValid();
-}
-
-QString decodeText(QByteArrayView bytes)
-{
-    QStringDecoder &d = decoder();
-    d.resetState();
-    return d.decode(bytes);
-}
-
-QByteArray encodeText(QStringView text, bool *failed)
-{
-    QStringEncoder e = encoder();
-    QByteArray out = e.encode(text);
-    *failed = e.hasError();
-    return out;
-}
-
-#endif
+constexpr char16_t FirstLetter = 0x0410; // А, at 0xC0
+constexpr char16_t LastLetter = 0x044F; // я, at 0xFF
 
 } // namespace
 
 namespace Cp1251 {
 
-bool isAvailable()
-{
-    return converterAvailable();
-}
-
 QString decode(QByteArrayView bytes)
 {
-    return decodeText(bytes);
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    for (const char b : bytes)
+        *to++ = Characters.of[static_cast<unsigned char>(b)];
+    return out;
 }
 
 QByteArray encode(QStringView text, bool *lossy)
 {
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *to = out.data();
     bool failed = false;
-    QByteArray out = encodeText(text, &failed);
-    if (failed) {
-        // Redo character by character so that exactly the unrepresentable ones become '?'.
-        out.clear();
-        out.reserve(text.size());
-        for (QChar c : text) {
-            const int code = codeOf(c);
-            out.append(code < 0 ? '?' : char(code));
-        }
+    // One '?' for each UTF-16 unit without a byte: a surrogate pair becomes two.
+    for (const QChar c : text) {
+        const int code = codeOf(c);
+        failed = failed || code < 0;
+        *to++ = code < 0 ? '?' : char(code);
     }
     if (lossy)
         *lossy = failed;
@@ -140,13 +68,16 @@ QByteArray encode(QStringView text, bool *lossy)
 
 int codeOf(QChar c)
 {
-    if (c.unicode() < 0x80)
-        return c.unicode();
-    bool failed = false;
-    const QByteArray b = encodeText(QStringView(&c, 1), &failed);
-    if (failed || b.size() != 1)
-        return -1;
-    return static_cast<unsigned char>(b.at(0));
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u;
+    if (u >= FirstLetter && u <= LastLetter)
+        return 0xC0 + (u - FirstLetter);
+    for (int i = 0; i < 0x40; ++i) {
+        if (UpperHalf[i] == u)
+            return 0x80 + i;
+    }
+    return -1;
 }
 
 } // namespace Cp1251

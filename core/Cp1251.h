@@ -3,13 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
-// Code page 1251 (Cyrillic) both ways: through Qt's ICU-backed converter, and on Windows
-// through the system's own conversion of that code page.
+// Code page 1251 (Cyrillic) both ways, through the program's own table of its 256 bytes: the
+// same on every system, with no converter to be missing.
 // Both data files of the program are single-byte text in this code page.
 namespace Cp1251 {
-
-// True when this Qt build can convert windows-1251; checked once at start-up.
-bool isAvailable();
 
 QString decode(QByteArrayView bytes);
 

@@ -30,18 +30,18 @@ constexpr int MaxExactDigits = 19; // fit a uint64_t
 
 // The plain form at p, an optional sign and decimal digits with an optional full stop, taken
 // up to the first other character; the number of digits (0 when there are none).
-inline long long scanPlainPrefix(const char16_t *&p, const char16_t *end, Scanned &out)
+template<class Char> inline long long scanPlainPrefix(const Char *&p, const Char *end, Scanned &out)
 {
     if (p < end && (*p == u'-' || *p == u'+'))
         out.negative = *p++ == u'-';
-    const char16_t *digitsStart = p;
+    const Char *digitsStart = p;
     uint64_t mantissa = 0;
     for (; p < end && isDigit(*p); ++p)
         mantissa = mantissa * 10 + (*p - u'0');
     long long digits = p - digitsStart;
     long long fraction = 0;
     if (p < end && *p == u'.') {
-        const char16_t *fractionStart = ++p;
+        const Char *fractionStart = ++p;
         for (; p < end && isDigit(*p); ++p)
             mantissa = mantissa * 10 + (*p - u'0');
         fraction = p - fractionStart;
@@ -223,18 +223,35 @@ FloatResult toFloat(QStringView field, float *value)
     return FloatResult::Ok;
 }
 
-qsizetype plainFloatPrefix(QStringView text, float *value)
+} // namespace NumberForm
+
+namespace {
+
+template<class Char> qsizetype plainFloatPrefixOf(const Char *begin, qsizetype size, float *value)
 {
-    const char16_t *begin = text.utf16();
-    const char16_t *p = begin;
+    const Char *p = begin;
     Scanned s;
-    const long long digits = scanPlainPrefix(p, begin + text.size(), s);
+    const long long digits = scanPlainPrefix(p, begin + size, s);
     float f = 0.0f;
     if (digits == 0 || digits > MaxExactDigits || !(s.zero || exactFloat(s.mantissa, s.power, &f)))
         return 0;
     if (value)
         *value = s.negative ? -f : f;
     return p - begin;
+}
+
+} // namespace
+
+namespace NumberForm {
+
+qsizetype plainFloatPrefix(QStringView text, float *value)
+{
+    return plainFloatPrefixOf(text.utf16(), text.size(), value);
+}
+
+qsizetype plainFloatPrefix(QByteArrayView text, float *value)
+{
+    return plainFloatPrefixOf(text.data(), text.size(), value);
 }
 
 } // namespace NumberForm

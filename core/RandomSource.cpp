@@ -31,9 +31,3 @@ int RandomSource::pick(int m)
     const int j = static_cast<int>(std::floor(r * m)) + 1;
     return j > m ? m : j;
 }
-
-RandomSource &randomSource()
-{
-    static RandomSource source;
-    return source;
-}

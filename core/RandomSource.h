@@ -27,5 +27,3 @@ private:
     Draw m_draw;
     std::mt19937_64 m_engine { 0x5eed };
 };
-
-RandomSource &randomSource();

@@ -75,6 +75,8 @@ RecordStatus RecordReader::open(std::unique_ptr<QFile> opened)
     if (!opened || !opened->isReadable())
         return RecordStatus::CannotOpen;
     m_file = std::move(opened);
+    // Asked once, not before every chunk: each time asks the system again.
+    m_size = m_file->isSequential() ? -1 : m_file->size();
     m_eof = false;
     return RecordStatus::Ok;
 }
@@ -83,14 +85,12 @@ void RecordReader::openBytes(const QByteArray &bytes)
 {
     close();
     m_raw = bytes;
-    m_buffer = Cp1251::decode(bytes);
     m_eof = true; // nothing further to fill from
 }
 
 void RecordReader::close()
 {
     m_file.reset();
-    m_buffer.clear();
     m_raw.clear();
     m_pos = 0;
     m_dropped = 0;
@@ -107,50 +107,47 @@ bool RecordReader::canOpen(const QString &path)
     return reader.open(path) == RecordStatus::Ok;
 }
 
-// Decodes the next chunk of the file. What was consumed is dropped, except the field being
-// read, so that a field may run across chunks and still be one stretch of the buffer.
+// Reads the next chunk of the file. What was consumed is dropped, except the field being read,
+// so that a field may run across chunks and still be one stretch of the buffer.
 bool RecordReader::fill()
 {
-    if (m_pos < m_buffer.size())
+    if (m_pos < m_raw.size())
         return true;
     while (!m_eof) {
-        // No bigger than what is left of a plain file: most files are read in one exact piece,
-        // and the end is known without a further read.
+        // No bigger than what is left of a plain file (its size when it was opened): most files
+        // are read in one exact piece, and the end is known without a further read.
         qint64 want = ChunkSize;
-        if (!m_file->isSequential()) {
-            const qint64 left = m_file->size() - m_file->pos();
+        if (m_size >= 0) {
+            const qint64 left = m_size - m_file->pos();
             if (left <= 0) {
                 m_eof = true;
                 break;
             }
             want = qMin(left, ChunkSize);
         }
-        const QByteArray chunk = m_file->read(want);
-        if (chunk.isEmpty()) {
-            m_readError = m_file->error() != QFileDevice::NoError;
+        // Read after what the buffer holds, so that a failed read leaves it as it was.
+        const qsizetype old = m_raw.size();
+        m_raw.resize(old + want);
+        const qint64 got = m_file->read(m_raw.data() + old, want);
+        if (got <= 0) {
+            m_raw.truncate(old);
+            m_readError = got < 0 || m_file->error() != QFileDevice::NoError;
             m_eof = true;
             break;
         }
-        // m_pos is at the end of the buffer here. Of the field being read only its characters
+        // m_pos was at the end of the old buffer. Of the field being read only its characters
         // are kept, not what was passed over after them (trailing blanks, text after a closing
         // quote), so that the buffer never grows beyond one field and one chunk.
         const qsizetype keepFrom = m_fieldStart >= 0 ? m_fieldStart : m_pos;
         const qsizetype keepTo = m_fieldEnd >= 0 ? m_fieldEnd : m_pos;
-        // One byte is one character in this code page, so chunks decode independently.
+        const qsizetype kept = keepTo - keepFrom;
         // The chunk follows the kept characters in the buffer; in the data it follows all the
         // old buffer, so the offsets of what is read from now on start after a gap.
-        m_dropped += m_buffer.size() - (keepTo - keepFrom);
-        if (keepFrom < keepTo) {
-            m_buffer.truncate(keepTo);
-            m_buffer.remove(0, keepFrom);
-            m_buffer.append(Cp1251::decode(chunk));
-            m_raw.truncate(keepTo);
-            m_raw.remove(0, keepFrom);
-            m_raw.append(chunk);
-        } else {
-            m_buffer = Cp1251::decode(chunk);
-            m_raw = chunk;
-        }
+        m_dropped += old - kept;
+        char *data = m_raw.data();
+        std::memmove(data, data + keepFrom, size_t(kept));
+        std::memmove(data + kept, data + old, size_t(got));
+        m_raw.truncate(kept + qsizetype(got));
         m_pos = keepTo - keepFrom;
         if (m_fieldStart >= 0)
             m_fieldStart = 0;
@@ -163,24 +160,29 @@ bool RecordReader::fill()
 
 int RecordReader::peekAfterFill()
 {
-    return fill() ? m_buffer.at(m_pos).unicode() : -1;
+    return fill() ? static_cast<unsigned char>(m_raw.at(m_pos)) : -1;
 }
 
-QStringView RecordReader::fieldChars() const
+QByteArrayView RecordReader::fieldBytes() const
 {
     if (m_fieldStart < 0)
         return {};
-    return QStringView(m_buffer).mid(m_fieldStart, m_fieldEnd - m_fieldStart);
+    return QByteArrayView(m_raw.constData() + m_fieldStart, m_fieldEnd - m_fieldStart);
+}
+
+QString RecordReader::fieldChars() const
+{
+    return Cp1251::decode(fieldBytes());
 }
 
 // Moves to the first character for which stop() holds; EndOfData when the data ends first.
 template<class Stop> RecordStatus RecordReader::scanTo(Stop stop)
 {
     while (true) {
-        const QChar *data = m_buffer.constData();
-        const qsizetype size = m_buffer.size();
+        const char *data = m_raw.constData();
+        const qsizetype size = m_raw.size();
         qsizetype end = m_pos;
-        while (end < size && !stop(data[end].unicode()))
+        while (end < size && !stop(static_cast<unsigned char>(data[end])))
             ++end;
         m_pos = end;
         if (m_pos - m_fieldStart > MaxFieldLength)
@@ -197,16 +199,11 @@ template<class Stop> RecordStatus RecordReader::scanTo(Stop stop)
 RecordStatus RecordReader::scanToQuote()
 {
     while (true) {
-        qsizetype at = -1;
-        if (m_raw.size() == m_buffer.size()) {
-            // Byte k is character k, and only byte 34 decodes to a quote: search the bytes.
-            const char *raw = m_raw.constData();
-            const void *hit = std::memchr(raw + m_pos, '"', size_t(m_raw.size() - m_pos));
-            at = hit ? static_cast<const char *>(hit) - raw : -1;
-        } else {
-            at = QStringView(m_buffer).indexOf(u'"', m_pos);
-        }
-        m_pos = at < 0 ? m_buffer.size() : at;
+        // Only byte 34 decodes to a quote.
+        const char *raw = m_raw.constData();
+        const void *hit = std::memchr(raw + m_pos, '"', size_t(m_raw.size() - m_pos));
+        const qsizetype at = hit ? static_cast<const char *>(hit) - raw : -1;
+        m_pos = at < 0 ? m_raw.size() : at;
         if (m_pos - m_fieldStart > MaxFieldLength)
             return RecordStatus::FieldTooLong;
         if (at >= 0)
@@ -265,7 +262,7 @@ RecordStatus RecordReader::readField(Want want, Field &field)
     if (want == Want::Number) {
         skipBlanks();
     } else {
-        while (m_fieldEnd > m_fieldStart && isBlank(m_buffer.at(m_fieldEnd - 1).unicode()))
+        while (m_fieldEnd > m_fieldStart && isBlank(m_raw.at(m_fieldEnd - 1)))
             --m_fieldEnd;
     }
     consumeDelimiter();
@@ -277,7 +274,7 @@ RecordStatus RecordReader::readText(QString &out)
     Field field;
     const RecordStatus status = readField(Want::Text, field);
     if (status == RecordStatus::Ok)
-        out = fieldChars().toString();
+        out = fieldChars();
     return status;
 }
 
@@ -301,16 +298,16 @@ RecordStatus RecordReader::readInt16(int16_t &out)
 // start.
 bool RecordReader::readPlainFloat(float &out)
 {
-    const QChar *data = m_buffer.constData();
-    const qsizetype size = m_buffer.size();
+    const char *data = m_raw.constData();
+    const qsizetype size = m_raw.size();
     qsizetype start = m_pos;
-    while (start < size && isBlank(data[start].unicode()))
+    while (start < size && isBlank(data[start]))
         ++start;
     float value = 0.0f;
     const qsizetype taken
-        = NumberForm::plainFloatPrefix(QStringView(data + start, size - start), &value);
+        = NumberForm::plainFloatPrefix(QByteArrayView(data + start, size - start), &value);
     const qsizetype p = start + taken;
-    if (taken == 0 || p == size || !(data[p] == u',' || isLineEnd(data[p].unicode())))
+    if (taken == 0 || p == size || !(data[p] == ',' || isLineEnd(data[p])))
         return false;
     m_lastFieldAt = m_dropped + start;
     m_lastQuoted = false;
@@ -358,7 +355,7 @@ RecordStatus RecordReader::readValue(GeneralValue &out)
     else if (!field.quoted && NumberForm::toDouble(fieldChars(), &value))
         out = GeneralValue::number(value);
     else
-        out = GeneralValue::text(fieldChars().toString());
+        out = GeneralValue::text(fieldChars());
     return RecordStatus::Ok;
 }
 

@@ -79,16 +79,20 @@ private:
         bool empty = false;
     };
 
-    // Reads one field and its delimiter; its characters stay in the buffer (fieldChars()) until
-    // the next read starts.
+    // Reads one field and its delimiter; its bytes stay in the buffer (fieldBytes()) until the
+    // next read starts.
     [[nodiscard]] RecordStatus readField(Want want, Field &field);
-    QStringView fieldChars() const;
+    QByteArrayView fieldBytes() const;
+    QString fieldChars() const;
     template<class Stop> [[nodiscard]] RecordStatus scanTo(Stop stop);
     [[nodiscard]] RecordStatus scanToQuote();
     bool readPlainFloat(float &out);
     bool fill();
     // The next character, or -1 at the end of the data.
-    int peek() { return m_pos < m_buffer.size() ? m_buffer.at(m_pos).unicode() : peekAfterFill(); }
+    int peek()
+    {
+        return m_pos < m_raw.size() ? static_cast<unsigned char>(m_raw.at(m_pos)) : peekAfterFill();
+    }
     int peekAfterFill();
     // Blanks are spaces and tabs.
     void skipBlanks()
@@ -110,15 +114,17 @@ private:
     }
 
     std::unique_ptr<QFile> m_file;
-    QString m_buffer;
-    QByteArray m_raw; // the bytes m_buffer was decoded from, one per character
+    qint64 m_size = -1; // of the file when opened; -1 for a sequential device
+    // The undecoded bytes, one per character: every delimiter, quote and digit is ASCII, and
+    // only the texts the caller takes are decoded, straight into the text returned.
+    QByteArray m_raw;
     qsizetype m_pos = 0;
-    // Added to a position in m_buffer at or after the last refill's chunk, gives its offset in
+    // Added to a position in m_raw at or after the last refill's chunk, gives its offset in
     // the data (the characters kept from before the refill are not counted).
     qint64 m_dropped = 0;
     qint64 m_lastFieldAt = 0;
     bool m_lastQuoted = false;
-    // The field being read, as positions in m_buffer; a refill keeps it. -1 outside a field.
+    // The field being read, as positions in m_raw; a refill keeps it. -1 outside a field.
     qsizetype m_fieldStart = -1;
     qsizetype m_fieldEnd = -1;
     bool m_eof = true;

@@ -58,6 +58,7 @@ public:
     void setTimerInterval(int) override { }
     void setProgressMaximum(int) override { }
     void setProgressValue(double) override { }
+    void reportNothingToAsk() override { }
     void showResultModal() override { ++results; }
 
     // The next byte of the input, cycling.

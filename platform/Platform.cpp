@@ -152,16 +152,16 @@ QString DataPathLookup::resolve(const QString &path)
 #ifdef Q_OS_WIN
     // Looking up a longer path costs minutes under Wine (a million characters from a hostile
     // list or test file) and can only fail: such a path names nothing.
-    return path.size() > MaxPathLength ? QString() : path;
+    return path.size() > Paths::MaxLength ? QString() : path;
 #else
     QString normal = path;
     normal.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (normal.isEmpty() || QFileInfo::exists(normal))
         return normal;
-    // A path longer than MaxPathLength names no file the system can open, and the walk below
+    // A path longer than Paths::MaxLength names no file the system can open, and the walk below
     // costs time with every component: a path of a million characters from a hostile list or
     // test file would stall the program.
-    if (normal.size() > MaxPathLength)
+    if (normal.size() > Paths::MaxLength)
         return normal;
     // Walk the components, matching each one case-insensitively where the exact name is absent.
     // A folder's "." is the folder; ".." after a name is left to the system, which alone knows

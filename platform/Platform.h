@@ -12,9 +12,6 @@
 // Each has a Windows branch and a portable one.
 namespace Platform {
 
-// The longest path the system opens.
-constexpr qsizetype MaxPathLength = Paths::MaxLength;
-
 // Whether windowsDirectory() may create the folder: the program does, the checker (which changes
 // nothing on disk) only looks.
 enum class MakeFolder { Yes, No };
@@ -48,7 +45,7 @@ QString sampleTestsDirectory();
 // Test files come from Windows: turns '\' into '/' where '/' is the separator and, where file
 // names are case-sensitive, finds an existing file whose components differ only in letter case.
 // Returns the path to open (the normalised one when nothing matches; empty on Windows for a
-// path longer than MaxPathLength).
+// path longer than Paths::MaxLength).
 QString resolveDataPath(const QString &path);
 
 // resolveDataPath for many paths in a row (every record of a list): each name is looked up and

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/Cp1251.h"
 #include "platform/ConsoleOutput.h"
 #include "platform/Platform.h"
 
@@ -44,10 +43,6 @@ template<class Run> int run(int argc, char *argv[], const char *name, Run run)
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
-    if (!Cp1251::isAvailable()) {
-        std::fprintf(stderr, "%s: this Qt build cannot convert code page 1251\n", name);
-        return 2;
-    }
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     const auto result = run(arguments, bytes);

@@ -333,8 +333,10 @@ bool TestFile::isTypablePasswordCode(double code)
 {
     if (!std::isfinite(code) || code != std::trunc(code) || code < 32 || code > 255)
         return false;
-    // 127 is the delete control; 152 is the one byte the code page leaves without a character.
-    return code != 127 && code != 152;
+    // 127 is the delete control; 152 is the one byte the code page leaves without a character;
+    // 160 (no-break space) and 173 (soft hyphen) have no key of their own and a password box
+    // takes neither from a keyboard.
+    return code != 127 && code != 152 && code != 160 && code != 173;
 }
 
 float TestFile::param(int row, Param p) const

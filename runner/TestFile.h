@@ -108,8 +108,8 @@ public:
     static bool textFits(const QString &text) { return text.size() <= MaxTextLength; }
 
     // A password code that some key types: a character of the code page, not a control code
-    // (0 to 31, 127) and not 152, which the code page leaves empty. The blank (32) pads short
-    // passwords.
+    // (0 to 31, 127), not 152, which the code page leaves empty, and not the no-break space
+    // (160) or the soft hyphen (173), which no key types. The blank (32) pads short passwords.
     static bool isTypablePasswordCode(double code);
 
     // Font number of a question to font name: 1 "Arial Cyr", 2 "MS Sans Serif",

@@ -38,8 +38,10 @@ void TestRun::Start()
         return;
     const int rows = rowsToShuffle(m_state[RunState::QuestionCount].toDouble());
     const GeneralValue &askCount = m_state[RunState::AskCount];
-    if (rows < 1 || askCount < 1.0)
-        return; // nothing to ask: stay idle
+    if (rows < 1 || askCount < 1.0) {
+        m_view.reportNothingToAsk(); // and stay idle
+        return;
+    }
 
     m_random.reseedFromTimeOfDay();
     setCommands(m_nextEnabled, false, true);

@@ -23,6 +23,7 @@ public:
     virtual void setProgressMaximum(int maximum) = 0;
     virtual void setProgressValue(double value) = 0;
     virtual void showResultModal() = 0; // returns when the result window has closed
+    virtual void reportNothingToAsk() = 0; // Start found no question to ask
 
 protected:
     TestRunView() = default;
@@ -46,8 +47,9 @@ protected:
 // The run of one test window: Start, Next, Tick and Stop over that window's own run state.
 //
 // Cases the test files never should contain, and what a run makes of them:
-// - nothing to ask (fewer than one question row, or AskCount below 1): Start does nothing and
-//   the window stays idle, so no empty question is shown and no grade divides by zero;
+// - nothing to ask (no question rows): Start says so and the window stays idle, so no empty
+//   question is shown and no grade divides by zero. The loader brings an AskCount below 1 up
+//   to 1; should the run state hold one below 1 all the same, Start takes it alike;
 // - a right answer outside the rows the question shows scores as wrong, even when a digit key
 //   selected the hidden option;
 // - a question number past the last row of QuestionOrder (an AskCount above the table's rows

@@ -100,15 +100,15 @@ QPlainTextEdit *makeTextBox(const QString &name, QWidget *parent)
 
 } // namespace
 
-frmTestForm::frmTestForm(
-    const GlobalModul &shared, DialogServices &dialogs, FrameServices &frame, QWidget *parent)
+frmTestForm::frmTestForm(const GlobalModul &shared, DialogServices &dialogs, FrameServices &frame,
+    RandomSource &random, QWidget *parent)
     : QMdiSubWindow(parent,
         Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
             | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
     , m_shared(shared)
     , m_dialogs(dialogs)
     , m_frame(frame)
-    , m_random(randomSource())
+    , m_random(random)
     , m_run(m_state, m_test, *this, m_random)
     , m_recorder(m_state, m_test, Platform::journal())
 {
@@ -733,6 +733,13 @@ void frmTestForm::recordLeaving()
 {
     m_leaving = true; // the program ends at once: no box
     m_run.abandon(RunEnding::Left);
+}
+
+void frmTestForm::reportNothingToAsk()
+{
+    m_dialogs.message(QStringLiteral("В тесте нет ни одного вопроса!"),
+        DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
+        QStringLiteral("Ошибка в файле теста"));
 }
 
 // Closing needs no question; a run in progress ends silently without a result (and is

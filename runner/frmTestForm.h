@@ -61,7 +61,7 @@ public:
     static constexpr double OuterHeight = 6100;
 
     frmTestForm(const GlobalModul &shared, DialogServices &dialogs, FrameServices &frame,
-        QWidget *parent = nullptr);
+        RandomSource &random, QWidget *parent = nullptr);
     ~frmTestForm() override;
 
     // Reads the test named by TestFilePath, sizes and centres the window, captions it with the
@@ -124,6 +124,7 @@ private:
     void setProgressMaximum(int maximum) override;
     void setProgressValue(double value) override;
     void showResultModal() override;
+    void reportNothingToAsk() override;
 
     void createControls();
     void createMenus();

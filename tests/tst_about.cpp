@@ -1,5 +1,4 @@
 #include "about/frmAbout.h"
-#include "core/Twips.h"
 #include "support/TestMain.h"
 
 #include <QApplication>
@@ -36,7 +35,6 @@ private:
     static frmAbout *openBox();
     static void closeBox();
     static void tick(frmAbout *box);
-    static QPoint pixelsOf(frmAbout *box, const QRectF &twips);
 };
 
 void AboutTest::init()
@@ -65,12 +63,6 @@ void AboutTest::tick(frmAbout *box)
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
 }
 
-QPoint AboutTest::pixelsOf(frmAbout *box, const QRectF &twips)
-{
-    return { Twips::toPixels(twips.left(), box->logicalDpiX()),
-        Twips::toPixels(twips.top(), box->logicalDpiY()) };
-}
-
 void AboutTest::windowAsDesigned()
 {
     QPixmap iconPixmap(16, 16);
@@ -90,8 +82,10 @@ void AboutTest::windowAsDesigned()
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
 
-    const QSize client(
-        Twips::toPixels(6015, box->logicalDpiX()), Twips::toPixels(4110, box->logicalDpiY()));
+    // 6015 × 4110 twips at 96 dpi.
+    QCOMPARE(box->logicalDpiX(), 96);
+    QCOMPARE(box->logicalDpiY(), 96);
+    const QSize client(401, 274);
     QCOMPARE(box->minimumSize(), client);
     QCOMPARE(box->maximumSize(), client);
     const QRect screen = box->screen()->geometry();
@@ -173,9 +167,7 @@ void AboutTest::labelStyles()
     if (sizedToText) {
         QCOMPARE(label->size(), label->sizeHint());
     } else {
-        QCOMPARE(label->size(),
-            QSize(Twips::toPixels(4215, box->logicalDpiX()),
-                Twips::toPixels(375, box->logicalDpiY())));
+        QCOMPARE(label->size(), QSize(281, 25)); // 4215 × 375 twips at 96 dpi
     }
 }
 
@@ -205,25 +197,40 @@ void AboutTest::onlyOkVisibleBeforeTick()
 void AboutTest::places_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRectF>("design"); // after the load step; width 0 where sized to text
+    // In twips and in pixels at 96 dpi (position and width), after the load step and at the end
+    // of the animation; width 0 where sized to text.
+    QTest::addColumn<QRectF>("design");
+    QTest::addColumn<QRect>("designPixels");
     QTest::addColumn<QRectF>("final");
+    QTest::addColumn<QRect>("finalPixels");
 
-    QTest::newRow("lbl1") << "lbl1" << QRectF(570, -615, 0, 0) << QRectF(615, 245, 0, 0);
-    QTest::newRow("lbl11") << "lbl11" << QRectF(915, 195, 0, 0) << QRectF(870, 150, 0, 0);
-    QTest::newRow("lbl2") << "lbl2" << QRectF(360, 960, 0, 0) << QRectF(360, 960, 0, 0);
-    QTest::newRow("lbl3") << "lbl3" << QRectF(360, 1320, 0, 0) << QRectF(360, 1320, 0, 0);
-    QTest::newRow("lbl4") << "lbl4" << QRectF(1570, 1920, 0, 0) << QRectF(1570, 1920, 0, 0);
-    QTest::newRow("lbl5") << "lbl5" << QRectF(240, 2400, 0, 0) << QRectF(360, 2400, 0, 0);
+    QTest::newRow("lbl1") << "lbl1" << QRectF(570, -615, 0, 0) << QRect(38, -41, 0, 0)
+                          << QRectF(615, 245, 0, 0) << QRect(41, 16, 0, 0);
+    QTest::newRow("lbl11") << "lbl11" << QRectF(915, 195, 0, 0) << QRect(61, 13, 0, 0)
+                           << QRectF(870, 150, 0, 0) << QRect(58, 10, 0, 0);
+    QTest::newRow("lbl2") << "lbl2" << QRectF(360, 960, 0, 0) << QRect(24, 64, 0, 0)
+                          << QRectF(360, 960, 0, 0) << QRect(24, 64, 0, 0);
+    QTest::newRow("lbl3") << "lbl3" << QRectF(360, 1320, 0, 0) << QRect(24, 88, 0, 0)
+                          << QRectF(360, 1320, 0, 0) << QRect(24, 88, 0, 0);
+    QTest::newRow("lbl4") << "lbl4" << QRectF(1570, 1920, 0, 0) << QRect(105, 128, 0, 0)
+                          << QRectF(1570, 1920, 0, 0) << QRect(105, 128, 0, 0);
+    QTest::newRow("lbl5") << "lbl5" << QRectF(240, 2400, 0, 0) << QRect(16, 160, 0, 0)
+                          << QRectF(360, 2400, 0, 0) << QRect(24, 160, 0, 0);
     QTest::newRow("fraDesign") << "fraDesign" << QRectF(120, 2640, 5775, 735)
-                               << QRectF(120, 2640, 5780, 735);
-    QTest::newRow("lbl6") << "lbl6" << QRectF(330, 240, 0, 0) << QRectF(330, 240, 0, 0);
-    QTest::newRow("lbl7") << "lbl7" << QRectF(120, 3500, 4215, 375) << QRectF(120, 3500, 4215, 375);
-    QTest::newRow("lbl8") << "lbl8" << QRectF(3120, 3800, 0, 0) << QRectF(3120, 3800, 0, 0);
-    QTest::newRow("cmdOk") << "cmdOk" << QRectF(4320, 3600, 1575, 375)
-                           << QRectF(4320, 3600, 1575, 375);
+                               << QRect(8, 176, 385, 0) << QRectF(120, 2640, 5780, 735)
+                               << QRect(8, 176, 385, 0);
+    QTest::newRow("lbl6") << "lbl6" << QRectF(330, 240, 0, 0) << QRect(22, 16, 0, 0)
+                          << QRectF(330, 240, 0, 0) << QRect(22, 16, 0, 0);
+    QTest::newRow("lbl7") << "lbl7" << QRectF(120, 3500, 4215, 375) << QRect(8, 233, 281, 0)
+                          << QRectF(120, 3500, 4215, 375) << QRect(8, 233, 281, 0);
+    QTest::newRow("lbl8") << "lbl8" << QRectF(3120, 3800, 0, 0) << QRect(208, 253, 0, 0)
+                          << QRectF(3120, 3800, 0, 0) << QRect(208, 253, 0, 0);
+    QTest::newRow("cmdOk") << "cmdOk" << QRectF(4320, 3600, 1575, 375) << QRect(288, 240, 105, 0)
+                           << QRectF(4320, 3600, 1575, 375) << QRect(288, 240, 105, 0);
 }
 
-static void comparePlace(frmAbout *box, const QString &name, const QRectF &expected)
+static void comparePlace(
+    frmAbout *box, const QString &name, const QRectF &expected, const QRect &pixels)
 {
     const QRectF twips = box->twipsGeometry(name);
     QCOMPARE(twips.topLeft(), expected.topLeft());
@@ -231,28 +238,28 @@ static void comparePlace(frmAbout *box, const QString &name, const QRectF &expec
         QCOMPARE(twips.size(), expected.size());
     auto *widget = box->findChild<QWidget *>(name);
     QVERIFY(widget);
-    QCOMPARE(widget->pos(),
-        QPoint(Twips::toPixels(expected.left(), box->logicalDpiX()),
-            Twips::toPixels(expected.top(), box->logicalDpiY())));
-    if (expected.width() > 0)
-        QCOMPARE(widget->width(),
-            Twips::rectToPixels(expected, box->logicalDpiX(), box->logicalDpiY()).width());
+    QCOMPARE(box->logicalDpiX(), 96);
+    QCOMPARE(widget->pos(), pixels.topLeft());
+    if (pixels.width() > 0)
+        QCOMPARE(widget->width(), pixels.width());
 }
 
 void AboutTest::designPlaces()
 {
     QFETCH(QString, name);
     QFETCH(QRectF, design);
-    comparePlace(openBox(), name, design);
+    QFETCH(QRect, designPixels);
+    comparePlace(openBox(), name, design, designPixels);
 }
 
 void AboutTest::finalPlaces()
 {
     QFETCH(QString, name);
     QFETCH(QRectF, final);
+    QFETCH(QRect, finalPixels);
     frmAbout *box = openBox();
     tick(box);
-    comparePlace(box, name, final);
+    comparePlace(box, name, final, finalPixels);
     QVERIFY(box->findChild<QWidget *>(name)->isVisible());
 
     auto *timer = box->findChild<QTimer *>(QStringLiteral("tmrText"));

@@ -59,6 +59,8 @@ private Q_SLOTS:
     void commandsWithoutSelectionDoNothing();
     void addTest_data();
     void addTest();
+    void fullCatalogueSaysSo_data();
+    void fullCatalogueSaysSo();
     void closingPrompt_data();
     void closingPrompt();
     void escapeDropsWhileExitSaves_data();
@@ -189,30 +191,31 @@ void CatalogueWindowTest::windowAndMenus()
     QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(w->minimumSize(), w->maximumSize());
-    const double dpiX = w->logicalDpiX();
-    const double dpiY = w->logicalDpiY();
-    QCOMPARE(w->size(), QSize(Twips::toPixels(7125, dpiX), Twips::toPixels(5400, dpiY)));
+    // Pixels at 96 dpi, where 15 twips make a pixel: 7125 × 5400 twips.
+    QCOMPARE(w->logicalDpiX(), 96);
+    QCOMPARE(w->logicalDpiY(), 96);
+    QCOMPARE(w->size(), QSize(475, 360));
     QCOMPARE(frmSpisok::placementTwips({ 14400, 10800 }), QPointF(3637.5, 1800));
-    QCOMPARE(w->pos(), QPoint(Twips::toPixels(3637.5, dpiX), Twips::toPixels(1800, dpiY)));
+    QCOMPARE(w->pos(), QPoint(243, 120));
 
-    // The design places of the controls, in twips.
+    // The design places of the controls (twips in the comments), each edge rounded.
     const struct
     {
         const char *name;
-        QRectF twips;
+        QRect pixels;
     } places[] = {
-        { "lblPredmet", { 150, 120, 2895, 255 } },
-        { "Label1", { 3195, 120, 3660, 255 } },
-        { "lstPredmet", { 100, 480, 3000, 3900 } },
-        { "lstTest", { 3150, 480, 3750, 3900 } },
-        { "cmdOk", { 100, 4500, 2215, 375 } },
-        { "cmdSave", { 2400, 4500, 2215, 375 } },
-        { "cmdCancel", { 4710, 4500, 2215, 375 } },
+        { "lblPredmet", { 10, 8, 193, 17 } }, // 150, 120, 2895 × 255
+        { "Label1", { 213, 8, 244, 17 } }, // 3195, 120, 3660 × 255
+        { "lstPredmet", { 7, 32, 200, 260 } }, // 100, 480, 3000 × 3900
+        { "lstTest", { 210, 32, 250, 260 } }, // 3150, 480, 3750 × 3900
+        { "cmdOk", { 7, 300, 147, 25 } }, // 100, 4500, 2215 × 375
+        { "cmdSave", { 160, 300, 148, 25 } }, // 2400, 4500, 2215 × 375
+        { "cmdCancel", { 314, 300, 148, 25 } }, // 4710, 4500, 2215 × 375
     };
     for (const auto &place : places) {
         QWidget *c = w->findChild<QWidget *>(place.name);
         QVERIFY2(c, place.name);
-        QCOMPARE(c->geometry(), Twips::rectToPixels(place.twips, dpiX, dpiY));
+        QCOMPARE(c->geometry(), place.pixels);
     }
     QVERIFY(!button("cmdSave")->isEnabled());
     QCOMPARE(button("cmdOk")->toolTip(), QStringLiteral("Открывает текущий тест"));
@@ -576,6 +579,54 @@ void CatalogueWindowTest::addTest()
     QCOMPARE(w->model().testCount(), int16_t(1));
     QCOMPARE(w->model().ListChanged, uint8_t(0));
     QVERIFY(!button("cmdSave")->isEnabled());
+}
+
+void CatalogueWindowTest::fullCatalogueSaysSo_data()
+{
+    QTest::addColumn<bool>("subjects"); // full of subjects, else of records
+    QTest::newRow("32767 subjects") << true;
+    QTest::newRow("32767 records") << false;
+}
+
+// The most the list file counts: one more is refused with the reason, before anything is asked.
+void CatalogueWindowTest::fullCatalogueSaysSo()
+{
+    QFETCH(bool, subjects);
+    QStringList names { "A" };
+    QList<Record> records;
+    if (subjects) {
+        for (int k = 1; k < 32767; ++k)
+            names.append(QStringLiteral("П%1").arg(k));
+    } else {
+        records.append({ "Тест", 0 });
+    }
+    frmSpisok *w = openCatalogue(names, records);
+    QVERIFY(w);
+    if (!subjects) {
+        // Every record names the one test file, so that the list opens quickly.
+        QList<Fixtures::ListRecord> listed;
+        for (int i = 0; i < 32767; ++i)
+            listed.append({ "Тест", m_paths.first(), 0 });
+        QVERIFY(Fixtures::writeList(Fixtures::listFile(names, listed)));
+        delete m_window;
+        w = reopen();
+        QVERIFY(w);
+        QCOMPARE(int(w->model().testCount()), 32767);
+    }
+    QCOMPARE(int(w->model().SubjectCount), names.size());
+    list("lstPredmet")->setCurrentRow(0);
+    m_dialogs.clear();
+    action(subjects ? "mnuPopupAddPredmet" : "mnuPopupAddTest")->trigger();
+    QCOMPARE(m_dialogs.calls.size(), 1);
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QCOMPARE(m_dialogs.messages()[0].text,
+        subjects ? QStringLiteral("Предмет не может быть добавлен: в списке уже 32767 предметов!")
+                 : QStringLiteral("Тест не может быть добавлен в список: в нём уже 32767 тестов!"));
+    QCOMPARE(m_dialogs.messages()[0].title,
+        subjects ? QStringLiteral("Добавление предмета") : QStringLiteral("Добавление теста"));
+    QCOMPARE(int(w->model().SubjectCount), names.size());
+    QCOMPARE(int(w->model().testCount()), subjects ? 0 : 32767);
+    QCOMPARE(w->model().ListChanged, uint8_t(0));
 }
 
 void CatalogueWindowTest::closingPrompt_data()

@@ -8,7 +8,7 @@ namespace {
 
 // The character of every byte 0x80 to 0xFF in code page 1251; below 0x80 it is ASCII. 0x98 has
 // no character of its own and stands for U+0098, so that every byte survives a round trip.
-// This one table is what the converter is held to on every system.
+// A copy of its own, kept apart from the program's table, so that a slip in either shows.
 constexpr char16_t UpperHalf[128]
     = { 0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 80
           0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, // 88

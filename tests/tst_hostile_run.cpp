@@ -3,6 +3,7 @@
 // presented once, and nothing crashes on the way.
 #include "core/FrameServices.h"
 #include "core/GlobalModul.h"
+#include "core/RandomSource.h"
 #include "core/RunState.h"
 #include "runner/TestFile.h"
 #include "runner/frmTestForm.h"
@@ -39,6 +40,7 @@ struct RunWindow
     GlobalModul shared;
     ScriptedDialogs dialogs;
     StubFrame frame;
+    RandomSource random;
     QMdiArea area;
     frmTestForm *window = nullptr;
     int results = 0;
@@ -48,7 +50,7 @@ struct RunWindow
         shared.TestFilePath = path;
         area.resize(900, 700);
         area.show();
-        window = new frmTestForm(shared, dialogs, frame);
+        window = new frmTestForm(shared, dialogs, frame, random);
         area.addSubWindow(window);
         if (!window->Load())
             return false;
@@ -123,7 +125,8 @@ void HostileRunTest::runsToTheEnd()
     frmTestForm *window = run.window;
     const int &results = run.results;
 
-    // A test without questions has nothing to ask: Start leaves the window idle.
+    // A test without questions has nothing to ask: Start says so, once for each try, and leaves
+    // the window idle.
     const bool asks = state[RunState::QuestionCount].toIndex() >= 1;
     for (int round = 0; round < 2; ++round) {
         QAction *start = action(window, "mnuStart");
@@ -148,7 +151,9 @@ void HostileRunTest::runsToTheEnd()
         QVERIFY(state[RunState::RightCount].toDouble() >= 0);
         QVERIFY(state[RunState::RightCount].toDouble() <= state[RunState::AskCount].toDouble());
     }
-    QVERIFY(run.dialogs.messages().isEmpty());
+    QCOMPARE(run.dialogs.messages().size(), asks ? 0 : 2);
+    for (const auto &said : run.dialogs.messages())
+        QCOMPARE(said.text, QStringLiteral("В тесте нет ни одного вопроса!"));
 }
 
 // The longest texts the loader accepts, in the title, the question and all five answers, at the

@@ -182,7 +182,7 @@ void HostileTestFileTest::fails_data()
     QTest::newRow("password code above 255") << withField(headerField(7), "256");
     QTest::newRow("negative password code") << withField(headerField(6), "-32");
     QTest::newRow("password code with a fraction") << withField(headerField(9), "65.5");
-    for (const char *code : { "0", "9", "13", "31", "127", "152" })
+    for (const char *code : { "0", "9", "13", "31", "127", "152", "160", "173" })
         QTest::addRow("password code %s, no key types it", code) << withField(headerField(8), code);
 }
 

@@ -125,6 +125,7 @@ private Q_SLOTS:
     void typedNameComesBack_data();
     void typedNameComesBack();
     void cancelGivesTheEmptyText();
+    void missingNameInTheMainWindow_data();
     void missingNameInTheMainWindow();
     void missingNameInTheCatalogue_data();
     void missingNameInTheCatalogue();
@@ -205,6 +206,9 @@ void OpenDialogTest::typedNameComesBack_data()
     QTest::newRow("a full path that does not exist") << deeper << asUserWrites(deeper);
     QTest::newRow("an existing test")
         << QStringLiteral("есть.tst") << asUserWrites(QFileInfo(m_existing).canonicalFilePath());
+    const QString overlong = QString(252, QLatin1Char('x')) + QStringLiteral(".tst"); // 256
+    QTest::newRow("a name longer than the system allows")
+        << overlong << asUserWrites(here + '/' + overlong);
 }
 
 void OpenDialogTest::typedNameComesBack()
@@ -226,9 +230,18 @@ void OpenDialogTest::cancelGivesTheEmptyText()
     QVERIFY(steps.allDone());
 }
 
+void OpenDialogTest::missingNameInTheMainWindow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no such file") << QStringLiteral("нет такого.tst");
+    QTest::newRow("a last part of 256 characters")
+        << QString(252, QLatin1Char('x')) + QStringLiteral(".tst");
+}
+
 // The whole way with the real dialog and box: the typed name is in the frame's own message.
 void OpenDialogTest::missingNameInTheMainWindow()
 {
+    QFETCH(QString, name);
     GlobalModul state;
     state.TestFilePath = QStringLiteral("прежний.tst");
     QtDialogServices dialogs;
@@ -237,7 +250,7 @@ void OpenDialogTest::missingNameInTheMainWindow()
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
 
-    const QString missing = QDir(m_dir.path()).canonicalPath() + QStringLiteral("/нет такого.tst");
+    const QString missing = QDir(m_dir.path()).canonicalPath() + QLatin1Char('/') + name;
     SeenBox seen;
     ModalSteps steps({ typeIntoDialog(missing), answerBox(seen) });
     frame.findChild<QAction *>(QStringLiteral("mnuOpen"))->trigger();

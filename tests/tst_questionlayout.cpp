@@ -1,3 +1,4 @@
+#include "core/Twips.h"
 #include "runner/QuestionLayout.h"
 #include "support/TestMain.h"
 
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void grafTestPicture();
     void pictureFitting_data();
     void pictureFitting();
+    void placedInPixels_data();
+    void placedInPixels();
 };
 
 enum Kind { Text, Graf };
@@ -349,6 +352,31 @@ void QuestionLayoutTest::pictureFitting()
     QCOMPARE_TWIPS(g.imgQuest.width(), image.width());
     QCOMPARE_TWIPS(g.imgQuest.height(), image.height());
     QCOMPARE(g.picQuest, QRectF(120, 600, 900, 600));
+}
+
+// Where a place in twips lands on the screen: every edge rounded on its own, so that neighbours
+// never overlap or gap, at the usual 96 dpi and at 120.
+void QuestionLayoutTest::placedInPixels_data()
+{
+    QTest::addColumn<QRectF>("twips");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<QRect>("pixels");
+    QTest::newRow("Next at 96 dpi")
+        << QRectF(2895, 120, 2655, 375) << 96.0 << QRect(193, 8, 177, 25);
+    QTest::newRow("Next at 120 dpi")
+        << QRectF(2895, 120, 2655, 375) << 120.0 << QRect(241, 10, 222, 31);
+    QTest::newRow("half a pixel at 96 dpi")
+        << QRectF(7.5, 22.5, 15, 15) << 96.0 << QRect(1, 2, 1, 1);
+    QTest::newRow("a test window at 120 dpi")
+        << QRectF(0, 0, 8400, 6100) << 120.0 << QRect(0, 0, 700, 508);
+}
+
+void QuestionLayoutTest::placedInPixels()
+{
+    QFETCH(QRectF, twips);
+    QFETCH(double, dpi);
+    QFETCH(QRect, pixels);
+    QCOMPARE(Twips::rectToPixels(twips, dpi, dpi), pixels);
 }
 
 ERUDAN_TEST_GUILESS_MAIN(QuestionLayoutTest)

@@ -111,7 +111,10 @@ void ResultWindowTest::windowAsDesigned()
     const double dx = w.logicalDpiX();
     const double dy = w.logicalDpiY();
     QCOMPARE(w.windowTitle(), QStringLiteral("Результат ответа: 7 из 10"));
-    QCOMPARE(w.size(), QSize(Twips::toPixels(6450, dx), Twips::toPixels(5760, dy)));
+    // 6450 × 5760 twips at 96 dpi.
+    QCOMPARE(dx, 96.0);
+    QCOMPARE(dy, 96.0);
+    QCOMPARE(w.size(), QSize(430, 384));
     QVERIFY(w.isWindow());
     const Qt::WindowFlags flags = w.windowFlags();
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
@@ -124,8 +127,8 @@ void ResultWindowTest::windowAsDesigned()
     QLineEdit *pw = passwordBox(w);
     QPushButton *ok = okButton(w);
     QVERIFY(pw && ok);
-    QCOMPARE(pw->geometry(), Twips::rectToPixels(QRectF(4440, 5280, 615, 375), dx, dy));
-    QCOMPARE(ok->geometry(), Twips::rectToPixels(QRectF(5160, 5280, 1215, 375), dx, dy));
+    QCOMPARE(pw->geometry(), QRect(296, 352, 41, 25)); // 4440, 5280, 615 × 375
+    QCOMPARE(ok->geometry(), QRect(344, 352, 81, 25)); // 5160, 5280, 1215 × 375
     QCOMPARE(pw->echoMode(), QLineEdit::Password);
     QCOMPARE(pw->maxLength(), 5);
     QCOMPARE(pw->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, pw), int('*'));

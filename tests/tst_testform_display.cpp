@@ -29,7 +29,6 @@ class TestFormDisplayTest : public QObject
     }
 
 private Q_SLOTS:
-    void cleanup() { randomSource().setDraw({}); }
 
     void caption_data()
     {
@@ -87,7 +86,7 @@ private Q_SLOTS:
         QFETCH(double, draw);
         TestFormHarness h;
         QVERIFY(h.open(testOf({ questionWith(answers, 0, right) })));
-        randomSource().setDraw([draw] { return draw; });
+        h.random.setDraw([draw] { return draw; });
         show(h, 1);
 
         const auto &order = h.run().AnswerOrder;
@@ -114,7 +113,7 @@ private Q_SLOTS:
     {
         TestFormHarness h;
         QVERIFY(h.open(testOf({ questionWith(3, 0, 2) })));
-        randomSource().setDraw([] { return 0.0; });
+        h.random.setDraw([] { return 0.0; });
         show(h, 1);
         const auto &order = h.run().AnswerOrder;
         QCOMPARE(QList<int>({ order[1], order[2], order[3], order[4], order[5] }),

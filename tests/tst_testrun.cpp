@@ -66,6 +66,7 @@ public:
         if (duringResult)
             duringResult();
     }
+    void reportNothingToAsk() override { log << QStringLiteral("nothing to ask"); }
 
     QStringList log;
     QList<int> rows;
@@ -365,7 +366,7 @@ void TestRunTest::nothingToAskLeavesTheWindowIdle()
     rig.run.Start();
     rig.run.Next();
     rig.run.Tick();
-    QVERIFY(rig.view.log.isEmpty());
+    QCOMPARE(rig.view.log, QStringList { QStringLiteral("nothing to ask") });
     QCOMPARE(rig.run.state(), TestRun::State::Idle);
 }
 

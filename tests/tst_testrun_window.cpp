@@ -104,6 +104,7 @@ private Q_SLOTS:
     void scriptedRun_data();
     void scriptedRun();
     void timeoutsThroughTheTimer();
+    void startWithoutQuestionsSaysSo();
     void endsInTheResultWindow();
     void eachWindowGradedByItsOwnTest_data();
     void eachWindowGradedByItsOwnTest();
@@ -203,6 +204,21 @@ void WholeRunTest::timeoutsThroughTheTimer()
     tick(); // a late tick changes nothing
     QCOMPARE(h.run()[RunState::TimeLeft].toDouble(), 0.0);
     QCOMPARE(atResult.size(), 1);
+}
+
+// A test file of no questions loads; starting it says why nothing happens and changes nothing.
+void WholeRunTest::startWithoutQuestionsSaysSo()
+{
+    TestFormHarness h;
+    QVERIFY(h.open(testOf(0)));
+    const Seen before = look(h);
+    h.action("mnuStart")->trigger();
+    QCOMPARE(h.dialogs.messages().size(), 1);
+    QCOMPARE(h.dialogs.messages().first().text, QStringLiteral("В тесте нет ни одного вопроса!"));
+    QCOMPARE(h.dialogs.messages().first().title, QStringLiteral("Ошибка в файле теста"));
+    const Seen after = look(h);
+    QVERIFY(after.start && !after.next && !after.stop && !after.timer);
+    QCOMPARE(after.question, before.question);
 }
 
 void WholeRunTest::endsInTheResultWindow()

@@ -4,6 +4,7 @@
 // what the window asks of it. Shared by the test window's test programs and benchmarks.
 
 #include "core/GlobalModul.h"
+#include "core/RandomSource.h"
 #include "core/Twips.h"
 #include "runner/frmTestForm.h"
 #include "support/Fixtures.h"
@@ -22,6 +23,7 @@ public:
     QMdiArea *area = new QMdiArea;
     StubFrame frame;
     ScriptedDialogs dialogs;
+    RandomSource random;
     GlobalModul shared;
     QTemporaryDir dir;
     QPointer<frmTestForm> form;
@@ -44,7 +46,7 @@ public:
     frmTestForm *openPath(const QString &path)
     {
         shared.TestFilePath = path;
-        form = new frmTestForm(shared, dialogs, frame);
+        form = new frmTestForm(shared, dialogs, frame, random);
         area->addSubWindow(form);
         if (!form->Load()) {
             delete form;

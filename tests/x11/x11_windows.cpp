@@ -1,11 +1,12 @@
 // The windows on a real X display, run by with-xvfb.sh once without and once with a window
 // manager (ERUDAN_EXPECT_WM says which): the catalogue activated over a maximised test window,
-// the result window and the about box minimised by the window manager, and where the result
-// window stands. Each check saves a screenshot of the whole screen,
-// x11-<ERUDAN_X11_VARIANT>-<name>.png, in ERUDAN_X11_SHOTS.
+// the result window and the about box minimised by the window manager, where the result
+// window stands, and keys typed into one of two maximised tests. Each check saves a screenshot of
+// the whole screen, x11-<ERUDAN_X11_VARIANT>-<name>.png, in ERUDAN_X11_SHOTS.
 #include "about/frmAbout.h"
 #include "app/frmGlobal.h"
 #include "core/GlobalModul.h"
+#include "core/RunState.h"
 #include "core/Twips.h"
 #include "result/frmResult.h"
 #include "support/Fixtures.h"
@@ -79,6 +80,7 @@ private Q_SLOTS:
     void catalogueOverMaximisedTestWindow();
     void resultWindowCentredAndNeverMinimised();
     void aboutBoxNeverMinimised();
+    void keysReachOnlyTheTestOnScreen();
 
 private:
     frmTestForm *openTest(const Fixtures::Test &test);
@@ -254,16 +256,77 @@ void X11WindowsTest::aboutBoxNeverMinimised()
     QPointer<frmAbout> box = frmAbout::instance();
     QVERIFY(box);
     QVERIFY(QTest::qWaitForWindowExposed(box, WaitMs));
+    // Centred by its frame once a window manager has framed it.
+    QTRY_VERIFY_WITH_TIMEOUT(!withManager() || box->frameGeometry().size() != box->size(), WaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(centredOnScreen(box),
+        qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                       .arg(box->frameGeometry().x())
+                       .arg(box->frameGeometry().y())
+                       .arg(box->frameGeometry().width())
+                       .arg(box->frameGeometry().height())),
+        WaitMs);
     // Its texts come in by an animation that runs to its end in one go; the screenshot after the
     // minimise shows them all.
     QTRY_VERIFY_WITH_TIMEOUT(
         box->findChild<QWidget *>(QStringLiteral("lbl8"))->isVisible(), WaitMs);
+    shoot(box, QStringLiteral("about-shown"));
     auto *spy = new MinimisedSpy(box);
     minimise(box);
     if (withManager())
         QTRY_VERIFY_WITH_TIMEOUT(spy->count > 0, WaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(box && shownAndNotMinimised(box), WaitMs);
     shoot(box, QStringLiteral("about-after-minimise"));
+}
+
+namespace {
+
+// Types a key as the keyboard does: to whatever window has the X input focus.
+void typeKey(const QString &key)
+{
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), key }), 0);
+}
+
+QRadioButton *option(frmTestForm *test, int row)
+{
+    return test->widget()->findChild<QRadioButton *>(QStringLiteral("optNum%1").arg(row));
+}
+
+double questionNumber(frmTestForm *test)
+{
+    return test->runState()[RunState::QuestionNumber].toDouble();
+}
+
+} // namespace
+
+// Two running tests, both maximised (the second opened while the catalogue was active): what is
+// typed answers the one on screen, never the one behind it.
+void X11WindowsTest::keysReachOnlyTheTestOnScreen()
+{
+    Fixtures::Test t;
+    t.questions = { Fixtures::Question(), Fixtures::Question() };
+    t.title = QStringLiteral("Скрытый");
+    frmTestForm *hidden = openTest(t);
+    QVERIFY(hidden && hidden->isMaximized());
+    hidden->findChild<QAction *>(QStringLiteral("mnuStart"))->trigger();
+    m_frame->findChild<QAction *>(QStringLiteral("mnuSpisok"))->trigger();
+    QVERIFY(m_frame->catalogue());
+    t.title = QStringLiteral("На экране");
+    frmTestForm *shown = openTest(t);
+    QVERIFY(shown && shown != hidden && shown->isMaximized());
+    shown->findChild<QAction *>(QStringLiteral("mnuStart"))->trigger();
+    QVERIFY(hidden->isMaximized());
+    QCOMPARE(m_frame->mdiArea()->currentSubWindow(), shown);
+    QVERIFY(QTest::qWaitForWindowActive(m_frame, WaitMs));
+
+    typeKey(QStringLiteral("2"));
+    QTRY_VERIFY_WITH_TIMEOUT(option(shown, 1)->isChecked(), WaitMs);
+    QVERIFY(!option(hidden, 1)->isChecked());
+    QVERIFY(shown->isAncestorOf(QApplication::focusWidget()));
+    shoot(shown, QStringLiteral("keys-second-of-two-maximised"));
+    typeKey(QStringLiteral("Return"));
+    QTRY_COMPARE_WITH_TIMEOUT(questionNumber(shown), 2.0, WaitMs);
+    QCOMPARE(questionNumber(hidden), 1.0);
+    QVERIFY(!option(hidden, 1)->isChecked());
 }
 
 ERUDAN_TEST_MAIN(X11WindowsTest)
