@@ -9,6 +9,7 @@
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/ListFile.h"
 #include "core/GlobalModul.h"
+#include "core/PathLimit.h"
 #include "core/RunState.h"
 #include "runner/TestFile.h"
 #include "support/CheckerFixtures.h"
@@ -141,7 +142,7 @@ QList<Input> inputs(const QString &folder, bool write)
         file(QStringLiteral("missing-longest.dat"),
             [&] {
                 return CheckerFixtures::missingTestsList(
-                    most, CatalogueModel::MaxNameLength, CatalogueModel::MaxPathLength);
+                    most, CatalogueModel::MaxNameLength, Paths::MaxLength);
             }),
         true });
     all.append({ QStringLiteral("32767 records of missing tests, short title and path"),

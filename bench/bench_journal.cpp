@@ -43,6 +43,7 @@ public:
     void setTimerInterval(int) override { }
     void setProgressMaximum(int) override { }
     void setProgressValue(double) override { }
+    void reportNothingToAsk() override { }
     void showResultModal() override
     {
         SilentDialogs dialogs;
