@@ -3,6 +3,7 @@
 // loads it, each picture looked up and read as showing its question does. The checker's run
 // should cost at most 1.5 times that. Also printed: the loader with the picture lookup but
 // without reading the pictures, and the loader alone.
+#include "FastestRound.h"
 #include "checker/InstalledFonts.h"
 #include "checker/Report.h"
 #include "checker/TestFileCheck.h"
@@ -130,18 +131,6 @@ void BM_Checker(benchmark::State &state)
 }
 BENCHMARK(BM_Checker)->Unit(benchmark::kMillisecond);
 
-// The fastest of alternating rounds of each: on a busy machine the figure least disturbed.
-double fastest(bool (*work)(), double &best)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const double ms
-        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-              .count();
-    best = std::min(best, ms);
-    return ms;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -158,10 +147,10 @@ int main(int argc, char **argv)
     double program = 1e30;
     double checker = 1e30;
     for (int round = 0; round < 7; ++round) {
-        fastest(loaderRun, loader);
-        fastest(lookupOnlyRun, lookup);
-        fastest(programRun, program);
-        fastest(checkerRun, checker);
+        fastestRound(loaderRun, loader);
+        fastestRound(lookupOnlyRun, lookup);
+        fastestRound(programRun, program);
+        fastestRound(checkerRun, checker);
     }
     std::printf("fastest of alternating rounds: checker %.1f ms; program: loader with pictures "
                 "%.1f ms, loader with picture lookup only %.1f ms, loader alone %.1f ms\n",

@@ -3,6 +3,7 @@
 // text of every element touched). The whole conversion (read, HTML to text, pictures decoded,
 // the first 50 questions written as a test with their pictures) should cost at most 2 times
 // that.
+#include "FastestRound.h"
 #include "convert/Converter.h"
 #include "formats/MoodleXmlFormat.h"
 #include "support/Fixtures.h"
@@ -131,17 +132,6 @@ void BM_Convert(benchmark::State &state)
 }
 BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond);
 
-// The fastest of alternating rounds of each: on a busy machine the figure least disturbed.
-void fastest(bool (*work)(), double &best)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const double ms
-        = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-              .count();
-    best = std::min(best, ms);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -158,9 +148,9 @@ int main(int argc, char **argv)
     double convert = 1e30;
     double reader = 1e30;
     for (int round = 0; round < 7; ++round) {
-        fastest(xmlOnlyRun, xml);
-        fastest(convertRun, convert);
-        fastest(readerRun, reader);
+        fastestRound(xmlOnlyRun, xml);
+        fastestRound(convertRun, convert);
+        fastestRound(readerRun, reader);
     }
     std::printf(
         "fastest of alternating rounds: conversion %.1f ms, QXmlStreamReader alone %.1f ms; "
