@@ -45,6 +45,7 @@ QString windowsDirectory(MakeFolder make)
 QStringList dropRelativeXdgPaths()
 {
     QStringList dropped;
+#ifndef Q_OS_WIN // Windows reads none of them
     for (const char *name : { "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR" }) {
         const QString value = qEnvironmentVariable(name);
         if (!value.isEmpty() && !value.startsWith(QLatin1Char('/'))) {
@@ -52,6 +53,7 @@ QStringList dropRelativeXdgPaths()
             dropped << QLatin1String(name);
         }
     }
+#endif
     return dropped;
 }
 

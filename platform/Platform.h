@@ -24,7 +24,8 @@ QString windowsDirectory(MakeFolder make = MakeFolder::Yes);
 // The base-directory variables the program reads (XDG_DATA_HOME, XDG_CONFIG_HOME,
 // XDG_RUNTIME_DIR) must hold absolute paths: a relative one is invalid and is removed from the
 // environment, so that Qt and the program take the defaults instead of a folder that depends on
-// the current one. Call it first in main(), before anything reads them. Gives the names removed.
+// the current one. Call it first in main(), before anything reads them. Gives the names removed
+// (none on Windows, which reads none of them).
 QStringList dropRelativeXdgPaths();
 
 // The separator placed between windowsDirectory() and a file name.

@@ -233,6 +233,9 @@ void CatalogueFolderTest::foundFolderKeepsItsList()
 // program changes when a test is opened: it is dropped, the absolute ones are kept.
 void CatalogueFolderTest::relativeBaseFoldersAreDropped()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows reads no XDG base-directory variables");
+#endif
     const QByteArray data = qgetenv("XDG_DATA_HOME");
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     const QByteArray config = qgetenv("XDG_CONFIG_HOME");
