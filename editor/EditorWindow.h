@@ -1,0 +1,108 @@
+#pragma once
+
+#include "editor/EditCommand.h"
+#include "runner/EditableTest.h"
+
+#include <QMainWindow>
+#include <QMap>
+#include <QUndoStack>
+
+#include <array>
+
+class DialogServices;
+class EditorServices;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QToolButton;
+
+// The test editor's one window: the test's settings and the list of its questions on the left,
+// the question being edited and the findings on the right. Every edit is a command on one undo
+// stack, whose clean state is the saved state.
+class EditorWindow final : public QMainWindow
+{
+    Q_OBJECT
+public:
+    EditorWindow(DialogServices &dialogs, EditorServices &services, QWidget *parent = nullptr);
+
+    const EditableTest &test() const { return m_test; }
+    int currentQuestion() const { return m_current; }
+    const QString &filePath() const { return m_path; }
+    QUndoStack &undoStack() { return m_stack; }
+
+    // The commands, as the menu and the buttons run them. The file commands return whether the
+    // test was written or read.
+    void newTest();
+    bool openPath(const QString &path);
+    bool save();
+    bool saveAs();
+    void addQuestion();
+    void duplicateQuestion();
+    void deleteQuestion();
+    void moveQuestion(int from, int to);
+    void selectQuestion(int row);
+    void addAnswer();
+    void removeAnswer(int index);
+    // Chooses a picture file through the open dialog; removePicture takes it away again.
+    void choosePicture();
+    void removePicture();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    QWidget *buildSettings();
+    QWidget *buildQuestionList();
+    QWidget *buildQuestion();
+    // Pushes an edit that turns the test into next.
+    void edit(const QString &text, const EditableTest &next, int field = 0, int current = -2);
+    void editQuestion(
+        const QString &text, int field, const std::function<void(EditableQuestion &)> &change);
+    void apply(const EditCommand::State &state);
+    void showTest();
+    void showQuestion();
+    void showList();
+    void updateTitle();
+    bool maySkipUnsaved();
+    bool writeTo(const QString &path);
+
+    DialogServices &m_dialogs;
+    EditorServices &m_services;
+    QUndoStack m_stack;
+    EditableTest m_test = EditableTest::blank();
+    int m_current = -1;
+    QString m_path;
+    QMap<QString, QString> m_pictures; // name in the test -> file it is copied from at save
+    bool m_showing = false;
+
+    QLineEdit *m_title = nullptr;
+    QSpinBox *m_askCount = nullptr;
+    QSpinBox *m_timeLimit = nullptr;
+    QLineEdit *m_password = nullptr;
+    QToolButton *m_showPassword = nullptr;
+    QListWidget *m_list = nullptr;
+    QGroupBox *m_questionBox = nullptr;
+    QPlainTextEdit *m_text = nullptr;
+    std::array<QRadioButton *, EditableTest::MaxAnswers> m_right {};
+    std::array<QLineEdit *, EditableTest::MaxAnswers> m_answers {};
+    std::array<QToolButton *, EditableTest::MaxAnswers> m_removeAnswer {};
+    QPushButton *m_addAnswer = nullptr;
+    QPushButton *m_picture = nullptr;
+    QPushButton *m_noPicture = nullptr;
+    QLabel *m_pictureView = nullptr;
+    QComboBox *m_questionFont = nullptr;
+    QDoubleSpinBox *m_questionSize = nullptr;
+    QComboBox *m_questionColor = nullptr;
+    QComboBox *m_answerFont = nullptr;
+    QDoubleSpinBox *m_answerSize = nullptr;
+    QComboBox *m_answerColor = nullptr;
+};

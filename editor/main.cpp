@@ -1,0 +1,29 @@
+#include "app/QtDialogServices.h"
+#include "editor/EditorWindow.h"
+#include "editor/QtEditorServices.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("erudan-editor"));
+    QApplication::setOrganizationName(QStringLiteral("erudan"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Редактор тестов"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Редактор тестов Эрудана"));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("файл"), QStringLiteral("тест, который открыть"));
+    parser.process(app);
+
+    QtDialogServices dialogs;
+    QtEditorServices services;
+    EditorWindow window(dialogs, services);
+    window.resize(900, 640);
+    window.show();
+    if (!parser.positionalArguments().isEmpty())
+        window.openPath(parser.positionalArguments().first());
+    return QApplication::exec();
+}

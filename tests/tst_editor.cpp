@@ -1,0 +1,360 @@
+// The test editor driven through its controls: a test built, saved and read back by the
+// program's loader, undone to nothing, refused with a character the code page lacks, a picture
+// copied beside it, the sample tests opened and saved unchanged.
+#include "core/RunState.h"
+#include "editor/EditorServices.h"
+#include "editor/EditorWindow.h"
+#include "editor/TestDocument.h"
+#include "runner/TestFileWriter.h"
+#include "support/Fixtures.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestMain.h"
+
+#include <QAction>
+#include <QDirIterator>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace {
+
+class ScriptedSaves final : public EditorServices
+{
+public:
+    QString saveFile(const QString &, const QString &suggested) override
+    {
+        suggestions.append(suggested);
+        return files.isEmpty() ? QString() : files.takeFirst();
+    }
+    QStringList files;
+    QStringList suggestions;
+};
+
+struct Editor
+{
+    ScriptedDialogs dialogs;
+    ScriptedSaves saves;
+    EditorWindow window { dialogs, saves };
+
+    Editor()
+    {
+        window.resize(800, 600);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    // A key as typed into the control that has the focus.
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        QWidget *to = QApplication::focusWidget();
+        QTest::keyClick(to ? to : &window, k, modifiers);
+    }
+
+    template<class T> T *named(const QString &name)
+    {
+        for (T *w : window.findChildren<T *>()) {
+            if (w->accessibleName() == name && w->isVisible())
+                return w;
+        }
+        qFatal("no visible control named %s", qPrintable(name));
+    }
+    QPushButton *button(const char *name)
+    {
+        return window.findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+    QAction *action(const char *name)
+    {
+        return window.findChild<QAction *>(QString::fromLatin1(name));
+    }
+    void type(QWidget *w, const QString &text)
+    {
+        // As a keyboard layout types it: Qt Test's own key clicks know Latin-1 only.
+        w->setFocus();
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+            QApplication::sendEvent(w, &release);
+        }
+    }
+    QRadioButton *right(int answer) // from 1
+    {
+        const auto buttons = window.findChildren<QRadioButton *>();
+        for (QRadioButton *b : buttons) {
+            if (b->accessibleName() == QStringLiteral("Верный ответ")
+                && b->text() == QString::number(answer))
+                return b;
+        }
+        qFatal("no right-answer choice %d", answer);
+    }
+};
+
+QByteArray writerBytes(const QString &path)
+{
+    TestFile file;
+    RunState run;
+    if (!file.load(path, run))
+        return QByteArray();
+    QByteArray bytes;
+    TestFileWriter::bytes(file, run, bytes);
+    return bytes;
+}
+
+QMap<QString, QByteArray> folderContents(const QString &dir)
+{
+    QMap<QString, QByteArray> contents;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        contents.insert(it.fileName(), Fixtures::readAll(path));
+    }
+    return contents;
+}
+
+} // namespace
+
+class TestEditor : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void threeQuestionsThroughTheControlsSaveAndLoadBack();
+    void undoGoesBackToEmpty();
+    void characterOutsideTheCodePageIsMarkedAndRefused();
+    void pictureIsCopiedUnderAWindowsNameAndReferenced();
+    void sampleTestsSaveAsTheWriterWritesThem();
+    void closingAsksWhileUnsaved();
+};
+
+void TestEditor::threeQuestionsThroughTheControlsSaveAndLoadBack()
+{
+    QTemporaryDir dir;
+    Editor e;
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Природа"));
+    e.named<QSpinBox>(QStringLiteral("Время на вопрос"))->setValue(45);
+    e.type(e.named<QLineEdit>(QStringLiteral("Пароль")), QStringLiteral("лес1"));
+
+    const QStringList texts { QStringLiteral("Что растёт?"), QStringLiteral("Кто летает?"),
+        QStringLiteral("Где живёт рыба?") };
+    for (int q = 0; q < 3; ++q) {
+        e.button("addQuestion")->click();
+        e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), texts[q]);
+        e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("а%1").arg(q));
+        e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("б%1").arg(q));
+    }
+    // The third question gets a third answer, the right one; the first keeps answer 1.
+    e.button("addAnswer")->click();
+    e.type(e.named<QLineEdit>(QStringLiteral("Ответ 3")), QStringLiteral("в воде"));
+    QTest::mouseClick(e.right(3), Qt::LeftButton);
+    e.window.selectQuestion(1);
+    QTest::mouseClick(e.right(2), Qt::LeftButton);
+    QVERIFY(e.window.isWindowModified());
+
+    const QString path = dir.filePath(QStringLiteral("природа.tst"));
+    e.saves.files = { path };
+    QVERIFY(e.window.save());
+    QVERIFY(!e.window.isWindowModified());
+    QCOMPARE(e.saves.suggestions, QStringList { QStringLiteral("Природа.tst") });
+
+    TestFile file;
+    RunState run;
+    QVERIFY(file.load(path, run));
+    QCOMPARE(file.TestTitle, QStringLiteral("Природа"));
+    QCOMPARE(run[RunState::QuestionCount].toDouble(), 3.0);
+    QCOMPARE(run[RunState::AskCount].toDouble(), 3.0);
+    QCOMPARE(run[RunState::TimeLimit].toDouble(), 45.0);
+    QCOMPARE(run[RunState::PasswordOn].toDouble(), 1.0);
+    const double codes[] = { 0xEB, 0xE5, 0xF1, '1', ' ' }; // "лес1" in code page 1251, padded
+    for (int k = 0; k < 5; ++k)
+        QCOMPARE(run.TestSettings[size_t(RunState::PasswordCodes + k)].toDouble(), codes[k]);
+    const int rights[] = { 0, 1, 2 };
+    const int lasts[] = { 1, 1, 2 };
+    for (int q = 0; q < 3; ++q) {
+        const int r = q + 1;
+        QCOMPARE(file.text(r, 0), texts[q]);
+        QCOMPARE(file.text(r, 1), QStringLiteral("а%1").arg(q));
+        QCOMPARE(file.text(r, 2), QStringLiteral("б%1").arg(q));
+        QCOMPARE(file.text(r, 3), q == 2 ? QStringLiteral("в воде") : QString());
+        QCOMPARE(file.text(r, 6), QString());
+        QCOMPARE(file.param(r, TestFile::RightAnswer), float(rights[q]));
+        QCOMPARE(file.param(r, TestFile::LastAnswerIndex), float(lasts[q]));
+        // The sample tests' look: Arial Cyr 12 for the question, 10 for the answers, black.
+        QCOMPARE(file.param(r, TestFile::QuestionFont), 1.0f);
+        QCOMPARE(file.param(r, TestFile::QuestionFontSize), 12.0f);
+        QCOMPARE(file.param(r, TestFile::AnswerFont), 1.0f);
+        QCOMPARE(file.param(r, TestFile::AnswerFontSize), 10.0f);
+        QCOMPARE(file.param(r, TestFile::QuestionColor), 0.0f);
+        QCOMPARE(file.param(r, TestFile::AnswerColor), 0.0f);
+        QCOMPARE(file.param(r, TestFile::QuestionKind), 0.0f);
+    }
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("природа.bak"))));
+
+    // Saved again after a change, the first version is kept beside it.
+    const QByteArray first = Fixtures::readAll(path);
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("!"));
+    QVERIFY(e.window.save());
+    QCOMPARE(Fixtures::readAll(dir.filePath(QStringLiteral("природа.bak"))), first);
+    QVERIFY(file.load(path, run));
+    QCOMPARE(file.TestTitle, QStringLiteral("Природа!"));
+}
+
+void TestEditor::undoGoesBackToEmpty()
+{
+    Editor e;
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Тест"));
+    for (int q = 0; q < 2; ++q) {
+        e.button("addQuestion")->click();
+        e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Вопрос?"));
+    }
+    e.button("duplicateQuestion")->click();
+    e.button("addAnswer")->click();
+    e.window.findChild<QListWidget *>()->setFocus();
+    e.key(Qt::Key_Up);
+    QCOMPARE(e.window.test().questions.size(), 3);
+    QCOMPARE(e.window.currentQuestion(), 1);
+    QCOMPARE(e.window.test().questions[1].answerCount(), 3);
+
+    // Ctrl+Z in a text box undoes the last edit of the test, here the move.
+    e.named<QLineEdit>(QStringLiteral("Название теста"))->setFocus();
+    e.key(Qt::Key_Z);
+    QCOMPARE(e.window.currentQuestion(), 2);
+    QCOMPARE(e.window.test().questions[2].answerCount(), 3);
+    e.key(Qt::Key_Y);
+
+    // Typing into one field is one step to undo.
+    QCOMPARE(e.window.undoStack().count(), 8);
+    while (e.window.undoStack().canUndo())
+        e.key(Qt::Key_Z);
+    QVERIFY(e.window.test() == EditableTest::blank());
+    QCOMPARE(e.window.findChild<QListWidget *>()->count(), 0);
+    QCOMPARE(e.named<QLineEdit>(QStringLiteral("Название теста"))->text(), QString());
+    QVERIFY(!e.window.isWindowModified());
+
+    e.key(Qt::Key_Y);
+    QCOMPARE(e.window.test().title, QStringLiteral("Тест"));
+    QVERIFY(e.window.isWindowModified());
+}
+
+void TestEditor::characterOutsideTheCodePageIsMarkedAndRefused()
+{
+    QTemporaryDir dir;
+    Editor e;
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Физика"));
+    e.button("addQuestion")->click();
+    e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Сила?"));
+    e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("F"));
+    e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("m"));
+    e.button("addQuestion")->click();
+    e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Сопротивление?"));
+    QLineEdit *answer = e.named<QLineEdit>(QStringLiteral("Ответ 1"));
+    e.type(answer, QStringLiteral("10 Ω")); // no Greek letters in code page 1251
+    e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("5 В"));
+    QVERIFY(answer->property("codePageProblem").toBool());
+    QVERIFY(answer->toolTip().contains(QStringLiteral("«Ω»")));
+    QVERIFY(!e.named<QLineEdit>(QStringLiteral("Ответ 2"))->property("codePageProblem").toBool());
+
+    const QString path = dir.filePath(QStringLiteral("физика.tst"));
+    e.saves.files = { path };
+    e.window.selectQuestion(0);
+    QVERIFY(!e.window.save());
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(e.dialogs.messages().size(), 1);
+    const QString message = e.dialogs.messages().first().text;
+    QVERIFY2(
+        message.contains(QStringLiteral("«Ω»")) && message.contains(QStringLiteral("вопрос 2")),
+        qPrintable(message));
+    QCOMPARE(e.window.currentQuestion(), 1); // taken to the question at fault
+    QVERIFY(e.window.isWindowModified());
+}
+
+void TestEditor::pictureIsCopiedUnderAWindowsNameAndReferenced()
+{
+    QTemporaryDir source;
+    QTemporaryDir target;
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString picture = source.filePath(QStringLiteral("схема: цепь?.png"));
+    QVERIFY(image.save(picture, "PNG"));
+
+    Editor e;
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Схемы"));
+    e.button("addQuestion")->click();
+    e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Что это?"));
+    e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("цепь"));
+    e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("дом"));
+    e.dialogs.files.enqueue(picture);
+    e.named<QPushButton>(QStringLiteral("Рисунок"))->click();
+    QVERIFY(
+        e.window.findChild<QListWidget *>()->item(0)->text().contains(QStringLiteral("[рисунок]")));
+
+    const QString path = target.filePath(QStringLiteral("схемы.tst"));
+    QVERIFY(folderContents(target.path()).isEmpty()); // nothing copied before the save
+    e.saves.files = { path };
+    QVERIFY(e.window.save());
+    const QString copied = target.filePath(QStringLiteral("схема_ цепь_.png"));
+    QCOMPARE(Fixtures::readAll(copied), Fixtures::readAll(picture));
+
+    TestFile file;
+    RunState run;
+    QVERIFY(file.load(path, run));
+    QCOMPARE(file.text(1, TestFile::PictureColumn), QStringLiteral("схема_ цепь_.png"));
+    QCOMPARE(file.param(1, TestFile::QuestionKind), 1.0f);
+    QCOMPARE(file.param(1, TestFile::PictureHeight), 480.0f); // 32 px at 96 dpi
+    QCOMPARE(file.param(1, TestFile::PictureWidth), 960.0f);
+
+    // Removed with the question.
+    e.button("deleteQuestion")->click();
+    QVERIFY(e.window.test().questions.isEmpty());
+}
+
+void TestEditor::sampleTestsSaveAsTheWriterWritesThem()
+{
+    const QStringList samples { QStringLiteral("math.tst"), QStringLiteral("geometry.tst"),
+        QStringLiteral("biology.tst") };
+    for (const QString &name : samples) {
+        QTemporaryDir dir;
+        const QString examples = QStringLiteral(ERUDAN_SOURCE_DIR "/examples/");
+        for (const QString &f : QDir(examples).entryList(QDir::Files))
+            QVERIFY(QFile::copy(examples + f, dir.filePath(f)));
+        const QString path = dir.filePath(name);
+        const QMap<QString, QByteArray> before = folderContents(dir.path());
+
+        Editor e;
+        QVERIFY(e.window.openPath(path));
+        QVERIFY(!e.window.isWindowModified());
+        // Edited and undone, but not saved: nothing on disk changes.
+        e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("x"));
+        e.button("addQuestion")->click();
+        e.button("deleteQuestion")->click();
+        e.key(Qt::Key_Z);
+        QCOMPARE(folderContents(dir.path()), before);
+        while (e.window.undoStack().canUndo())
+            e.window.undoStack().undo();
+
+        QVERIFY(e.window.save());
+        QCOMPARE(Fixtures::readAll(path), writerBytes(examples + name));
+        QCOMPARE(Fixtures::readAll(TestDocument::backupPath(path)), before.value(name));
+    }
+}
+
+void TestEditor::closingAsksWhileUnsaved()
+{
+    Editor e;
+    QVERIFY(e.window.close()); // nothing to lose: no question
+    QCOMPARE(e.dialogs.calls.size(), 0);
+
+    e.window.show();
+    e.button("addQuestion")->click();
+    e.dialogs.answers.enqueue(DialogServices::Answer::Cancel);
+    e.dialogs.answers.enqueue(DialogServices::Answer::No);
+    QVERIFY(!e.window.close());
+    QVERIFY(e.window.isVisible());
+    QCOMPARE(e.dialogs.messages().first().buttons, DialogServices::Buttons::YesNoCancel);
+    QVERIFY(e.window.close());
+}
+
+ERUDAN_TEST_MAIN(TestEditor)
+#include "tst_editor.moc"
