@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
@@ -175,7 +176,35 @@ EditorWindow::EditorWindow(DialogServices &dialogs, EditorServices &services, QW
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 3);
     split->setChildrenCollapsible(false);
-    setCentralWidget(split);
+
+    m_findings = new QListWidget;
+    m_findings->setObjectName(QStringLiteral("findings"));
+    m_findings->setAccessibleName(QStringLiteral("Замечания"));
+    m_findings->setWordWrap(true);
+    connect(m_findings, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        const int i = item->data(Qt::UserRole).toInt();
+        const QList<Finding> all = m_openFindings + m_report.findings;
+        if (i >= 0 && i < all.size())
+            goToFinding(all[i]);
+    });
+    connect(m_findings, &QListWidget::itemClicked, m_findings, &QListWidget::itemActivated);
+    auto *findingsBox = new QGroupBox(QStringLiteral("Замечания"));
+    auto *findingsLayout = new QVBoxLayout(findingsBox);
+    findingsLayout->setContentsMargins(4, 4, 4, 4);
+    findingsLayout->addWidget(m_findings);
+
+    auto *outer = new QSplitter(Qt::Vertical);
+    outer->addWidget(split);
+    outer->addWidget(findingsBox);
+    outer->setStretchFactor(0, 5);
+    outer->setStretchFactor(1, 1);
+    outer->setChildrenCollapsible(false);
+    setCentralWidget(outer);
+
+    // The check runs once typing pauses, not at every key.
+    m_checkTimer.setSingleShot(true);
+    m_checkTimer.setInterval(400);
+    connect(&m_checkTimer, &QTimer::timeout, this, [this] { checkNow(); });
     buildMenus();
 
     auto *filter = new LeaveUndoToWindow(this);
@@ -189,6 +218,7 @@ EditorWindow::EditorWindow(DialogServices &dialogs, EditorServices &services, QW
     connect(&m_stack, &QUndoStack::cleanChanged, this, [this] { updateTitle(); });
     showTest();
     updateTitle();
+    checkNow();
 }
 
 void EditorWindow::buildMenus()
@@ -331,6 +361,7 @@ QWidget *EditorWindow::buildQuestionList()
     auto *box = new QGroupBox(QStringLiteral("Вопросы"));
     auto *layout = new QVBoxLayout(box);
     m_list = new QListWidget;
+    m_list->setObjectName(QStringLiteral("questions"));
     m_list->setAccessibleName(QStringLiteral("Список вопросов"));
     m_list->setDragDropMode(QAbstractItemView::InternalMove);
     m_list->setDefaultDropAction(Qt::MoveAction);
@@ -528,6 +559,65 @@ void EditorWindow::apply(const EditCommand::State &state)
     m_test = state.test;
     m_current = state.current;
     showTest();
+    m_checkTimer.start();
+}
+
+void EditorWindow::checkNow()
+{
+    m_checkTimer.stop();
+    m_report = m_check.check(m_test, m_pictures);
+    showFindings();
+    m_showing = true;
+    showList();
+    m_showing = false;
+}
+
+void EditorWindow::showFindings()
+{
+    m_findings->clear();
+    const QList<Finding> all = m_openFindings + m_report.findings;
+    for (int i = 0; i < all.size(); ++i) {
+        const Finding &f = all[i];
+        if (f.severity == Finding::Severity::Note)
+            continue;
+        const QString kind = f.severity == Finding::Severity::Error
+            ? QStringLiteral("ошибка")
+            : QStringLiteral("предупреждение");
+        const QString when
+            = i < m_openFindings.size() ? QStringLiteral("при открытии, ") : QString();
+        auto *item = new QListWidgetItem(when + kind + QStringLiteral(": ") + f.message);
+        item->setData(Qt::UserRole, i);
+        m_findings->addItem(item);
+    }
+    if (m_findings->count() == 0)
+        m_findings->addItem(QStringLiteral("Замечаний нет."));
+}
+
+void EditorWindow::goToFinding(const Finding &f)
+{
+    if (f.question > 0)
+        selectQuestion(f.question - 1);
+    static const QRegularExpression answer(QStringLiteral("ответ (\\d)"));
+    const QRegularExpressionMatch m = answer.match(f.message);
+    QWidget *to = m_title;
+    if (f.code.contains(QLatin1String("picture")))
+        to = m_picture;
+    else if (f.code.contains(QLatin1String("font")))
+        to = m_questionFont;
+    else if (f.code.startsWith(QLatin1String("ask-count"))
+        || f.code == QLatin1String("no-questions"))
+        to = f.code == QLatin1String("no-questions") ? static_cast<QWidget *>(m_list) : m_askCount;
+    else if (f.code == QLatin1String("time-limit"))
+        to = m_timeLimit;
+    else if (f.code.startsWith(QLatin1String("password")))
+        to = m_password;
+    else if (f.question > 0 && m.hasMatch() && m.captured(1).toInt() <= EditableTest::MaxAnswers)
+        to = m_answers[size_t(m.captured(1).toInt() - 1)];
+    else if (f.code.startsWith(QLatin1String("right-answer")))
+        to = m_right[size_t(qBound(0, m_test.questions.value(m_current).right(), 4))];
+    else if (f.question > 0)
+        to = m_text;
+    to->setFocus(Qt::OtherFocusReason);
 }
 
 void EditorWindow::showTest()
@@ -557,6 +647,12 @@ void EditorWindow::showList()
         QString line = QStringLiteral("%1. %2").arg(r + 1).arg(firstWords(q.text()));
         if (q.hasPicture())
             line += QStringLiteral("  [рисунок]");
+        for (const Finding &f : m_report.findings) {
+            if (f.question == r + 1 && f.severity != Finding::Severity::Note) {
+                line += QStringLiteral("  (!)");
+                break;
+            }
+        }
         if (r >= m_list->count())
             m_list->addItem(line);
         else if (m_list->item(r)->text() != line)
@@ -758,8 +854,10 @@ void EditorWindow::newTest()
     m_current = -1;
     m_path.clear();
     m_pictures.clear();
+    m_openFindings.clear();
     showTest();
     updateTitle();
+    checkNow();
 }
 
 bool EditorWindow::openPath(const QString &path)
@@ -771,6 +869,12 @@ bool EditorWindow::openPath(const QString &path)
         return false;
     }
     m_stack.clear();
+    m_openFindings.clear();
+    for (const Finding &f : opened.report.findings) {
+        // What the loader brought into range is in range now, and no later check sees it.
+        if (f.code == QLatin1String("value-out-of-range"))
+            m_openFindings.append(f);
+    }
     m_test = opened.test;
     m_current = m_test.questions.isEmpty() ? -1 : 0;
     m_path = QFileInfo(path).absoluteFilePath();
@@ -785,6 +889,7 @@ bool EditorWindow::openPath(const QString &path)
     }
     showTest();
     updateTitle();
+    checkNow();
     return true;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "checker/Finding.h"
 #include "editor/EditCommand.h"
+#include "editor/LiveCheck.h"
 #include "runner/EditableTest.h"
 
 #include <QMainWindow>
 #include <QMap>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <array>
@@ -54,6 +57,11 @@ public:
     // Chooses a picture file through the open dialog; removePicture takes it away again.
     void choosePicture();
     void removePicture();
+    // Runs the checker on the test as it stands now (it runs by itself shortly after an edit).
+    void checkNow();
+    const FileReport &report() const { return m_report; }
+    // Goes to the question and the control a finding is about.
+    void goToFinding(const Finding &finding);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -74,6 +82,7 @@ private:
     void updateTitle();
     bool maySkipUnsaved();
     bool writeTo(const QString &path);
+    void showFindings();
 
     DialogServices &m_dialogs;
     EditorServices &m_services;
@@ -83,6 +92,11 @@ private:
     QString m_path;
     QMap<QString, QString> m_pictures; // name in the test -> file it is copied from at save
     bool m_showing = false;
+    LiveCheck m_check;
+    QTimer m_checkTimer;
+    FileReport m_report; // of the test as edited
+    QList<Finding> m_openFindings; // what the loader took other than written, when opened
+    QListWidget *m_findings = nullptr;
 
     QLineEdit *m_title = nullptr;
     QSpinBox *m_askCount = nullptr;

@@ -1,6 +1,7 @@
 // The test editor driven through its controls: a test built, saved and read back by the
 // program's loader, undone to nothing, refused with a character the code page lacks, a picture
 // copied beside it, the sample tests opened and saved unchanged.
+#include "checker/Finding.h"
 #include "core/RunState.h"
 #include "editor/EditorServices.h"
 #include "editor/EditorWindow.h"
@@ -127,6 +128,8 @@ private Q_SLOTS:
     void pictureIsCopiedUnderAWindowsNameAndReferenced();
     void sampleTestsSaveAsTheWriterWritesThem();
     void closingAsksWhileUnsaved();
+    void findingsOfTheCheckerLeadToTheirField();
+    void fileTheLoaderRefusesIsNotOpened();
 };
 
 void TestEditor::threeQuestionsThroughTheControlsSaveAndLoadBack()
@@ -211,7 +214,7 @@ void TestEditor::undoGoesBackToEmpty()
     }
     e.button("duplicateQuestion")->click();
     e.button("addAnswer")->click();
-    e.window.findChild<QListWidget *>()->setFocus();
+    e.window.findChild<QListWidget *>(QStringLiteral("questions"))->setFocus();
     e.key(Qt::Key_Up);
     QCOMPARE(e.window.test().questions.size(), 3);
     QCOMPARE(e.window.currentQuestion(), 1);
@@ -229,7 +232,7 @@ void TestEditor::undoGoesBackToEmpty()
     while (e.window.undoStack().canUndo())
         e.key(Qt::Key_Z);
     QVERIFY(e.window.test() == EditableTest::blank());
-    QCOMPARE(e.window.findChild<QListWidget *>()->count(), 0);
+    QCOMPARE(e.window.findChild<QListWidget *>(QStringLiteral("questions"))->count(), 0);
     QCOMPARE(e.named<QLineEdit>(QStringLiteral("Название теста"))->text(), QString());
     QVERIFY(!e.window.isWindowModified());
 
@@ -287,8 +290,10 @@ void TestEditor::pictureIsCopiedUnderAWindowsNameAndReferenced()
     e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("дом"));
     e.dialogs.files.enqueue(picture);
     e.named<QPushButton>(QStringLiteral("Рисунок"))->click();
-    QVERIFY(
-        e.window.findChild<QListWidget *>()->item(0)->text().contains(QStringLiteral("[рисунок]")));
+    QVERIFY(e.window.findChild<QListWidget *>(QStringLiteral("questions"))
+                ->item(0)
+                ->text()
+                .contains(QStringLiteral("[рисунок]")));
 
     const QString path = target.filePath(QStringLiteral("схемы.tst"));
     QVERIFY(folderContents(target.path()).isEmpty()); // nothing copied before the save
@@ -354,6 +359,63 @@ void TestEditor::closingAsksWhileUnsaved()
     QVERIFY(e.window.isVisible());
     QCOMPARE(e.dialogs.messages().first().buttons, DialogServices::Buttons::YesNoCancel);
     QVERIFY(e.window.close());
+}
+
+void TestEditor::findingsOfTheCheckerLeadToTheirField()
+{
+    QTemporaryDir dir;
+    Fixtures::Test t;
+    t.timeLimit = -5; // brought into range: no limit
+    t.questions = { Fixtures::Question {}, Fixtures::Question {} };
+    const QString path = Fixtures::writeFile(dir, QStringLiteral("t.tst"), Fixtures::testFile(t));
+
+    Editor e;
+    QVERIFY(e.window.openPath(path));
+    auto *findings = e.window.findChild<QListWidget *>(QStringLiteral("findings"));
+    QVERIFY2(findings->item(0)->text().startsWith(QStringLiteral("при открытии, предупреждение")),
+        qPrintable(findings->item(0)->text()));
+    QCOMPARE(e.named<QSpinBox>(QStringLiteral("Время на вопрос"))->value(), 0);
+
+    // Two answers alike in question 2: the checker's own finding, marked in the list.
+    e.window.selectQuestion(1);
+    e.named<QLineEdit>(QStringLiteral("Ответ 2"))->selectAll();
+    e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("Да"));
+    e.window.checkNow();
+    const auto same
+        = std::find_if(e.window.report().findings.begin(), e.window.report().findings.end(),
+            [](const Finding &f) { return f.code == QStringLiteral("answers-same"); });
+    QVERIFY(same != e.window.report().findings.end());
+    QCOMPARE(same->question, 2);
+    auto *list = e.window.findChild<QListWidget *>(QStringLiteral("questions"));
+    QVERIFY(list->item(1)->text().endsWith(QStringLiteral("(!)")));
+    QVERIFY(!list->item(0)->text().endsWith(QStringLiteral("(!)")));
+
+    e.window.selectQuestion(0);
+    QListWidgetItem *item = nullptr;
+    for (int i = 0; i < findings->count(); ++i) {
+        if (findings->item(i)->text().contains(same->message))
+            item = findings->item(i);
+    }
+    QVERIFY(item);
+    Q_EMIT findings->itemActivated(item);
+    QCOMPARE(e.window.currentQuestion(), 1);
+    QCOMPARE(QApplication::focusWidget(), e.named<QLineEdit>(QStringLiteral("Ответ 2")));
+    QCOMPARE(Fixtures::readAll(path), Fixtures::testFile(t)); // the check wrote nothing there
+}
+
+void TestEditor::fileTheLoaderRefusesIsNotOpened()
+{
+    QTemporaryDir dir;
+    const QString path = Fixtures::writeFile(
+        dir, QStringLiteral("cut.tst"), Fixtures::quotedLine(QStringLiteral("Тест")) + "1,3,0,0,0");
+    Editor e;
+    e.button("addQuestion")->click();
+    e.window.undoStack().setClean();
+    QVERIFY(!e.window.openPath(path));
+    QCOMPARE(e.dialogs.messages().size(), 1);
+    QVERIFY(
+        e.dialogs.messages().first().text.startsWith(QStringLiteral("Невозможно открыть файл!")));
+    QCOMPARE(e.window.test().questions.size(), 1); // the test being edited is kept
 }
 
 ERUDAN_TEST_MAIN(TestEditor)
