@@ -3,6 +3,7 @@
 #include "core/Cp1251.h"
 #include "core/DialogServices.h"
 #include "editor/EditorServices.h"
+#include "editor/PreviewWindow.h"
 #include "editor/TestDocument.h"
 #include "runner/PictureFile.h"
 
@@ -274,6 +275,12 @@ void EditorWindow::buildMenus()
         [this] { moveQuestion(m_current, m_current - 1); });
     add(question, QStringLiteral("&Ниже"), QKeySequence(QStringLiteral("Ctrl+Down")),
         "actionMoveDown", [this] { moveQuestion(m_current, m_current + 1); });
+    QMenu *check = menuBar()->addMenu(QStringLiteral("П&роверка"));
+    add(check, QStringLiteral("Проверить как ученик"), QKeySequence(QStringLiteral("F5")),
+        "actionPreview", [this] { preview(false); });
+    add(check, QStringLiteral("Проверить как ученик, вопросы вперемешку"),
+        QKeySequence(QStringLiteral("Shift+F5")), "actionPreviewShuffled",
+        [this] { preview(true); });
     question->addSeparator();
     add(question, QStringLiteral("Добавить &ответ"), QKeySequence(QStringLiteral("Ctrl+Shift+A")),
         "actionAddAnswer", [this] { addAnswer(); });
@@ -560,6 +567,22 @@ void EditorWindow::apply(const EditCommand::State &state)
     m_current = state.current;
     showTest();
     m_checkTimer.start();
+}
+
+PreviewWindow *EditorWindow::preview(bool shuffled)
+{
+    auto *window = new PreviewWindow(m_dialogs, this);
+    window->setWindowFlag(Qt::Window);
+    QString message;
+    const auto order = shuffled ? PreviewWindow::Order::Shuffled : PreviewWindow::Order::AsInFile;
+    if (!window->open(m_test, m_pictures, order, &message)) {
+        delete window;
+        m_dialogs.message(
+            message, DialogServices::Icon::Warning, DialogServices::Buttons::Ok, AppTitle);
+        return nullptr;
+    }
+    window->show();
+    return window;
 }
 
 void EditorWindow::checkNow()

@@ -13,6 +13,7 @@
 #include <array>
 
 class DialogServices;
+class PreviewWindow;
 class EditorServices;
 class QCheckBox;
 class QComboBox;
@@ -57,6 +58,9 @@ public:
     // Chooses a picture file through the open dialog; removePicture takes it away again.
     void choosePicture();
     void removePicture();
+    // "Проверить как ученик": the test as it stands in the program's test window, in file
+    // order or shuffled. Null when the test cannot be written (the reason was shown).
+    PreviewWindow *preview(bool shuffled);
     // Runs the checker on the test as it stands now (it runs by itself shortly after an edit).
     void checkNow();
     const FileReport &report() const { return m_report; }

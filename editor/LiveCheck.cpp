@@ -24,7 +24,8 @@ FileReport LiveCheck::check(const EditableTest &test, const QMap<QString, QStrin
     if (!problem.isEmpty()) {
         FileReport report;
         Finding f;
-        f.severity = test.questions.isEmpty() ? Finding::Severity::Warning : Finding::Severity::Error;
+        f.severity
+            = test.questions.isEmpty() ? Finding::Severity::Warning : Finding::Severity::Error;
         f.code = QStringLiteral("cannot-save");
         f.question = question;
         f.message = problem;

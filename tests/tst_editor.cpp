@@ -5,12 +5,14 @@
 #include "core/RunState.h"
 #include "editor/EditorServices.h"
 #include "editor/EditorWindow.h"
+#include "editor/PreviewWindow.h"
 #include "editor/TestDocument.h"
 #include "runner/TestFileWriter.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDirIterator>
 #include <QImage>
@@ -130,6 +132,7 @@ private Q_SLOTS:
     void closingAsksWhileUnsaved();
     void findingsOfTheCheckerLeadToTheirField();
     void fileTheLoaderRefusesIsNotOpened();
+    void previewRunsTheTestInTheTestWindowInFileOrder();
 };
 
 void TestEditor::threeQuestionsThroughTheControlsSaveAndLoadBack()
@@ -416,6 +419,48 @@ void TestEditor::fileTheLoaderRefusesIsNotOpened()
     QVERIFY(
         e.dialogs.messages().first().text.startsWith(QStringLiteral("Невозможно открыть файл!")));
     QCOMPARE(e.window.test().questions.size(), 1); // the test being edited is kept
+}
+
+void TestEditor::previewRunsTheTestInTheTestWindowInFileOrder()
+{
+    QTemporaryDir dir;
+    Editor e;
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Порядок"));
+    for (const QString &text :
+        { QStringLiteral("Первый"), QStringLiteral("Второй"), QStringLiteral("Третий") }) {
+        e.button("addQuestion")->click();
+        e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), text);
+        e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("а"));
+        e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("б"));
+    }
+    const QString path = dir.filePath(QStringLiteral("порядок.tst"));
+    e.saves.files = { path };
+    QVERIFY(e.window.save());
+    const QByteArray saved = Fixtures::readAll(path);
+    e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("!")); // unsaved
+
+    const QByteArray list = Fixtures::readAll(Fixtures::listPath());
+    e.action("actionPreview")->trigger();
+    auto *preview = e.window.findChild<PreviewWindow *>();
+    QVERIFY(preview);
+    frmTestForm *form = preview->testWindow();
+    QVERIFY(form);
+    QVERIFY(form->windowTitle().contains(QStringLiteral("Порядок")));
+    QCOMPARE(form->test().text(3, 0), QStringLiteral("Третий!")); // the test as edited
+    form->findChild<QAction *>(QStringLiteral("mnuStart"))->trigger();
+    auto *question = form->findChild<QWidget *>(QStringLiteral("lblQuest"));
+    QVERIFY(question);
+    for (int n = 1; n <= 3; ++n) {
+        QCOMPARE(form->runState()[RunState::CurrentRow].toDouble(), double(n));
+        form->findChild<QWidget *>(QStringLiteral("optNum0"))->setFocus();
+        QTest::keyClick(form->findChild<QWidget *>(QStringLiteral("optNum0")), Qt::Key_Space);
+        if (n < 3)
+            static_cast<QAbstractButton *>(form->findChild<QWidget *>(QStringLiteral("cmdNext")))
+                ->click();
+    }
+    preview->close();
+    QCOMPARE(Fixtures::readAll(path), saved);
+    QCOMPARE(Fixtures::readAll(Fixtures::listPath()), list);
 }
 
 ERUDAN_TEST_MAIN(TestEditor)
