@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -152,12 +154,20 @@ public:
     }
 };
 
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
-EditorWindow::EditorWindow(DialogServices &dialogs, EditorServices &services, QWidget *parent)
+EditorWindow::EditorWindow(
+    DialogServices &dialogs, EditorServices &services, const QString &dataFolder, QWidget *parent)
     : QMainWindow(parent)
     , m_dialogs(dialogs)
     , m_services(services)
+    , m_autosave(dataFolder)
 {
     setObjectName(QStringLiteral("EditorWindow"));
     auto *left = new QWidget;
@@ -206,6 +216,9 @@ EditorWindow::EditorWindow(DialogServices &dialogs, EditorServices &services, QW
     m_checkTimer.setSingleShot(true);
     m_checkTimer.setInterval(400);
     connect(&m_checkTimer, &QTimer::timeout, this, [this] { checkNow(); });
+    m_autosaveTimer.setInterval(30000);
+    connect(&m_autosaveTimer, &QTimer::timeout, this, [this] { autosaveNow(); });
+    m_autosaveTimer.start();
     buildMenus();
 
     auto *filter = new LeaveUndoToWindow(this);
@@ -585,6 +598,54 @@ PreviewWindow *EditorWindow::preview(bool shuffled)
     return window;
 }
 
+void EditorWindow::autosaveNow()
+{
+    if (m_stack.isClean())
+        return;
+    m_autosave.write(m_test, m_path, m_pictures);
+}
+
+bool EditorWindow::offerLeftBehind()
+{
+    for (const Autosave::LeftBehind &found : m_autosave.leftBehind()) {
+        const QString what = found.testPath.isEmpty()
+            ? QStringLiteral("нового теста")
+            : QStringLiteral("теста %1").arg(QDir::toNativeSeparators(found.testPath));
+        const DialogServices::Answer a = m_dialogs.message(
+            QStringLiteral("Редактор был закрыт, не сохранив изменения %1. Есть их копия от %2.\n"
+                           "Восстановить её? («Нет» удалит копию.)")
+                .arg(what, QLocale(QLocale::Russian).toString(found.written, QLocale::ShortFormat)),
+            DialogServices::Icon::Warning, DialogServices::Buttons::YesNoCancel, AppTitle);
+        if (a == DialogServices::Answer::Cancel)
+            continue;
+        if (a == DialogServices::Answer::No) {
+            Autosave::drop(found);
+            continue;
+        }
+        const TestDocument::Opened opened = TestDocument::open(found.copy);
+        if (!opened.ok)
+            continue;
+        m_stack.clear();
+        m_test = opened.test;
+        m_current = m_test.questions.isEmpty() ? -1 : 0;
+        m_path = found.testPath;
+        m_onDisk = m_path.isEmpty() ? QByteArray() : readFile(m_path);
+        m_pictures.clear();
+        for (auto it = found.pictures.begin(); it != found.pictures.end(); ++it) {
+            if (QFileInfo(it.value()).isFile())
+                m_pictures.insert(it.key(), it.value());
+        }
+        m_stack.resetClean(); // the work is not saved yet
+        Autosave::drop(found);
+        showTest();
+        updateTitle();
+        checkNow();
+        autosaveNow();
+        return true;
+    }
+    return false;
+}
+
 void EditorWindow::checkNow()
 {
     m_checkTimer.stop();
@@ -876,6 +937,8 @@ void EditorWindow::newTest()
     m_test = EditableTest::blank();
     m_current = -1;
     m_path.clear();
+    m_onDisk.clear();
+    m_autosave.discard();
     m_pictures.clear();
     m_openFindings.clear();
     showTest();
@@ -901,6 +964,8 @@ bool EditorWindow::openPath(const QString &path)
     m_test = opened.test;
     m_current = m_test.questions.isEmpty() ? -1 : 0;
     m_path = QFileInfo(path).absoluteFilePath();
+    m_onDisk = readFile(m_path);
+    m_autosave.discard();
     m_pictures.clear();
     const QString dir = TestFile::directoryOf(m_path);
     for (const EditableQuestion &q : m_test.questions) {
@@ -918,6 +983,17 @@ bool EditorWindow::openPath(const QString &path)
 
 bool EditorWindow::writeTo(const QString &path)
 {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (absolute == m_path && QFileInfo::exists(absolute) && readFile(absolute) != m_onDisk) {
+        const DialogServices::Answer a = m_dialogs.message(
+            QStringLiteral("Файл %1 изменён другой программой после того, как был открыт здесь.\n"
+                           "Заменить его этим тестом? (Прежний останется в %2.)")
+                .arg(QDir::toNativeSeparators(absolute),
+                    QDir::toNativeSeparators(TestDocument::backupPath(absolute))),
+            DialogServices::Icon::Warning, DialogServices::Buttons::YesNo, AppTitle);
+        if (a != DialogServices::Answer::Yes)
+            return false;
+    }
     const TestDocument::Saved saved = TestDocument::save(m_test, path, m_pictures);
     if (!saved.ok) {
         if (saved.question > 0)
@@ -926,7 +1002,9 @@ bool EditorWindow::writeTo(const QString &path)
             saved.message, DialogServices::Icon::Error, DialogServices::Buttons::Ok, AppTitle);
         return false;
     }
-    m_path = QFileInfo(path).absoluteFilePath();
+    m_path = absolute;
+    m_onDisk = readFile(m_path);
+    m_autosave.discard();
     // The pictures are beside the test now.
     for (auto it = m_pictures.begin(); it != m_pictures.end(); ++it)
         it.value() = QFileInfo(m_path).absoluteDir().filePath(it.key());
@@ -971,8 +1049,9 @@ bool EditorWindow::maySkipUnsaved()
 
 void EditorWindow::closeEvent(QCloseEvent *event)
 {
-    if (maySkipUnsaved())
+    if (maySkipUnsaved()) {
+        m_autosave.discard();
         event->accept();
-    else
+    } else
         event->ignore();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "checker/Finding.h"
+#include "editor/Autosave.h"
 #include "editor/EditCommand.h"
 #include "editor/LiveCheck.h"
 #include "runner/EditableTest.h"
@@ -35,7 +36,10 @@ class EditorWindow final : public QMainWindow
 {
     Q_OBJECT
 public:
-    EditorWindow(DialogServices &dialogs, EditorServices &services, QWidget *parent = nullptr);
+    // dataFolder: the per-user folder of the autosave notes and of copies that cannot go beside
+    // the test.
+    EditorWindow(DialogServices &dialogs, EditorServices &services, const QString &dataFolder,
+        QWidget *parent = nullptr);
 
     const EditableTest &test() const { return m_test; }
     int currentQuestion() const { return m_current; }
@@ -61,6 +65,13 @@ public:
     // "Проверить как ученик": the test as it stands in the program's test window, in file
     // order or shuffled. Null when the test cannot be written (the reason was shown).
     PreviewWindow *preview(bool shuffled);
+    // Writes the autosave copy when there is unsaved work; the timer calls it every 30 s.
+    void autosaveNow();
+    const Autosave &autosave() const { return m_autosave; }
+    QTimer &autosaveTimer() { return m_autosaveTimer; }
+    // Offers back, one at a time, the copies that editors which ended without saving left
+    // behind; true when one was taken.
+    bool offerLeftBehind();
     // Runs the checker on the test as it stands now (it runs by itself shortly after an edit).
     void checkNow();
     const FileReport &report() const { return m_report; }
@@ -101,6 +112,9 @@ private:
     FileReport m_report; // of the test as edited
     QList<Finding> m_openFindings; // what the loader took other than written, when opened
     QListWidget *m_findings = nullptr;
+    Autosave m_autosave;
+    QTimer m_autosaveTimer;
+    QByteArray m_onDisk; // the file as last read or written: a change by others is seen
 
     QLineEdit *m_title = nullptr;
     QSpinBox *m_askCount = nullptr;

@@ -29,8 +29,8 @@ PreviewWindow::~PreviewWindow()
         randomSource().setDraw({});
 }
 
-bool PreviewWindow::open(const EditableTest &test, const QMap<QString, QString> &pictures,
-    Order order, QString *message)
+bool PreviewWindow::open(
+    const EditableTest &test, const QMap<QString, QString> &pictures, Order order, QString *message)
 {
     int question = 0;
     *message = TestDocument::problemOf(test, &question);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QStandardPaths>
 
 int main(int argc, char *argv[])
 {
@@ -20,10 +21,11 @@ int main(int argc, char *argv[])
 
     QtDialogServices dialogs;
     QtEditorServices services;
-    EditorWindow window(dialogs, services);
+    EditorWindow window(
+        dialogs, services, QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
     window.resize(900, 640);
     window.show();
-    if (!parser.positionalArguments().isEmpty())
+    if (!window.offerLeftBehind() && !parser.positionalArguments().isEmpty())
         window.openPath(parser.positionalArguments().first());
     return QApplication::exec();
 }

@@ -41,7 +41,7 @@ struct Editor
 {
     ScriptedDialogs dialogs;
     ScriptedSaves saves;
-    EditorWindow window { dialogs, saves };
+    EditorWindow window { dialogs, saves, Scratch::path(QStringLiteral("editor-data")) };
 
     Editor()
     {
@@ -133,6 +133,8 @@ private Q_SLOTS:
     void findingsOfTheCheckerLeadToTheirField();
     void fileTheLoaderRefusesIsNotOpened();
     void previewRunsTheTestInTheTestWindowInFileOrder();
+    void fileChangedByOthersIsNoticedBeforeItIsReplaced();
+    void autosaveCopyGoesBesideTheTestOrToTheDataFolder();
 };
 
 void TestEditor::threeQuestionsThroughTheControlsSaveAndLoadBack()
@@ -461,6 +463,63 @@ void TestEditor::previewRunsTheTestInTheTestWindowInFileOrder()
     preview->close();
     QCOMPARE(Fixtures::readAll(path), saved);
     QCOMPARE(Fixtures::readAll(Fixtures::listPath()), list);
+}
+
+void TestEditor::fileChangedByOthersIsNoticedBeforeItIsReplaced()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("math.tst"));
+    QVERIFY(QFile::copy(QStringLiteral(ERUDAN_SOURCE_DIR "/examples/math.tst"), path));
+    Editor e;
+    QVERIFY(e.window.openPath(path));
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("!"));
+    const QByteArray theirs
+        = Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/examples/biology.tst"));
+    Fixtures::writeFile(dir, QStringLiteral("math.tst"), theirs);
+
+    e.dialogs.answers.enqueue(DialogServices::Answer::No);
+    QVERIFY(!e.window.save());
+    QCOMPARE(e.dialogs.messages().size(), 1);
+    QCOMPARE(e.dialogs.messages().first().buttons, DialogServices::Buttons::YesNo);
+    QCOMPARE(Fixtures::readAll(path), theirs);
+
+    e.dialogs.answers.enqueue(DialogServices::Answer::Yes);
+    QVERIFY(e.window.save());
+    QCOMPARE(Fixtures::readAll(TestDocument::backupPath(path)), theirs);
+    QCOMPARE(e.window.test().title, QStringLiteral("Математика. Устный счёт!"));
+    // Saved by this editor, the file is its own again: no question the next time.
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("!"));
+    QVERIFY(e.window.save());
+    QCOMPARE(e.dialogs.messages().size(), 2);
+}
+
+void TestEditor::autosaveCopyGoesBesideTheTestOrToTheDataFolder()
+{
+    QTemporaryDir dir;
+    Editor e;
+    e.window.autosaveNow();
+    QCOMPARE(e.window.autosave().copyPath(), QString()); // nothing unsaved, nothing written
+    e.button("addQuestion")->click();
+    e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Новый?"));
+    e.window.autosaveNow();
+    const QString newCopy = e.window.autosave().copyPath();
+    QVERIFY(newCopy.startsWith(Scratch::path(QStringLiteral("editor-data/autosave/"))));
+    TestFile file;
+    RunState run;
+    QVERIFY(file.load(newCopy, run));
+    QCOMPARE(file.text(1, 0), QStringLiteral("Новый?"));
+
+    const QString path = dir.filePath(QStringLiteral("новый.tst"));
+    e.saves.files = { path };
+    QVERIFY(e.window.save());
+    QVERIFY(!QFileInfo::exists(newCopy));
+    e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("да"));
+    e.window.autosaveNow();
+    QCOMPARE(e.window.autosave().copyPath(), path + QStringLiteral(".autosave"));
+    QVERIFY(QFileInfo::exists(path + QStringLiteral(".autosave")));
+    e.dialogs.answers.enqueue(DialogServices::Answer::No); // closed without saving
+    QVERIFY(e.window.close());
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".autosave")));
 }
 
 ERUDAN_TEST_MAIN(TestEditor)
