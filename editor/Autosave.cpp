@@ -23,8 +23,7 @@ bool writeAtomically(const QString &path, const QByteArray &bytes)
 
 Autosave::Autosave(const QString &dataFolder)
     : m_dataFolder(dataFolder)
-{
-}
+{ }
 
 Autosave::~Autosave()
 {
@@ -45,7 +44,8 @@ bool Autosave::ensureSession()
     if (!QDir().mkpath(notesFolder()))
         return false;
     m_session = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    m_lock = std::make_unique<QLockFile>(QDir(notesFolder()).filePath(m_session + QStringLiteral(".lock")));
+    m_lock = std::make_unique<QLockFile>(
+        QDir(notesFolder()).filePath(m_session + QStringLiteral(".lock")));
     if (!m_lock->tryLock(0)) {
         m_lock.reset();
         return false;
@@ -53,8 +53,8 @@ bool Autosave::ensureSession()
     return true;
 }
 
-bool Autosave::write(const EditableTest &test, const QString &testPath,
-    const QMap<QString, QString> &pictures)
+bool Autosave::write(
+    const EditableTest &test, const QString &testPath, const QMap<QString, QString> &pictures)
 {
     if (!ensureSession())
         return false;
@@ -127,7 +127,8 @@ QList<Autosave::LeftBehind> Autosave::leftBehind() const
         const QJsonObject pictures = note.value(QStringLiteral("pictures")).toObject();
         for (auto it = pictures.begin(); it != pictures.end(); ++it)
             l.pictures.insert(it.key(), it.value().toString());
-        l.written = QDateTime::fromString(note.value(QStringLiteral("written")).toString(), Qt::ISODate);
+        l.written
+            = QDateTime::fromString(note.value(QStringLiteral("written")).toString(), Qt::ISODate);
         if (!QFileInfo(l.copy).isFile()) {
             drop(l);
             continue;
@@ -143,6 +144,8 @@ void Autosave::drop(const LeftBehind &found)
 {
     QFile::remove(found.copy);
     QFile::remove(found.note);
-    QFile::remove(QFileInfo(found.note).dir().filePath(
-        QFileInfo(found.note).completeBaseName() + QStringLiteral(".lock")));
+    QFile::remove(
+        QFileInfo(found.note)
+            .dir()
+            .filePath(QFileInfo(found.note).completeBaseName() + QStringLiteral(".lock")));
 }

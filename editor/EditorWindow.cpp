@@ -5,6 +5,7 @@
 #include "editor/EditorServices.h"
 #include "editor/PreviewWindow.h"
 #include "editor/TestDocument.h"
+#include "platform/WindowSystem.h"
 #include "runner/PictureFile.h"
 
 #include <QAction>
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
@@ -358,7 +360,9 @@ QWidget *EditorWindow::buildSettings()
     auto *passwordRow = new QHBoxLayout;
     passwordRow->addWidget(m_password, 1);
     passwordRow->addWidget(m_showPassword);
-    form->addRow(QStringLiteral("П&ароль:"), passwordRow);
+    auto *passwordLabel = new QLabel(QStringLiteral("П&ароль:"));
+    passwordLabel->setBuddy(m_password);
+    form->addRow(passwordLabel, passwordRow);
     connect(m_password, &QLineEdit::textEdited, this, [this](const QString &text) {
         // Only characters a key types: printable ones of the code page.
         QString typable;
@@ -1054,4 +1058,17 @@ void EditorWindow::closeEvent(QCloseEvent *event)
         event->accept();
     } else
         event->ignore();
+}
+
+void EditorWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    const auto *change = static_cast<const QWindowStateChangeEvent *>(event);
+    // With no window manager on the display the request to maximise goes nowhere: the window
+    // takes the screen's free area itself.
+    if (!(change->oldState() & Qt::WindowMaximized) && (windowState() & Qt::WindowMaximized)
+        && Platform::windowManagerMissing() && screen() != nullptr)
+        setGeometry(screen()->availableGeometry());
 }

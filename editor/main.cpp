@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QScreen>
 #include <QStandardPaths>
 
 int main(int argc, char *argv[])
@@ -23,7 +24,9 @@ int main(int argc, char *argv[])
     QtEditorServices services;
     EditorWindow window(
         dialogs, services, QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
-    window.resize(900, 640);
+    // As large as it is designed, within the screen's free area (it fits 800 x 600).
+    const QRect free = window.screen()->availableGeometry();
+    window.resize(QSize(960, 700).boundedTo(free.size()));
     window.show();
     if (!window.offerLeftBehind() && !parser.positionalArguments().isEmpty())
         window.openPath(parser.positionalArguments().first());

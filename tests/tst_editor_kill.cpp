@@ -1,18 +1,18 @@
 // The editor killed at any moment while it saves and autosaves: the test file is always one
 // whole version, and the copy of unsaved work is offered back at the next start.
+#include "SaveStress.h"
+#include "core/RunState.h"
 #include "editor/EditorServices.h"
 #include "editor/EditorWindow.h"
 #include "runner/TestFile.h"
-#include "core/RunState.h"
 #include "support/Fixtures.h"
-#include "SaveStress.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
 
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
-#include <QRandomGenerator>
 
 namespace {
 
@@ -68,7 +68,8 @@ void EditorKillTest::killedSaveLeavesOneWholeVersion()
         helper.kill();
         QVERIFY(helper.waitForFinished(60000));
         const QString title = titleOf(path);
-        QVERIFY2(saved.match(title).hasMatch(), qPrintable(QStringLiteral("kill %1: «%2»").arg(k).arg(title)));
+        QVERIFY2(saved.match(title).hasMatch(),
+            qPrintable(QStringLiteral("kill %1: «%2»").arg(k).arg(title)));
         seen.insert(title);
     }
     // The kills landed between saves, not only before the first.
