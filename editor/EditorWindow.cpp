@@ -235,6 +235,7 @@ EditorWindow::EditorWindow(
     showTest();
     updateTitle();
     checkNow();
+    m_title->setFocus();
 }
 
 void EditorWindow::buildMenus()
@@ -280,11 +281,11 @@ void EditorWindow::buildMenus()
     editMenu->addAction(redo);
 
     QMenu *question = menuBar()->addMenu(QStringLiteral("&Вопрос"));
-    add(question, QStringLiteral("&Добавить"), QKeySequence(QStringLiteral("Ctrl+Ins")),
+    add(question, QStringLiteral("&Добавить"), QKeySequence(QStringLiteral("Alt+Ins")),
         "actionAddQuestion", [this] { addQuestion(); });
     add(question, QStringLiteral("Д&ублировать"), QKeySequence(QStringLiteral("Ctrl+D")),
         "actionDuplicateQuestion", [this] { duplicateQuestion(); });
-    add(question, QStringLiteral("&Удалить"), QKeySequence(QStringLiteral("Ctrl+Del")),
+    add(question, QStringLiteral("&Удалить"), QKeySequence(QStringLiteral("Alt+Del")),
         "actionDeleteQuestion", [this] { deleteQuestion(); });
     add(question, QStringLiteral("&Выше"), QKeySequence(QStringLiteral("Ctrl+Up")), "actionMoveUp",
         [this] { moveQuestion(m_current, m_current - 1); });
@@ -555,6 +556,23 @@ QWidget *EditorWindow::buildQuestion()
         TestFile::AnswerColor);
     layout->addLayout(look);
     layout->addStretch();
+
+    // Tab goes from the question through the answers, then to the choice of the right one
+    // (the arrow keys move it), then to the buttons of the rows.
+    QWidget *previous = m_text;
+    auto chain = [&previous](QWidget *next) {
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    };
+    for (QLineEdit *answer : m_answers)
+        chain(answer);
+    for (QRadioButton *right : m_right)
+        chain(right);
+    for (QToolButton *remove : m_removeAnswer)
+        chain(remove);
+    chain(m_addAnswer);
+    chain(m_picture);
+    chain(m_noPicture);
     return m_questionBox;
 }
 
@@ -835,6 +853,7 @@ void EditorWindow::addQuestion()
     if (next.askAll)
         next.setAskCount(0);
     edit(QStringLiteral("новый вопрос"), next, 0, at);
+    m_text->setFocus(); // typing goes on with the new question's text
 }
 
 void EditorWindow::duplicateQuestion()

@@ -10,6 +10,7 @@ QString QtEditorServices::saveFile(const QString &filter, const QString &suggest
     QFileDialog dialog(QApplication::activeWindow());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setWindowTitle(QStringLiteral("Сохранить тест"));
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setNameFilter(QtDialogServices::toQtFilter(filter));

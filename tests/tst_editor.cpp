@@ -135,6 +135,7 @@ private Q_SLOTS:
     void previewRunsTheTestInTheTestWindowInFileOrder();
     void fileChangedByOthersIsNoticedBeforeItIsReplaced();
     void autosaveCopyGoesBesideTheTestOrToTheDataFolder();
+    void everyNamedControlIsReachedByTab();
 };
 
 void TestEditor::threeQuestionsThroughTheControlsSaveAndLoadBack()
@@ -520,6 +521,32 @@ void TestEditor::autosaveCopyGoesBesideTheTestOrToTheDataFolder()
     e.dialogs.answers.enqueue(DialogServices::Answer::No); // closed without saving
     QVERIFY(e.window.close());
     QVERIFY(!QFileInfo::exists(path + QStringLiteral(".autosave")));
+}
+
+void TestEditor::everyNamedControlIsReachedByTab()
+{
+    Editor e;
+    e.key(Qt::Key_Insert, Qt::AltModifier); // a question, its text in focus
+    QCOMPARE(QApplication::focusWidget(), e.named<QPlainTextEdit>(QStringLiteral("Вопрос")));
+    e.key(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier); // a third answer, in focus
+    QCOMPARE(QApplication::focusWidget(), e.named<QLineEdit>(QStringLiteral("Ответ 3")));
+    QStringList reached;
+    for (int i = 0; i < 80; ++i) {
+        e.key(Qt::Key_Tab, Qt::NoModifier);
+        reached.append(QApplication::focusWidget()->accessibleName());
+    }
+    for (const QString &name :
+        { QStringLiteral("Название теста"), QStringLiteral("Вопрос"), QStringLiteral("Ответ 1"),
+            QStringLiteral("Ответ 2"), QStringLiteral("Ответ 3"), QStringLiteral("Верный ответ"),
+            QStringLiteral("Рисунок"), QStringLiteral("Время на вопрос"), QStringLiteral("Пароль"),
+            QStringLiteral("Список вопросов"), QStringLiteral("Замечания") })
+        QVERIFY2(reached.contains(name), qPrintable(name));
+    // From the text the answers come next, in their order.
+    e.named<QPlainTextEdit>(QStringLiteral("Вопрос"))->setFocus();
+    e.key(Qt::Key_Tab, Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Ответ 1"));
+    e.key(Qt::Key_Tab, Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Ответ 2"));
 }
 
 ERUDAN_TEST_MAIN(TestEditor)

@@ -5,8 +5,8 @@
 #include "editor/EditorServices.h"
 #include "editor/EditorWindow.h"
 #include "editor/PreviewWindow.h"
-#include "support/ScriptedDialogs.h"
 #include "support/Scratch.h"
+#include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
 
 #include <QAction>
@@ -27,9 +27,9 @@ public:
 void screenshot(const char *check)
 {
     const QString dir = qEnvironmentVariable("ERUDAN_X11_SHOTS", QDir::tempPath());
-    const QString path = QDir(dir).filePath(QStringLiteral("x11-%1-%2.png")
-                                                .arg(qEnvironmentVariable("ERUDAN_X11_VARIANT"),
-                                                    QString::fromLatin1(check)));
+    const QString path = QDir(dir).filePath(
+        QStringLiteral("x11-%1-%2.png")
+            .arg(qEnvironmentVariable("ERUDAN_X11_VARIANT"), QString::fromLatin1(check)));
     QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(path));
     qInfo("screenshot %s", qPrintable(path));
 }
@@ -71,7 +71,8 @@ private:
 void X11EditorTest::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    m_window = std::make_unique<EditorWindow>(m_dialogs, m_saves, Scratch::path(QStringLiteral("editor")));
+    m_window = std::make_unique<EditorWindow>(
+        m_dialogs, m_saves, Scratch::path(QStringLiteral("editor")));
     QVERIFY(m_window->openPath(QStringLiteral(ERUDAN_SOURCE_DIR "/examples/geometry.tst")));
     m_window->selectQuestion(1);
 }
