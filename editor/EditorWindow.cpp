@@ -281,11 +281,11 @@ void EditorWindow::buildMenus()
     editMenu->addAction(redo);
 
     QMenu *question = menuBar()->addMenu(QStringLiteral("&Вопрос"));
-    add(question, QStringLiteral("&Добавить"), QKeySequence(QStringLiteral("Alt+Ins")),
+    add(question, QStringLiteral("&Добавить"), QKeySequence(QStringLiteral("Ctrl+Shift+N")),
         "actionAddQuestion", [this] { addQuestion(); });
     add(question, QStringLiteral("Д&ублировать"), QKeySequence(QStringLiteral("Ctrl+D")),
         "actionDuplicateQuestion", [this] { duplicateQuestion(); });
-    add(question, QStringLiteral("&Удалить"), QKeySequence(QStringLiteral("Alt+Del")),
+    add(question, QStringLiteral("&Удалить"), QKeySequence(QStringLiteral("Ctrl+Shift+Del")),
         "actionDeleteQuestion", [this] { deleteQuestion(); });
     add(question, QStringLiteral("&Выше"), QKeySequence(QStringLiteral("Ctrl+Up")), "actionMoveUp",
         [this] { moveQuestion(m_current, m_current - 1); });

@@ -7,8 +7,10 @@
 #include "runner/TestFileWriter.h"
 #include "runner/frmTestForm.h"
 
+#include <QAction>
 #include <QFile>
 #include <QMdiArea>
+#include <QMenuBar>
 
 PreviewWindow::PreviewWindow(DialogServices &dialogs, QWidget *parent)
     : QMainWindow(parent)
@@ -60,6 +62,12 @@ bool PreviewWindow::open(
         return false;
     }
     m_area->setActiveSubWindow(m_form);
+    // The test window's menus, as the program's frame shows them while it is active.
+    for (QAction *menu : m_form->actions())
+        menuBar()->addAction(menu);
+    // The run starts at once, at the first question, as "Запустить тест" starts it.
+    if (auto *start = m_form->findChild<QAction *>(QStringLiteral("mnuStart")))
+        start->trigger();
     return true;
 }
 

@@ -450,7 +450,7 @@ void TestEditor::previewRunsTheTestInTheTestWindowInFileOrder()
     QVERIFY(form);
     QVERIFY(form->windowTitle().contains(QStringLiteral("Порядок")));
     QCOMPARE(form->test().text(3, 0), QStringLiteral("Третий!")); // the test as edited
-    form->findChild<QAction *>(QStringLiteral("mnuStart"))->trigger();
+    // Started at once, as by "Запустить тест".
     auto *question = form->findChild<QWidget *>(QStringLiteral("lblQuest"));
     QVERIFY(question);
     for (int n = 1; n <= 3; ++n) {
@@ -526,7 +526,7 @@ void TestEditor::autosaveCopyGoesBesideTheTestOrToTheDataFolder()
 void TestEditor::everyNamedControlIsReachedByTab()
 {
     Editor e;
-    e.key(Qt::Key_Insert, Qt::AltModifier); // a question, its text in focus
+    e.key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier); // a question, its text in focus
     QCOMPARE(QApplication::focusWidget(), e.named<QPlainTextEdit>(QStringLiteral("Вопрос")));
     e.key(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier); // a third answer, in focus
     QCOMPARE(QApplication::focusWidget(), e.named<QLineEdit>(QStringLiteral("Ответ 3")));
