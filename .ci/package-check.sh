@@ -45,6 +45,7 @@ has usr/bin/erudan
 has usr/bin/erudan-check
 has usr/bin/erudan-editor
 has usr/share/applications/org.erudan.Editor.desktop
+has usr/bin/erudan-convert
 has usr/share/applications/$app_id.desktop
 for size in 16 22 24 32 48 64 128 256; do
     has "usr/share/icons/hicolor/${size}x${size}/apps/erudan.png"
@@ -90,6 +91,17 @@ step "Run the installed checker over the installed samples"
 /usr/bin/erudan-check --version
 /usr/bin/erudan-check /usr/share/erudan/examples/*.tst \
     || fail "erudan-check finds fault with the installed samples (status $?)"
+
+step "Convert an installed sample to Moodle XML and back with the installed converter"
+convert_dir=$(mktemp -d)
+/usr/bin/erudan-convert --version
+/usr/bin/erudan-convert /usr/share/erudan/examples/geometry.tst "$convert_dir/geometry.xml" >/dev/null \
+    || [ $? -eq 1 ] || fail "erudan-convert cannot convert the installed geometry sample"
+/usr/bin/erudan-convert "$convert_dir/geometry.xml" "$convert_dir/geometry.tst" \
+    || fail "erudan-convert cannot convert the geometry sample back (status $?)"
+/usr/bin/erudan-check "$convert_dir/geometry.tst" >/dev/null \
+    || [ $? -eq 1 ] || fail "erudan-check finds an error in the converted sample"
+rm -rf "$convert_dir"
 
 step "Start the installed program"
 run_dir=$(mktemp -d)

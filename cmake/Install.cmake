@@ -21,8 +21,9 @@ set(ERUDAN_APP_ID org.erudan.Erudan)
 set(ERUDAN_RELEASE_DATE 2026-12-22)
 set(ERUDAN_PACKAGING_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 
-# The checker of test files and the catalogue goes beside the program.
-install(TARGETS erudan erudan-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The checker of test files and the catalogue, and the converter to and from Moodle's formats,
+# go beside the program.
+install(TARGETS erudan erudan-check erudan-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The sample tests and their pictures. The program only reads them, so they are installed
 # read-only.
@@ -72,7 +73,10 @@ password. A catalogue keeps tests by subject and checks every entry against its
 file. Sample tests are installed in /usr/share/erudan/examples.
 .
 erudan-check tells a teacher before the lesson everything that is wrong with a
-test file or the catalogue, and where: it needs no display.]=])
+test file or the catalogue, and where: it needs no display.
+.
+erudan-convert turns tests into the question formats of Moodle (Aiken, GIFT,
+Moodle XML) and back, pictures included.]=])
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

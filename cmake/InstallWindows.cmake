@@ -1,10 +1,11 @@
 # The portable Windows package: one folder that runs where it is unpacked, made by CPack's ZIP
 # generator as erudan-<version>-win64.zip (cpack -G ZIP in the build folder).
-#   erudan.exe, erudan-check.exe, erudan-editor.exe, qt.conf, the Qt and MinGW runtime DLLs
+#   erudan.exe, erudan-check.exe, erudan-convert.exe, erudan-editor.exe, qt.conf, the Qt and
+#   MinGW runtime DLLs
 #   plugins/platforms/qwindows.dll, plugins/imageformats/*.dll, plugins/styles/*.dll
 #   translations/qtbase_ru.qm   Qt's own texts in Russian (file dialog, message-box buttons)
 #   examples/                   the sample tests and their pictures
-install(TARGETS erudan erudan-check RUNTIME DESTINATION .)
+install(TARGETS erudan erudan-check erudan-convert RUNTIME DESTINATION .)
 install(TARGETS erudan-editor RUNTIME DESTINATION .)
 
 get_filename_component(ERUDAN_QT_PREFIX "${Qt6_DIR}/../../.." ABSOLUTE)

@@ -235,7 +235,7 @@ package() {
         "$(tail -n +2 <<<"$listing" | awk '{ s += $NF } END { printf "%d", s / 1024 }') KB unpacked"
     local top
     top=$(basename "$zip" .zip)
-    for entry in erudan.exe erudan-check.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
+    for entry in erudan.exe erudan-check.exe erudan-convert.exe qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
         libgcc_s_seh-1.dll libwinpthread-1.dll plugins/platforms/qwindows.dll \
         translations/qtbase_ru.qm examples/math.tst; do
         grep -Fxq "$top/$entry" <<<"$names" || fail "the package lacks $entry"
@@ -266,6 +266,10 @@ package() {
         answer=$("$wine" "$run/$top/erudan-check.exe" --version </dev/null)
         echo "erudan-check.exe --version: $answer"
         [ "$answer" = "$expected" ] || fail "erudan-check.exe --version did not answer \"$expected\""
+        answer=$("$wine" "$run/$top/erudan-convert.exe" --version </dev/null)
+        echo "erudan-convert.exe --version: $answer"
+        [ "$answer" = "${expected/erudan-check/erudan-convert}" ] \
+            || fail "erudan-convert.exe --version did not answer \"${expected/erudan-check/erudan-convert}\""
         "$wine" "$run/$top/erudan.exe" </dev/null >"$run/erudan.log" 2>&1 &
         local program=$!
         trap '/usr/lib/wine/wineserver -k 2>/dev/null || true

@@ -93,10 +93,11 @@ void TestFileWriterTest::writesTheEditorsForm()
     QByteArray bytes;
     QVERIFY(TestFileWriter::bytes(oneQuestion().test, oneQuestion().header, bytes));
     QCOMPARE(bytes,
-        Fixtures::cp1251(QStringLiteral("\"Тест\"\r\n"
-                                        "1,1,0,30,0,32,32,32,32,32,1,1\r\n"
-                                        "\"Столица России?\",\"Москва\",\"Тверь\",\"\",\"\",\"\",\"\"\r\n"
-                                        "0,1,1,12.5,8388608,3,10,0,0,0,0\r\n")));
+        Fixtures::cp1251(
+            QStringLiteral("\"Тест\"\r\n"
+                           "1,1,0,30,0,32,32,32,32,32,1,1\r\n"
+                           "\"Столица России?\",\"Москва\",\"Тверь\",\"\",\"\",\"\",\"\"\r\n"
+                           "0,1,1,12.5,8388608,3,10,0,0,0,0\r\n")));
 }
 
 // Every sample test and every file of the fuzz corpus and the hostile fixtures that the loader
@@ -234,7 +235,8 @@ void TestFileWriterTest::writeReplacesWholeFile()
     Loaded back;
     QVERIFY(back.test.load(path, back.header));
     compareLoaded(t, back);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), { QStringLiteral("тест.tst") });
+    QCOMPARE(
+        QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), { QStringLiteral("тест.tst") });
 }
 
 void TestFileWriterTest::failedWriteKeepsOldFile()
@@ -248,9 +250,8 @@ void TestFileWriterTest::failedWriteKeepsOldFile()
         TestFileWriter::Problem::TextNotInCodePage);
     QCOMPARE(Fixtures::readAll(path), old);
 
-    const TestFileWriter::Result r
-        = TestFileWriter::write(dir.filePath(QStringLiteral("нет/такой.tst")), oneQuestion().test,
-            oneQuestion().header);
+    const TestFileWriter::Result r = TestFileWriter::write(
+        dir.filePath(QStringLiteral("нет/такой.tst")), oneQuestion().test, oneQuestion().header);
     QCOMPARE(r.problem, TestFileWriter::Problem::CannotWrite);
     QVERIFY(!r.message.isEmpty());
 }

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// A set of questions as the question formats of other systems carry them (Aiken, GIFT,
+// Moodle XML), before it becomes a test or after it was taken from one. Texts are plain text,
+// lines separated by "\n"; what a format holds beyond a test's reach is kept as flags, so that
+// turning the set into a test can say what it leaves out.
+struct QuizPicture
+{
+    QString name; // the name the format gives it (a file name, perhaps with folders)
+    QByteArray bytes;
+};
+
+struct QuizAnswer
+{
+    QString text;
+    double fraction = 0; // percent of the mark: 100 right, 0 wrong, anything else a weight
+};
+
+struct QuizQuestion
+{
+    // Multiple choice is the only kind a test holds; other kinds are read so that they can be
+    // named when they are left out.
+    enum class Kind { MultipleChoice, Other };
+
+    Kind kind = Kind::MultipleChoice;
+    QString kindName; // the format's own name of an Other kind ("truefalse", "сопоставление")
+    QString name; // the question's title in the format, if any
+    QString text;
+    QList<QuizAnswer> answers;
+    QList<QuizPicture> pictures; // in the order they appear in the text
+    QStringList missingPictures; // referenced but not found (names as written)
+    int line = 0; // where the question begins in its file, 1-based
+    // What the format carried that a test cannot.
+    bool feedback = false;
+    bool generalFeedback = false;
+    bool tags = false;
+};
+
+struct Quiz
+{
+    QString category; // the last level of the category, if the file names one
+    QList<QuizQuestion> questions;
+};
+
+// What a reader or writer of a format met, for the converter's report. Messages are Russian.
+struct FormatNote
+{
+    enum class Severity { Note, Warning, Error };
+    Severity severity = Severity::Warning;
+    QString code; // stable, for scripts
+    int line = 0; // 0 where no line applies
+    int question = 0; // 1-based position of the question in its file, 0 where none applies
+    QString message;
+};
+
+using FormatNotes = QList<FormatNote>;
+
+namespace QuizNotes {
+
+FormatNote error(const QString &code, const QString &message, int line = 0, int question = 0);
+FormatNote warning(const QString &code, const QString &message, int line = 0, int question = 0);
+
+// Text of a format file: UTF-8 (a byte-order mark is dropped). Bytes that are no UTF-8 are taken
+// as code page 1251, as files from older Windows editors are, with a warning.
+QString decodeText(const QByteArray &bytes, FormatNotes &notes);
+
+} // namespace QuizNotes
