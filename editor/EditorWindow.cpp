@@ -1,5 +1,6 @@
 #include "editor/EditorWindow.h"
 
+#include "convert/Converter.h"
 #include "core/Cp1251.h"
 #include "core/DialogServices.h"
 #include "editor/EditorServices.h"
@@ -260,6 +261,28 @@ void EditorWindow::buildMenus()
     add(file, QStringLiteral("&Сохранить"), QKeySequence::Save, "actionSave", [this] { save(); });
     add(file, QStringLiteral("Сохранить &как..."), QKeySequence(QStringLiteral("Ctrl+Shift+S")),
         "actionSaveAs", [this] { saveAs(); });
+    file->addSeparator();
+    add(file, QStringLiteral("&Импорт вопросов..."), QKeySequence(QStringLiteral("Ctrl+I")),
+        "actionImport", [this] {
+            if (!maySkipUnsaved())
+                return;
+            const QString path
+                = m_dialogs.openFile(QStringLiteral("Вопросы Moodle: Aiken, GIFT, Moodle XML "
+                                                    "(*.txt *.gift *.xml)|*.txt;*.gift;*.xml|"));
+            if (!path.isEmpty())
+                importPath(path);
+        });
+    add(file, QStringLiteral("&Экспорт вопросов..."), QKeySequence(QStringLiteral("Ctrl+E")),
+        "actionExport", [this] {
+            const QString base = m_path.isEmpty() ? QStringLiteral("вопросы")
+                                                  : QFileInfo(m_path).completeBaseName();
+            const QString path = m_services.saveFile(
+                QStringLiteral(
+                    "Moodle XML (*.xml)|*.xml|GIFT (*.gift)|*.gift|Aiken (*.txt)|*.txt|"),
+                base + QStringLiteral(".xml"));
+            if (!path.isEmpty())
+                exportTo(path);
+        });
     file->addSeparator();
     add(file, QStringLiteral("В&ыход"), QKeySequence(QStringLiteral("Ctrl+Q")), "actionQuit",
         [this] { close(); });
@@ -1001,6 +1024,103 @@ bool EditorWindow::openPath(const QString &path)
     showTest();
     updateTitle();
     checkNow();
+    return true;
+}
+
+namespace {
+
+QList<Finding> findingsOf(const Converter::Result &result)
+{
+    QList<Finding> all;
+    for (const FileReport &r : result.reports) {
+        for (const Finding &f : r.findings) {
+            if (f.severity != Finding::Severity::Note)
+                all.append(f);
+        }
+    }
+    return all;
+}
+
+QString summaryOf(const QList<Finding> &findings)
+{
+    QStringList lines;
+    for (const Finding &f : findings)
+        lines.append(f.message);
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+bool EditorWindow::importPath(const QString &path)
+{
+    auto folder = std::make_unique<QTemporaryDir>();
+    const QString test
+        = folder->filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".tst"));
+    const Converter::Result converted = Converter::run({ path, test });
+    const QList<Finding> found = findingsOf(converted);
+    const TestDocument::Opened opened
+        = converted.status < 2 ? TestDocument::open(test) : TestDocument::Opened {};
+    if (!opened.ok) {
+        m_dialogs.message(QStringLiteral("Вопросы из %1 не удалось перенести в тест.\n%2")
+                              .arg(QDir::toNativeSeparators(path), summaryOf(found)),
+            DialogServices::Icon::Error, DialogServices::Buttons::Ok, AppTitle);
+        return false;
+    }
+    m_stack.clear();
+    m_test = opened.test;
+    m_current = m_test.questions.isEmpty() ? -1 : 0;
+    m_path.clear();
+    m_onDisk.clear();
+    m_autosave.discard();
+    m_pictures.clear();
+    for (const EditableQuestion &q : m_test.questions) {
+        const PictureFile picture = PictureFile::locate(TestFile::directoryOf(test), q.picture());
+        if (q.hasPicture() && picture.state == PictureFile::State::Found)
+            m_pictures.insert(q.picture(), picture.path);
+    }
+    m_imported = std::move(folder);
+    m_openFindings = found;
+    m_stack.resetClean(); // not saved anywhere yet
+    showTest();
+    updateTitle();
+    checkNow();
+    return true;
+}
+
+bool EditorWindow::exportTo(const QString &path)
+{
+    QTemporaryDir folder;
+    const QString test = folder.filePath(
+        windowsSafeFileName(
+            m_path.isEmpty() ? QStringLiteral("тест") : QFileInfo(m_path).completeBaseName())
+        + QStringLiteral(".tst"));
+    const TestDocument::Saved saved = TestDocument::save(m_test, test, m_pictures);
+    if (!saved.ok) {
+        if (saved.question > 0)
+            selectQuestion(saved.question - 1);
+        m_dialogs.message(
+            saved.message, DialogServices::Icon::Error, DialogServices::Buttons::Ok, AppTitle);
+        return false;
+    }
+    // The format by the name's ending, as the save dialog offers them.
+    const QString ending = QFileInfo(path).suffix().toLower();
+    const QString format = ending == QLatin1String("gift") ? QStringLiteral("gift")
+        : ending == QLatin1String("txt")                   ? QStringLiteral("aiken")
+                                                           : QStringLiteral("moodle-xml");
+    const Converter::Result converted
+        = Converter::run({ QStringLiteral("--to"), format, test, path });
+    const QList<Finding> found = findingsOf(converted);
+    if (converted.status >= 2) {
+        m_dialogs.message(QStringLiteral("Вопросы не записаны в %1.\n%2")
+                              .arg(QDir::toNativeSeparators(path), summaryOf(found)),
+            DialogServices::Icon::Error, DialogServices::Buttons::Ok, AppTitle);
+        return false;
+    }
+    if (!found.isEmpty()) {
+        m_dialogs.message(QStringLiteral("Вопросы записаны в %1, но не всё:\n%2")
+                              .arg(QDir::toNativeSeparators(path), summaryOf(found)),
+            DialogServices::Icon::Warning, DialogServices::Buttons::Ok, AppTitle);
+    }
     return true;
 }
 

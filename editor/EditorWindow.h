@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -52,6 +53,11 @@ public:
     bool openPath(const QString &path);
     bool save();
     bool saveAs();
+    // Questions of another format (Aiken, GIFT, Moodle XML) through erudan-convert's converter,
+    // as a new unsaved test; and the test as edited into one of those formats. The converter's
+    // findings are shown.
+    bool importPath(const QString &path);
+    bool exportTo(const QString &path);
     void addQuestion();
     void duplicateQuestion();
     void deleteQuestion();
@@ -115,7 +121,9 @@ private:
     QListWidget *m_findings = nullptr;
     Autosave m_autosave;
     QTimer m_autosaveTimer;
-    QByteArray m_onDisk; // the file as last read or written: a change by others is seen
+    QByteArray m_onDisk;
+    std::unique_ptr<QTemporaryDir> m_imported; // the pictures of the last import // the file as
+                                               // last read or written: a change by others is seen
 
     QLineEdit *m_title = nullptr;
     QSpinBox *m_askCount = nullptr;

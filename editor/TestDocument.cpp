@@ -120,6 +120,7 @@ Saved save(const EditableTest &test, const QString &path, const QMap<QString, QS
         if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath())
             continue;
         QFile::remove(to);
+        QDir().mkpath(QFileInfo(to).absolutePath()); // an imported test's pictures have a folder
         if (!QFile::copy(from, to)) {
             saved.message = QStringLiteral("Не удалось скопировать рисунок «%1» в папку теста %2.")
                                 .arg(from, QDir::toNativeSeparators(dir.path()));

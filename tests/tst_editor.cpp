@@ -136,6 +136,7 @@ private Q_SLOTS:
     void fileChangedByOthersIsNoticedBeforeItIsReplaced();
     void autosaveCopyGoesBesideTheTestOrToTheDataFolder();
     void everyNamedControlIsReachedByTab();
+    void questionsComeInAndGoOutThroughTheConverter();
 };
 
 void TestEditor::threeQuestionsThroughTheControlsSaveAndLoadBack()
@@ -547,6 +548,44 @@ void TestEditor::everyNamedControlIsReachedByTab()
     QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Ответ 1"));
     e.key(Qt::Key_Tab, Qt::NoModifier);
     QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Ответ 2"));
+}
+
+void TestEditor::questionsComeInAndGoOutThroughTheConverter()
+{
+    QTemporaryDir dir;
+    const QString aiken = Fixtures::writeFile(dir, QStringLiteral("счёт.txt"),
+        QStringLiteral("Сколько будет 2 + 2?\nA. 3\nB. 4\nC. 5\nANSWER: B\n\n"
+                       "Сколько будет 3 · 3?\nA. 9\nB. 6\nANSWER: A\n")
+            .toUtf8());
+    Editor e;
+    QVERIFY(e.window.importPath(aiken));
+    QCOMPARE(e.window.test().questions.size(), 2);
+    QCOMPARE(e.window.test().questions[0].text(), QStringLiteral("Сколько будет 2 + 2?"));
+    QCOMPARE(e.window.test().questions[0].answerCount(), 3);
+    QCOMPARE(e.window.test().questions[0].right(), 1);
+    QCOMPARE(e.window.test().questions[1].answer(0), QStringLiteral("9"));
+    QCOMPARE(e.window.filePath(), QString()); // a new test, not saved yet
+    QVERIFY(e.window.isWindowModified());
+    QCOMPARE(folderContents(dir.path()).keys(), QStringList { QStringLiteral("счёт.txt") });
+
+    // Out to Moodle XML and in again: the same questions.
+    const QString xml = dir.filePath(QStringLiteral("счёт.xml"));
+    QVERIFY(e.window.exportTo(xml));
+    Editor back;
+    QVERIFY(back.window.importPath(xml));
+    QCOMPARE(back.window.test().questions, e.window.test().questions);
+
+    // Aiken has no title: said so, and written all the same.
+    QVERIFY(e.window.exportTo(dir.filePath(QStringLiteral("снова.txt"))));
+    QCOMPARE(e.dialogs.messages().size(), 1);
+    QVERIFY(e.dialogs.messages().first().text.contains(QStringLiteral("Aiken")));
+    QVERIFY(Fixtures::readAll(dir.filePath(QStringLiteral("снова.txt")))
+                .startsWith(QStringLiteral("Сколько будет 2 + 2?").toUtf8()));
+
+    // A file with no question the test can take: refused, the test in the window kept.
+    const QString empty = Fixtures::writeFile(dir, QStringLiteral("пусто.txt"), "ничего\n");
+    QVERIFY(!e.window.importPath(empty));
+    QCOMPARE(e.window.test().questions.size(), 2);
 }
 
 ERUDAN_TEST_MAIN(TestEditor)
