@@ -1,8 +1,11 @@
 #include "editor/EditorWindow.h"
 
+#include "catalogue/CatalogueModel.h"
+#include "catalogue/ListFile.h"
 #include "convert/Converter.h"
 #include "core/Cp1251.h"
 #include "core/DialogServices.h"
+#include "core/GlobalModul.h"
 #include "editor/EditorServices.h"
 #include "editor/PreviewWindow.h"
 #include "editor/TestDocument.h"
@@ -283,6 +286,8 @@ void EditorWindow::buildMenus()
             if (!path.isEmpty())
                 exportTo(path);
         });
+    add(file, QStringLiteral("Добавить в &список тестов..."), QKeySequence(),
+        "actionAddToCatalogue", [this] { addToCatalogue(); });
     file->addSeparator();
     add(file, QStringLiteral("В&ыход"), QKeySequence(QStringLiteral("Ctrl+Q")), "actionQuit",
         [this] { close(); });
@@ -1122,6 +1127,52 @@ bool EditorWindow::exportTo(const QString &path)
             DialogServices::Icon::Warning, DialogServices::Buttons::Ok, AppTitle);
     }
     return true;
+}
+
+bool EditorWindow::addToCatalogue()
+{
+    if (m_path.isEmpty() || !m_stack.isClean()) {
+        m_dialogs.message(QStringLiteral("Сначала сохраните тест: в список тестов попадает файл."),
+            DialogServices::Icon::Warning, DialogServices::Buttons::Ok, AppTitle);
+        return false;
+    }
+    CatalogueModel model;
+    GlobalModul state;
+    ListFile list(model, state, m_dialogs);
+    if (!list.LoadSpisok())
+        return false;
+    QStringList subjects;
+    for (int p = 0; p < model.SubjectCount; ++p)
+        subjects.append(QStringLiteral("%1. %2").arg(p + 1).arg(model.subjectName(p)));
+    const QString answer = m_dialogs
+                               .input(QStringLiteral("Предмет, в который добавить тест «%1» "
+                                                     "(номер или название):\n%2")
+                                          .arg(m_test.title, subjects.join(QLatin1Char('\n'))),
+                                   AppTitle, model.subjectName(0))
+                               .trimmed();
+    if (answer.isEmpty())
+        return false;
+    int position = -1;
+    bool number = false;
+    const int n = answer.toInt(&number);
+    if (number && n >= 1 && n <= model.SubjectCount)
+        position = n - 1;
+    for (int p = 0; p < model.SubjectCount && position < 0; ++p) {
+        if (model.subjectName(p).compare(answer, Qt::CaseInsensitive) == 0)
+            position = p;
+    }
+    if (position < 0) {
+        m_dialogs.message(QStringLiteral("В списке тестов нет предмета «%1».").arg(answer),
+            DialogServices::Icon::Warning, DialogServices::Buttons::Ok, AppTitle);
+        return false;
+    }
+    if (!model.appendTest(m_test.title, QDir::toNativeSeparators(m_path), int16_t(position))) {
+        m_dialogs.message(QStringLiteral("Список тестов полон."), DialogServices::Icon::Warning,
+            DialogServices::Buttons::Ok, AppTitle);
+        return false;
+    }
+    model.ListChanged = 1;
+    return list.Save();
 }
 
 bool EditorWindow::writeTo(const QString &path)

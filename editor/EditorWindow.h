@@ -58,6 +58,9 @@ public:
     // findings are shown.
     bool importPath(const QString &path);
     bool exportTo(const QString &path);
+    // "Добавить в список тестов": the saved test into the program's catalogue, under a subject
+    // of the catalogue chosen by its number or name; read and saved under the catalogue's lock.
+    bool addToCatalogue();
     void addQuestion();
     void duplicateQuestion();
     void deleteQuestion();

@@ -137,6 +137,7 @@ private Q_SLOTS:
     void autosaveCopyGoesBesideTheTestOrToTheDataFolder();
     void everyNamedControlIsReachedByTab();
     void questionsComeInAndGoOutThroughTheConverter();
+    void savedTestIsAddedToTheCatalogue();
 };
 
 void TestEditor::threeQuestionsThroughTheControlsSaveAndLoadBack()
@@ -586,6 +587,34 @@ void TestEditor::questionsComeInAndGoOutThroughTheConverter()
     const QString empty = Fixtures::writeFile(dir, QStringLiteral("пусто.txt"), "ничего\n");
     QVERIFY(!e.window.importPath(empty));
     QCOMPARE(e.window.test().questions.size(), 2);
+}
+
+void TestEditor::savedTestIsAddedToTheCatalogue()
+{
+    Fixtures::clearListFolder();
+    QVERIFY(Fixtures::writeList(
+        Fixtures::listFile({ QStringLiteral("Математика"), QStringLiteral("Биология") }, {})));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("растения.tst"));
+    Editor e;
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Растения"));
+    e.button("addQuestion")->click();
+    e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Лист?"));
+    QVERIFY(!e.window.addToCatalogue()); // not saved yet
+    QCOMPARE(Fixtures::readAll(Fixtures::listPath()),
+        Fixtures::listFile({ QStringLiteral("Математика"), QStringLiteral("Биология") }, {}));
+
+    e.saves.files = { path };
+    QVERIFY(e.window.save());
+    e.dialogs.clear();
+    e.dialogs.inputs.enqueue(QStringLiteral("биология"));
+    QVERIFY(e.window.addToCatalogue());
+    QVERIFY(e.dialogs.calls.first().text.contains(QStringLiteral("2. Биология")));
+    QCOMPARE(Fixtures::readAll(Fixtures::listPath()),
+        Fixtures::listFile({ QStringLiteral("Математика"), QStringLiteral("Биология") },
+            { { QStringLiteral("Растения"), path, 1 } }));
+    QVERIFY(!QFileInfo::exists(Fixtures::listPath() + QStringLiteral(".lock")));
+    Fixtures::clearListFolder();
 }
 
 ERUDAN_TEST_MAIN(TestEditor)
