@@ -9,6 +9,7 @@
 #include "editor/EditorServices.h"
 #include "editor/PreviewWindow.h"
 #include "editor/TestDocument.h"
+#include "formats/QuizTest.h"
 #include "platform/WindowSystem.h"
 #include "runner/PictureFile.h"
 
@@ -36,6 +37,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSet>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QToolButton>
@@ -953,18 +955,25 @@ void EditorWindow::choosePicture()
     }
     // Under a name Windows accepts; a different file of that name gets a number.
     const QFileInfo info(from);
-    const QString base = windowsSafeFileName(info.completeBaseName());
-    const QString suffix = windowsSafeFileName(info.suffix());
-    QString name = base + QLatin1Char('.') + suffix;
-    const QDir dir = m_path.isEmpty() ? QDir() : QFileInfo(m_path).absoluteDir();
-    for (int k = 2;; ++k) {
-        const QString known = m_pictures.value(name);
-        const bool taken = (!known.isEmpty() && QFileInfo(known) != info)
-            || (!m_path.isEmpty() && known.isEmpty() && QFileInfo::exists(dir.filePath(name))
-                && QFileInfo(dir.filePath(name)) != info);
-        if (!taken)
-            break;
-        name = QStringLiteral("%1-%2.%3").arg(base).arg(k).arg(suffix);
+    QString name;
+    QSet<QString> used;
+    for (auto it = m_pictures.begin(); it != m_pictures.end(); ++it) {
+        if (QFileInfo(it.value()) == info)
+            name = it.key();
+        else
+            used.insert(it.key().toLower());
+    }
+    if (!m_path.isEmpty()) {
+        const QDir dir = QFileInfo(m_path).absoluteDir();
+        for (const QFileInfo &there : dir.entryInfoList(QDir::Files)) {
+            if (there != info && !m_pictures.contains(there.fileName()))
+                used.insert(there.fileName().toLower());
+        }
+    }
+    if (name.isEmpty()) {
+        QFile file(from);
+        const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(64) : QByteArray();
+        name = QuizTest::safeFileName(info.fileName(), head, used);
     }
     m_pictures.insert(name, info.absoluteFilePath());
     // The frame the test window gives it: the picture's own size at 96 dpi, in twips.
@@ -1096,7 +1105,7 @@ bool EditorWindow::exportTo(const QString &path)
 {
     QTemporaryDir folder;
     const QString test = folder.filePath(
-        windowsSafeFileName(
+        QuizTest::safeFolderName(
             m_path.isEmpty() ? QStringLiteral("тест") : QFileInfo(m_path).completeBaseName())
         + QStringLiteral(".tst"));
     const TestDocument::Saved saved = TestDocument::save(m_test, test, m_pictures);
@@ -1218,8 +1227,8 @@ bool EditorWindow::saveAs()
 {
     QString suggested = m_path;
     if (suggested.isEmpty())
-        suggested
-            = windowsSafeFileName(m_test.title.isEmpty() ? QStringLiteral("тест") : m_test.title)
+        suggested = QuizTest::safeFolderName(
+                        m_test.title.isEmpty() ? QStringLiteral("тест") : m_test.title)
             + QStringLiteral(".tst");
     QString path = m_services.saveFile(TestFilter, suggested);
     if (path.isEmpty())

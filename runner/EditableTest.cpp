@@ -3,8 +3,6 @@
 #include "core/Cp1251.h"
 #include "core/RunState.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 constexpr int Blank = 32;
@@ -163,24 +161,4 @@ bool EditableTest::operator==(const EditableTest &o) const
             return false;
     }
     return true;
-}
-
-QString windowsSafeFileName(const QString &name)
-{
-    QString safe;
-    for (QChar c : name) {
-        const bool forbidden = c.unicode() < 32 || QStringLiteral("<>:\"/\\|?*").contains(c)
-            || Cp1251::codeOf(c) < 0;
-        safe += forbidden ? QLatin1Char('_') : c;
-    }
-    while (!safe.isEmpty() && (safe.endsWith(QLatin1Char(' ')) || safe.endsWith(QLatin1Char('.'))))
-        safe.chop(1);
-    if (safe.isEmpty())
-        return QStringLiteral("_");
-    static const QRegularExpression device(
-        QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (device.match(safe).hasMatch())
-        safe.prepend(QLatin1Char('_'));
-    return safe;
 }

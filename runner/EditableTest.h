@@ -73,8 +73,3 @@ public:
     bool operator==(const EditableTest &o) const;
     bool operator!=(const EditableTest &o) const { return !(*this == o); }
 };
-
-// A file name that Windows and code page 1251 accept, for a picture copied beside a test: the
-// characters Windows forbids, control codes and those the code page lacks become '_', blanks
-// and full stops at the end go, and a device name (CON, NUL, COM1 ...) gets a '_' in front.
-QString windowsSafeFileName(const QString &name);
