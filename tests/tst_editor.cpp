@@ -138,6 +138,9 @@ private Q_SLOTS:
     void everyNamedControlIsReachedByTab();
     void questionsComeInAndGoOutThroughTheConverter();
     void savedTestIsAddedToTheCatalogue();
+    void removingAnAnswerKeepsTheRightOne_data();
+    void removingAnAnswerKeepsTheRightOne();
+    void askedCountFollowsTheQuestionsOnlyWhenAll();
 };
 
 void TestEditor::threeQuestionsThroughTheControlsSaveAndLoadBack()
@@ -615,6 +618,63 @@ void TestEditor::savedTestIsAddedToTheCatalogue()
             { { QStringLiteral("Растения"), path, 1 } }));
     QVERIFY(!QFileInfo::exists(Fixtures::listPath() + QStringLiteral(".lock")));
     Fixtures::clearListFolder();
+}
+
+void TestEditor::removingAnAnswerKeepsTheRightOne_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("answers"); // after, joined by '|'
+    QTest::addColumn<int>("rightAfter");
+    QTest::newRow("above the right one") << 4 << 2 << 0 << "b|c|d" << 1;
+    QTest::newRow("the right one") << 4 << 2 << 2 << "a|b|d" << 0;
+    QTest::newRow("below the right one") << 4 << 1 << 3 << "a|b|c" << 1;
+    QTest::newRow("two are the least") << 2 << 1 << 0 << "a|b" << 1;
+}
+
+void TestEditor::removingAnAnswerKeepsTheRightOne()
+{
+    QFETCH(int, count);
+    QFETCH(int, right);
+    QFETCH(int, removed);
+    QFETCH(QString, answers);
+    QFETCH(int, rightAfter);
+    EditableQuestion q = EditableQuestion::blank();
+    q.setAnswerCount(count);
+    for (int i = 0; i < count; ++i)
+        q.texts[size_t(1 + i)] = QString(QChar(u'a' + i));
+    q.params[TestFile::RightAnswer] = float(right);
+    q.removeAnswer(removed);
+    QStringList after;
+    for (int i = 0; i < q.answerCount(); ++i)
+        after.append(q.answer(i));
+    QCOMPARE(after.join(u'|'), answers);
+    QCOMPARE(q.right(), rightAfter);
+    QCOMPARE(q.texts[size_t(1 + q.answerCount())], QString()); // the freed row is empty
+}
+
+void TestEditor::askedCountFollowsTheQuestionsOnlyWhenAll()
+{
+    // A test that asks some of its questions keeps that number; one that asks all keeps asking
+    // all as questions come and go.
+    for (const bool all : { false, true }) {
+        QTemporaryDir dir;
+        Fixtures::Test t;
+        t.questions = { Fixtures::Question {}, Fixtures::Question {}, Fixtures::Question {} };
+        t.askCount = all ? 3 : 2;
+        const QString path
+            = Fixtures::writeFile(dir, QStringLiteral("t.tst"), Fixtures::testFile(t));
+        Editor e;
+        QVERIFY(e.window.openPath(path));
+        QCOMPARE(e.named<QSpinBox>(QStringLiteral("Задавать вопросов"))->text(),
+            all ? QStringLiteral("все") : QStringLiteral("2"));
+        e.button("addQuestion")->click();
+        QCOMPARE(e.window.test().askCount(), all ? 4 : 2);
+        e.button("deleteQuestion")->click();
+        e.button("deleteQuestion")->click();
+        QCOMPARE(e.window.test().askCount(), 2);
+    }
 }
 
 ERUDAN_TEST_MAIN(TestEditor)
