@@ -24,8 +24,11 @@ public:
     QString saveFile(const QString &, const QString &) override { return QString(); }
 };
 
-void screenshot(const char *check)
+void screenshot(QWidget *window, const char *check)
 {
+    // What the window shows now, not what it showed before its last move or resize.
+    window->repaint();
+    QCoreApplication::processEvents();
     const QString dir = qEnvironmentVariable("ERUDAN_X11_SHOTS", QDir::tempPath());
     const QString path = QDir(dir).filePath(
         QStringLiteral("x11-%1-%2.png")
@@ -89,7 +92,7 @@ void X11EditorTest::fitsAn800By600Screen()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), QSize(800, 560), WindowManagerMilliseconds);
     QCOMPARE(clipped(m_window.get()), QStringList());
-    screenshot("editor-800x600");
+    screenshot(m_window.get(), "editor-800x600");
 }
 
 void X11EditorTest::maximisedFillsTheFreeArea()
@@ -97,7 +100,7 @@ void X11EditorTest::maximisedFillsTheFreeArea()
     m_window->showMaximized();
     const QRect free = m_window->screen()->availableGeometry();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->frameGeometry(), free, WindowManagerMilliseconds);
-    screenshot("editor-1280x1024");
+    screenshot(m_window.get(), "editor-1280x1024");
 }
 
 void X11EditorTest::previewOpensTheTestWindow()
@@ -109,7 +112,7 @@ void X11EditorTest::previewOpensTheTestWindow()
     QVERIFY(preview->testWindow());
     QTRY_VERIFY(preview->testWindow()->isVisible());
     QCOMPARE(preview->testWindow()->metaObject()->className(), "frmTestForm");
-    screenshot("editor-preview");
+    screenshot(preview, "editor-preview");
     preview->close();
 }
 
