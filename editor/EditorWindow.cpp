@@ -1175,9 +1175,12 @@ bool EditorWindow::addToCatalogue()
             DialogServices::Icon::Warning, DialogServices::Buttons::Ok, AppTitle);
         return false;
     }
-    if (!model.appendTest(m_test.title, QDir::toNativeSeparators(m_path), int16_t(position))) {
-        m_dialogs.message(QStringLiteral("Список тестов полон."), DialogServices::Icon::Warning,
-            DialogServices::Buttons::Ok, AppTitle);
+    // As the catalogue's own add command stores a test: the path as the program names it.
+    if (!CatalogueModel::pathFits(m_path)
+        || !model.appendTest(CatalogueModel::storedName(m_test.title), m_path, int16_t(position))) {
+        m_dialogs.message(QStringLiteral("Тест нельзя добавить в список тестов: список полон или "
+                                         "путь к тесту слишком длинный."),
+            DialogServices::Icon::Warning, DialogServices::Buttons::Ok, AppTitle);
         return false;
     }
     model.ListChanged = 1;

@@ -290,7 +290,8 @@ void TestEditor::pictureIsCopiedUnderAWindowsNameAndReferenced()
     QTemporaryDir target;
     QImage image(64, 32, QImage::Format_RGB32);
     image.fill(Qt::red);
-    const QString picture = source.filePath(QStringLiteral("схема: цепь?.png"));
+    // Ω has no byte in code page 1251.
+    const QString picture = source.filePath(QStringLiteral("схема Ω цепь.png"));
     QVERIFY(image.save(picture, "PNG"));
 
     Editor e;
@@ -310,13 +311,13 @@ void TestEditor::pictureIsCopiedUnderAWindowsNameAndReferenced()
     QVERIFY(folderContents(target.path()).isEmpty()); // nothing copied before the save
     e.saves.files = { path };
     QVERIFY(e.window.save());
-    const QString copied = target.filePath(QStringLiteral("схема_ цепь_.png"));
+    const QString copied = target.filePath(QStringLiteral("схема _ цепь.png"));
     QCOMPARE(Fixtures::readAll(copied), Fixtures::readAll(picture));
 
     TestFile file;
     RunState run;
     QVERIFY(file.load(path, run));
-    QCOMPARE(file.text(1, TestFile::PictureColumn), QStringLiteral("схема_ цепь_.png"));
+    QCOMPARE(file.text(1, TestFile::PictureColumn), QStringLiteral("схема _ цепь.png"));
     QCOMPARE(file.param(1, TestFile::QuestionKind), 1.0f);
     QCOMPARE(file.param(1, TestFile::PictureHeight), 480.0f); // 32 px at 96 dpi
     QCOMPARE(file.param(1, TestFile::PictureWidth), 960.0f);

@@ -1,7 +1,7 @@
 // The editor killed at work, for tst_editor_kill: opens the test at argv[1] with its autosave
 // notes in argv[2], then in a loop changes the title to "Тест <n>", writes the autosave copy and
-// saves. With a third argument "crash" it stops dead after the first autosave instead. It says
-// "ready" once the first copy is written.
+// saves. With a third argument "crash" it waits to be killed after the first autosave instead. It
+// says "ready" once the first copy is written.
 #include "core/DialogServices.h"
 #include "editor/EditorServices.h"
 #include "editor/EditorWindow.h"
@@ -54,8 +54,10 @@ int main(int argc, char *argv[])
         if (n == 1) {
             std::puts("ready");
             std::fflush(stdout);
-            if (crash)
-                std::abort();
+            if (crash) {
+                std::getchar(); // stays until killed, before any save
+                return 4;
+            }
         }
         window.save();
     }

@@ -99,7 +99,12 @@ void X11EditorTest::maximisedFillsTheFreeArea()
 {
     m_window->showMaximized();
     const QRect free = m_window->screen()->availableGeometry();
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->frameGeometry(), free, WindowManagerMilliseconds);
+    // The client area spans the free area's width and lies inside it (a window manager's title
+    // bar takes its top; the frame's own extents come late from openbox, so they are not used).
+    QTRY_VERIFY_WITH_TIMEOUT(free.contains(m_window->geometry())
+            && m_window->geometry().width() == free.width()
+            && m_window->geometry().bottom() == free.bottom(),
+        WindowManagerMilliseconds);
     screenshot(m_window.get(), "editor-1280x1024");
 }
 
