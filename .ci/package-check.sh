@@ -43,6 +43,8 @@ has() { grep -Fxq "./$1" <<<"$paths" || fail "the package lacks /$1"; }
 mode_of() { awk -v p="./$1" 'substr($0, length($1) + 2) == p { print $1 }' <<<"$entries"; }
 has usr/bin/erudan
 has usr/bin/erudan-check
+has usr/bin/erudan-editor
+has usr/share/applications/org.erudan.Editor.desktop
 has usr/bin/erudan-convert
 has usr/share/applications/$app_id.desktop
 has usr/bin/erudan-journal
@@ -76,6 +78,7 @@ dpkg-query -W -f='${Package} ${Version} ${Status}\n' erudan | grep -q 'install o
 step "Validate installed files"
 desktop-file-validate /usr/share/applications/$app_id.desktop
 desktop-file-validate /usr/share/applications/org.erudan.Journal.desktop
+desktop-file-validate /usr/share/applications/org.erudan.Editor.desktop
 # The program opens no file named on its command line, so its entry claims no file type; test
 # files still get their type (name and icon) from the MIME definition.
 if grep -q '^MimeType=' /usr/share/applications/$app_id.desktop; then

@@ -40,6 +40,10 @@ install(FILES ${ERUDAN_PACKAGING_DIR}/${ERUDAN_APP_ID}.desktop
 # The teacher's view of the journal, with its menu entry "Журнал результатов".
 install(TARGETS erudan-journal RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${ERUDAN_PACKAGING_DIR}/org.erudan.Journal.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The test editor: its program and its menu entry "Редактор тестов", which opens test files.
+install(TARGETS erudan-editor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${ERUDAN_PACKAGING_DIR}/org.erudan.Editor.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 # The PNG sizes are rendered from the SVG by packaging/icons/render-png.sh and committed.

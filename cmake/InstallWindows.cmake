@@ -2,7 +2,8 @@
 # (erudan-<version>-win64.zip, cpack -G ZIP in the build folder), and the installer
 # erudan-<version>-win64-setup.exe (cpack -G NSIS), which installs the same files into
 # Program Files with Start-menu shortcuts, an uninstaller and its "Programs and Features" entry.
-#   erudan.exe, erudan-check.exe, erudan-convert.exe, qt.conf, the Qt and MinGW runtime DLLs
+#   erudan.exe, erudan-check.exe, erudan-convert.exe, erudan-journal.exe, erudan-editor.exe,
+#   qt.conf, the Qt and MinGW runtime DLLs
 #   plugins/platforms/qwindows.dll, plugins/imageformats/*.dll, plugins/styles/*.dll
 #   translations/qtbase_ru.qm   Qt's own texts in Russian (file dialog, message-box buttons)
 #   examples/                   the sample tests and their pictures

@@ -121,4 +121,52 @@ step_guide_shots() {
     sleep 0.5
     shot catalogue
     keys "$frame" Escape # "&Выйти из списка"
+    editor_shots
+}
+
+# The test editor: a test written from nothing with the keyboard, saved, and run as a student.
+editor_shots() {
+    local editor save preview editor_pid
+    # Cyrillic letters are typed through a keymap xdotool changes for each one: slowly, or some
+    # are lost.
+    type_text() {
+        focus "$1"
+        shift
+        xdotool type --delay 90 "$*"
+    }
+    (cd "$work" && exec "$(dirname "$erudan")/erudan-editor" >>"$work/editor.log" 2>&1) &
+    editor_pid=$!
+    find_window editor 'Редактор тестов$'
+    type_text "$editor" "Природа родного края"
+    keys "$editor" ctrl+shift+n
+    type_text "$editor" "Какое дерево сбрасывает иголки на зиму?"
+    keys "$editor" Tab
+    type_text "$editor" "Лиственница"
+    keys "$editor" Tab
+    type_text "$editor" "Сосна"
+    keys "$editor" ctrl+shift+a
+    type_text "$editor" "Ель"
+    keys "$editor" ctrl+shift+n
+    type_text "$editor" "Какая птица прилетает весной первой?"
+    keys "$editor" Tab
+    type_text "$editor" "Воробей"
+    keys "$editor" Tab
+    type_text "$editor" "Грач"
+    keys "$editor" Tab Tab Tab Right # the second answer is the right one
+    sleep 0.6 # the findings follow typing after a pause
+    shot_window editor-new "$editor"
+
+    keys "$editor" ctrl+s
+    find_window save '^Сохранить тест'
+    type_text "$save" "$work/priroda.tst"
+    keys "$save" Return
+    wait_gone "$save" || fail "the save dialog stayed open"
+    [ -s "$work/priroda.tst" ] || fail "the editor wrote no test"
+
+    keys "$editor" F5
+    find_window preview 'Проверка теста как ученик'
+    sleep 0.3
+    shot_window editor-preview "$preview"
+    kill "$editor_pid" 2>/dev/null
+    wait "$editor_pid" 2>/dev/null || true
 }

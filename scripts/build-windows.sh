@@ -263,8 +263,9 @@ package() {
         "$(tail -n +2 <<<"$listing" | awk '{ s += $NF } END { printf "%d", s / 1024 }') KB unpacked"
     local top
     top=$(basename "$zip" .zip)
-    for entry in erudan.exe erudan-check.exe erudan-convert.exe erudan-journal.exe Qt6PrintSupport.dll qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll \
-        libgcc_s_seh-1.dll libwinpthread-1.dll plugins/platforms/qwindows.dll \
+    for entry in erudan.exe erudan-check.exe erudan-convert.exe erudan-journal.exe erudan-editor.exe \
+        qt.conf Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll Qt6PrintSupport.dll \
+        libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll plugins/platforms/qwindows.dll \
         translations/qtbase_ru.qm examples/math.tst LICENSE.txt licenses/Qt.txt licenses/LGPL-3.0.txt \
         licenses/GPL-3.0.txt licenses/GCC-runtime-exception.txt licenses/MinGW-w64.txt; do
         grep -Fxq "$top/$entry" <<<"$names" || fail "the package lacks $entry"

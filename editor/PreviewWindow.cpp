@@ -1,0 +1,84 @@
+#include "editor/PreviewWindow.h"
+
+#include "core/RandomSource.h"
+#include "core/RunState.h"
+#include "core/Twips.h"
+#include "editor/TestDocument.h"
+#include "runner/TestFileWriter.h"
+#include "runner/frmTestForm.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMdiArea>
+#include <QMenuBar>
+
+PreviewWindow::PreviewWindow(DialogServices &dialogs, QWidget *parent)
+    : QMainWindow(parent)
+    , m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("PreviewWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Проверка теста как ученик"));
+    m_area = new QMdiArea;
+    setCentralWidget(m_area);
+    resize(900, 680);
+}
+
+PreviewWindow::~PreviewWindow()
+{
+    delete m_form;
+    if (m_fileOrder)
+        randomSource().setDraw({});
+}
+
+bool PreviewWindow::open(
+    const EditableTest &test, const QMap<QString, QString> &pictures, Order order, QString *message)
+{
+    int question = 0;
+    *message = TestDocument::problemOf(test, &question);
+    if (!message->isEmpty())
+        return false;
+    for (auto it = pictures.begin(); it != pictures.end(); ++it)
+        QFile::copy(it.value(), m_dir.filePath(it.key()));
+    TestFile file;
+    RunState run;
+    test.toTables(file, run);
+    const QString path = m_dir.filePath(QStringLiteral("проверка.tst"));
+    const TestFileWriter::Result written = TestFileWriter::write(path, file, run);
+    if (!written) {
+        *message = written.message;
+        return false;
+    }
+    // In file order every pick of the shuffle takes the element itself: the last of 1..m.
+    m_fileOrder = order == Order::AsInFile;
+    if (m_fileOrder)
+        randomSource().setDraw([] { return 1.0 - 1e-9; });
+    m_shared.TestFilePath = path;
+    m_form = new frmTestForm(m_shared, m_dialogs, *this);
+    m_area->addSubWindow(m_form);
+    if (!m_form->Load()) {
+        delete m_form;
+        *message = QStringLiteral("Невозможно открыть файл!");
+        return false;
+    }
+    m_area->setActiveSubWindow(m_form);
+    // The test window's menus, as the program's frame shows them while it is active.
+    for (QAction *menu : m_form->actions())
+        menuBar()->addAction(menu);
+    // The run starts at once, at the first question, as "Запустить тест" starts it.
+    if (auto *start = m_form->findChild<QAction *>(QStringLiteral("mnuStart")))
+        start->trigger();
+    return true;
+}
+
+QSizeF PreviewWindow::clientSizeTwips() const
+{
+    const QWidget *viewport = m_area->viewport();
+    return Twips::sizeFromPixels(
+        QSizeF(viewport->size()), viewport->logicalDpiX(), viewport->logicalDpiY());
+}
+
+void PreviewWindow::cascade()
+{
+    m_area->cascadeSubWindows();
+}

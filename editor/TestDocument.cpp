@@ -1,0 +1,152 @@
+#include "editor/TestDocument.h"
+
+#include "checker/InstalledFonts.h"
+#include "checker/LoadFindingText.h"
+#include "checker/TestFileCheck.h"
+#include "core/RunState.h"
+#include "runner/TestFileWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace TestDocument {
+
+namespace {
+
+QString fieldName(int column)
+{
+    switch (column) {
+    case -1:
+        return QStringLiteral("название теста");
+    case 0:
+        return QStringLiteral("текст вопроса");
+    case TestFile::PictureColumn:
+        return QStringLiteral("имя рисунка");
+    default:
+        return QStringLiteral("ответ %1").arg(column);
+    }
+}
+
+QString place(int row, int column)
+{
+    if (row == 0 && column == -1)
+        return fieldName(column);
+    if (row == 0)
+        return QStringLiteral("настройки теста");
+    return QStringLiteral("вопрос %1, %2").arg(row).arg(fieldName(column));
+}
+
+} // namespace
+
+Opened open(const QString &path)
+{
+    Opened opened;
+    RunState run;
+    TestFile file;
+    const TestFile::LoadResult loaded = file.load(path, run);
+    FontconfigFonts fonts;
+    TestFileCheck check(fonts);
+    opened.report = check.check(path);
+    if (!loaded) {
+        opened.message = QStringLiteral("Невозможно открыть файл!");
+        for (const Finding &f : opened.report.findings) {
+            if (f.severity == Finding::Severity::Error)
+                opened.message += QLatin1Char('\n') + f.message;
+        }
+        return opened;
+    }
+    opened.ok = true;
+    opened.test = EditableTest::fromLoaded(file, run);
+    return opened;
+}
+
+QString backupPath(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".bak"));
+}
+
+QString problemOf(const EditableTest &test, int *question)
+{
+    if (question)
+        *question = 0;
+    if (test.questions.isEmpty())
+        return QStringLiteral("В тесте нет ни одного вопроса: добавьте хотя бы один.");
+    if (test.questions.size() > TestFile::MaxRows)
+        return QStringLiteral("В тесте больше %1 вопросов.").arg(TestFile::MaxRows);
+    TestFile file;
+    RunState run;
+    test.toTables(file, run);
+    QByteArray bytes;
+    const TestFileWriter::Result r = TestFileWriter::bytes(file, run, bytes);
+    if (question)
+        *question = r.row;
+    switch (r.problem) {
+    case TestFileWriter::Problem::None:
+        return QString();
+    case TestFileWriter::Problem::TextNotInCodePage:
+        return QStringLiteral("Символ «%1» нельзя записать в файл теста: его нет в кодировке "
+                              "1251 (%2).")
+            .arg(r.character)
+            .arg(place(r.row, r.column));
+    case TestFileWriter::Problem::QuoteInText:
+        return QStringLiteral("Двойную кавычку \" можно записать только в текст без запятых, "
+                              "переводов строки и пробелов по краям (%1).")
+            .arg(place(r.row, r.column));
+    case TestFileWriter::Problem::NotAsGiven:
+        if (!r.findings.isEmpty())
+            return describeLoadFinding(r.findings.first(), FileReport::Kind::Test).message;
+        return QStringLiteral(
+            "Тест нельзя записать так, чтобы программа прочла его без изменений.");
+    case TestFileWriter::Problem::CannotWrite:
+        break;
+    }
+    return r.message;
+}
+
+Saved save(const EditableTest &test, const QString &path, const QMap<QString, QString> &pictures)
+{
+    Saved saved;
+    saved.message = problemOf(test, &saved.question);
+    if (!saved.message.isEmpty())
+        return saved;
+    const QDir dir = QFileInfo(path).absoluteDir();
+    for (const EditableQuestion &q : test.questions) {
+        if (!q.hasPicture() || !pictures.contains(q.picture()))
+            continue;
+        const QString from = pictures.value(q.picture());
+        const QString to = dir.filePath(q.picture());
+        if (QFileInfo(from).canonicalFilePath() == QFileInfo(to).canonicalFilePath())
+            continue;
+        QFile::remove(to);
+        QDir().mkpath(QFileInfo(to).absolutePath()); // an imported test's pictures have a folder
+        if (!QFile::copy(from, to)) {
+            saved.message = QStringLiteral("Не удалось скопировать рисунок «%1» в папку теста %2.")
+                                .arg(from, QDir::toNativeSeparators(dir.path()));
+            return saved;
+        }
+    }
+    if (QFileInfo::exists(path)) {
+        const QString bak = backupPath(path);
+        QFile::remove(bak);
+        if (!QFile::copy(path, bak)) {
+            saved.message = QStringLiteral("Не удалось сохранить прежнюю версию теста в %1.")
+                                .arg(QDir::toNativeSeparators(bak));
+            return saved;
+        }
+    }
+    TestFile file;
+    RunState run;
+    test.toTables(file, run);
+    const TestFileWriter::Result r = TestFileWriter::write(path, file, run);
+    if (!r) {
+        saved.message = QStringLiteral("Не удалось сохранить тест в %1: %2")
+                            .arg(QDir::toNativeSeparators(path), r.message);
+        return saved;
+    }
+    saved.ok = true;
+    return saved;
+}
+
+} // namespace TestDocument

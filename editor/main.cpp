@@ -1,0 +1,34 @@
+#include "app/QtDialogServices.h"
+#include "editor/EditorWindow.h"
+#include "editor/QtEditorServices.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QScreen>
+#include <QStandardPaths>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("erudan-editor"));
+    QApplication::setOrganizationName(QStringLiteral("erudan"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Редактор тестов"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Редактор тестов Эрудана"));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("файл"), QStringLiteral("тест, который открыть"));
+    parser.process(app);
+
+    QtDialogServices dialogs;
+    QtEditorServices services;
+    EditorWindow window(
+        dialogs, services, QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    // As large as it is designed, within the screen's free area (it fits 800 x 600).
+    const QRect free = window.screen()->availableGeometry();
+    window.resize(QSize(960, 700).boundedTo(free.size()));
+    window.show();
+    if (!window.offerLeftBehind() && !parser.positionalArguments().isEmpty())
+        window.openPath(parser.positionalArguments().first());
+    return QApplication::exec();
+}

@@ -1,0 +1,682 @@
+// The test editor driven through its controls: a test built, saved and read back by the
+// program's loader, undone to nothing, refused with a character the code page lacks, a picture
+// copied beside it, the sample tests opened and saved unchanged.
+#include "checker/Finding.h"
+#include "core/RunState.h"
+#include "editor/EditorServices.h"
+#include "editor/EditorWindow.h"
+#include "editor/PreviewWindow.h"
+#include "editor/TestDocument.h"
+#include "runner/TestFileWriter.h"
+#include "support/Fixtures.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestMain.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDirIterator>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+
+namespace {
+
+class ScriptedSaves final : public EditorServices
+{
+public:
+    QString saveFile(const QString &, const QString &suggested) override
+    {
+        suggestions.append(suggested);
+        return files.isEmpty() ? QString() : files.takeFirst();
+    }
+    QStringList files;
+    QStringList suggestions;
+};
+
+struct Editor
+{
+    ScriptedDialogs dialogs;
+    ScriptedSaves saves;
+    EditorWindow window { dialogs, saves, Scratch::path(QStringLiteral("editor-data")) };
+
+    Editor()
+    {
+        window.resize(800, 600);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+    // A key as typed into the control that has the focus.
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::ControlModifier)
+    {
+        QWidget *to = QApplication::focusWidget();
+        QTest::keyClick(to ? to : &window, k, modifiers);
+    }
+
+    template<class T> T *named(const QString &name)
+    {
+        for (T *w : window.findChildren<T *>()) {
+            if (w->accessibleName() == name && w->isVisible())
+                return w;
+        }
+        qFatal("no visible control named %s", qPrintable(name));
+    }
+    QPushButton *button(const char *name)
+    {
+        return window.findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+    QAction *action(const char *name)
+    {
+        return window.findChild<QAction *>(QString::fromLatin1(name));
+    }
+    void type(QWidget *w, const QString &text)
+    {
+        // As a keyboard layout types it: Qt Test's own key clicks know Latin-1 only.
+        w->setFocus();
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+            QApplication::sendEvent(w, &release);
+        }
+    }
+    QRadioButton *right(int answer) // from 1
+    {
+        const auto buttons = window.findChildren<QRadioButton *>();
+        for (QRadioButton *b : buttons) {
+            if (b->accessibleName() == QStringLiteral("Верный ответ")
+                && b->text() == QString::number(answer))
+                return b;
+        }
+        qFatal("no right-answer choice %d", answer);
+    }
+};
+
+QByteArray writerBytes(const QString &path)
+{
+    TestFile file;
+    RunState run;
+    if (!file.load(path, run))
+        return QByteArray();
+    QByteArray bytes;
+    TestFileWriter::bytes(file, run, bytes);
+    return bytes;
+}
+
+QMap<QString, QByteArray> folderContents(const QString &dir)
+{
+    QMap<QString, QByteArray> contents;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        contents.insert(it.fileName(), Fixtures::readAll(path));
+    }
+    return contents;
+}
+
+} // namespace
+
+class TestEditor : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void threeQuestionsThroughTheControlsSaveAndLoadBack();
+    void undoGoesBackToEmpty();
+    void characterOutsideTheCodePageIsMarkedAndRefused();
+    void pictureIsCopiedUnderAWindowsNameAndReferenced();
+    void sampleTestsSaveAsTheWriterWritesThem();
+    void closingAsksWhileUnsaved();
+    void findingsOfTheCheckerLeadToTheirField();
+    void fileTheLoaderRefusesIsNotOpened();
+    void previewRunsTheTestInTheTestWindowInFileOrder();
+    void fileChangedByOthersIsNoticedBeforeItIsReplaced();
+    void autosaveCopyGoesBesideTheTestOrToTheDataFolder();
+    void everyNamedControlIsReachedByTab();
+    void questionsComeInAndGoOutThroughTheConverter();
+    void savedTestIsAddedToTheCatalogue();
+    void removingAnAnswerKeepsTheRightOne_data();
+    void removingAnAnswerKeepsTheRightOne();
+    void askedCountFollowsTheQuestionsOnlyWhenAll();
+};
+
+void TestEditor::threeQuestionsThroughTheControlsSaveAndLoadBack()
+{
+    QTemporaryDir dir;
+    Editor e;
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Природа"));
+    e.named<QSpinBox>(QStringLiteral("Время на вопрос"))->setValue(45);
+    e.type(e.named<QLineEdit>(QStringLiteral("Пароль")), QStringLiteral("лес1"));
+
+    const QStringList texts { QStringLiteral("Что растёт?"), QStringLiteral("Кто летает?"),
+        QStringLiteral("Где живёт рыба?") };
+    for (int q = 0; q < 3; ++q) {
+        e.button("addQuestion")->click();
+        e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), texts[q]);
+        e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("а%1").arg(q));
+        e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("б%1").arg(q));
+    }
+    // The third question gets a third answer, the right one; the first keeps answer 1.
+    e.button("addAnswer")->click();
+    e.type(e.named<QLineEdit>(QStringLiteral("Ответ 3")), QStringLiteral("в воде"));
+    QTest::mouseClick(e.right(3), Qt::LeftButton);
+    e.window.selectQuestion(1);
+    QTest::mouseClick(e.right(2), Qt::LeftButton);
+    QVERIFY(e.window.isWindowModified());
+
+    const QString path = dir.filePath(QStringLiteral("природа.tst"));
+    e.saves.files = { path };
+    QVERIFY(e.window.save());
+    QVERIFY(!e.window.isWindowModified());
+    QCOMPARE(e.saves.suggestions, QStringList { QStringLiteral("Природа.tst") });
+
+    TestFile file;
+    RunState run;
+    QVERIFY(file.load(path, run));
+    QCOMPARE(file.TestTitle, QStringLiteral("Природа"));
+    QCOMPARE(run[RunState::QuestionCount].toDouble(), 3.0);
+    QCOMPARE(run[RunState::AskCount].toDouble(), 3.0);
+    QCOMPARE(run[RunState::TimeLimit].toDouble(), 45.0);
+    QCOMPARE(run[RunState::PasswordOn].toDouble(), 1.0);
+    const double codes[] = { 0xEB, 0xE5, 0xF1, '1', ' ' }; // "лес1" in code page 1251, padded
+    for (int k = 0; k < 5; ++k)
+        QCOMPARE(run.TestSettings[size_t(RunState::PasswordCodes + k)].toDouble(), codes[k]);
+    const int rights[] = { 0, 1, 2 };
+    const int lasts[] = { 1, 1, 2 };
+    for (int q = 0; q < 3; ++q) {
+        const int r = q + 1;
+        QCOMPARE(file.text(r, 0), texts[q]);
+        QCOMPARE(file.text(r, 1), QStringLiteral("а%1").arg(q));
+        QCOMPARE(file.text(r, 2), QStringLiteral("б%1").arg(q));
+        QCOMPARE(file.text(r, 3), q == 2 ? QStringLiteral("в воде") : QString());
+        QCOMPARE(file.text(r, 6), QString());
+        QCOMPARE(file.param(r, TestFile::RightAnswer), float(rights[q]));
+        QCOMPARE(file.param(r, TestFile::LastAnswerIndex), float(lasts[q]));
+        // The sample tests' look: Arial Cyr 12 for the question, 10 for the answers, black.
+        QCOMPARE(file.param(r, TestFile::QuestionFont), 1.0f);
+        QCOMPARE(file.param(r, TestFile::QuestionFontSize), 12.0f);
+        QCOMPARE(file.param(r, TestFile::AnswerFont), 1.0f);
+        QCOMPARE(file.param(r, TestFile::AnswerFontSize), 10.0f);
+        QCOMPARE(file.param(r, TestFile::QuestionColor), 0.0f);
+        QCOMPARE(file.param(r, TestFile::AnswerColor), 0.0f);
+        QCOMPARE(file.param(r, TestFile::QuestionKind), 0.0f);
+    }
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("природа.bak"))));
+
+    // Saved again after a change, the first version is kept beside it.
+    const QByteArray first = Fixtures::readAll(path);
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("!"));
+    QVERIFY(e.window.save());
+    QCOMPARE(Fixtures::readAll(dir.filePath(QStringLiteral("природа.bak"))), first);
+    QVERIFY(file.load(path, run));
+    QCOMPARE(file.TestTitle, QStringLiteral("Природа!"));
+}
+
+void TestEditor::undoGoesBackToEmpty()
+{
+    Editor e;
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Тест"));
+    for (int q = 0; q < 2; ++q) {
+        e.button("addQuestion")->click();
+        e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Вопрос?"));
+    }
+    e.button("duplicateQuestion")->click();
+    e.button("addAnswer")->click();
+    e.window.findChild<QListWidget *>(QStringLiteral("questions"))->setFocus();
+    e.key(Qt::Key_Up);
+    QCOMPARE(e.window.test().questions.size(), 3);
+    QCOMPARE(e.window.currentQuestion(), 1);
+    QCOMPARE(e.window.test().questions[1].answerCount(), 3);
+
+    // Ctrl+Z in a text box undoes the last edit of the test, here the move.
+    e.named<QLineEdit>(QStringLiteral("Название теста"))->setFocus();
+    e.key(Qt::Key_Z);
+    QCOMPARE(e.window.currentQuestion(), 2);
+    QCOMPARE(e.window.test().questions[2].answerCount(), 3);
+    e.key(Qt::Key_Y);
+
+    // Typing into one field is one step to undo.
+    QCOMPARE(e.window.undoStack().count(), 8);
+    while (e.window.undoStack().canUndo())
+        e.key(Qt::Key_Z);
+    QVERIFY(e.window.test() == EditableTest::blank());
+    QCOMPARE(e.window.findChild<QListWidget *>(QStringLiteral("questions"))->count(), 0);
+    QCOMPARE(e.named<QLineEdit>(QStringLiteral("Название теста"))->text(), QString());
+    QVERIFY(!e.window.isWindowModified());
+
+    e.key(Qt::Key_Y);
+    QCOMPARE(e.window.test().title, QStringLiteral("Тест"));
+    QVERIFY(e.window.isWindowModified());
+}
+
+void TestEditor::characterOutsideTheCodePageIsMarkedAndRefused()
+{
+    QTemporaryDir dir;
+    Editor e;
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Физика"));
+    e.button("addQuestion")->click();
+    e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Сила?"));
+    e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("F"));
+    e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("m"));
+    e.button("addQuestion")->click();
+    e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Сопротивление?"));
+    QLineEdit *answer = e.named<QLineEdit>(QStringLiteral("Ответ 1"));
+    e.type(answer, QStringLiteral("10 Ω")); // no Greek letters in code page 1251
+    e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("5 В"));
+    QVERIFY(answer->property("codePageProblem").toBool());
+    QVERIFY(answer->toolTip().contains(QStringLiteral("«Ω»")));
+    QVERIFY(!e.named<QLineEdit>(QStringLiteral("Ответ 2"))->property("codePageProblem").toBool());
+
+    const QString path = dir.filePath(QStringLiteral("физика.tst"));
+    e.saves.files = { path };
+    e.window.selectQuestion(0);
+    QVERIFY(!e.window.save());
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(e.dialogs.messages().size(), 1);
+    const QString message = e.dialogs.messages().first().text;
+    QVERIFY2(
+        message.contains(QStringLiteral("«Ω»")) && message.contains(QStringLiteral("вопрос 2")),
+        qPrintable(message));
+    QCOMPARE(e.window.currentQuestion(), 1); // taken to the question at fault
+    QVERIFY(e.window.isWindowModified());
+}
+
+void TestEditor::pictureIsCopiedUnderAWindowsNameAndReferenced()
+{
+    QTemporaryDir source;
+    QTemporaryDir target;
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    // Ω has no byte in code page 1251.
+    const QString picture = source.filePath(QStringLiteral("схема Ω цепь.png"));
+    QVERIFY(image.save(picture, "PNG"));
+
+    Editor e;
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Схемы"));
+    e.button("addQuestion")->click();
+    e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Что это?"));
+    e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("цепь"));
+    e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("дом"));
+    e.dialogs.files.enqueue(picture);
+    e.named<QPushButton>(QStringLiteral("Рисунок"))->click();
+    QVERIFY(e.window.findChild<QListWidget *>(QStringLiteral("questions"))
+                ->item(0)
+                ->text()
+                .contains(QStringLiteral("[рисунок]")));
+
+    const QString path = target.filePath(QStringLiteral("схемы.tst"));
+    QVERIFY(folderContents(target.path()).isEmpty()); // nothing copied before the save
+    e.saves.files = { path };
+    QVERIFY(e.window.save());
+    const QString copied = target.filePath(QStringLiteral("схема _ цепь.png"));
+    QCOMPARE(Fixtures::readAll(copied), Fixtures::readAll(picture));
+
+    TestFile file;
+    RunState run;
+    QVERIFY(file.load(path, run));
+    QCOMPARE(file.text(1, TestFile::PictureColumn), QStringLiteral("схема _ цепь.png"));
+    QCOMPARE(file.param(1, TestFile::QuestionKind), 1.0f);
+    QCOMPARE(file.param(1, TestFile::PictureHeight), 480.0f); // 32 px at 96 dpi
+    QCOMPARE(file.param(1, TestFile::PictureWidth), 960.0f);
+
+    // Removed with the question.
+    e.button("deleteQuestion")->click();
+    QVERIFY(e.window.test().questions.isEmpty());
+}
+
+void TestEditor::sampleTestsSaveAsTheWriterWritesThem()
+{
+    const QStringList samples { QStringLiteral("math.tst"), QStringLiteral("geometry.tst"),
+        QStringLiteral("biology.tst") };
+    for (const QString &name : samples) {
+        QTemporaryDir dir;
+        const QString examples = QStringLiteral(ERUDAN_SOURCE_DIR "/examples/");
+        for (const QString &f : QDir(examples).entryList(QDir::Files))
+            QVERIFY(QFile::copy(examples + f, dir.filePath(f)));
+        const QString path = dir.filePath(name);
+        const QMap<QString, QByteArray> before = folderContents(dir.path());
+
+        Editor e;
+        QVERIFY(e.window.openPath(path));
+        QVERIFY(!e.window.isWindowModified());
+        // Edited and undone, but not saved: nothing on disk changes.
+        e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("x"));
+        e.button("addQuestion")->click();
+        e.button("deleteQuestion")->click();
+        e.key(Qt::Key_Z);
+        QCOMPARE(folderContents(dir.path()), before);
+        while (e.window.undoStack().canUndo())
+            e.window.undoStack().undo();
+
+        QVERIFY(e.window.save());
+        QCOMPARE(Fixtures::readAll(path), writerBytes(examples + name));
+        QCOMPARE(Fixtures::readAll(TestDocument::backupPath(path)), before.value(name));
+    }
+}
+
+void TestEditor::closingAsksWhileUnsaved()
+{
+    Editor e;
+    QVERIFY(e.window.close()); // nothing to lose: no question
+    QCOMPARE(e.dialogs.calls.size(), 0);
+
+    e.window.show();
+    e.button("addQuestion")->click();
+    e.dialogs.answers.enqueue(DialogServices::Answer::Cancel);
+    e.dialogs.answers.enqueue(DialogServices::Answer::No);
+    QVERIFY(!e.window.close());
+    QVERIFY(e.window.isVisible());
+    QCOMPARE(e.dialogs.messages().first().buttons, DialogServices::Buttons::YesNoCancel);
+    QVERIFY(e.window.close());
+}
+
+void TestEditor::findingsOfTheCheckerLeadToTheirField()
+{
+    QTemporaryDir dir;
+    Fixtures::Test t;
+    t.timeLimit = -5; // brought into range: no limit
+    t.questions = { Fixtures::Question {}, Fixtures::Question {} };
+    const QString path = Fixtures::writeFile(dir, QStringLiteral("t.tst"), Fixtures::testFile(t));
+
+    Editor e;
+    QVERIFY(e.window.openPath(path));
+    auto *findings = e.window.findChild<QListWidget *>(QStringLiteral("findings"));
+    QVERIFY2(findings->item(0)->text().startsWith(QStringLiteral("при открытии, предупреждение")),
+        qPrintable(findings->item(0)->text()));
+    QCOMPARE(e.named<QSpinBox>(QStringLiteral("Время на вопрос"))->value(), 0);
+
+    // Two answers alike in question 2: the checker's own finding, marked in the list.
+    e.window.selectQuestion(1);
+    e.named<QLineEdit>(QStringLiteral("Ответ 2"))->selectAll();
+    e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("Да"));
+    e.window.checkNow();
+    const auto same
+        = std::find_if(e.window.report().findings.begin(), e.window.report().findings.end(),
+            [](const Finding &f) { return f.code == QStringLiteral("answers-same"); });
+    QVERIFY(same != e.window.report().findings.end());
+    QCOMPARE(same->question, 2);
+    auto *list = e.window.findChild<QListWidget *>(QStringLiteral("questions"));
+    QVERIFY(list->item(1)->text().endsWith(QStringLiteral("(!)")));
+    QVERIFY(!list->item(0)->text().endsWith(QStringLiteral("(!)")));
+
+    e.window.selectQuestion(0);
+    QListWidgetItem *item = nullptr;
+    for (int i = 0; i < findings->count(); ++i) {
+        if (findings->item(i)->text().contains(same->message))
+            item = findings->item(i);
+    }
+    QVERIFY(item);
+    Q_EMIT findings->itemActivated(item);
+    QCOMPARE(e.window.currentQuestion(), 1);
+    QCOMPARE(QApplication::focusWidget(), e.named<QLineEdit>(QStringLiteral("Ответ 2")));
+    QCOMPARE(Fixtures::readAll(path), Fixtures::testFile(t)); // the check wrote nothing there
+}
+
+void TestEditor::fileTheLoaderRefusesIsNotOpened()
+{
+    QTemporaryDir dir;
+    const QString path = Fixtures::writeFile(
+        dir, QStringLiteral("cut.tst"), Fixtures::quotedLine(QStringLiteral("Тест")) + "1,3,0,0,0");
+    Editor e;
+    e.button("addQuestion")->click();
+    e.window.undoStack().setClean();
+    QVERIFY(!e.window.openPath(path));
+    QCOMPARE(e.dialogs.messages().size(), 1);
+    QVERIFY(
+        e.dialogs.messages().first().text.startsWith(QStringLiteral("Невозможно открыть файл!")));
+    QCOMPARE(e.window.test().questions.size(), 1); // the test being edited is kept
+}
+
+void TestEditor::previewRunsTheTestInTheTestWindowInFileOrder()
+{
+    QTemporaryDir dir;
+    Editor e;
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Порядок"));
+    for (const QString &text :
+        { QStringLiteral("Первый"), QStringLiteral("Второй"), QStringLiteral("Третий") }) {
+        e.button("addQuestion")->click();
+        e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), text);
+        e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("а"));
+        e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("б"));
+    }
+    const QString path = dir.filePath(QStringLiteral("порядок.tst"));
+    e.saves.files = { path };
+    QVERIFY(e.window.save());
+    const QByteArray saved = Fixtures::readAll(path);
+    e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("!")); // unsaved
+
+    const QByteArray list = Fixtures::readAll(Fixtures::listPath());
+    e.action("actionPreview")->trigger();
+    auto *preview = e.window.findChild<PreviewWindow *>();
+    QVERIFY(preview);
+    frmTestForm *form = preview->testWindow();
+    QVERIFY(form);
+    QVERIFY(form->windowTitle().contains(QStringLiteral("Порядок")));
+    QCOMPARE(form->test().text(3, 0), QStringLiteral("Третий!")); // the test as edited
+    // Started at once, as by "Запустить тест".
+    auto *question = form->findChild<QWidget *>(QStringLiteral("lblQuest"));
+    QVERIFY(question);
+    for (int n = 1; n <= 3; ++n) {
+        QCOMPARE(form->runState()[RunState::CurrentRow].toDouble(), double(n));
+        form->findChild<QWidget *>(QStringLiteral("optNum0"))->setFocus();
+        QTest::keyClick(form->findChild<QWidget *>(QStringLiteral("optNum0")), Qt::Key_Space);
+        if (n < 3)
+            static_cast<QAbstractButton *>(form->findChild<QWidget *>(QStringLiteral("cmdNext")))
+                ->click();
+    }
+    preview->close();
+    QCOMPARE(Fixtures::readAll(path), saved);
+    QCOMPARE(Fixtures::readAll(Fixtures::listPath()), list);
+}
+
+void TestEditor::fileChangedByOthersIsNoticedBeforeItIsReplaced()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("math.tst"));
+    QVERIFY(QFile::copy(QStringLiteral(ERUDAN_SOURCE_DIR "/examples/math.tst"), path));
+    Editor e;
+    QVERIFY(e.window.openPath(path));
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("!"));
+    const QByteArray theirs
+        = Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/examples/biology.tst"));
+    Fixtures::writeFile(dir, QStringLiteral("math.tst"), theirs);
+
+    e.dialogs.answers.enqueue(DialogServices::Answer::No);
+    QVERIFY(!e.window.save());
+    QCOMPARE(e.dialogs.messages().size(), 1);
+    QCOMPARE(e.dialogs.messages().first().buttons, DialogServices::Buttons::YesNo);
+    QCOMPARE(Fixtures::readAll(path), theirs);
+
+    e.dialogs.answers.enqueue(DialogServices::Answer::Yes);
+    QVERIFY(e.window.save());
+    QCOMPARE(Fixtures::readAll(TestDocument::backupPath(path)), theirs);
+    QCOMPARE(e.window.test().title, QStringLiteral("Математика. Устный счёт!"));
+    // Saved by this editor, the file is its own again: no question the next time.
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("!"));
+    QVERIFY(e.window.save());
+    QCOMPARE(e.dialogs.messages().size(), 2);
+}
+
+void TestEditor::autosaveCopyGoesBesideTheTestOrToTheDataFolder()
+{
+    QTemporaryDir dir;
+    Editor e;
+    e.window.autosaveNow();
+    QCOMPARE(e.window.autosave().copyPath(), QString()); // nothing unsaved, nothing written
+    e.button("addQuestion")->click();
+    e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Новый?"));
+    e.window.autosaveNow();
+    const QString newCopy = e.window.autosave().copyPath();
+    QVERIFY(newCopy.startsWith(Scratch::path(QStringLiteral("editor-data/autosave/"))));
+    TestFile file;
+    RunState run;
+    QVERIFY(file.load(newCopy, run));
+    QCOMPARE(file.text(1, 0), QStringLiteral("Новый?"));
+
+    const QString path = dir.filePath(QStringLiteral("новый.tst"));
+    e.saves.files = { path };
+    QVERIFY(e.window.save());
+    QVERIFY(!QFileInfo::exists(newCopy));
+    e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("да"));
+    e.window.autosaveNow();
+    QCOMPARE(e.window.autosave().copyPath(), path + QStringLiteral(".autosave"));
+    QVERIFY(QFileInfo::exists(path + QStringLiteral(".autosave")));
+    e.dialogs.answers.enqueue(DialogServices::Answer::No); // closed without saving
+    QVERIFY(e.window.close());
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".autosave")));
+}
+
+void TestEditor::everyNamedControlIsReachedByTab()
+{
+    Editor e;
+    e.key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier); // a question, its text in focus
+    QCOMPARE(QApplication::focusWidget(), e.named<QPlainTextEdit>(QStringLiteral("Вопрос")));
+    e.key(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier); // a third answer, in focus
+    QCOMPARE(QApplication::focusWidget(), e.named<QLineEdit>(QStringLiteral("Ответ 3")));
+    QStringList reached;
+    for (int i = 0; i < 80; ++i) {
+        e.key(Qt::Key_Tab, Qt::NoModifier);
+        reached.append(QApplication::focusWidget()->accessibleName());
+    }
+    for (const QString &name :
+        { QStringLiteral("Название теста"), QStringLiteral("Вопрос"), QStringLiteral("Ответ 1"),
+            QStringLiteral("Ответ 2"), QStringLiteral("Ответ 3"), QStringLiteral("Верный ответ"),
+            QStringLiteral("Рисунок"), QStringLiteral("Время на вопрос"), QStringLiteral("Пароль"),
+            QStringLiteral("Список вопросов"), QStringLiteral("Замечания") })
+        QVERIFY2(reached.contains(name), qPrintable(name));
+    // From the text the answers come next, in their order.
+    e.named<QPlainTextEdit>(QStringLiteral("Вопрос"))->setFocus();
+    e.key(Qt::Key_Tab, Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Ответ 1"));
+    e.key(Qt::Key_Tab, Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Ответ 2"));
+}
+
+void TestEditor::questionsComeInAndGoOutThroughTheConverter()
+{
+    QTemporaryDir dir;
+    const QString aiken = Fixtures::writeFile(dir, QStringLiteral("счёт.txt"),
+        QStringLiteral("Сколько будет 2 + 2?\nA. 3\nB. 4\nC. 5\nANSWER: B\n\n"
+                       "Сколько будет 3 · 3?\nA. 9\nB. 6\nANSWER: A\n")
+            .toUtf8());
+    Editor e;
+    QVERIFY(e.window.importPath(aiken));
+    QCOMPARE(e.window.test().questions.size(), 2);
+    QCOMPARE(e.window.test().questions[0].text(), QStringLiteral("Сколько будет 2 + 2?"));
+    QCOMPARE(e.window.test().questions[0].answerCount(), 3);
+    QCOMPARE(e.window.test().questions[0].right(), 1);
+    QCOMPARE(e.window.test().questions[1].answer(0), QStringLiteral("9"));
+    QCOMPARE(e.window.filePath(), QString()); // a new test, not saved yet
+    QVERIFY(e.window.isWindowModified());
+    QCOMPARE(folderContents(dir.path()).keys(), QStringList { QStringLiteral("счёт.txt") });
+
+    // Out to Moodle XML and in again: the same questions.
+    const QString xml = dir.filePath(QStringLiteral("счёт.xml"));
+    QVERIFY(e.window.exportTo(xml));
+    Editor back;
+    QVERIFY(back.window.importPath(xml));
+    QCOMPARE(back.window.test().questions, e.window.test().questions);
+
+    // Aiken has no title: said so, and written all the same.
+    QVERIFY(e.window.exportTo(dir.filePath(QStringLiteral("снова.txt"))));
+    QCOMPARE(e.dialogs.messages().size(), 1);
+    QVERIFY(e.dialogs.messages().first().text.contains(QStringLiteral("Aiken")));
+    QVERIFY(Fixtures::readAll(dir.filePath(QStringLiteral("снова.txt")))
+                .startsWith(QStringLiteral("Сколько будет 2 + 2?").toUtf8()));
+
+    // A file with no question the test can take: refused, the test in the window kept.
+    const QString empty = Fixtures::writeFile(dir, QStringLiteral("пусто.txt"), "ничего\n");
+    QVERIFY(!e.window.importPath(empty));
+    QCOMPARE(e.window.test().questions.size(), 2);
+}
+
+void TestEditor::savedTestIsAddedToTheCatalogue()
+{
+    Fixtures::clearListFolder();
+    QVERIFY(Fixtures::writeList(
+        Fixtures::listFile({ QStringLiteral("Математика"), QStringLiteral("Биология") }, {})));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("растения.tst"));
+    Editor e;
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Растения"));
+    e.button("addQuestion")->click();
+    e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Лист?"));
+    QVERIFY(!e.window.addToCatalogue()); // not saved yet
+    QCOMPARE(Fixtures::readAll(Fixtures::listPath()),
+        Fixtures::listFile({ QStringLiteral("Математика"), QStringLiteral("Биология") }, {}));
+
+    e.saves.files = { path };
+    QVERIFY(e.window.save());
+    e.dialogs.clear();
+    e.dialogs.inputs.enqueue(QStringLiteral("биология"));
+    QVERIFY(e.window.addToCatalogue());
+    QVERIFY(e.dialogs.calls.first().text.contains(QStringLiteral("2. Биология")));
+    QCOMPARE(Fixtures::readAll(Fixtures::listPath()),
+        Fixtures::listFile({ QStringLiteral("Математика"), QStringLiteral("Биология") },
+            { { QStringLiteral("Растения"), path, 1 } }));
+    QVERIFY(!QFileInfo::exists(Fixtures::listPath() + QStringLiteral(".lock")));
+    Fixtures::clearListFolder();
+}
+
+void TestEditor::removingAnAnswerKeepsTheRightOne_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("answers"); // after, joined by '|'
+    QTest::addColumn<int>("rightAfter");
+    QTest::newRow("above the right one") << 4 << 2 << 0 << "b|c|d" << 1;
+    QTest::newRow("the right one") << 4 << 2 << 2 << "a|b|d" << 0;
+    QTest::newRow("below the right one") << 4 << 1 << 3 << "a|b|c" << 1;
+    QTest::newRow("two are the least") << 2 << 1 << 0 << "a|b" << 1;
+}
+
+void TestEditor::removingAnAnswerKeepsTheRightOne()
+{
+    QFETCH(int, count);
+    QFETCH(int, right);
+    QFETCH(int, removed);
+    QFETCH(QString, answers);
+    QFETCH(int, rightAfter);
+    EditableQuestion q = EditableQuestion::blank();
+    q.setAnswerCount(count);
+    for (int i = 0; i < count; ++i)
+        q.texts[size_t(1 + i)] = QString(QChar(u'a' + i));
+    q.params[TestFile::RightAnswer] = float(right);
+    q.removeAnswer(removed);
+    QStringList after;
+    for (int i = 0; i < q.answerCount(); ++i)
+        after.append(q.answer(i));
+    QCOMPARE(after.join(u'|'), answers);
+    QCOMPARE(q.right(), rightAfter);
+    QCOMPARE(q.texts[size_t(1 + q.answerCount())], QString()); // the freed row is empty
+}
+
+void TestEditor::askedCountFollowsTheQuestionsOnlyWhenAll()
+{
+    // A test that asks some of its questions keeps that number; one that asks all keeps asking
+    // all as questions come and go.
+    for (const bool all : { false, true }) {
+        QTemporaryDir dir;
+        Fixtures::Test t;
+        t.questions = { Fixtures::Question {}, Fixtures::Question {}, Fixtures::Question {} };
+        t.askCount = all ? 3 : 2;
+        const QString path
+            = Fixtures::writeFile(dir, QStringLiteral("t.tst"), Fixtures::testFile(t));
+        Editor e;
+        QVERIFY(e.window.openPath(path));
+        QCOMPARE(e.named<QSpinBox>(QStringLiteral("Задавать вопросов"))->text(),
+            all ? QStringLiteral("все") : QStringLiteral("2"));
+        e.button("addQuestion")->click();
+        QCOMPARE(e.window.test().askCount(), all ? 4 : 2);
+        e.button("deleteQuestion")->click();
+        e.button("deleteQuestion")->click();
+        QCOMPARE(e.window.test().askCount(), 2);
+    }
+}
+
+ERUDAN_TEST_MAIN(TestEditor)
+#include "tst_editor.moc"
