@@ -27,8 +27,6 @@ PreviewWindow::PreviewWindow(DialogServices &dialogs, QWidget *parent)
 PreviewWindow::~PreviewWindow()
 {
     delete m_form;
-    if (m_fileOrder)
-        randomSource().setDraw({});
 }
 
 bool PreviewWindow::open(
@@ -50,11 +48,10 @@ bool PreviewWindow::open(
         return false;
     }
     // In file order every pick of the shuffle takes the element itself: the last of 1..m.
-    m_fileOrder = order == Order::AsInFile;
-    if (m_fileOrder)
-        randomSource().setDraw([] { return 1.0 - 1e-9; });
+    if (order == Order::AsInFile)
+        m_random.setDraw([] { return 1.0 - 1e-9; });
     m_shared.TestFilePath = path;
-    m_form = new frmTestForm(m_shared, m_dialogs, *this);
+    m_form = new frmTestForm(m_shared, m_dialogs, *this, m_random);
     m_area->addSubWindow(m_form);
     if (!m_form->Load()) {
         delete m_form;

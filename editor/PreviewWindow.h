@@ -2,6 +2,7 @@
 
 #include "core/FrameServices.h"
 #include "core/GlobalModul.h"
+#include "core/RandomSource.h"
 #include "runner/EditableTest.h"
 #include "runner/frmTestForm.h"
 
@@ -39,8 +40,9 @@ private:
 
     DialogServices &m_dialogs;
     GlobalModul m_shared;
+    // The preview's own shuffle: in file order every pick takes the element itself.
+    RandomSource m_random;
     QTemporaryDir m_dir;
     QMdiArea *m_area = nullptr;
     QPointer<frmTestForm> m_form;
-    bool m_fileOrder = false;
 };
