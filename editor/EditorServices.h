@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class DialogServices;
 
-// What the editor asks of the desktop besides the program's dialogs: the save dialog. Tests
-// answer from a queue.
+// What the editor asks of the desktop besides the program's dialogs: the save dialog and a
+// choice from a list. Tests answer from a queue.
 class EditorServices
 {
 public:
@@ -13,4 +14,6 @@ public:
     // The chosen file name, or the empty text when cancelled. filter as for
     // DialogServices::openFile.
     virtual QString saveFile(const QString &filter, const QString &suggested) = 0;
+    // The index of the item chosen from items (current chosen at first), or -1 when cancelled.
+    virtual int chooseItem(const QString &prompt, const QStringList &items, int current) = 0;
 };

@@ -1150,31 +1150,14 @@ bool EditorWindow::addToCatalogue()
     ListFile list(model, state, m_dialogs);
     if (!list.LoadSpisok())
         return false;
+    // Numbered, so that two subjects of one name stay two items to choose from.
     QStringList subjects;
     for (int p = 0; p < model.SubjectCount; ++p)
         subjects.append(QStringLiteral("%1. %2").arg(p + 1).arg(model.subjectName(p)));
-    const QString answer = m_dialogs
-                               .input(QStringLiteral("Предмет, в который добавить тест «%1» "
-                                                     "(номер или название):\n%2")
-                                          .arg(m_test.title, subjects.join(QLatin1Char('\n'))),
-                                   AppTitle, model.subjectName(0))
-                               .trimmed();
-    if (answer.isEmpty())
+    const int position = m_services.chooseItem(
+        QStringLiteral("Предмет, в который добавить тест «%1»:").arg(m_test.title), subjects, 0);
+    if (position < 0 || position >= model.SubjectCount)
         return false;
-    int position = -1;
-    bool number = false;
-    const int n = answer.toInt(&number);
-    if (number && n >= 1 && n <= model.SubjectCount)
-        position = n - 1;
-    for (int p = 0; p < model.SubjectCount && position < 0; ++p) {
-        if (model.subjectName(p).compare(answer, Qt::CaseInsensitive) == 0)
-            position = p;
-    }
-    if (position < 0) {
-        m_dialogs.message(QStringLiteral("В списке тестов нет предмета «%1».").arg(answer),
-            DialogServices::Icon::Warning, DialogServices::Buttons::Ok, AppTitle);
-        return false;
-    }
     // As the catalogue's own add command stores a test: the path as the program names it.
     if (!CatalogueModel::pathFits(m_path)
         || !model.appendTest(CatalogueModel::storedName(m_test.title), m_path, int16_t(position))) {

@@ -2,9 +2,11 @@
 
 #include "editor/EditorServices.h"
 
-// The save dialog as the user meets it: Qt's own file dialog, application-modal.
+// The save dialog as the user meets it: Qt's own file dialog, application-modal; a choice from a
+// list in Qt's input box.
 class QtEditorServices final : public EditorServices
 {
 public:
     QString saveFile(const QString &filter, const QString &suggested) override;
+    int chooseItem(const QString &prompt, const QStringList &items, int current) override;
 };

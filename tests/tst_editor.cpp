@@ -33,8 +33,15 @@ public:
         suggestions.append(suggested);
         return files.isEmpty() ? QString() : files.takeFirst();
     }
+    int chooseItem(const QString &, const QStringList &items, int) override
+    {
+        offered = items;
+        return choices.isEmpty() ? -1 : choices.takeFirst();
+    }
     QStringList files;
     QStringList suggestions;
+    QList<int> choices;
+    QStringList offered;
 };
 
 struct Editor
@@ -611,9 +618,11 @@ void TestEditor::savedTestIsAddedToTheCatalogue()
     e.saves.files = { path };
     QVERIFY(e.window.save());
     e.dialogs.clear();
-    e.dialogs.inputs.enqueue(QStringLiteral("биология"));
+    QVERIFY(!e.window.addToCatalogue()); // the choice of subject cancelled
+    QCOMPARE(e.saves.offered,
+        QStringList({ QStringLiteral("1. Математика"), QStringLiteral("2. Биология") }));
+    e.saves.choices = { 1 };
     QVERIFY(e.window.addToCatalogue());
-    QVERIFY(e.dialogs.calls.first().text.contains(QStringLiteral("2. Биология")));
     QCOMPARE(Fixtures::readAll(Fixtures::listPath()),
         Fixtures::listFile({ QStringLiteral("Математика"), QStringLiteral("Биология") },
             { { QStringLiteral("Растения"), path, 1 } }));

@@ -2,10 +2,10 @@
 // whole version, and the copy of unsaved work is offered back at the next start.
 #include "SaveStress.h"
 #include "core/RunState.h"
-#include "editor/EditorServices.h"
 #include "editor/EditorWindow.h"
 #include "runner/TestFile.h"
 #include "support/Fixtures.h"
+#include "support/NoEditorServices.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
 
@@ -15,12 +15,6 @@
 #include <QThread>
 
 namespace {
-
-class NoSaveDialog final : public EditorServices
-{
-public:
-    QString saveFile(const QString &, const QString &) override { return QString(); }
-};
 
 QString sample(const QTemporaryDir &dir)
 {
@@ -92,7 +86,7 @@ void EditorKillTest::copyOfACrashedEditorIsOfferedBack()
     QVERIFY(QFileInfo::exists(path + QStringLiteral(".autosave")));
 
     ScriptedDialogs dialogs;
-    NoSaveDialog saves;
+    NoEditorServices saves;
     EditorWindow window(dialogs, saves, data);
     dialogs.answers.enqueue(DialogServices::Answer::Yes);
     QVERIFY(window.offerLeftBehind());

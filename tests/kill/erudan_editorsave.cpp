@@ -3,8 +3,8 @@
 // saves. With a third argument "crash" it waits to be killed after the first autosave instead. It
 // says "ready" once the first copy is written.
 #include "core/DialogServices.h"
-#include "editor/EditorServices.h"
 #include "editor/EditorWindow.h"
+#include "support/NoEditorServices.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -22,12 +22,6 @@ public:
     QString openFile(const QString &) override { return QString(); }
 };
 
-class NoSaveDialog final : public EditorServices
-{
-public:
-    QString saveFile(const QString &, const QString &) override { return QString(); }
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -37,7 +31,7 @@ int main(int argc, char *argv[])
     if (argc < 3)
         return 2;
     Yes dialogs;
-    NoSaveDialog saves;
+    NoEditorServices saves;
     EditorWindow window(dialogs, saves, QString::fromLocal8Bit(argv[2]));
     if (!window.openPath(QString::fromLocal8Bit(argv[1])))
         return 3;

@@ -2,9 +2,9 @@
 // manager: its window at 800 x 600 shows every control whole, maximised on 1280 x 1024 it fills
 // the free area, and "Проверить как ученик" opens the program's test window. Each check saves a
 // screenshot of the whole screen.
-#include "editor/EditorServices.h"
 #include "editor/EditorWindow.h"
 #include "editor/PreviewWindow.h"
+#include "support/NoEditorServices.h"
 #include "support/Scratch.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
@@ -17,12 +17,6 @@
 constexpr int WindowManagerMilliseconds = 10000;
 
 namespace {
-
-class NoSaveDialog final : public EditorServices
-{
-public:
-    QString saveFile(const QString &, const QString &) override { return QString(); }
-};
 
 void screenshot(QWidget *window, const char *check)
 {
@@ -67,7 +61,7 @@ private Q_SLOTS:
 
 private:
     ScriptedDialogs m_dialogs;
-    NoSaveDialog m_saves;
+    NoEditorServices m_saves;
     std::unique_ptr<EditorWindow> m_window;
 };
 
