@@ -59,7 +59,7 @@ public:
     bool importPath(const QString &path);
     bool exportTo(const QString &path);
     // "Добавить в список тестов": the saved test into the program's catalogue, under a subject
-    // of the catalogue chosen by its number or name; read and saved under the catalogue's lock.
+    // of the catalogue chosen from its list; read and saved under the catalogue's lock.
     bool addToCatalogue();
     void addQuestion();
     void duplicateQuestion();
