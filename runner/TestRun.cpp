@@ -32,16 +32,22 @@ void TestRun::setCommands(bool nextEnabled, bool startEnabled, bool stopEnabled)
     m_view.setRunCommands(nextEnabled, startEnabled, stopEnabled);
 }
 
+bool TestRun::hasQuestionsToAsk() const
+{
+    return rowsToShuffle(m_state[RunState::QuestionCount].toDouble()) >= 1
+        && !(m_state[RunState::AskCount] < 1.0);
+}
+
 void TestRun::Start()
 {
     if (m_runState != State::Idle)
         return;
-    const int rows = rowsToShuffle(m_state[RunState::QuestionCount].toDouble());
-    const GeneralValue &askCount = m_state[RunState::AskCount];
-    if (rows < 1 || askCount < 1.0) {
+    if (!hasQuestionsToAsk()) {
         m_view.reportNothingToAsk(); // and stay idle
         return;
     }
+    const int rows = rowsToShuffle(m_state[RunState::QuestionCount].toDouble());
+    const GeneralValue &askCount = m_state[RunState::AskCount];
 
     m_random.reseedFromTimeOfDay();
     setCommands(m_nextEnabled, false, true);

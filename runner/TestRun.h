@@ -64,6 +64,8 @@ public:
     TestRun(RunState &state, TestFile &test, TestRunView &view, RandomSource &random);
 
     void Start();
+    // Whether Start would find a question to ask (else it reports nothing to ask and stays idle).
+    bool hasQuestionsToAsk() const;
     void Next();
     void Tick();
     void Stop();

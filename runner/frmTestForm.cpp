@@ -688,7 +688,8 @@ void frmTestForm::startRun()
     if (m_run.state() != TestRun::State::Idle)
         return;
     const Platform::JournalSettings journal = Platform::journalSettings();
-    if (journal.enabled && journal.askName) {
+    // A test with nothing to ask says so before anyone is asked for a name.
+    if (journal.enabled && journal.askName && m_run.hasQuestionsToAsk()) {
         std::optional<Student> student;
         if (m_studentPrompt) {
             student = m_studentPrompt(journal.classes);

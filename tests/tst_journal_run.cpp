@@ -87,6 +87,7 @@ private Q_SLOTS:
     void studentDialog();
     void unwritableFolderFallsBack();
     void switchedOff();
+    void nothingToAskAsksNoName();
 };
 
 void JournalRunTest::init()
@@ -368,6 +369,24 @@ void JournalRunTest::switchedOff()
     QVERIFY(QDir(m_journal.path()).isEmpty());
     QVERIFY(!QFileInfo::exists(Platform::journalDefaultFolder()));
     QVERIFY(h.dialogs.messages().isEmpty());
+}
+
+// A test of no questions says so at once: nobody types a name for a run that cannot start.
+void JournalRunTest::nothingToAskAsksNoName()
+{
+    setJournal(QStringLiteral("Journal/AskName"), QStringLiteral("true"));
+    TestFormHarness h;
+    QVERIFY(h.open(Fixtures::Test()));
+    bool asked = false;
+    h.form->setStudentPrompt([&](const QStringList &) -> std::optional<frmTestForm::Student> {
+        asked = true;
+        return std::nullopt;
+    });
+    h.action("mnuStart")->trigger();
+    QVERIFY(!asked);
+    QCOMPARE(h.dialogs.messages().size(), 1);
+    QCOMPARE(h.dialogs.messages().first().text, QStringLiteral("В тесте нет ни одного вопроса!"));
+    QVERIFY(QDir(m_journal.path()).isEmpty());
 }
 
 ERUDAN_TEST_MAIN(JournalRunTest)
