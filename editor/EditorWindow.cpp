@@ -170,6 +170,13 @@ QByteArray readFile(const QString &path)
 
 } // namespace
 
+// The undo stack is destroyed after the members declared before it, and tells of its clean state
+// as it goes: nothing of this window may hear it then.
+EditorWindow::~EditorWindow()
+{
+    disconnect(&m_stack, nullptr, this, nullptr);
+}
+
 EditorWindow::EditorWindow(
     DialogServices &dialogs, EditorServices &services, const QString &dataFolder, QWidget *parent)
     : QMainWindow(parent)

@@ -41,6 +41,7 @@ public:
     // the test.
     EditorWindow(DialogServices &dialogs, EditorServices &services, const QString &dataFolder,
         QWidget *parent = nullptr);
+    ~EditorWindow() override;
 
     const EditableTest &test() const { return m_test; }
     int currentQuestion() const { return m_current; }
