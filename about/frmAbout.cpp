@@ -196,11 +196,14 @@ void frmAbout::showEvent(QShowEvent *event)
 
 bool frmAbout::event(QEvent *event)
 {
+    const QEvent::Type type = event->type();
+    // The box may be gone once its deferred deletion has been handled.
+    if (type == QEvent::DeferredDelete)
+        return QWidget::event(event);
     const bool handled = QWidget::event(event);
     // A window manager frames the box after it is shown, keeping the client where it was and
     // sending no move; the first paint or activation after that sees the frame, and the box is
     // centred once more by it, from the event loop. After that it stays where it is put.
-    const QEvent::Type type = event->type();
     if (!m_centredByFrame
         && (type == QEvent::Move || type == QEvent::Paint || type == QEvent::WindowActivate)
         && isVisible() && frameGeometry().size() != size()) {
