@@ -1,6 +1,7 @@
 // Prints what the journal costs: the end of a run up to the result window painted, with and
 // without its record; and the teacher's view over a large school's year of records (100,000 in
 // 40 files): opening the folder, sorting and filtering.
+#include "NullRunView.h"
 #include "core/JournalCsv.h"
 #include "core/RandomSource.h"
 #include "core/RunState.h"
@@ -29,30 +30,17 @@
 
 namespace {
 
-class ResultView : public TestRunView
+// The end of a run as a student meets it: the result window, created and painted.
+class ResultView : public NullRunView
 {
 public:
-    explicit ResultView(RunState &state)
-        : m_state(state)
-    { }
-    void RefreshQuest() override { m_state.AnswerOrder[0] = 0; }
-    void ClsForm() override { }
-    bool isOptionSelected(int row) const override { return row == 0; }
-    void focusFirstOptionUnselected() override { }
-    void setRunCommands(bool, bool, bool) override { }
-    void setTimerInterval(int) override { }
-    void setProgressMaximum(int) override { }
-    void setProgressValue(double) override { }
-    void reportNothingToAsk() override { }
+    using NullRunView::NullRunView;
     void showResultModal() override
     {
         SilentDialogs dialogs;
         frmResult window(m_state, dialogs);
         benchmark::DoNotOptimize(window.grab());
     }
-
-private:
-    RunState &m_state;
 };
 
 // A run of ten questions to its result window; argument 1 records it in the journal.

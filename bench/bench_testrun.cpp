@@ -1,5 +1,6 @@
 // Prints what one whole run costs the engine (50 questions, shuffle and scoring, a view that
 // does nothing) and what showing the result window costs: creating it and painting its grade.
+#include "NullRunView.h"
 #include "core/RandomSource.h"
 #include "core/RunState.h"
 #include "result/frmResult.h"
@@ -15,27 +16,6 @@
 
 namespace {
 
-class NullView : public TestRunView
-{
-public:
-    explicit NullView(RunState &state)
-        : m_state(state)
-    { }
-    void RefreshQuest() override { m_state.AnswerOrder[0] = 0; }
-    void ClsForm() override { }
-    bool isOptionSelected(int row) const override { return row == 0; }
-    void focusFirstOptionUnselected() override { }
-    void setRunCommands(bool, bool, bool) override { }
-    void setTimerInterval(int) override { }
-    void setProgressMaximum(int) override { }
-    void setProgressValue(double) override { }
-    void showResultModal() override { }
-    void reportNothingToAsk() override { }
-
-private:
-    RunState &m_state;
-};
-
 void wholeRunOf50Questions(benchmark::State &bench)
 {
     RunState state;
@@ -46,7 +26,7 @@ void wholeRunOf50Questions(benchmark::State &bench)
     state[RunState::AskCount] = GeneralValue::number(TestFile::MaxRows);
     state[RunState::TimeLimit] = GeneralValue::number(30);
     RandomSource random;
-    NullView view(state);
+    NullRunView view(state);
     TestRun run(state, test, view, random);
     for (auto _ : bench) {
         run.Start();
