@@ -46,8 +46,8 @@ void checkAnswers(const TestFile &test, int r, Collector &out)
     const int shown = int(test.param(r, TestFile::LastAnswerIndex)) + 1;
     for (int b = 2; b <= shown; ++b) {
         for (int a = 1; a < b; ++a) {
-            if (test.text(r, a) == test.text(r, b)) {
-                const QString same = test.text(r, b).isEmpty()
+            if (test.QuestionTexts(r, a) == test.QuestionTexts(r, b)) {
+                const QString same = test.QuestionTexts(r, b).isEmpty()
                     ? QStringLiteral("ответ %1 пуст, как и ответ %2").arg(b).arg(a)
                     : QStringLiteral("ответ %1: тот же текст, что у ответа %2: «%3»")
                           .arg(b)

@@ -44,10 +44,14 @@ namespace Cp1251 {
 QString decode(QByteArrayView bytes)
 {
     QString out(bytes.size(), Qt::Uninitialized);
-    char16_t *to = reinterpret_cast<char16_t *>(out.data());
-    for (const char b : bytes)
-        *to++ = Characters.of[static_cast<unsigned char>(b)];
+    decodeInto(bytes, reinterpret_cast<char16_t *>(out.data()));
     return out;
+}
+
+void decodeInto(QByteArrayView bytes, char16_t *out)
+{
+    for (const char b : bytes)
+        *out++ = Characters.of[static_cast<unsigned char>(b)];
 }
 
 QByteArray encode(QStringView text, bool *lossy)

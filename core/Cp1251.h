@@ -9,6 +9,8 @@
 namespace Cp1251 {
 
 QString decode(QByteArrayView bytes);
+// The same into room the caller has made: bytes.size() characters at out.
+void decodeInto(QByteArrayView bytes, char16_t *out);
 
 // Characters with no byte in the code page become '?'; *lossy tells whether that happened.
 QByteArray encode(QStringView text, bool *lossy = nullptr);

@@ -3,6 +3,7 @@
 #include "core/Cp1251.h"
 #include "core/NumberForm.h"
 #include "core/PathLimit.h"
+#include "core/PlainNumber.h"
 #include "core/Rounding.h"
 
 #include <QFileInfo>
@@ -271,10 +272,18 @@ RecordStatus RecordReader::readField(Want want, Field &field)
 
 RecordStatus RecordReader::readText(QString &out)
 {
+    QByteArrayView bytes;
+    const RecordStatus status = readTextBytes(bytes);
+    if (status == RecordStatus::Ok)
+        out = Cp1251::decode(bytes);
+    return status;
+}
+
+RecordStatus RecordReader::readTextBytesAnyForm(QByteArrayView &bytes)
+{
     Field field;
     const RecordStatus status = readField(Want::Text, field);
-    if (status == RecordStatus::Ok)
-        out = fieldChars();
+    bytes = status == RecordStatus::Ok ? fieldBytes() : QByteArrayView();
     return status;
 }
 
@@ -293,35 +302,8 @@ RecordStatus RecordReader::readInt16(int16_t &out)
     return RecordStatus::Ok;
 }
 
-// The usual float of a test file, digits with perhaps a sign and a full stop right before a
-// comma or line end, converted in place in one pass; anything else goes the general way from the
-// start.
-bool RecordReader::readPlainFloat(float &out)
+RecordStatus RecordReader::readFloatAnyForm(float &out)
 {
-    const char *data = m_raw.constData();
-    const qsizetype size = m_raw.size();
-    qsizetype start = m_pos;
-    while (start < size && isBlank(data[start]))
-        ++start;
-    float value = 0.0f;
-    const qsizetype taken
-        = NumberForm::plainFloatPrefix(QByteArrayView(data + start, size - start), &value);
-    const qsizetype p = start + taken;
-    if (taken == 0 || p == size || !(data[p] == ',' || isLineEnd(data[p])))
-        return false;
-    m_lastFieldAt = m_dropped + start;
-    m_lastQuoted = false;
-    m_fieldStart = m_fieldEnd = -1;
-    m_pos = p;
-    consumeDelimiter();
-    out = value;
-    return true;
-}
-
-RecordStatus RecordReader::readFloat(float &out)
-{
-    if (readPlainFloat(out))
-        return RecordStatus::Ok;
     Field field;
     const RecordStatus status = readField(Want::Number, field);
     if (status != RecordStatus::Ok)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/GeneralValue.h"
+#include "core/PlainNumber.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 // Delimited record files: fields separated by commas or line ends (CR LF, lone CR, lone LF),
@@ -58,8 +60,36 @@ public:
     void close();
 
     [[nodiscard]] RecordStatus readText(QString &out);
+    // The same text undecoded, its bytes valid until the next read.
+    [[nodiscard]] RecordStatus readTextBytes(QByteArrayView &bytes)
+    {
+        // The usual text of a test file, inline: quoted, right at the read position, with its
+        // closing quote and its delimiter in the buffer. Anything else goes the general way.
+        const char *data = m_raw.constData();
+        const char *end = data + m_raw.size();
+        const char *open = data + m_pos;
+        if (open < end && *open == '"') {
+            const char *from = open + 1;
+            const auto *close
+                = static_cast<const char *>(std::memchr(from, '"', size_t(end - from)));
+            const char *p = close ? close + 1 : nullptr;
+            if (p && close - from <= MaxFieldLength && skipDelimiterInBuffer(p, end)) {
+                m_lastFieldAt = m_dropped + (open - data);
+                m_lastQuoted = true;
+                m_fieldStart = from - data;
+                m_fieldEnd = close - data;
+                m_pos = p - data;
+                bytes = QByteArrayView(from, close - from);
+                return RecordStatus::Ok;
+            }
+        }
+        return readTextBytesAnyForm(bytes);
+    }
     [[nodiscard]] RecordStatus readInt16(int16_t &out);
-    [[nodiscard]] RecordStatus readFloat(float &out);
+    [[nodiscard]] RecordStatus readFloat(float &out)
+    {
+        return readPlainFloat(out) ? RecordStatus::Ok : readFloatAnyForm(out);
+    }
     [[nodiscard]] RecordStatus readValue(GeneralValue &out);
 
     // The existence test of the open commands: open for reading and close again at once.
@@ -68,6 +98,8 @@ public:
     // Where the field of the last read began (its first character after blanks), counted in
     // bytes from the start of the data; after a read that found no field, where the data ended.
     qint64 fieldOffset() const { return m_lastFieldAt; }
+    // The size of the data when known (a plain file's when it was opened, or the bytes'), else -1.
+    qint64 sizeHint() const { return m_file ? m_size : m_raw.size(); }
     // Whether the field of the last read was a quoted text.
     bool fieldQuoted() const { return m_lastQuoted; }
 
@@ -82,11 +114,42 @@ private:
     // Reads one field and its delimiter; its bytes stay in the buffer (fieldBytes()) until the
     // next read starts.
     [[nodiscard]] RecordStatus readField(Want want, Field &field);
+    [[nodiscard]] RecordStatus readTextBytesAnyForm(QByteArrayView &bytes);
     QByteArrayView fieldBytes() const;
     QString fieldChars() const;
     template<class Stop> [[nodiscard]] RecordStatus scanTo(Stop stop);
     [[nodiscard]] RecordStatus scanToQuote();
-    bool readPlainFloat(float &out);
+    // The usual float of a test file, digits with perhaps a sign and a full stop right before a
+    // comma or line end, converted in place in one pass with its delimiter; anything else goes the
+    // general way from the start.
+    bool readPlainFloat(float &out)
+    {
+        const char *data = m_raw.constData();
+        const char *end = data + m_raw.size();
+        const char *p = data + m_pos;
+        while (p < end && (*p == ' ' || *p == '\t'))
+            ++p;
+        const char *start = p;
+        float value = 0.0f;
+        // Most are small whole numbers (answer rows, font numbers, colours, sizes in twips): up to
+        // seven digits are exact in a float.
+        uint32_t whole = 0;
+        while (p < end && p - start < 7 && unsigned(*p - '0') <= 9)
+            whole = whole * 10 + uint32_t(*p++ - '0');
+        if (p > start && p < end && (*p == ',' || *p == '\r' || *p == '\n'))
+            value = float(whole);
+        else
+            p = start + NumberForm::Plain::floatPrefix(start, end - start, &value);
+        if (p == start || !skipDelimiterInBuffer(p, end))
+            return false;
+        m_lastFieldAt = m_dropped + (start - data);
+        m_lastQuoted = false;
+        m_fieldStart = m_fieldEnd = -1;
+        m_pos = p - data;
+        out = value;
+        return true;
+    }
+    [[nodiscard]] RecordStatus readFloatAnyForm(float &out);
     bool fill();
     // The next character, or -1 at the end of the data.
     int peek()
@@ -99,6 +162,21 @@ private:
     {
         for (int c = peek(); c == ' ' || c == '\t'; c = peek())
             ++m_pos;
+    }
+    // Moves p past the delimiter at p, when the buffer shows it whole (a CR at its end may be
+    // the first half of CR LF); false otherwise, p then undefined.
+    static bool skipDelimiterInBuffer(const char *&p, const char *end)
+    {
+        if (p == end)
+            return false;
+        if (*p == ',' || *p == '\n') {
+            ++p;
+            return true;
+        }
+        if (*p != '\r' || p + 1 == end)
+            return false;
+        p += p[1] == '\n' ? 2 : 1;
+        return true;
     }
     // A comma, or one line end: CR LF, a lone CR or a lone LF.
     void consumeDelimiter()

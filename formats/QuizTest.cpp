@@ -228,11 +228,11 @@ bool toTest(const Quiz &quiz, const Options &options, Test &out, FormatNotes &no
         weights = weights || hasWeights(q);
 
         const int row = ++kept;
-        auto &texts = out.file.QuestionTexts[size_t(row)];
+        auto &texts = out.file.QuestionTexts;
         auto &params = out.file.QuestionParams[size_t(row)];
-        texts[0] = text;
+        texts.set(row, 0, text);
         for (int a = 0; a < answers.size(); ++a)
-            texts[size_t(a + 1)] = answers.at(a);
+            texts.set(row, a + 1, answers.at(a));
         int right = 0;
         while (q.answers.at(right).fraction < 99.999)
             ++right;
@@ -269,7 +269,7 @@ bool toTest(const Quiz &quiz, const Options &options, Test &out, FormatNotes &no
                 const QString name
                     = options.pictureFolder + u'/' + safeFileName(p.name, p.bytes, usedNames);
                 out.pictures.append({ name, p.bytes });
-                texts[TestFile::PictureColumn] = name;
+                texts.set(row, TestFile::PictureColumn, name);
                 params[TestFile::QuestionKind] = 1;
                 params[TestFile::PictureHeight] = float(qMin(size.height() * TwipsPerPixel, 32767));
                 params[TestFile::PictureWidth] = float(qMin(size.width() * TwipsPerPixel, 32767));

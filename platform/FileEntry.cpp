@@ -1,5 +1,7 @@
 #include "platform/FileEntry.h"
 
+#include "core/PathLimit.h"
+
 #include <QFileInfo>
 
 #ifndef Q_OS_WIN
@@ -35,19 +37,15 @@ EntryKind entryKind(const QString &path)
 #endif
 }
 
-std::unique_ptr<QFile> openRegularFile(const QString &path)
+#ifndef Q_OS_WIN
+namespace {
+
+// The file opened as fd, when it is a regular file; else fd closed and null.
+std::unique_ptr<QFile> adoptRegular(int fd, const QString &path)
 {
-    if (entryKind(path) != EntryKind::Regular)
-        return nullptr;
-    auto file = std::make_unique<QFile>(path);
-#ifdef Q_OS_WIN
-    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return nullptr;
-#else
-    const int fd = ::open(
-        QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
+    auto file = std::make_unique<QFile>(path);
     struct stat info = {};
     // Reads from a regular file never wait; the flag only kept the open from waiting.
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)
@@ -57,8 +55,43 @@ std::unique_ptr<QFile> openRegularFile(const QString &path)
         ::close(fd);
         return nullptr;
     }
-#endif
     return file;
+}
+
+} // namespace
+#endif
+
+std::unique_ptr<QFile> openRegularFile(const QString &path)
+{
+    if (entryKind(path) != EntryKind::Regular)
+        return nullptr;
+#ifdef Q_OS_WIN
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return nullptr;
+    return file;
+#else
+    return adoptRegular(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC),
+        path);
+#endif
+}
+
+std::unique_ptr<QFile> openFileToRead(const QString &path)
+{
+    // A path longer than the system opens is not even looked up: on Windows the look-up of one
+    // of a million characters takes minutes.
+    if (path.isEmpty() || path.size() > Paths::MaxLength)
+        return nullptr;
+#ifdef Q_OS_WIN
+    auto file = std::make_unique<QFile>(path);
+    if (!QFileInfo(path).isFile() || !file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return nullptr;
+    return file;
+#else
+    return adoptRegular(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), path);
+#endif
 }
 
 } // namespace Platform

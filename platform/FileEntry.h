@@ -27,4 +27,10 @@ EntryKind entryKind(const QString &path);
 // then refused. Null when the path is anything else or cannot be opened.
 std::unique_ptr<QFile> openRegularFile(const QString &path);
 
+// Opens path for reading when it is a regular file, or a link to one: a test may be anywhere
+// and linked from anywhere. Like openRegularFile a named pipe is refused without waiting, and
+// the file looked at is the one opened; with a single look at the path, since every test and
+// every catalogue entry is opened so. Null for a path longer than the system opens.
+std::unique_ptr<QFile> openFileToRead(const QString &path);
+
 } // namespace Platform

@@ -94,7 +94,8 @@ EditableTest EditableTest::fromLoaded(const TestFile &test, const RunState &run)
     const int rows = run[RunState::QuestionCount].toIndex();
     for (int r = 1; r <= rows; ++r) {
         EditableQuestion q;
-        q.texts = test.QuestionTexts[size_t(r)];
+        for (int c = 0; c < TestFile::TextColumns; ++c)
+            q.texts[size_t(c)] = test.text(r, c);
         q.params = test.QuestionParams[size_t(r)];
         t.questions.append(q);
     }
@@ -110,7 +111,8 @@ void EditableTest::toTables(TestFile &test, RunState &run) const
     run[RunState::QuestionCount] = GeneralValue::number(questions.size());
     run[RunState::AskCount] = GeneralValue::number(askCount());
     for (int r = 0; r < questions.size() && r < TestFile::MaxRows; ++r) {
-        test.QuestionTexts[size_t(r + 1)] = questions[r].texts;
+        for (int c = 0; c < TestFile::TextColumns; ++c)
+            test.QuestionTexts.set(r + 1, c, questions[r].texts[size_t(c)]);
         test.QuestionParams[size_t(r + 1)] = questions[r].params;
     }
 }

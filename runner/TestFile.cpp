@@ -3,6 +3,7 @@
 #include "core/DialogServices.h"
 #include "core/Rounding.h"
 #include "core/RunState.h"
+#include "platform/FileEntry.h"
 #include "platform/Platform.h"
 
 #include "core/NumberForm.h"
@@ -13,6 +14,11 @@
 #include <cmath>
 
 namespace {
+
+// What a load reserves for the texts at most, whatever size a file claims: the longest texts of
+// a full table (a picture's name counted like a text).
+constexpr qsizetype ReservedTextLength
+    = qsizetype(TestFile::MaxRows) * TestFile::TextColumns * TestFile::MaxTextLength;
 
 LoadFinding finding(
     LoadFinding::Kind kind, LoadFinding::Field field, int index, int question, qint64 offset)
@@ -75,11 +81,11 @@ TestFile::LoadResult TestFile::load(const QString &path, RunState &run)
 RecordStatus TestFile::openReader(
     RecordReader &reader, const QString &path, Platform::DataPathLookup *lookup)
 {
-    const RecordStatus opened = reader.open(path);
+    const RecordStatus opened = reader.open(Platform::openFileToRead(path));
     if (opened == RecordStatus::Ok)
         return opened;
     const QString resolved = lookup ? lookup->resolve(path) : Platform::resolveDataPath(path);
-    return resolved != path ? reader.open(resolved) : opened;
+    return resolved != path ? reader.open(Platform::openFileToRead(resolved)) : opened;
 }
 
 bool TestFile::canOpen(const QString &path)
@@ -249,20 +255,18 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
     };
     // Texts come quoted from the editor; an unquoted number where one is due usually means a
     // field went missing before it, and everything after it moved up by one.
-    auto text = [&](QString &out, Field field, int index, int row) {
-        const RecordStatus status = reader.readText(out);
+    auto numberAsText = [&](QStringView read, Field field, int index, int row) {
         double number = 0;
-        if (status == RecordStatus::Ok && !reader.fieldQuoted() && !out.isEmpty()
-            && NumberForm::toDouble(out, &number)) {
+        if (!reader.fieldQuoted() && !read.isEmpty() && NumberForm::toDouble(read, &number)) {
             result.findings.append(
                 finding(Kind::NumberAsText, field, index, row, reader.fieldOffset()));
         }
-        return status;
     };
 
-    RecordStatus status = text(next.TestTitle, Field::Title, 0, 0);
+    RecordStatus status = reader.readText(next.TestTitle);
     if (status != RecordStatus::Ok)
         return failed(status, Field::Title, 0, 0);
+    numberAsText(next.TestTitle, Field::Title, 0, 0);
     if (!textFits(next.TestTitle))
         return tooLong(Field::Title, 0, 0);
     for (int k = 1; k <= HeaderCount; ++k) {
@@ -292,14 +296,17 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
         why.used = MaxRows;
         return refuse(result, RecordStatus::OutOfRange, r, std::move(why));
     };
+    // Nearly all of a test file is its texts, one character for each byte.
+    next.QuestionTexts.reserve(qBound<qint64>(0, reader.sizeHint(), ReservedTextLength));
     for (int r = 1; r <= questionCount; ++r) {
         if (r > MaxRows)
             return tooMany(r);
         for (int c = 0; c < TextColumns; ++c) {
-            QString &cell = next.QuestionTexts[size_t(r)][size_t(c)];
-            status = text(cell, Field::Text, c, r);
+            QStringView cell;
+            status = next.QuestionTexts.read(reader, r, c, cell);
             if (status != RecordStatus::Ok)
                 return failed(status, Field::Text, c, r);
+            numberAsText(cell, Field::Text, c, r);
             at.texts[size_t(r)][size_t(c)] = reader.fieldOffset();
             if (c != PictureColumn && !textFits(cell))
                 return tooLong(Field::Text, c, r);
@@ -344,14 +351,6 @@ float TestFile::param(int row, Param p) const
     if (row < 0 || row > MaxRows)
         return 0.0f;
     return QuestionParams[size_t(row)][size_t(p)];
-}
-
-const QString &TestFile::text(int row, int column) const
-{
-    static const QString none;
-    if (row < 0 || row > MaxRows || column < 0 || column >= TextColumns)
-        return none;
-    return QuestionTexts[size_t(row)][size_t(column)];
 }
 
 QString TestFile::NameFont(double number)

@@ -2,6 +2,7 @@
 
 #include "core/LoadFinding.h"
 #include "core/RecordFile.h"
+#include "runner/TextTable.h"
 
 #include <QString>
 
@@ -25,6 +26,7 @@ public:
     static constexpr int TextColumns = 7; // 0 question, 1..5 answers, 6 picture file name
     static constexpr int PictureColumn = 6;
     static constexpr int ParamColumns = 12; // 1..11 used
+    static_assert(TextTable::Rows == MaxRows + 1 && TextTable::Columns == TextColumns);
     static constexpr int HeaderCount = 12;
     // The longest title, question or answer a test may hold. Every text is shown whole in a
     // text box, and at the largest font each character may fill a line of its own: showing a
@@ -70,7 +72,7 @@ public:
     QString TestTitle;
     QString TestPath;
     QString TestDir;
-    std::array<std::array<QString, TextColumns>, MaxRows + 1> QuestionTexts {};
+    TextTable QuestionTexts;
     std::array<std::array<float, ParamColumns>, MaxRows + 1> QuestionParams {};
     std::array<int16_t, MaxRows + 1> QuestionOrder {};
 
@@ -97,7 +99,7 @@ public:
     static bool canOpen(const QString &path);
 
     float param(int row, Param p) const;
-    const QString &text(int row, int column) const;
+    QString text(int row, int column) const { return QuestionTexts.text(row, column); }
     const FieldOffsets &fieldOffsets() const { return m_offsets; }
     // A question with a picture: QuestionKind exactly 1 (the load makes every other value 0).
     bool isPictureQuestion(int row) const { return param(row, QuestionKind) == 1; }
@@ -105,7 +107,7 @@ public:
     // The title and the question and answer texts (column 0 to 5) each within MaxTextLength; a
     // longer one fails the load (FieldTooLong). The picture's file name is a path fragment and
     // is not bounded here.
-    static bool textFits(const QString &text) { return text.size() <= MaxTextLength; }
+    static bool textFits(QStringView text) { return text.size() <= MaxTextLength; }
 
     // A password code that some key types: a character of the code page, not a control code
     // (0 to 31, 127), not 152, which the code page leaves empty, and not the no-break space

@@ -33,7 +33,7 @@ bool isBlank(QChar c)
 // A text with a double quote can only be written unquoted, and an unquoted field reads back as
 // written only when it holds no delimiter, does not begin with a quote and has no blanks at its
 // ends (the reader drops them).
-bool writableUnquoted(const QString &text)
+bool writableUnquoted(QStringView text)
 {
     if (text.isEmpty() || text.startsWith(QLatin1Char('"')) || isBlank(text.front())
         || isBlank(text.back()))
@@ -49,7 +49,7 @@ class LineWriter
 {
 public:
     // False (and the problem set in result) when the text cannot be written.
-    bool text(const QString &value, int row, int column, Result &result)
+    bool text(QStringView value, int row, int column, Result &result)
     {
         bool lossy = false;
         const QByteArray encoded = Cp1251::encode(value, &lossy);
@@ -119,7 +119,7 @@ bool readsBackEqual(
             return false;
     }
     for (int r = 1; r <= rowsOf(header); ++r) {
-        if (read.QuestionTexts[size_t(r)] != given.QuestionTexts[size_t(r)])
+        if (!read.QuestionTexts.rowEquals(r, given.QuestionTexts))
             return false;
         for (int c = 1; c < TestFile::ParamColumns; ++c) {
             if (read.QuestionParams[size_t(r)][size_t(c)]
@@ -153,7 +153,7 @@ Result TestFileWriter::bytes(const TestFile &test, const RunState &header, QByte
     const int rows = rowsOf(header);
     for (int r = 1; r <= rows; ++r) {
         for (int c = 0; c < TestFile::TextColumns; ++c) {
-            if (!w.text(test.QuestionTexts[size_t(r)][size_t(c)], r, c, result))
+            if (!w.text(test.QuestionTexts(r, c), r, c, result))
                 return result;
         }
         w.endLine();

@@ -237,6 +237,16 @@ void RecordFileTest::numbersRoundCorrectly()
 
         float gotFloat = 0;
         const NumberForm::FloatResult result = NumberForm::toFloat(form, &gotFloat);
+        // The reader's short ways take the same value as the full form, or leave it to it.
+        RecordReader reader;
+        reader.openBytes(ascii + "\r\n");
+        float readFloat = 0;
+        const RecordStatus read = reader.readFloat(readFloat);
+        QVERIFY2((read == RecordStatus::Ok) == (result == NumberForm::FloatResult::Ok),
+            qPrintable(form));
+        if (read == RecordStatus::Ok)
+            QVERIFY2(readFloat == gotFloat && std::signbit(readFloat) == std::signbit(gotFloat),
+                qPrintable(form));
         if (f.ec == std::errc::result_out_of_range) {
             const bool overflow = std::fabs(refDouble) > 1 || std::isinf(gotDouble);
             QVERIFY2(result
@@ -276,8 +286,11 @@ void RecordFileTest::readsAcrossChunks()
 // the fields come out as from the same bytes held in memory at once.
 void RecordFileTest::fileReadsLikeMemory()
 {
-    const QByteArray pattern = "\"ab, c\r\nd\" ,12 ,-3.5\r\n\r\n  x y  ,\"q\"z\r7\n";
-    const QString plan = QStringLiteral("tifvttf");
+    // Also the usual forms of a test file, which the reader takes the short way when it sees
+    // them whole: a text quoted right up to its delimiter, small whole numbers, a fraction.
+    const QByteArray pattern = "\"ab, c\r\nd\" ,12 ,-3.5\r\n\r\n  x y  ,\"q\"z\r7\n"
+                               "\"e\"\r\n1234567,12.5\r\"f\"\n8\r\n";
+    const QString plan = QStringLiteral("tifvttftfftf");
     QByteArray body;
     QString fullPlan = QStringLiteral("i");
     while (body.size() < 64 * 1024 + 2 * pattern.size()) {

@@ -6,6 +6,9 @@
 
 #include <QtTest>
 
+#include <array>
+#include <random>
+
 namespace {
 
 Fixtures::Test testWith(int questions)
@@ -61,6 +64,7 @@ private Q_SLOTS:
     void rejectsBadFiles_data();
     void rejectsBadFiles();
     void ignoresFieldsAfterTheLastParameter();
+    void textTableKeepsEveryCell();
     void roundsQuestionCount_data();
     void roundsQuestionCount();
     void reportsFailureAndKeepsHeader();
@@ -119,7 +123,7 @@ void TestFileTest::fillsTablesAndHeader()
     QCOMPARE(file.param(2, TestFile::PictureHeight), 1500.5f);
     QCOMPARE(file.param(2, TestFile::QuestionKind), 1.0f);
     for (int c = 0; c < TestFile::TextColumns; ++c)
-        QVERIFY(file.QuestionTexts[0][size_t(c)].isEmpty());
+        QVERIFY(file.QuestionTexts(0, c).isEmpty());
     for (int c = 0; c < TestFile::ParamColumns; ++c)
         QCOMPARE(file.QuestionParams[0][size_t(c)], 0.0f);
     QCOMPARE(file.QuestionParams[1][0], 0.0f);
@@ -198,13 +202,49 @@ void TestFileTest::rejectsBadFiles()
     markHeader(state);
     TestFile file;
     file.TestTitle = QStringLiteral("прежний");
+    file.QuestionTexts.set(1, 0, u"прежний вопрос");
     const TestFile::LoadResult result = file.loadBytes(bytes, state);
     QVERIFY(!result.ok);
     QCOMPARE(recordStatusName(result.status), recordStatusName(RecordStatus(status)));
     QCOMPARE(result.row, row);
     checkHeaderMarked(state);
     QCOMPARE(file.TestTitle, QStringLiteral("прежний"));
-    QVERIFY(file.text(1, 0).isEmpty());
+    QCOMPARE(file.text(1, 0), QStringLiteral("прежний вопрос"));
+    QVERIFY(file.text(2, 0).isEmpty());
+}
+
+// The texts share one buffer: replacing texts again and again (as the editor and the converter
+// fill a table) keeps every other text, however often the buffer is compacted.
+void TestFileTest::textTableKeepsEveryCell()
+{
+    TextTable table;
+    std::array<std::array<QString, TextTable::Columns>, TextTable::Rows> model;
+    std::mt19937 random(1251);
+    for (int step = 0; step < 20000; ++step) {
+        const int r = int(random() % TextTable::Rows);
+        const int c = int(random() % TextTable::Columns);
+        const QString text = step % 7 == 0
+            ? QString()
+            : QString(int(random() % 300), QChar(u'а' + char16_t(step % 32)));
+        table.set(r, c, text);
+        model[size_t(r)][size_t(c)] = text;
+    }
+    for (int r = 0; r < TextTable::Rows; ++r) {
+        for (int c = 0; c < TextTable::Columns; ++c)
+            QCOMPARE(table.text(r, c), model[size_t(r)][size_t(c)]);
+    }
+    TextTable copy = table;
+    copy.set(5, 0, u"в копии");
+    QCOMPARE(table.text(5, 0), model[5][0]);
+    QVERIFY(!copy.rowEquals(5, table));
+    QVERIFY(copy.rowEquals(6, table));
+
+    // Outside the table nothing is kept and nothing is shown.
+    for (const auto &[r, c] : { std::pair { -1, 0 }, { 51, 0 }, { 0, -1 }, { 0, 7 } }) {
+        table.set(r, c, u"мимо");
+        QVERIFY(table(r, c).isEmpty());
+    }
+    QCOMPARE(table.text(50, 6), model[50][6]);
 }
 
 void TestFileTest::ignoresFieldsAfterTheLastParameter()

@@ -28,8 +28,9 @@ Loaded oneQuestion()
     const double header[] = { 1, 1, 0, 30, 0, 32, 32, 32, 32, 32, 1, 1 };
     for (int k = 1; k <= TestFile::HeaderCount; ++k)
         t.header.TestSettings[size_t(k)] = GeneralValue::number(header[k - 1]);
-    t.test.QuestionTexts[1] = { QStringLiteral("Столица России?"), QStringLiteral("Москва"),
-        QStringLiteral("Тверь"), QString(), QString(), QString(), QString() };
+    t.test.QuestionTexts.set(1, 0, u"Столица России?");
+    t.test.QuestionTexts.set(1, 1, u"Москва");
+    t.test.QuestionTexts.set(1, 2, u"Тверь");
     const float params[] = { 0, 1, 1, 12.5f, 8388608, 3, 10, 0, 0, 0, 0 };
     for (int c = 1; c < TestFile::ParamColumns; ++c)
         t.test.QuestionParams[1][size_t(c)] = params[c - 1];
@@ -144,8 +145,8 @@ void TestFileWriterTest::valuesReadBackExactly()
     t.test.QuestionParams[1][TestFile::AnswerFontSize] = 999.99f;
     t.test.QuestionParams[1][TestFile::PictureWidth] = 12345.678f;
     // A quote in a text without delimiters or blanks at its ends is written bare.
-    t.test.QuestionTexts[1][1] = QStringLiteral("5\"");
-    t.test.QuestionTexts[1][0] = QStringLiteral(" Два, три\r\nи «четыре» ");
+    t.test.QuestionTexts.set(1, 1, QStringLiteral("5\""));
+    t.test.QuestionTexts.set(1, 0, QStringLiteral(" Два, три\r\nи «четыре» "));
     QByteArray bytes;
     QVERIFY(TestFileWriter::bytes(t.test, t.header, bytes));
     QVERIFY(bytes.startsWith(Fixtures::cp1251(
@@ -186,13 +187,13 @@ void TestFileWriterTest::refuses()
         t.test.TestTitle = QStringLiteral("a ≤ b");
         break;
     case 1:
-        t.test.QuestionTexts[1][2] = QStringLiteral("2 × 2");
+        t.test.QuestionTexts.set(1, 2, QStringLiteral("2 × 2"));
         break;
     case 2:
-        t.test.QuestionTexts[1][0] = QStringLiteral("Кто сказал \"Эврика\", выйдя из ванны?");
+        t.test.QuestionTexts.set(1, 0, QStringLiteral("Кто сказал \"Эврика\", выйдя из ванны?"));
         break;
     case 3:
-        t.test.QuestionTexts[1][1] = QStringLiteral("\"Москва\"");
+        t.test.QuestionTexts.set(1, 1, QStringLiteral("\"Москва\""));
         break;
     case 4:
         t.test.QuestionParams[1][TestFile::RightAnswer] = 5;
@@ -201,7 +202,7 @@ void TestFileWriterTest::refuses()
         t.header.TestSettings[RunState::AskCount] = GeneralValue::number(0);
         break;
     case 6:
-        t.test.QuestionTexts[1][3] = QString(TestFile::MaxTextLength + 1, QLatin1Char('x'));
+        t.test.QuestionTexts.set(1, 3, QString(TestFile::MaxTextLength + 1, QLatin1Char('x')));
         break;
     case 7:
         t.header.TestSettings[RunState::PasswordOn] = GeneralValue::number(1);
