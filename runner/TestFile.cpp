@@ -241,7 +241,8 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
     // only when the whole file has been read.
     TestFile next;
     std::array<GeneralValue, HeaderCount + 1> header {};
-    FieldOffsets &at = next.m_offsets;
+    auto offsets = std::make_shared<FieldOffsets>();
+    FieldOffsets &at = *offsets;
     LoadResult result;
     auto failed = [&](RecordStatus status, Field field, int index, int row) -> LoadResult & {
         return refuse(result, status, row,
@@ -329,7 +330,7 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
     TestTitle = std::move(next.TestTitle);
     QuestionTexts = std::move(next.QuestionTexts);
     QuestionParams = next.QuestionParams;
-    m_offsets = next.m_offsets;
+    m_offsets = std::move(offsets);
     for (int k = 1; k <= HeaderCount; ++k)
         run.TestSettings[size_t(k)] = header[size_t(k)];
     result.ok = true;
@@ -344,6 +345,12 @@ bool TestFile::isTypablePasswordCode(double code)
     // 160 (no-break space) and 173 (soft hyphen) have no key of their own and a password box
     // takes neither from a keyboard.
     return code != 127 && code != 152 && code != 160 && code != 173;
+}
+
+const TestFile::FieldOffsets &TestFile::fieldOffsets() const
+{
+    static const FieldOffsets none;
+    return m_offsets ? *m_offsets : none;
 }
 
 float TestFile::param(int row, Param p) const

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class DialogServices;
 namespace Platform {
@@ -100,7 +101,7 @@ public:
 
     float param(int row, Param p) const;
     QString text(int row, int column) const { return QuestionTexts.text(row, column); }
-    const FieldOffsets &fieldOffsets() const { return m_offsets; }
+    const FieldOffsets &fieldOffsets() const;
     // A question with a picture: QuestionKind exactly 1 (the load makes every other value 0).
     bool isPictureQuestion(int row) const { return param(row, QuestionKind) == 1; }
 
@@ -128,5 +129,7 @@ private:
     static bool bringIntoRange(std::array<GeneralValue, HeaderCount + 1> &header, TestFile &next,
         int rows, const FieldOffsets &at, LoadResult &result);
 
-    FieldOffsets m_offsets;
+    // Shared, not copied: they never change after the load that took them, and a window's test
+    // never needs them.
+    std::shared_ptr<const FieldOffsets> m_offsets;
 };
