@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "platform/WindowSystem.h"
 #include "runner/frmTestForm.h"
+#include "widgets/WindowTitle.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -352,7 +353,8 @@ void frmGlobal::fillWindowList(QMenu *windowMenu)
     QMdiSubWindow *current = m_mdi->currentSubWindow();
     int number = 0;
     for (QMdiSubWindow *child : std::as_const(children)) {
-        QAction *entry = windowMenu->addAction(windowListText(++number, child->windowTitle()));
+        QAction *entry
+            = windowMenu->addAction(windowListText(++number, WindowTitle::shown(*child)));
         entry->setProperty(WindowListEntry, true);
         entry->setCheckable(true);
         entry->setChecked(child == current);

@@ -12,6 +12,7 @@
 #include "formats/QuizTest.h"
 #include "platform/WindowSystem.h"
 #include "runner/PictureFile.h"
+#include "widgets/WindowTitle.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -865,7 +866,7 @@ void EditorWindow::updateTitle()
 {
     const QString name
         = m_path.isEmpty() ? QStringLiteral("Новый тест") : QFileInfo(m_path).fileName();
-    setWindowTitle(name + QStringLiteral("[*] — ") + AppTitle);
+    setWindowTitle(WindowTitle::literal(name) + QStringLiteral("[*] — ") + AppTitle);
     setWindowModified(!m_stack.isClean());
 }
 

@@ -14,6 +14,7 @@
 #include "runner/TextWrap.h"
 #include "runner/frmStudent.h"
 #include "widgets/DesignLook.h"
+#include "widgets/WindowTitle.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -429,7 +430,7 @@ bool frmTestForm::Load()
     const double widthTwips = Twips::fromPixels(width(), dpiX());
     move(Twips::toPixels((client.width() - widthTwips) / 2, dpiX()),
         Twips::toPixels((client.height() - heightTwips) / 2, dpiY()));
-    setWindowTitle(m_test.TestTitle);
+    setWindowTitle(WindowTitle::literal(m_test.TestTitle));
     showMaximized();
     SetNumOtv(m_test.param(currentRow(), TestFile::LastAnswerIndex));
     return true;
