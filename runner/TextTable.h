@@ -41,7 +41,8 @@ public:
 
 private:
     // A cell's place in m_chars. Offsets fit 32 bits: the reader refuses any field over a
-    // million characters, and the table has 357 cells.
+    // million characters, the writers' texts are far shorter, and the buffer is compacted
+    // before the texts replaced in it reach the size of those still shown.
     struct Cell
     {
         int32_t from = 0;
