@@ -4,6 +4,7 @@
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -73,6 +74,10 @@ ByteName ByteNames::resolve(const QByteArray &bytes)
     ByteName name;
     name.shown = shownName(bytes);
     name.open = throughDescriptor(bytes, 0);
+#ifdef Q_OS_LINUX
+    struct stat info = {};
+    name.link = ::lstat(bytes.constData(), &info) == 0 && S_ISLNK(info.st_mode);
+#endif
     if (name.open.isEmpty())
         name.open = QFile::decodeName(bytes);
     const qsizetype slash = bytes.lastIndexOf('/');

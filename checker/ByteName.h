@@ -12,6 +12,7 @@ struct ByteName
     QString open; // the path the loader opens
     QString shown; // the name in the report: each byte that is no text as \xNN
     QString folder; // where its pictures are looked for: the file's folder, ending in '/'
+    bool link = false; // the name itself is a symbolic link (open then reaches what it names)
 };
 
 // Keeps the descriptors it opened until the check has ended.

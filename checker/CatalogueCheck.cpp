@@ -34,12 +34,24 @@ QString canonicalOf(Platform::DataPathLookup &lookup, const QString &path)
 
 } // namespace
 
-FileReport CatalogueCheck::check(const QString &path)
+FileReport CatalogueCheck::check(const QString &path, bool link)
 {
     FileReport report;
     report.path = path;
     report.kind = FileReport::Kind::Catalogue;
     m_testPaths.clear();
+    m_read = false;
+    if (link) {
+        Finding f;
+        f.severity = Severity::Error;
+        f.code = QStringLiteral("catalogue-link");
+        f.message = QStringLiteral("это символическая ссылка: программа не читает и не изменяет "
+                                   "список по ссылке и покажет вместо него новый список без "
+                                   "тестов, только для чтения; замените ссылку самим файлом "
+                                   "списка");
+        report.add(f);
+        return report;
+    }
 
     CatalogueModel model;
     GlobalModul state;

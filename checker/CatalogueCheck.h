@@ -10,7 +10,8 @@
 class CatalogueCheck
 {
 public:
-    FileReport check(const QString &path);
+    // link: the list's own name is a symbolic link, which the program does not read through.
+    FileReport check(const QString &path, bool link = false);
     // Whether the program reads the list last checked (rather than replace it).
     bool read() const { return m_read; }
     // The test files the list names, each once, as the program would open them.

@@ -6,6 +6,7 @@
 #include "checker/Report.h"
 #include "checker/TestFileCheck.h"
 #include "platform/CatalogueFolder.h"
+#include "platform/FileEntry.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -178,7 +179,11 @@ Result run(const QStringList &arguments, InstalledFonts &fonts, const QList<QByt
             reports.append(report);
         } else {
             CatalogueCheck list;
-            FileReport report = list.check(file.path);
+            // A list named by bytes is reached through a descriptor, itself a link to the file.
+            const bool link = !catalogueName.open.isEmpty() && file.path == catalogueName.open
+                ? catalogueName.link
+                : Platform::entryKind(file.path) == Platform::EntryKind::Link;
+            FileReport report = list.check(file.path, link);
             if (!catalogueName.open.isEmpty() && report.path.startsWith(catalogueName.open))
                 report.path.replace(0, catalogueName.open.size(), catalogueName.shown);
             if (!file.unusableFolder.isEmpty()) {

@@ -118,6 +118,7 @@ private Q_SLOTS:
     void textCannotForgeLines();
     void unwrittenReportIsAnError();
     void nameThatIsNoText();
+    void linkedListIsNotRead();
 
 private:
     QTemporaryDir m_dir;
@@ -678,6 +679,58 @@ void CheckerAgreementTest::nameThatIsNoText()
     QVERIFY2(listOut.endsWith(shownFolder
                  + QStringLiteral("/spisok.dat: 0 ошибок, 0 предупреждений, 2 заметки\n")),
         qPrintable(listOut));
+#endif
+}
+
+// The program never reads its list through a link (another user of a shared folder may plant
+// one); the checker says so instead of checking the file the link names. Named as text and,
+// on Linux, by bytes that are no text; given as the file and as its folder.
+void CheckerAgreementTest::linkedListIsNotRead()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("symbolic links are a Unix matter here");
+#else
+    const QString target = Fixtures::writeFile(m_dir, QStringLiteral("elsewhere.dat"),
+        Fixtures::cp1251(QStringLiteral("1\r\n\"Алгебра\"\r\n0\r\n")));
+    QList<QByteArray> folders { QFile::encodeName(m_dir.filePath(QStringLiteral("linked"))) };
+#ifdef Q_OS_LINUX
+    folders << QFile::encodeName(m_dir.path()) + "/\xcf\xf0"; // "Пр" in code page 1251
+#endif
+    // The bytes as printf makes them again: QProcess passes its arguments as text.
+    auto octal = [](const QByteArray &bytes) {
+        QString out;
+        for (const char c : bytes) {
+            const auto u = uchar(c);
+            out += u > 32 && u < 127 && c != '\\' && c != '%'
+                ? QString(QLatin1Char(c))
+                : QStringLiteral("\\%1").arg(uint(u), 3, 8, QLatin1Char('0'));
+        }
+        return out;
+    };
+    for (const QByteArray &folder : folders) {
+        const QByteArray link = folder + "/spisok.dat";
+        QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+        QVERIFY(::symlink(QFile::encodeName(target).constData(), link.constData()) == 0);
+        const auto removed = qScopeGuard([&] {
+            ::unlink(link.constData());
+            ::rmdir(folder.constData());
+        });
+        for (const QByteArray &given : { link, folder }) {
+            QProcess process;
+            process.start(QStringLiteral("/bin/sh"),
+                { QStringLiteral("-c"),
+                    QStringLiteral("exec \"$0\" --json \"--catalogue=$(printf \"$1\")\""), Checker,
+                    octal(given) });
+            QVERIFY(process.waitForFinished(60000));
+            const QByteArray out = process.readAllStandardOutput();
+            QVERIFY2(
+                process.exitCode() == 2 && out.contains("\"catalogue-link\""), out.constData());
+            // Nothing of the list the link names was read: no subject, no record.
+            QVERIFY2(!out.contains("catalogue-contents"), out.constData());
+        }
+    }
+    QCOMPARE(
+        Fixtures::readAll(target), Fixtures::cp1251(QStringLiteral("1\r\n\"Алгебра\"\r\n0\r\n")));
 #endif
 }
 
