@@ -18,7 +18,7 @@ FloatResult toFloat(QStringView field, float *value);
 // exponent) when toFloat would take it straight from its digits: the number of characters it
 // takes, its value as toFloat gives it; 0 where the text does not begin so.
 qsizetype plainFloatPrefix(QStringView text, float *value);
-// The same over single-byte text (a record file's undecoded bytes): see PlainNumber.h, which
-// the reader includes to have it inline.
+// The reader takes the same form from its undecoded bytes with NumberForm::Plain::floatPrefix
+// (PlainNumber.h), inline.
 
 } // namespace NumberForm

@@ -3,7 +3,6 @@
 #include "core/Cp1251.h"
 #include "core/NumberForm.h"
 #include "core/PathLimit.h"
-#include "core/PlainNumber.h"
 #include "core/Rounding.h"
 
 #include <QFileInfo>
