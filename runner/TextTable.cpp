@@ -13,6 +13,9 @@ void TextTable::reserve(qsizetype chars)
 
 inline char16_t *TextTable::grow(qsizetype size)
 {
+    // Before the text is written, so that what it is written into stays where it is.
+    if (m_used > 2 * m_live + 4096)
+        compact();
     if (m_chars.size() - m_used < size)
         m_chars.resize(std::max(m_used + size, 2 * m_chars.size()));
     return reinterpret_cast<char16_t *>(m_chars.data()) + m_used;
@@ -25,8 +28,6 @@ inline void TextTable::place(int row, int column, qsizetype size)
     cell.from = int32_t(m_used);
     cell.size = int32_t(size);
     m_used += size;
-    if (m_used > 2 * m_live + 4096)
-        compact();
 }
 
 void TextTable::set(int row, int column, QStringView text)

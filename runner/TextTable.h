@@ -52,11 +52,12 @@ private:
     {
         return row >= 0 && row < Rows && column >= 0 && column < Columns;
     }
-    // Room for size more characters after the used ones; where they go.
+    // Room for size more characters after the used ones, the buffer compacted first when the
+    // texts replaced in it outweigh those shown; where they go.
     char16_t *grow(qsizetype size);
     // The size characters after the used ones become the text at (row, column).
     void place(int row, int column, qsizetype size);
-    // Copies only the cells' texts into a new buffer, once the texts replaced outweigh them.
+    // Copies only the cells' texts into a new buffer.
     void compact();
 
     // Characters 0 to m_used - 1 are the texts, set or replaced; the rest is room to grow into,
