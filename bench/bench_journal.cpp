@@ -68,7 +68,8 @@ void runEndingInTheResultWindow(benchmark::State &bench)
     RandomSource random;
     ResultView view(state);
     TestRun run(state, test, view, random);
-    RunRecorder recorder(state, test, Platform::journal());
+    Platform::FolderJournal sink;
+    RunRecorder recorder(state, test, sink);
     if (journal)
         run.setObserver(&recorder);
     for (auto _ : bench) {

@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#include <utility>
+
 #ifndef Q_OS_WIN
 #include <pwd.h>
 #include <unistd.h>
@@ -103,10 +105,16 @@ JournalWrite FolderJournal::write(const JournalRecord &record)
     return result;
 }
 
-JournalSink &journal()
+SettingsStudentPrompt::SettingsStudentPrompt(Dialog dialog)
+    : m_dialog(std::move(dialog))
+{ }
+
+std::optional<Student> SettingsStudentPrompt::ask()
 {
-    static FolderJournal instance;
-    return instance;
+    const JournalSettings settings = journalSettings();
+    if (!settings.enabled || !settings.askName)
+        return Student();
+    return m_dialog(settings.classes);
 }
 
 } // namespace Platform

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/JournalSink.h"
+#include "core/RunJournal.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // The journal's settings, read like the catalogue's folder (Platform::setting):
 //   [Journal] Enabled=false  records nothing (recording is on by default)
@@ -43,7 +46,17 @@ private:
     bool m_told = false;
 };
 
-// The one the program writes to.
-JournalSink &journal();
+// Asks the student's name and class through the dialog it is given, offering the configured
+// classes, while the journal records and [Journal] AskName is on; else it names nobody.
+class SettingsStudentPrompt final : public StudentPrompt
+{
+public:
+    using Dialog = std::function<std::optional<Student>(const QStringList &classes)>;
+    explicit SettingsStudentPrompt(Dialog dialog);
+    std::optional<Student> ask() override;
+
+private:
+    Dialog m_dialog;
+};
 
 } // namespace Platform

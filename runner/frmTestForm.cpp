@@ -6,13 +6,11 @@
 #include "core/RandomSource.h"
 #include "core/Rounding.h"
 #include "core/Twips.h"
-#include "platform/JournalFolder.h"
 #include "result/frmResult.h"
 #include "runner/AnswerShuffle.h"
 #include "runner/PictureFile.h"
 #include "runner/TestFormWidgets.h"
 #include "runner/TextWrap.h"
-#include "runner/frmStudent.h"
 #include "widgets/DesignLook.h"
 #include "widgets/WindowTitle.h"
 
@@ -102,7 +100,7 @@ QPlainTextEdit *makeTextBox(const QString &name, QWidget *parent)
 } // namespace
 
 frmTestForm::frmTestForm(const GlobalModul &shared, DialogServices &dialogs, FrameServices &frame,
-    RandomSource &random, QWidget *parent)
+    RandomSource &random, RunJournal journal, QWidget *parent)
     : QMdiSubWindow(parent,
         Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
             | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
@@ -111,10 +109,13 @@ frmTestForm::frmTestForm(const GlobalModul &shared, DialogServices &dialogs, Fra
     , m_frame(frame)
     , m_random(random)
     , m_run(m_state, m_test, *this, m_random)
-    , m_recorder(m_state, m_test, Platform::journal())
+    , m_journal(journal)
 {
-    m_run.setObserver(&m_recorder);
-    m_recorder.setWritten([this](const JournalWrite &w) { journalWritten(w); });
+    if (m_journal.sink) {
+        m_recorder.emplace(m_state, m_test, *m_journal.sink);
+        m_run.setObserver(&*m_recorder);
+        m_recorder->setWritten([this](const JournalWrite &w) { journalWritten(w); });
+    }
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
     createMenus();
@@ -679,30 +680,20 @@ void frmTestForm::showResultModal()
     tellJournalTrouble();
 }
 
-void frmTestForm::setStudentPrompt(StudentPrompt prompt)
-{
-    m_studentPrompt = std::move(prompt);
-}
-
 void frmTestForm::startRun()
 {
     if (m_run.state() != TestRun::State::Idle)
         return;
-    const Platform::JournalSettings journal = Platform::journalSettings();
+    Student student;
     // A test with nothing to ask says so before anyone is asked for a name.
-    if (journal.enabled && journal.askName && m_run.hasQuestionsToAsk()) {
-        std::optional<Student> student;
-        if (m_studentPrompt) {
-            student = m_studentPrompt(journal.classes);
-        } else if (auto asked = frmStudent::ask(journal.classes, this)) {
-            student = Student { asked->name, asked->className };
-        }
-        if (!student)
+    if (m_journal.student && m_run.hasQuestionsToAsk()) {
+        const std::optional<Student> asked = m_journal.student->ask();
+        if (!asked)
             return;
-        m_recorder.setStudent(student->name, student->className);
-    } else {
-        m_recorder.setStudent(QString(), QString());
+        student = *asked;
     }
+    if (m_recorder)
+        m_recorder->setStudent(student.name, student.className);
     m_run.Start();
 }
 

@@ -52,6 +52,19 @@ QByteArray allBytes(const QString &folder)
     return all;
 }
 
+// The frame's journal services, with the name dialog scripted.
+struct Journal
+{
+    Platform::FolderJournal sink;
+    std::function<std::optional<Student>(const QStringList &)> dialog
+        = [](const QStringList &) -> std::optional<Student> {
+        qFatal("the name is asked only when the settings say so");
+        return std::nullopt;
+    };
+    Platform::SettingsStudentPrompt prompt { [this](const QStringList &c) { return dialog(c); } };
+    RunJournal services() { return { &sink, &prompt }; }
+};
+
 } // namespace
 
 class JournalRunTest : public QObject
@@ -121,15 +134,13 @@ void JournalRunTest::everyEnding()
     QFETCH(int, ending);
     QFETCH(int, right);
     QFETCH(int, grade);
+    Journal journal;
     TestFormHarness h;
+    h.journal = journal.services();
     h.dialogs.answers.enqueue(DialogServices::Answer::Ok);
     QVERIFY(h.openPath(LockedTest));
     bool shown = false;
     h.form->setResultPresenter([&shown] { shown = true; });
-    h.form->setStudentPrompt([](const QStringList &) -> std::optional<frmTestForm::Student> {
-        qFatal("the name is asked only when the setting says so");
-        return std::nullopt;
-    });
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     h.action("mnuStart")->trigger();
     QList<int> wrong;
@@ -184,7 +195,9 @@ void JournalRunTest::everyEnding()
 
 void JournalRunTest::recordBeforeTheResultWindow()
 {
+    Journal journal;
     TestFormHarness h;
+    h.journal = journal.services();
     QVERIFY(h.openPath(LockedTest));
     int recordsWhenShown = -1;
     h.form->setResultPresenter([&] { recordsWhenShown = int(recordsIn(m_journal.path()).size()); });
@@ -205,7 +218,9 @@ void JournalRunTest::recordBeforeTheResultWindow()
 
 void JournalRunTest::noRunNoRecord()
 {
+    Journal journal;
     TestFormHarness h;
+    h.journal = journal.services();
     QVERIFY(h.openPath(LockedTest));
     h.form->close();
     TestFormHarness::flushDeletes();
@@ -264,15 +279,17 @@ void JournalRunTest::askedName()
     QFETCH(QStringList, offered);
     setJournal(QStringLiteral("Journal/AskName"), QStringLiteral("true"));
     setJournal(QStringLiteral("Journal/Classes"), classes);
+    Journal journal;
     TestFormHarness h;
+    h.journal = journal.services();
     QVERIFY(h.openPath(LockedTest));
     h.form->setResultPresenter([] {});
     QList<QStringList> asked;
-    std::optional<frmTestForm::Student> reply;
-    h.form->setStudentPrompt([&](const QStringList &c) {
+    std::optional<Student> reply;
+    journal.dialog = [&](const QStringList &c) {
         asked.append(c);
         return reply;
-    });
+    };
     // Cancelled: no run starts.
     h.action("mnuStart")->trigger();
     QCOMPARE(asked.size(), 1);
@@ -280,7 +297,7 @@ void JournalRunTest::askedName()
     QVERIFY(h.action("mnuStart")->isEnabled());
     QVERIFY(!h.action("mnuStop")->isEnabled());
 
-    reply = frmTestForm::Student { QStringLiteral("Иванова Мария"), QStringLiteral("5Б") };
+    reply = Student { QStringLiteral("Иванова Мария"), QStringLiteral("5Б") };
     h.action("mnuStart")->trigger();
     QVERIFY(h.action("mnuStop")->isEnabled());
     h.action("mnuStop")->trigger();
@@ -327,7 +344,9 @@ void JournalRunTest::unwritableFolderFallsBack()
 {
     const QString missing = m_journal.filePath(QStringLiteral("share-not-mounted"));
     setJournal(QStringLiteral("Journal/Folder"), missing);
+    Journal journal;
     TestFormHarness h;
+    h.journal = journal.services();
     QVERIFY(h.openPath(LockedTest));
     int messagesWhenShown = -1;
     h.form->setResultPresenter([&] { messagesWhenShown = int(h.dialogs.messages().size()); });
@@ -356,13 +375,11 @@ void JournalRunTest::switchedOff()
 {
     setJournal(QStringLiteral("Journal/Enabled"), QStringLiteral("false"));
     setJournal(QStringLiteral("Journal/AskName"), QStringLiteral("true"));
+    Journal journal;
     TestFormHarness h;
+    h.journal = journal.services();
     QVERIFY(h.openPath(LockedTest));
     h.form->setResultPresenter([] {});
-    h.form->setStudentPrompt([](const QStringList &) -> std::optional<frmTestForm::Student> {
-        qFatal("no name is asked while nothing is recorded");
-        return std::nullopt;
-    });
     h.action("mnuStart")->trigger();
     for (int i = 0; i < 5; ++i)
         answer(h, QLatin1Char('R'));
@@ -375,13 +392,15 @@ void JournalRunTest::switchedOff()
 void JournalRunTest::nothingToAskAsksNoName()
 {
     setJournal(QStringLiteral("Journal/AskName"), QStringLiteral("true"));
+    Journal journal;
     TestFormHarness h;
+    h.journal = journal.services();
     QVERIFY(h.open(Fixtures::Test()));
     bool asked = false;
-    h.form->setStudentPrompt([&](const QStringList &) -> std::optional<frmTestForm::Student> {
+    journal.dialog = [&](const QStringList &) -> std::optional<Student> {
         asked = true;
         return std::nullopt;
-    });
+    };
     h.action("mnuStart")->trigger();
     QVERIFY(!asked);
     QCOMPARE(h.dialogs.messages().size(), 1);
