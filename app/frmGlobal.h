@@ -3,7 +3,7 @@
 #include "catalogue/frmSpisok.h"
 #include "core/FrameServices.h"
 #include "core/RandomSource.h"
-#include "platform/JournalFolder.h"
+#include "journal/JournalFolder.h"
 #include "runner/frmTestForm.h"
 
 #include <QList>
@@ -78,8 +78,8 @@ private:
     DialogServices &m_dialogs;
     RandomSource m_random; // the program's one generator, shared by its test windows
     // The class journal and the question who takes the test, for every test window of the frame.
-    Platform::FolderJournal m_journal;
-    Platform::SettingsStudentPrompt m_studentPrompt;
+    Journal::FolderJournal m_journal;
+    Journal::SettingsStudentPrompt m_studentPrompt;
     QMdiArea *m_mdi = nullptr;
     QList<QAction *> m_ownMenus;
     QAction *m_mnuOpen = nullptr;

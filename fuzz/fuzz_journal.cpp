@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as a journal file. Every record read must write out as a line that
 // reads back as a record writing out the same line: the reader and the writer agree on every
 // record the reader accepts.
-#include "core/JournalCsv.h"
-#include "core/JournalFile.h"
+#include "journal/JournalCsv.h"
+#include "journal/JournalFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/RunJournal.h"
 #include "core/RunState.h"
+#include "journal/RunJournal.h"
+#include "journal/RunRecorder.h"
 #include "runner/QuestionLayout.h"
-#include "runner/RunRecorder.h"
 #include "runner/TestFile.h"
 #include "runner/TestRun.h"
 

@@ -7,7 +7,7 @@
 #include "editor/EditorWindow.h"
 #include "editor/PreviewWindow.h"
 #include "editor/TestDocument.h"
-#include "platform/JournalFolder.h"
+#include "journal/JournalFolder.h"
 #include "result/frmResult.h"
 #include "runner/TestFileWriter.h"
 #include "runner/frmStudent.h"
@@ -510,7 +510,7 @@ void TestEditor::previewReachesNoJournal()
         settings.remove(QStringLiteral("Journal"));
         settings.sync();
     });
-    const QString own = Platform::journalDefaultFolder();
+    const QString own = Journal::journalDefaultFolder();
     const bool ownExisted = QFileInfo::exists(own);
     const QMap<QString, QByteArray> ownBefore = folderContents(own);
 

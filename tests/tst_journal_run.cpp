@@ -2,8 +2,9 @@
 // teacher needs and never the password; the student's name only when asked for; a journal
 // folder that cannot be written changes nothing of the run.
 #include "app/frmGlobal.h"
-#include "core/JournalFile.h"
-#include "platform/JournalFolder.h"
+#include "journal/JournalFile.h"
+#include "journal/JournalFolder.h"
+#include "platform/UserNames.h"
 #include "runner/frmStudent.h"
 #include "support/TestFormHarness.h"
 #include "support/TestMain.h"
@@ -53,15 +54,15 @@ QByteArray allBytes(const QString &folder)
 }
 
 // The frame's journal services, with the name dialog scripted.
-struct Journal
+struct FrameJournal
 {
-    Platform::FolderJournal sink;
+    Journal::FolderJournal sink;
     std::function<std::optional<Student>(const QStringList &)> dialog
         = [](const QStringList &) -> std::optional<Student> {
         qFatal("the name is asked only when the settings say so");
         return std::nullopt;
     };
-    Platform::SettingsStudentPrompt prompt { [this](const QStringList &c) { return dialog(c); } };
+    Journal::SettingsStudentPrompt prompt { [this](const QStringList &c) { return dialog(c); } };
     RunJournal services() { return { &sink, &prompt }; }
 };
 
@@ -108,7 +109,7 @@ void JournalRunTest::init()
     QVERIFY(m_journal.isValid());
     QDir(m_journal.path()).removeRecursively();
     QDir().mkpath(m_journal.path());
-    QDir(Platform::journalDefaultFolder()).removeRecursively();
+    QDir(Journal::journalDefaultFolder()).removeRecursively();
     for (const char *key : { "Journal/AskName", "Journal/Classes", "Journal/Enabled" })
         setJournal(QString::fromLatin1(key), QVariant());
     setJournal(QStringLiteral("Journal/Folder"), m_journal.path());
@@ -134,7 +135,7 @@ void JournalRunTest::everyEnding()
     QFETCH(int, ending);
     QFETCH(int, right);
     QFETCH(int, grade);
-    Journal journal;
+    FrameJournal journal;
     TestFormHarness h;
     h.journal = journal.services();
     h.dialogs.answers.enqueue(DialogServices::Answer::Ok);
@@ -195,7 +196,7 @@ void JournalRunTest::everyEnding()
 
 void JournalRunTest::recordBeforeTheResultWindow()
 {
-    Journal journal;
+    FrameJournal journal;
     TestFormHarness h;
     h.journal = journal.services();
     QVERIFY(h.openPath(LockedTest));
@@ -218,7 +219,7 @@ void JournalRunTest::recordBeforeTheResultWindow()
 
 void JournalRunTest::noRunNoRecord()
 {
-    Journal journal;
+    FrameJournal journal;
     TestFormHarness h;
     h.journal = journal.services();
     QVERIFY(h.openPath(LockedTest));
@@ -279,7 +280,7 @@ void JournalRunTest::askedName()
     QFETCH(QStringList, offered);
     setJournal(QStringLiteral("Journal/AskName"), QStringLiteral("true"));
     setJournal(QStringLiteral("Journal/Classes"), classes);
-    Journal journal;
+    FrameJournal journal;
     TestFormHarness h;
     h.journal = journal.services();
     QVERIFY(h.openPath(LockedTest));
@@ -344,7 +345,7 @@ void JournalRunTest::unwritableFolderFallsBack()
 {
     const QString missing = m_journal.filePath(QStringLiteral("share-not-mounted"));
     setJournal(QStringLiteral("Journal/Folder"), missing);
-    Journal journal;
+    FrameJournal journal;
     TestFormHarness h;
     h.journal = journal.services();
     QVERIFY(h.openPath(LockedTest));
@@ -358,12 +359,12 @@ void JournalRunTest::unwritableFolderFallsBack()
         QCOMPARE(messagesWhenShown, run);
     }
     QVERIFY(!QFileInfo::exists(missing));
-    QCOMPARE(recordsIn(Platform::journalDefaultFolder()).size(), 2);
+    QCOMPARE(recordsIn(Journal::journalDefaultFolder()).size(), 2);
     const QList<ScriptedDialogs::Call> messages = h.dialogs.messages();
     QCOMPARE(messages.size(), 1); // once, not at every run
     QCOMPARE(messages[0].title, QStringLiteral("Журнал результатов"));
     const QString file
-        = QDir(Platform::journalDefaultFolder())
+        = QDir(Journal::journalDefaultFolder())
               .filePath(JournalFile::fileName(Platform::computerName(), Platform::loginName()));
     QCOMPARE(messages[0].text,
         QStringLiteral("В папку журнала «") + missing
@@ -375,7 +376,7 @@ void JournalRunTest::switchedOff()
 {
     setJournal(QStringLiteral("Journal/Enabled"), QStringLiteral("false"));
     setJournal(QStringLiteral("Journal/AskName"), QStringLiteral("true"));
-    Journal journal;
+    FrameJournal journal;
     TestFormHarness h;
     h.journal = journal.services();
     QVERIFY(h.openPath(LockedTest));
@@ -384,7 +385,7 @@ void JournalRunTest::switchedOff()
     for (int i = 0; i < 5; ++i)
         answer(h, QLatin1Char('R'));
     QVERIFY(QDir(m_journal.path()).isEmpty());
-    QVERIFY(!QFileInfo::exists(Platform::journalDefaultFolder()));
+    QVERIFY(!QFileInfo::exists(Journal::journalDefaultFolder()));
     QVERIFY(h.dialogs.messages().isEmpty());
 }
 
@@ -392,7 +393,7 @@ void JournalRunTest::switchedOff()
 void JournalRunTest::nothingToAskAsksNoName()
 {
     setJournal(QStringLiteral("Journal/AskName"), QStringLiteral("true"));
-    Journal journal;
+    FrameJournal journal;
     TestFormHarness h;
     h.journal = journal.services();
     QVERIFY(h.open(Fixtures::Test()));

@@ -1,9 +1,8 @@
 // The journal's file form: what one record's line holds byte for byte, what a reader makes of
 // lines edited by hand, torn or in another encoding, appending after a torn line, and deleting
 // records without touching the rest of a file.
-#include "core/JournalCsv.h"
-#include "core/JournalFile.h"
-#include "platform/JournalAppend.h"
+#include "journal/JournalCsv.h"
+#include "journal/JournalFile.h"
 #include "support/TestMain.h"
 
 #include <QTemporaryDir>
@@ -186,7 +185,7 @@ void JournalFileTest::appendStartsAFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.csv"));
-    QVERIFY(Platform::appendJournal(path, sample()));
+    QVERIFY(JournalFile::append(path, sample()));
     QCOMPARE(readAll(path), QByteArray(JournalCsv::fileStart() + JournalCsv::line(sample())));
 }
 
@@ -212,7 +211,7 @@ void JournalFileTest::appendAfterTheLastLine()
     QFETCH(QByteArray, after);
     QTemporaryDir dir;
     const QString path = writeBytes(dir, QStringLiteral("a.csv"), before);
-    QVERIFY(Platform::appendJournal(path, sample()));
+    QVERIFY(JournalFile::append(path, sample()));
     const QByteArray expected = after.isEmpty()
         ? QByteArray(JournalCsv::fileStart() + JournalCsv::line(sample()))
         : QByteArray(after + JournalCsv::line(sample()));
@@ -224,7 +223,7 @@ void JournalFileTest::appendNeverMakesTheFolder()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("share/a.csv"));
     QString error;
-    QVERIFY(!Platform::appendJournal(path, sample(), &error));
+    QVERIFY(!JournalFile::append(path, sample(), &error));
     QCOMPARE(error, QStringLiteral("папки нет"));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("share"))));
 }

@@ -1,14 +1,13 @@
 #pragma once
 
-#include "core/JournalRecord.h"
+#include "journal/JournalRecord.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// Journal files on disk: reading a folder of them, deleting records (Platform::appendJournal
-// appends).
+// Journal files on disk: appending a record, reading a folder of them, deleting records.
 namespace JournalFile {
 
 // A record read back, with where it stands (for deleting it).
@@ -37,6 +36,10 @@ struct Contents
 // Files larger than this are not read at all (listed as skipped, line 0): a year of a large
 // school is some 30 MB.
 constexpr qint64 MaxFileBytes = 512LL * 1024 * 1024;
+
+// Appends one record (Platform::appendJournal: locked, one write, what a kill cut short
+// removed first). False with a reason when it could not be written.
+bool append(const QString &path, const JournalRecord &record, QString *error = nullptr);
 
 // Every *.csv file of the folder (not of its sub-folders), in name order.
 Contents readFolder(const QString &folder);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/JournalSink.h"
-#include "core/RunJournal.h"
+#include "journal/JournalSink.h"
+#include "journal/RunJournal.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +13,7 @@
 //   [Journal] AskName=true   asks the student's name and class before each run (off by default)
 //   [Journal] Classes=5А,5Б  the classes to pick from (blank: typed in)
 //   [Journal] Folder=…       where the records go (blank: journalDefaultFolder())
-namespace Platform {
+namespace Journal {
 
 struct JournalSettings
 {
@@ -28,10 +28,6 @@ JournalSettings journalSettings();
 QString journalDefaultFolder();
 // The configured folder, or the default one.
 QString journalFolder();
-
-// This computer's and this user's names, as the journal file of this login is named.
-QString computerName();
-QString loginName();
 
 // Writes each record to <folder>/<computer>-<login>.csv; when the configured folder cannot take
 // it, to the per-user default folder, and the first time that happens it asks for the user to
@@ -59,4 +55,4 @@ private:
     Dialog m_dialog;
 };
 
-} // namespace Platform
+} // namespace Journal

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/JournalSink.h"
+#include "journal/JournalSink.h"
 #include "runner/TestRun.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/JournalSink.h"
+#include "journal/JournalSink.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,7 @@
-#include "core/JournalFile.h"
+#include "journal/JournalFile.h"
 
-#include "core/JournalCsv.h"
+#include "journal/JournalCsv.h"
+#include "platform/JournalAppend.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,17 @@ template<class F> void forEachLine(const QByteArray &bytes, F f)
 }
 
 } // namespace
+
+bool append(const QString &path, const JournalRecord &record, QString *error)
+{
+    // The last field of a record is "да" or "нет", so a line cut short never reads as whole.
+    static const Platform::JournalLines form { JournalCsv::fileStart(), JournalCsv::MaxLineBytes,
+        [](QByteArrayView line) {
+            JournalRecord parsed;
+            return JournalCsv::parseLine(line, parsed).status != JournalCsv::LineStatus::Bad;
+        } };
+    return Platform::appendJournal(path, JournalCsv::line(record), form, error);
+}
 
 void readBytes(const QByteArray &bytes, const QString &name, Contents &into)
 {

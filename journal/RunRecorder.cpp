@@ -1,7 +1,7 @@
-#include "runner/RunRecorder.h"
+#include "journal/RunRecorder.h"
 
 #include "core/RunState.h"
-#include "platform/JournalFolder.h"
+#include "platform/UserNames.h"
 #include "result/Grade.h"
 #include "runner/TestFile.h"
 
