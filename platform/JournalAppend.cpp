@@ -105,7 +105,10 @@ Tail tailOf(QFile &file, qint64 size, const JournalLines &form, qint64 &tailStar
     const bool cr = line.endsWith('\r');
     if (cr)
         line.chop(1);
-    if (!form.whole(line))
+    // A line longer than any written (the window holds no line end before it) is no write cut
+    // short but someone else's line: it is kept and ended, so that the next line stands on its
+    // own.
+    if (line.size() <= form.maxLineBytes && !form.whole(line))
         return Tail::Torn;
     return cr ? Tail::NeedsNewline : Tail::NeedsEnd;
 }

@@ -193,22 +193,31 @@ void JournalFileTest::appendAfterTheLastLine_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after"); // less the appended line
+    QTest::addColumn<int>("skipped"); // lines the reader lists as no record afterwards
     const QByteArray start = JournalCsv::fileStart() + JournalCsv::line(sample());
     const QByteArray line = JournalCsv::line(sample());
-    QTest::newRow("whole") << start << start;
-    QTest::newRow("cut in a field") << QByteArray(start + line.left(50)) << start;
-    QTest::newRow("cut in the last field") << QByteArray(start + line.chopped(3)) << start;
+    QTest::newRow("whole") << start << start << 0;
+    QTest::newRow("cut in a field") << QByteArray(start + line.left(50)) << start << 0;
+    QTest::newRow("cut in the last field") << QByteArray(start + line.chopped(3)) << start << 0;
     QTest::newRow("cut between CR and LF")
-        << QByteArray(start + line.chopped(1)) << QByteArray(start + line);
+        << QByteArray(start + line.chopped(1)) << QByteArray(start + line) << 0;
     QTest::newRow("whole line without its end (a hand edit)")
-        << QByteArray(start + line.chopped(2)) << QByteArray(start + line);
-    QTest::newRow("only the header, cut") << JournalCsv::fileStart().left(10) << QByteArray();
+        << QByteArray(start + line.chopped(2)) << QByteArray(start + line) << 0;
+    QTest::newRow("only the header, cut") << JournalCsv::fileStart().left(10) << QByteArray() << 0;
+    // No record of ours is that long: no write of ours was cut short there. The line is kept,
+    // ended, and listed as no record; the next record stands on a line of its own.
+    for (const qsizetype length : { JournalCsv::MaxLineBytes + 1, JournalCsv::MaxLineBytes * 3 }) {
+        const QByteArray longLine = start + QByteArray(length, 'x');
+        QTest::addRow("last line of %lld bytes without its end", qlonglong(length))
+            << longLine << QByteArray(longLine + "\r\n") << 1;
+    }
 }
 
 void JournalFileTest::appendAfterTheLastLine()
 {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
+    QFETCH(int, skipped);
     QTemporaryDir dir;
     const QString path = writeBytes(dir, QStringLiteral("a.csv"), before);
     QVERIFY(JournalFile::append(path, sample()));
@@ -216,6 +225,11 @@ void JournalFileTest::appendAfterTheLastLine()
         ? QByteArray(JournalCsv::fileStart() + JournalCsv::line(sample()))
         : QByteArray(after + JournalCsv::line(sample()));
     QCOMPARE(readAll(path), expected);
+    JournalFile::Contents read;
+    JournalFile::readFile(path, read);
+    QVERIFY(!read.entries.isEmpty());
+    QCOMPARE(read.entries.last().record, sample());
+    QCOMPARE(read.skipped.size(), skipped);
 }
 
 void JournalFileTest::appendNeverMakesTheFolder()
