@@ -5,8 +5,6 @@
 #include "result/Grade.h"
 #include "runner/TestFile.h"
 
-#include <QCryptographicHash>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -36,17 +34,6 @@ void RunRecorder::setMachine(const QString &computer, const QString &login)
     m_login = login;
 }
 
-QString RunRecorder::sha256Of(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return QString();
-    return QString::fromLatin1(hash.result().toHex());
-}
-
 void RunRecorder::runStarted()
 {
     m_record = JournalRecord();
@@ -57,9 +44,9 @@ void RunRecorder::runStarted()
     m_record.className = m_class;
     m_record.testTitle = m_test.TestTitle;
     m_record.testFile = QFileInfo(m_test.TestPath).absoluteFilePath();
-    // Read now, while the run starts, so that the record names the bytes the test was taken
-    // from even when the file changes later.
-    m_record.sha256 = sha256Of(m_test.TestPath);
+    // Of the bytes the test was loaded from: the file is never opened again by its name, which
+    // by now may stand for something else.
+    m_record.sha256 = m_test.Sha256;
     m_record.passwordLocked = m_state[RunState::PasswordOn] == 1.0;
 }
 

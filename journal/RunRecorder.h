@@ -26,9 +26,6 @@ public:
     void answerScored(int row, bool right) override;
     void runEnded(RunEnding ending) override;
 
-    // The SHA-256 of a file's bytes in lower-case hex; empty when it cannot be read.
-    static QString sha256Of(const QString &path);
-
 private:
     const RunState &m_state;
     const TestFile &m_test;

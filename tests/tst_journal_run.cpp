@@ -15,6 +15,10 @@
 #include <QRadioButton>
 #include <QSettings>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 // A copy of the locked sample test (password "flora", five of seven questions asked).
@@ -92,6 +96,8 @@ private Q_SLOTS:
     void everyEnding_data();
     void everyEnding();
     void recordBeforeTheResultWindow();
+    void hashOfTheBytesLoaded_data();
+    void hashOfTheBytesLoaded();
     void noRunNoRecord();
     void frameRecordsWhatItEnds_data();
     void frameRecordsWhatItEnds();
@@ -215,6 +221,46 @@ void JournalRunTest::recordBeforeTheResultWindow()
     QCOMPARE(records[1].record.right, 0);
     QCOMPARE(records[1].record.wrongQuestions.size(), 5);
     QVERIFY(h.dialogs.messages().isEmpty());
+}
+
+void JournalRunTest::hashOfTheBytesLoaded_data()
+{
+    QTest::addColumn<QString>("swap"); // what stands at the test's path once it is loaded
+    QTest::newRow("another test") << "other";
+    QTest::newRow("nothing") << "removed";
+#ifndef Q_OS_WIN
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("link to a device that never ends") << "zero";
+#endif
+}
+
+// The record names the bytes the test was taken from, whatever a student puts at its path
+// between the load and "Запустить тест"; nothing there is opened, so nothing blocks.
+void JournalRunTest::hashOfTheBytesLoaded()
+{
+    QFETCH(QString, swap);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("locked.tst"));
+    QVERIFY(QFile::copy(LockedTest, path));
+    FrameJournal journal;
+    TestFormHarness h;
+    h.journal = journal.services();
+    QVERIFY(h.openPath(path));
+    QVERIFY(QFile::remove(path));
+    if (swap == QLatin1String("other")) {
+        QVERIFY(QFile::copy(QStringLiteral(ERUDAN_SOURCE_DIR "/examples/math.tst"), path));
+#ifndef Q_OS_WIN
+    } else if (swap == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (swap == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+#endif
+    }
+    h.action("mnuStart")->trigger();
+    h.action("mnuStop")->trigger();
+    const QList<JournalFile::Entry> records = recordsIn(m_journal.path());
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records[0].record.sha256, LockedSha);
 }
 
 void JournalRunTest::noRunNoRecord()
