@@ -1,6 +1,8 @@
 #include "journal/JournalFile.h"
 
 #include "journal/JournalCsv.h"
+#include "platform/FileEntry.h"
+#include "platform/FileIdentity.h"
 #include "platform/JournalAppend.h"
 
 #include <QDir>
@@ -39,6 +41,57 @@ template<class F> void forEachLine(const QByteArray &bytes, F f)
     }
 }
 
+enum class Read { Whole, TooLarge, Failed };
+
+// Reads an open file to its end, never more than cap bytes: a size the system reports may be
+// wrong or change while the file is read.
+Read readAtMost(QFile &file, qint64 cap, QByteArray &bytes)
+{
+    constexpr qint64 Chunk = 1 << 20;
+    bytes.clear();
+    bytes.reserve(qsizetype(qBound<qint64>(0, file.size(), cap) + 1));
+    for (;;) {
+        const qsizetype at = bytes.size();
+        const qint64 want = qMin(Chunk, cap + 1 - at);
+        bytes.resize(at + qsizetype(want));
+        const qint64 got = file.read(bytes.data() + at, want);
+        if (got < 0) {
+            bytes.clear();
+            return Read::Failed;
+        }
+        bytes.truncate(at + qsizetype(got));
+        if (got == 0)
+            return Read::Whole;
+        if (bytes.size() > cap) {
+            bytes.clear();
+            return Read::TooLarge;
+        }
+    }
+}
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" МБ");
+}
+
+// Why a path is not read as a journal file; empty for a regular file.
+QString refusalOf(const QString &path)
+{
+    switch (Platform::entryKind(path)) {
+    case Platform::EntryKind::Regular:
+        return QString();
+    case Platform::EntryKind::Link:
+        return QStringLiteral("ссылка на другое место: не читается");
+    case Platform::EntryKind::Missing:
+        return QStringLiteral("файла нет");
+    case Platform::EntryKind::Folder:
+        return QStringLiteral("это папка");
+    case Platform::EntryKind::Other:
+        break;
+    }
+    return QStringLiteral("не обычный файл (канал, устройство или сокет): не читается");
+}
+
 } // namespace
 
 bool append(const QString &path, const JournalRecord &record, QString *error)
@@ -75,40 +128,80 @@ void readBytes(const QByteArray &bytes, const QString &name, Contents &into)
     });
 }
 
-void readFile(const QString &path, Contents &into)
+void readFile(const QString &path, Contents &into, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        into.skipped.append({ path, 0, QStringLiteral("файл не читается: ") + file.errorString() });
+    const auto refuse = [&](const QString &why) { into.skipped.append({ path, 0, why }); };
+    const QString refusal = refusalOf(path);
+    if (!refusal.isEmpty()) {
+        refuse(refusal);
         return;
     }
-    if (file.size() > MaxFileBytes) {
-        into.skipped.append({ path, 0, QStringLiteral("файл больше 512 МБ") });
+    // Looked at again once open: what stands at the path may have been swapped since.
+    const std::unique_ptr<QFile> file = Platform::openRegularFile(path);
+    if (!file) {
+        refuse(QStringLiteral("файл не читается"));
         return;
     }
+    const QByteArray identity = Platform::fileIdentity(*file);
+    const auto seen = into.readAs.constFind(identity);
+    if (!identity.isEmpty() && seen != into.readAs.constEnd()) {
+        refuse(QStringLiteral("тот же файл, что ") + QDir::toNativeSeparators(*seen)
+            + QStringLiteral(" (жёсткая ссылка): прочитан один раз"));
+        return;
+    }
+    const qint64 left = qMax<qint64>(0, maxBytes - into.bytesRead);
+    const qint64 cap = qMin(MaxFileBytes, left);
+    QByteArray bytes;
+    switch (file->size() > cap ? Read::TooLarge : readAtMost(*file, cap, bytes)) {
+    case Read::Whole:
+        break;
+    case Read::TooLarge:
+        refuse(cap < MaxFileBytes && file->size() <= MaxFileBytes
+                ? QString(QStringLiteral("файлы журнала вместе больше ") + megabytes(maxBytes)
+                    + QStringLiteral(": этот файл не прочитан"))
+                : QString(QStringLiteral("файл больше ") + megabytes(MaxFileBytes)));
+        return;
+    case Read::Failed:
+        refuse(QStringLiteral("файл не читается: ") + file->errorString());
+        return;
+    }
+    into.bytesRead += bytes.size();
+    if (!identity.isEmpty())
+        into.readAs.insert(identity, path);
     into.files.append(path);
-    readBytes(file.readAll(), path, into);
+    readBytes(bytes, path, into);
 }
 
-Contents readFolder(const QString &folder)
+Contents readFolder(const QString &folder, qint64 maxBytes)
 {
     Contents contents;
-    const QFileInfoList files = QDir(folder).entryInfoList(
-        { QStringLiteral("*.csv") }, QDir::Files | QDir::Readable | QDir::Hidden, QDir::Name);
-    for (const QFileInfo &f : files)
-        readFile(f.absoluteFilePath(), contents);
+    // Pipes, devices and links too, so that each is listed as not read; sub-folders are not
+    // journal files.
+    const QFileInfoList files = QDir(folder).entryInfoList({ QStringLiteral("*.csv") },
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &f : files) {
+        const QString path = f.absoluteFilePath();
+        if (Platform::entryKind(path) != Platform::EntryKind::Folder)
+            readFile(path, contents, maxBytes);
+    }
     return contents;
 }
 
 bool remove(const QString &path, const QList<Removal> &lines, QString *error)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        set(error, in.errorString());
+    // Read as the view read it: what stands there now may be a pipe or a link put in its place.
+    const QString refusal = refusalOf(path);
+    const std::unique_ptr<QFile> in = refusal.isEmpty() ? Platform::openRegularFile(path) : nullptr;
+    if (!in) {
+        set(error, refusal.isEmpty() ? QStringLiteral("файл не читается") : refusal);
         return false;
     }
-    const QByteArray bytes = in.readAll();
-    in.close();
+    QByteArray bytes;
+    if (readAtMost(*in, MaxFileBytes, bytes) != Read::Whole) {
+        set(error, QStringLiteral("файл изменился после чтения; откройте журнал заново"));
+        return false;
+    }
+    in->close();
 
     QList<int> numbers;
     for (const Removal &r : lines)

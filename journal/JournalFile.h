@@ -3,6 +3,7 @@
 #include "journal/JournalRecord.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,19 +32,31 @@ struct Contents
     QList<Entry> entries;
     QList<Skipped> skipped;
     QStringList files; // every journal file read
+    // Kept while a folder is read: the bytes read so far, against the cap over them all, and
+    // each file read by its identity (Platform::fileIdentity), so that hard links of one file
+    // are read once.
+    qint64 bytesRead = 0;
+    QHash<QByteArray, QString> readAs;
 };
 
-// Files larger than this are not read at all (listed as skipped, line 0): a year of a large
+// A file larger than this is not read at all (listed as skipped, line 0): a year of a large
 // school is some 30 MB.
 constexpr qint64 MaxFileBytes = 512LL * 1024 * 1024;
+// Nor is more than this read from the files of one folder together: the files beyond it are
+// listed as skipped.
+constexpr qint64 MaxFolderBytes = 512LL * 1024 * 1024;
 
 // Appends one record (Platform::appendJournal: locked, one write, what a kill cut short
 // removed first). False with a reason when it could not be written.
 bool append(const QString &path, const JournalRecord &record, QString *error = nullptr);
 
-// Every *.csv file of the folder (not of its sub-folders), in name order.
-Contents readFolder(const QString &folder);
-void readFile(const QString &path, Contents &into);
+// Every *.csv entry of the folder (not of its sub-folders), in name order, through readFile.
+Contents readFolder(const QString &folder, qint64 maxBytes = MaxFolderBytes);
+// Reads a journal file when it is a regular file itself: a link is not followed and a named
+// pipe or a device is not read (a class may write the folder), opened without waiting and
+// looked at once opened, and never more read than its cap and what is left of maxBytes over
+// all read into `into` so far. A file refused is listed as skipped (line 0) with the reason.
+void readFile(const QString &path, Contents &into, qint64 maxBytes = MaxFolderBytes);
 void readBytes(const QByteArray &bytes, const QString &name, Contents &into);
 
 // Removes the given lines (from 1) from a file and replaces it whole (QSaveFile), keeping every

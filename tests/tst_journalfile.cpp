@@ -8,6 +8,12 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 JournalRecord sample()
@@ -68,6 +74,9 @@ private Q_SLOTS:
     void appendAfterTheLastLine_data();
     void appendAfterTheLastLine();
     void appendNeverMakesTheFolder();
+    void readsOnlyRegularFiles_data();
+    void readsOnlyRegularFiles();
+    void readsWithinTheCaps();
     void removeKeepsEveryOtherByte();
     void removeRefusesAChangedFile();
     void fileNames_data();
@@ -242,6 +251,102 @@ void JournalFileTest::appendNeverMakesTheFolder()
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("share"))));
 }
 
+void JournalFileTest::readsOnlyRegularFiles_data()
+{
+    // What a student who can write the shared folder plants beside a journal file, as b.csv.
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("reason");
+    const QString link = QStringLiteral("ссылка на другое место: не читается");
+    const QString notRegular
+        = QStringLiteral("не обычный файл (канал, устройство или сокет): не читается");
+#ifndef Q_OS_WIN
+    QTest::newRow("named pipe") << "fifo" << notRegular;
+    QTest::newRow("device") << "device" << notRegular;
+    QTest::newRow("link to a device that never ends") << "/dev/zero" << link;
+    QTest::newRow("link to a file that reads as gigabytes") << "/proc/self/pagemap" << link;
+    QTest::newRow("hard link of the journal file")
+        << "hard"
+        << "тот же файл, что %1 (жёсткая ссылка): прочитан один раз";
+    QTest::newRow("link to the journal file") << "a.csv" << link;
+    QTest::newRow("link to nothing") << "missing.csv" << link;
+#else
+    // A link made by QFile::link on Windows is a shortcut, a file of its own.
+    Q_UNUSED(link)
+    Q_UNUSED(notRegular)
+    QTest::newRow("planted on Unix only") << QString() << QString();
+#endif
+}
+
+// Each refusal is listed, line 0, and the journal file is read once: nothing blocks, nothing is
+// read through a link, nothing grows without end.
+void JournalFileTest::readsOnlyRegularFiles()
+{
+    QFETCH(QString, planted);
+    QFETCH(QString, reason);
+#ifdef Q_OS_WIN
+    QSKIP("links, pipes and devices are planted on Unix");
+#endif
+    QTemporaryDir dir;
+    const QString a = writeBytes(
+        dir, QStringLiteral("a.csv"), JournalCsv::fileStart() + JournalCsv::line(sample()));
+    const QString b = dir.filePath(QStringLiteral("b.csv"));
+#ifndef Q_OS_WIN
+    const QByteArray bName = QFile::encodeName(b);
+    if (planted == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(bName.constData(), 0600), 0);
+    } else if (planted == QLatin1String("device")) {
+        if (::mknod(bName.constData(), S_IFCHR | 0600, makedev(1, 5)) != 0)
+            QSKIP("making a device needs the right to (CAP_MKNOD)");
+    } else if (planted == QLatin1String("hard")) {
+        QCOMPARE(::link(QFile::encodeName(a).constData(), bName.constData()), 0);
+        reason = reason.arg(QDir::toNativeSeparators(a));
+    } else
+#endif
+    {
+        QVERIFY(
+            QFile::link(planted.startsWith(QLatin1Char('/')) ? planted : dir.filePath(planted), b));
+    }
+    const JournalFile::Contents c = JournalFile::readFolder(dir.path());
+    QCOMPARE(c.files, QStringList { a });
+    QCOMPARE(c.entries.size(), 1);
+    QCOMPARE(c.entries[0].record, sample());
+    QCOMPARE(c.skipped.size(), 1);
+    QCOMPARE(c.skipped[0].file, b);
+    QCOMPARE(c.skipped[0].line, 0);
+    QCOMPARE(c.skipped[0].reason, reason);
+}
+
+// A file over its cap is not read at all, and the files of a folder together are read only up
+// to theirs; the order of the names decides which are left out.
+void JournalFileTest::readsWithinTheCaps()
+{
+    QTemporaryDir dir;
+    const QByteArray file = JournalCsv::fileStart() + JournalCsv::line(sample());
+    for (const char *name : { "a.csv", "b.csv", "c.csv" })
+        writeBytes(dir, QString::fromLatin1(name), file);
+    const QString huge = dir.filePath(QStringLiteral("d.csv"));
+    {
+        QFile f(huge);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(JournalFile::MaxFileBytes + 1)); // sparse where the system can
+    }
+    const JournalFile::Contents all = JournalFile::readFolder(dir.path());
+    QCOMPARE(all.entries.size(), 3);
+    QCOMPARE(all.skipped.size(), 1);
+    QCOMPARE(all.skipped[0].file, huge);
+    QCOMPARE(all.skipped[0].reason, QStringLiteral("файл больше 512 МБ"));
+
+    const JournalFile::Contents capped
+        = JournalFile::readFolder(dir.path(), file.size() * 2 + file.size() / 2);
+    QCOMPARE(capped.entries.size(), 2);
+    QCOMPARE(capped.bytesRead, file.size() * 2);
+    QCOMPARE(capped.skipped.size(), 2);
+    QCOMPARE(capped.skipped[0].file, dir.filePath(QStringLiteral("c.csv")));
+    QCOMPARE(capped.skipped[0].reason,
+        QStringLiteral("файлы журнала вместе больше 0 МБ: этот файл не прочитан"));
+    QCOMPARE(capped.skipped[1].file, huge);
+}
+
 void JournalFileTest::removeKeepsEveryOtherByte()
 {
     QTemporaryDir dir;
@@ -269,6 +374,18 @@ void JournalFileTest::removeRefusesAChangedFile()
     QVERIFY(!JournalFile::remove(path, { { 3, sample() } }, &error));
     QCOMPARE(error, QStringLiteral("файл изменился после чтения; откройте журнал заново"));
     QCOMPARE(readAll(path), before);
+#ifndef Q_OS_WIN
+    // Swapped for a pipe or a link after the view read it: refused at once, nothing written.
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QVERIFY(!JournalFile::remove(path, { { 2, sample() } }, &error));
+    QCOMPARE(error, QStringLiteral("не обычный файл (канал, устройство или сокет): не читается"));
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    QVERIFY(!JournalFile::remove(path, { { 2, sample() } }, &error));
+    QCOMPARE(error, QStringLiteral("ссылка на другое место: не читается"));
+    QVERIFY(QFileInfo(path).isSymLink());
+#endif
 }
 
 void JournalFileTest::fileNames_data()
