@@ -69,7 +69,8 @@ void runEndingInTheResultWindow(benchmark::State &bench)
     ResultView view(state);
     TestRun run(state, test, view, random);
     Journal::FolderJournal sink;
-    RunRecorder recorder(state, test, sink);
+    RunRecorder recorder(state, sink);
+    recorder.setTest(test.TestTitle, test.TestPath, test.Sha256);
     if (journal)
         run.setObserver(&recorder);
     for (auto _ : bench) {

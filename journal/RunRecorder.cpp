@@ -3,19 +3,22 @@
 #include "core/RunState.h"
 #include "platform/UserNames.h"
 #include "result/Grade.h"
-#include "runner/TestFile.h"
-
-#include <QFileInfo>
 
 #include <cmath>
 
-RunRecorder::RunRecorder(const RunState &state, const TestFile &test, JournalSink &sink)
+RunRecorder::RunRecorder(const RunState &state, JournalSink &sink)
     : m_state(state)
-    , m_test(test)
     , m_sink(sink)
     , m_computer(Platform::computerName())
     , m_login(Platform::loginName())
 { }
+
+void RunRecorder::setTest(const QString &title, const QString &file, const QString &sha256)
+{
+    m_title = title;
+    m_file = file;
+    m_sha256 = sha256;
+}
 
 void RunRecorder::setStudent(const QString &name, const QString &className)
 {
@@ -42,11 +45,11 @@ void RunRecorder::runStarted()
     m_record.login = m_login;
     m_record.student = m_student;
     m_record.className = m_class;
-    m_record.testTitle = m_test.TestTitle;
-    m_record.testFile = QFileInfo(m_test.TestPath).absoluteFilePath();
+    m_record.testTitle = m_title;
+    m_record.testFile = m_file;
     // Of the bytes the test was loaded from: the file is never opened again by its name, which
     // by now may stand for something else.
-    m_record.sha256 = m_test.Sha256;
+    m_record.sha256 = m_sha256;
     m_record.passwordLocked = m_state[RunState::PasswordOn] == 1.0;
 }
 

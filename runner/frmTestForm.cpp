@@ -17,6 +17,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
@@ -112,7 +113,7 @@ frmTestForm::frmTestForm(const GlobalModul &shared, DialogServices &dialogs, Fra
     , m_journal(journal)
 {
     if (m_journal.sink) {
-        m_recorder.emplace(m_state, m_test, *m_journal.sink);
+        m_recorder.emplace(m_state, *m_journal.sink);
         m_run.setObserver(&*m_recorder);
         m_recorder->setWritten([this](const JournalWrite &w) { journalWritten(w); });
     }
@@ -423,6 +424,10 @@ bool frmTestForm::Load()
 {
     if (!m_test.OpenFile(m_shared.TestFilePath, m_state, m_dialogs))
         return false;
+    if (m_recorder) {
+        m_recorder->setTest(
+            m_test.TestTitle, QFileInfo(m_test.TestPath).absoluteFilePath(), m_test.Sha256);
+    }
     resize(sizeHint());
     // Centred in the frame's client area, reading the size back as it now stands; this is the
     // place the window returns to when it is restored from maximised.
