@@ -21,7 +21,17 @@ set(CPACK_NSIS_MUI_ICON ${CMAKE_SOURCE_DIR}/packaging/icons/erudan.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CMAKE_SOURCE_DIR}/packaging/icons/erudan.ico)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
-set(CPACK_PACKAGE_EXECUTABLES ${ERUDAN_WINDOWS_SHORTCUTS})
+# A Start-menu shortcut for each windowed program, under its menu entry's name.
+set(CPACK_PACKAGE_EXECUTABLES)
+get_property(ERUDAN_PROGRAM_LINES GLOBAL PROPERTY ERUDAN_PROGRAMS)
+foreach(line IN LISTS ERUDAN_PROGRAM_LINES)
+    string(REPLACE "\t" ";" fields "${line}")
+    list(GET fields 0 target)
+    list(GET fields 3 shortcut)
+    if(NOT shortcut STREQUAL "-")
+        list(APPEND CPACK_PACKAGE_EXECUTABLES ${target} "${shortcut}")
+    endif()
+endforeach()
 # A 64-bit installer, so that it writes the registry and Program Files the 64-bit program reads.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 
