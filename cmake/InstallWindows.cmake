@@ -58,9 +58,11 @@ if(CMAKE_STRIP)
         execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \${dlls})")
 endif()
 
-# The licences: the program's own, and those of Qt and of the compiler's runtime it carries.
+# The licences: the program's own (GPL-3.0-or-later), and those of Qt and of the compiler's
+# runtime it carries; the runtime's GPL 3 is the program's own text.
 install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 install(DIRECTORY packaging/licenses/ DESTINATION licenses)
+install(FILES LICENSE DESTINATION licenses RENAME GPL-3.0.txt)
 
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME erudan)

@@ -20,7 +20,18 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME erudan.exe)
 set(CPACK_NSIS_MUI_ICON ${CMAKE_SOURCE_DIR}/packaging/icons/erudan.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CMAKE_SOURCE_DIR}/packaging/icons/erudan.ico)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+# The licence page: what the licence is, in Russian and in English, then its text. NSIS reads a
+# text file without a byte order mark in the code page of the machine that builds it, and wants
+# CR LF: so the page is UTF-8 with its mark and CR LF.
+file(READ ${CMAKE_SOURCE_DIR}/packaging/windows/licence-page.txt ERUDAN_LICENCE_PAGE)
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE ERUDAN_LICENCE_TEXT)
+string(ASCII 239 187 191 ERUDAN_UTF8_MARK)
+string(REPLACE "\n" "\r\n" ERUDAN_LICENCE_PAGE
+       "${ERUDAN_UTF8_MARK}${ERUDAN_LICENCE_PAGE}${ERUDAN_LICENCE_TEXT}")
+file(WRITE ${CMAKE_BINARY_DIR}/package/licence-page.txt "${ERUDAN_LICENCE_PAGE}")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_BINARY_DIR}/package/licence-page.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_SOURCE_DIR}/packaging/windows/licence-page.txt ${CMAKE_SOURCE_DIR}/LICENSE)
 # A Start-menu shortcut for each windowed program, under its menu entry's name.
 set(CPACK_PACKAGE_EXECUTABLES)
 get_property(ERUDAN_PROGRAM_LINES GLOBAL PROPERTY ERUDAN_PROGRAMS)
