@@ -44,7 +44,13 @@ foreach(line IN LISTS ERUDAN_PROGRAM_LINES)
     endif()
 endforeach()
 # A 64-bit installer, so that it writes the registry and Program Files the 64-bit program reads.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# The GPL asks for no agreement to install or run the program: its page goes on with "Next",
+# not "I Agree", and says why.
+set(CPACK_NSIS_DEFINES [=[
+Target amd64-unicode
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "Лицензия даёт права и не требует согласия. / The licence grants rights and asks for no agreement."
+]=])
 
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
   ; The uninstaller's shortcut under a Russian name, as the programs' are; none when the
