@@ -1,8 +1,8 @@
 # shellcheck shell=bash
 # A private X server, and openbox as its window manager. Sourced after common.sh.
 #   start_xvfb FOLDER     Xvfb of 1280 x 1024 pixels on the display it picks itself; DISPLAY
-#                         is exported once a client gets through (xprop, of x11-utils). Its
-#                         files go to FOLDER.
+#                         is exported once a client gets through (seen with xprop, of
+#                         x11-utils, where it is installed). Its files go to FOLDER.
 #   start_openbox FOLDER [COMMAND...]
 #                         openbox on DISPLAY, started through COMMAND when given (such as
 #                         setpriv for another user); ready once it names its check window
@@ -14,7 +14,8 @@ wm_pid=
 start_xvfb() {
     local folder=$1 _
     # Xvfb writes the number of the display it took to the file once it accepts clients.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    # -noreset: the server stays as it is when its last client goes, between two programs.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
         3>"$folder/display" >"$folder/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 200); do
@@ -25,6 +26,7 @@ start_xvfb() {
     [ -s "$folder/display" ] || fail "Xvfb gave no display"
     export DISPLAY=":$(head -n1 "$folder/display")"
     # On a busy machine the server may take a moment more before a client gets through.
+    command -v xprop >/dev/null || return 0
     for _ in $(seq 100); do
         xprop -root >/dev/null 2>&1 && return 0
         kill -0 "$xvfb_pid" 2>/dev/null || { cat "$folder/xvfb.log" >&2; fail "Xvfb ended"; }
