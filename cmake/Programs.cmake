@@ -64,6 +64,17 @@ function(erudan_program target)
                  "${target}\t${kind}\t${entry}\t${shortcut}\t${ARG_DESCRIPTION}")
 endfunction()
 
+# erudan_program_targets(<variable>): the targets of the programs declared so far.
+function(erudan_program_targets out)
+    get_property(programs GLOBAL PROPERTY ERUDAN_PROGRAMS)
+    set(targets)
+    foreach(line IN LISTS programs)
+        string(REGEX REPLACE "\t.*" "" target "${line}")
+        list(APPEND targets ${target})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
 # Called once every program is declared. Each line of programs.txt: the program, "windowed" or
 # "console", its menu entry, its shortcut's name ("-" for none) and its description, split by
 # tabs; lines that start with "#" are comments.

@@ -7,6 +7,17 @@
 #   ERUDAN_WIN_BUILD_DIR   the program's build folder (default build-windows)
 #   ERUDAN_JOBS            parallel compile jobs (default: all cores)
 
+# Where Qt for Windows of the host Qt's version is (qt), with the record of its build (stamp);
+# the cache folder it lives in (cache).
+windows_qt_location() {
+    cache=${XDG_CACHE_HOME:-$HOME/.cache}/erudan
+    qt_deb_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || echo unknown)
+    qt_version=${qt_deb_version%%+*}
+    qt_version=${qt_version#*:}
+    qt=${ERUDAN_QT_MINGW:-$cache/qt-$qt_version-mingw}
+    stamp=$qt/erudan-qt-build.txt
+}
+
 # The tools, and where everything is. The host Qt provides moc, rcc and uic to the cross build,
 # so both must be the same version.
 windows_settings() {
@@ -16,13 +27,8 @@ windows_settings() {
     jobs=${ERUDAN_JOBS:-$(nproc)}
     build_dir=${ERUDAN_WIN_BUILD_DIR:-build-windows}
     toolchain=$source_dir/cmake/mingw-w64-x86_64.cmake
-    cache=${XDG_CACHE_HOME:-$HOME/.cache}/erudan
     host_cmake=/usr/lib/x86_64-linux-gnu/cmake
-    qt_deb_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-    qt_version=${qt_deb_version%%+*}
-    qt_version=${qt_version#*:}
-    qt=${ERUDAN_QT_MINGW:-$cache/qt-$qt_version-mingw}
-    stamp=$qt/erudan-qt-build.txt
+    windows_qt_location
     programs=$build_dir/programs.txt
     local mingw_runtime
     mingw_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
