@@ -5,6 +5,7 @@
 #include "checker/CatalogueCheck.h"
 #include "checker/Report.h"
 #include "checker/TestFileCheck.h"
+#include "core/Version.h"
 #include "platform/CatalogueFolder.h"
 #include "platform/FileEntry.h"
 
@@ -120,7 +121,7 @@ Result run(const QStringList &arguments, InstalledFonts &fonts, const QList<QByt
             return r;
         } else if (a == QLatin1String("--version")) {
             Result r;
-            r.out = QByteArrayLiteral("erudan-check " ERUDAN_VERSION "\n");
+            r.out = Version::text("erudan-check");
             return r;
         } else if (a == QLatin1String("--json")) {
             json = true;

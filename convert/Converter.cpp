@@ -4,6 +4,7 @@
 #include "checker/Report.h"
 #include "checker/TestFileCheck.h"
 #include "core/Cp1251.h"
+#include "core/Version.h"
 #include "formats/AikenFormat.h"
 #include "formats/GiftFormat.h"
 #include "formats/MoodleXmlFormat.h"
@@ -420,7 +421,7 @@ Result run(const QStringList &arguments)
         }
         if (a == QLatin1String("--version")) {
             Result r;
-            r.out = QByteArrayLiteral("erudan-convert " ERUDAN_VERSION "\n");
+            r.out = Version::text("erudan-convert");
             return r;
         }
         QString value;
