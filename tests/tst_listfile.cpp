@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -485,17 +484,8 @@ void ListFileTest::staleLockIsTakenOver_data()
     // What a copy on this machine leaves when it is killed: its own record, with its process
     // gone. The record is taken from a lock this program makes, with the number of a child that was
     // killed.
-    QProcess child;
-#ifdef Q_OS_WIN
-    // No sleep there: this test program, which lists its functions and ends.
-    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("-functions") });
-#else
-    child.start(QStringLiteral("sleep"), { QStringLiteral("60") });
-#endif
-    QVERIFY(child.waitForStarted());
-    const qint64 pid = child.processId();
-    child.kill();
-    QVERIFY(child.waitForFinished());
+    const qint64 pid = Fixtures::endedProcessId();
+    QVERIFY(pid > 0);
     const QString probe = m_tests.filePath(QStringLiteral("probe.lock"));
     QByteArray own;
     {
