@@ -17,6 +17,12 @@
 #include <QHash>
 #include <QSaveFile>
 
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QString OpenTitle = QStringLiteral("Ошибка открытия списка");
@@ -66,6 +72,41 @@ QString copyNotKept(const QString &listPath)
                          "находится не обычный файл). Файл оставлен без изменений, список "
                          "открыт только для чтения. Освободите место на диске или исправьте "
                          "файл и откройте список еще раз.");
+}
+
+// Whether opening path for reading is refused for want of the right to read it. The file is
+// opened the way the list is (no link followed, no wait for a writer) and closed at once.
+bool mayNotRead(const QString &path)
+{
+#ifdef Q_OS_WIN
+    QFile probe(path);
+    return !probe.open(QIODevice::ReadOnly) && probe.error() == QFileDevice::PermissionsError;
+#else
+    const int fd = ::open(
+        QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return false;
+    }
+    return errno == EACCES || errno == EPERM;
+#endif
+}
+
+// A list file the user may not read holds a list all the same: it is neither copied nor
+// replaced. Empty when the file at listPath is not such a file.
+QString listNotReadable(const QString &listPath)
+{
+    if (Platform::entryKind(listPath) != Platform::EntryKind::Regular)
+        return QString();
+    const QString why = mayNotRead(listPath)
+        ? QStringLiteral("у пользователя нет права на чтение этого файла")
+        : QStringLiteral("система не открывает его для чтения");
+    return QStringLiteral("Список тестов в файле '") + listPath
+        + QStringLiteral("' нельзя прочитать: ") + why
+        + QStringLiteral(". Файл оставлен без изменений, список открыт только для чтения. "
+                         "Дайте право на чтение файла '")
+        + listPath
+        + QStringLiteral("' (или попросите об этом администратора) и откройте список еще раз.");
 }
 
 // A text the code page cannot hold would be saved changed: such a list is never written, and
@@ -149,8 +190,11 @@ bool ListFile::load(Attempt attempt)
             m_readOnly = lockNotAFile(m_state.ListFilePath);
         else if (isLink(m_state.ListFilePath))
             m_readOnly = listIsALink(m_state.ListFilePath);
+        bool opened = false;
         if (!isLink(m_state.ListFilePath))
-            read = readList();
+            read = readList(opened);
+        if (!read && !opened && m_readOnly.isEmpty())
+            m_readOnly = listNotReadable(m_state.ListFilePath);
         if (!read && attempt == Attempt::First && m_readOnly.isEmpty()) {
             if (keepUnreadableCopy())
                 defaultWritten = writeDefaultList();
@@ -197,13 +241,12 @@ bool ListFile::load(Attempt attempt)
     return false;
 }
 
-bool ListFile::readList()
+bool ListFile::readList(bool &opened)
 {
     m_read = diskState(m_state.ListFilePath);
     RecordReader reader;
-    if (reader.open(Platform::openRegularFile(m_state.ListFilePath)) != RecordStatus::Ok)
-        return false;
-    return readFrom(reader);
+    opened = reader.open(Platform::openRegularFile(m_state.ListFilePath)) == RecordStatus::Ok;
+    return opened && readFrom(reader);
 }
 
 bool ListFile::readFile(const QString &path)

@@ -113,7 +113,7 @@ private:
     enum class SaveStep { Written, Failed, Changed };
     bool locate();
     bool load(Attempt attempt);
-    bool readList();
+    bool readList(bool &opened);
     SaveStep saveOnce(const DiskState *overwriting, DiskState &found);
     void failSave();
     bool openHere(RecordWriter &writer) const;
