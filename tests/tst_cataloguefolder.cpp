@@ -30,7 +30,7 @@ enum class Scope { Machine, User };
 QString defaultFolder()
 {
 #ifdef Q_OS_WIN
-    return Platform::windowsDirectory();
+    return Platform::defaultCatalogueFolder();
 #else
     return Scratch::path(QStringLiteral("data/erudan"));
 #endif
