@@ -22,7 +22,7 @@
 
 namespace Platform {
 
-QString windowsDirectory(MakeFolder make)
+QString defaultCatalogueFolder(MakeFolder make)
 {
 #ifdef Q_OS_WIN
     Q_UNUSED(make);

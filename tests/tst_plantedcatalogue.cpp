@@ -314,7 +314,7 @@ void PlantedCatalogueTest::fullDiskKeepsTheList()
 
 void PlantedCatalogueTest::secondCopySavingAsks_data()
 {
-    QTest::addColumn<int>("answer"); // DialogServices::Answer to the question
+    QTest::addColumn<int>("answer"); // DialogServices::Answer the window takes
     QTest::addColumn<bool>("sameSizeAndTime"); // else the other copy saved a longer list
     using Answer = DialogServices::Answer;
     QTest::newRow("save anyway") << int(Answer::Yes) << false;
@@ -324,7 +324,8 @@ void PlantedCatalogueTest::secondCopySavingAsks_data()
 }
 
 // Two copies (two teachers, or one teacher's two machines) edit one list: the later save used to
-// drop the other's change without a word.
+// drop the other's change without a word. Now it writes nothing, shows nothing and leaves the
+// question to the window, which answers it through the list.
 void PlantedCatalogueTest::secondCopySavingAsks()
 {
     QFETCH(int, answer);
@@ -358,26 +359,26 @@ void PlantedCatalogueTest::secondCopySavingAsks()
     second.ListChanged = 1;
     const QByteArray mine
         = Fixtures::listFile({ QStringLiteral("Физика"), QStringLiteral("Биология") }, {});
-    m_dialogs.answers.enqueue(DialogServices::Answer(answer));
-    const bool saved = two.Save();
+    QVERIFY(!two.Save());
+    QCOMPARE(readAll(listPath()), theirs);
 
     QVERIFY(firstDialogs.calls.isEmpty());
-    QCOMPARE(m_dialogs.messages().size(), 1);
-    const ScriptedDialogs::Call asked = m_dialogs.messages()[0];
+    QVERIFY(m_dialogs.calls.isEmpty());
+    const CatalogueReport asked = two.changedElsewhere();
     QCOMPARE(asked.title, QStringLiteral("Список изменен другой копией"));
-    QCOMPARE(asked.buttons, DialogServices::Buttons::YesNoCancel);
     QVERIFY2(asked.text.contains(listPath()), qPrintable(asked.text));
     switch (DialogServices::Answer(answer)) {
     case DialogServices::Answer::Yes:
-        QVERIFY(saved);
+        QVERIFY(two.saveOver());
+        QVERIFY(two.changedElsewhere().isEmpty());
         QCOMPARE(readAll(listPath()), mine);
         // Written by this copy now: the next save has nothing to ask.
         second.appendSubject(QStringLiteral("Химия"));
         QVERIFY(two.Save());
-        QCOMPARE(m_dialogs.messages().size(), 1);
+        QVERIFY(m_dialogs.calls.isEmpty());
         break;
     case DialogServices::Answer::No:
-        QVERIFY(!saved);
+        two.loadAgain();
         QVERIFY(two.takeReloaded());
         QCOMPARE(second.SubjectNames.mid(1),
             (QStringList { QStringLiteral("Физика"), QStringLiteral("Химия") }));
@@ -385,7 +386,6 @@ void PlantedCatalogueTest::secondCopySavingAsks()
         QCOMPARE(readAll(listPath()), theirs);
         break;
     default:
-        QVERIFY(!saved);
         QVERIFY(!two.takeReloaded());
         QCOMPARE(second.ListChanged, uint8_t(1));
         QCOMPARE(second.SubjectNames.last(), QStringLiteral("Биология"));
