@@ -5,6 +5,7 @@
 #include "formats/QuizTest.h"
 #include "platform/CappedRead.h"
 #include "runner/TestFile.h"
+#include "support/ConvertFixtures.h"
 #include "support/Fixtures.h"
 #include "support/FullDisk.h"
 #include "support/TestMain.h"
@@ -19,20 +20,12 @@
 
 namespace {
 
-QByteArray tinyPng()
-{
-    return Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile/tiny.png"));
-}
+using ConvertFixtures::tinyPng;
 
+// The codes of the warnings and errors, sorted.
 QStringList codesOf(const Converter::Result &r)
 {
-    QStringList codes;
-    for (const FileReport &file : r.reports) {
-        for (const Finding &f : file.findings) {
-            if (f.severity != Finding::Severity::Note)
-                codes << f.code;
-        }
-    }
+    QStringList codes = ConvertFixtures::codesOf(r);
     codes.sort();
     return codes;
 }
