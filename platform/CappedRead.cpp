@@ -45,7 +45,7 @@ QString CappedRead::why(qint64 cap) const
     case Status::Ok:
         return QString();
     case Status::Missing:
-        return QStringLiteral("файла нет");
+        return QStringLiteral("его нет");
     case Status::Link:
         return QStringLiteral("это символьная ссылка, а по ссылкам файлы не читаются");
     case Status::Folder:
@@ -53,11 +53,11 @@ QString CappedRead::why(qint64 cap) const
     case Status::NotRegular:
         return QStringLiteral("это не обычный файл (канал, устройство или сокет)");
     case Status::TooLarge:
-        return QStringLiteral("файл больше %1 МБ").arg(cap >> 20);
+        return QStringLiteral("он больше %1 МБ").arg(cap >> 20);
     case Status::Unreadable:
         break;
     }
-    return QStringLiteral("файл не открывается для чтения");
+    return QStringLiteral("он не открывается для чтения");
 }
 
 CappedRead readCapped(const QString &path, qint64 cap, Links links)

@@ -17,7 +17,8 @@ struct CappedRead
     QByteArray bytes; // the whole file when Ok, else empty
 
     bool ok() const { return status == Status::Ok; }
-    // Why the file was not read, in Russian ("это папка"); empty when it was.
+    // Why the file was not read, in Russian, to follow "не прочитан: " ("это папка, а не
+    // файл", "он больше 32 МБ"); empty when it was.
     QString why(qint64 cap) const;
 };
 
