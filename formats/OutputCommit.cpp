@@ -1,4 +1,4 @@
-#include "convert/OutputCommit.h"
+#include "formats/OutputCommit.h"
 
 #include "platform/FileEntry.h"
 
