@@ -2,6 +2,7 @@
 // teacher or plant beside the output: pictures named outside the input's folder, links, pipes,
 // files of /proc, deeply nested or endless question files, device names, a full disk.
 #include "convert/Converter.h"
+#include "formats/PictureSource.h"
 #include "formats/QuizTest.h"
 #include "platform/CappedRead.h"
 #include "runner/TestFile.h"
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void giftPicturesStayInside_data();
     void giftPicturesStayInside();
     void testPicturesStayInside();
+    void picturesAreCapped();
     void readsAreCapped_data();
     void readsAreCapped();
     void endlessInputs_data();
@@ -181,6 +183,39 @@ void ConvertHostileTest::testPicturesStayInside()
     QCOMPARE(codesOf(r), QStringList { QStringLiteral("picture-refused") });
     QCOMPARE(r.written, QStringList { dir.filePath(QStringLiteral("урок.gift")) });
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("урок"))));
+}
+
+// A picture over its cap is not read, nor are the pictures of a file beyond their total: a
+// thousand names of large files cannot fill the memory. The files are sparse: only what is read
+// takes room.
+void ConvertHostileTest::picturesAreCapped()
+{
+    QTemporaryDir dir;
+    const auto sparse = [&dir](const QString &name, qint64 size) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.resize(size);
+    };
+    QVERIFY(sparse(QStringLiteral("big.png"), PictureSource::MaxPicture + 1));
+    QByteArray text = "Один? <img src\\=\"big.png\"> {=а ~б}\n\nВсе? ";
+    const int fit = int(PictureSource::MaxTotal / PictureSource::MaxPicture);
+    for (int i = 0; i <= fit; ++i) {
+        QVERIFY(sparse(QStringLiteral("p%1.png").arg(i), PictureSource::MaxPicture));
+        text += "<img src\\=\"p" + QByteArray::number(i) + ".png\">";
+    }
+    const QString input
+        = Fixtures::writeFile(dir, QStringLiteral("урок.gift"), text + " {=а ~б}\n");
+    const Converter::Result r = Converter::run({ input, dir.filePath(QStringLiteral("т.tst")) });
+    QCOMPARE(codesOf(r),
+        QStringList({ "picture-refused", "picture-refused", "picture-unreadable",
+            "pictures-more-than-one" }));
+    const QString said = messagesOf(r);
+    QVERIFY2(
+        said.contains(QStringLiteral("«big.png» не прочитан: он больше 32 МБ")), qPrintable(said));
+    QVERIFY2(
+        said.contains(
+            QStringLiteral("«p%1.png» не прочитан: рисунки файла вместе больше 256 МБ").arg(fit)),
+        qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("рисунков %1").arg(fit)), qPrintable(said));
 }
 
 // Whatever is read whole is read only from a regular file, without waiting on a pipe, and never
