@@ -61,6 +61,29 @@ QString occupied(const QString &path)
         .arg(shown(path));
 }
 
+// What stands at the place of the file at path or on the way to it from base, the output's
+// folder, when it may not be written there. The folders between are ours to fill: a link among
+// them is not followed.
+QString placeTaken(const QString &base, const QString &path)
+{
+    const QString inside = QDir(base).relativeFilePath(QFileInfo(path).absolutePath());
+    if (inside == QLatin1String("..") || inside.startsWith(QLatin1String("../")))
+        return QStringLiteral("«%1» — за пределами папки «%2»").arg(shown(path), shown(base));
+    QString folder = base;
+    for (const QString &part : inside.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        folder = QDir(folder).filePath(part);
+        const Platform::EntryKind kind = Platform::entryKind(folder);
+        if (kind == Platform::EntryKind::Missing)
+            break;
+        if (kind != Platform::EntryKind::Folder)
+            return QStringLiteral("на месте папки «%1» — символьная ссылка или файл")
+                .arg(shown(folder));
+    }
+    return occupied(path);
+}
+
 } // namespace
 
 OutputCommit::OutputCommit(const QString &output)
@@ -92,27 +115,10 @@ bool OutputCommit::placesAreFree()
         return false;
     }
     for (File &f : m_files) {
-        m_failure = occupied(f.path);
+        m_failure = placeTaken(base, f.path);
         if (!m_failure.isEmpty())
             return false;
         f.existed = Platform::entryKind(f.path) == Platform::EntryKind::Regular;
-        // The folders between the output's folder and a file beside it are ours to fill: not
-        // followed when they are links.
-        const QString inside = QDir(base).relativeFilePath(QFileInfo(f.path).absolutePath());
-        QString folder = base;
-        for (const QString &part : inside.split(u'/', Qt::SkipEmptyParts)) {
-            if (part == QLatin1String("."))
-                continue;
-            folder = QDir(folder).filePath(part);
-            const Platform::EntryKind kind = Platform::entryKind(folder);
-            if (kind == Platform::EntryKind::Missing)
-                break;
-            if (kind != Platform::EntryKind::Folder) {
-                m_failure = QStringLiteral("на месте папки «%1» — символьная ссылка или файл")
-                                .arg(shown(folder));
-                return false;
-            }
-        }
     }
     return true;
 }
@@ -156,9 +162,9 @@ bool OutputCommit::writeAll()
             m_failure = cannotWrite(f.path, *save);
             return false;
         }
-        // QSaveFile has looked at the place as it opened: a link planted since is not written
-        // through.
-        m_failure = occupied(f.path);
+        // QSaveFile has looked at the place as it opened: a link planted since, at the file's
+        // place or on the way to it, is not written through.
+        m_failure = placeTaken(QFileInfo(m_output).absolutePath(), f.path);
         if (!m_failure.isEmpty())
             return false;
         const char *data = f.bytes.constData();
