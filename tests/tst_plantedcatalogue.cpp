@@ -6,6 +6,7 @@
 #include "catalogue/ListLock.h"
 #include "core/GlobalModul.h"
 #include "support/Fixtures.h"
+#include "support/FullDisk.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
 
@@ -16,11 +17,7 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 #endif
 
@@ -70,65 +67,6 @@ void removePlant(const QString &path)
     if (!QFile::remove(path))
         QDir(path).removeRecursively();
 }
-
-#ifdef Q_OS_UNIX
-// Lets no file written meanwhile grow beyond limit bytes.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit small = m_old;
-        small.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old {};
-};
-
-// A tmpfs of 64 KB over the list's folder, for the test's length; mounted() is false where the
-// test may not mount one.
-class SmallDisk
-{
-public:
-    SmallDisk()
-        : m_folder(QFile::encodeName(Fixtures::listFolder()))
-    {
-        m_mounted = ::geteuid() == 0
-            && ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=64k,mode=0700") == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount(m_folder.constData());
-    }
-    bool mounted() const { return m_mounted; }
-
-    // Fills the disk until at most bytes are free.
-    bool leaveFree(qint64 bytes)
-    {
-        QFile filler(Fixtures::listFolder() + QStringLiteral("/filler"));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return false;
-        const QByteArray page(4096, 'x');
-        struct statvfs info = {};
-        while (::statvfs(m_folder.constData(), &info) == 0
-            && qint64(info.f_bavail) * qint64(info.f_frsize) > bytes) {
-            if (filler.write(page) != page.size())
-                return false;
-        }
-        return true;
-    }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-};
-#endif
 
 } // namespace
 
@@ -283,16 +221,16 @@ void PlantedCatalogueTest::fullDiskKeepsTheList()
     QByteArray after;
     QStringList beside;
     {
-        SmallDisk disk;
+        FullDisk::SmallDisk disk(Fixtures::listFolder());
         if (tmpfs) {
             if (!disk.mounted())
                 QSKIP("no tmpfs may be mounted here");
             QVERIFY(Fixtures::writeList(unreadable));
-            QVERIFY(disk.leaveFree(8192));
+            QVERIFY(disk.leaveFree(8192, Fixtures::listFolder() + QStringLiteral("/filler")));
             loaded = list.LoadSpisok();
         } else {
             QVERIFY(Fixtures::writeList(unreadable));
-            FileSizeLimit limit(4096);
+            FullDisk::FileSizeLimit limit(4096);
             loaded = list.LoadSpisok();
         }
         after = readAll(listPath());
