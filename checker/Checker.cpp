@@ -1,10 +1,11 @@
 #include "checker/Checker.h"
 
-#include "catalogue/ListFile.h"
+#include "catalogue/ListStore.h"
 #include "checker/ByteName.h"
 #include "checker/CatalogueCheck.h"
 #include "checker/Report.h"
 #include "checker/TestFileCheck.h"
+#include "core/Version.h"
 #include "platform/CatalogueFolder.h"
 #include "platform/FileEntry.h"
 
@@ -67,7 +68,7 @@ CatalogueFile catalogueFile(const QString &given)
         // Where the program would open it, without making the folder it would make.
         const Platform::CatalogueFolder folder
             = Platform::catalogueFolder(Platform::MakeFolder::No);
-        file.path = ListFile::listFileIn(folder.path);
+        file.path = ListStore::listFileIn(folder.path);
         file.unusableFolder = folder.unusable;
         file.problem = folder.problem;
         file.folderUsed = folder.path;
@@ -120,7 +121,7 @@ Result run(const QStringList &arguments, InstalledFonts &fonts, const QList<QByt
             return r;
         } else if (a == QLatin1String("--version")) {
             Result r;
-            r.out = QByteArrayLiteral("erudan-check " ERUDAN_VERSION "\n");
+            r.out = Version::text("erudan-check");
             return r;
         } else if (a == QLatin1String("--json")) {
             json = true;

@@ -4,17 +4,19 @@
 #include "checker/Report.h"
 #include "checker/TestFileCheck.h"
 #include "core/Cp1251.h"
+#include "core/Version.h"
 #include "formats/AikenFormat.h"
 #include "formats/GiftFormat.h"
 #include "formats/MoodleXmlFormat.h"
+#include "formats/OutputCommit.h"
 #include "formats/QuizTest.h"
+#include "platform/CappedRead.h"
 #include "runner/TestFileWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -74,12 +76,10 @@ Format guessed(const QString &path, bool input)
         return Format::Gift;
     if (suffix == QLatin1String("xml"))
         return Format::MoodleXml;
-    if (suffix == QLatin1String("txt") && input) {
-        QFile file(path);
-        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-            return Format::Aiken; // the read of the input reports it
-        return file.read(MaxInputSize).contains('{') ? Format::Gift : Format::Aiken;
-    }
+    if (suffix == QLatin1String("txt") && input) // the read of the input reports a failure
+        return Platform::readCapped(path, MaxInputSize, Platform::Links::Follow).bytes.contains('{')
+            ? Format::Gift
+            : Format::Aiken;
     return Format::None;
 }
 
@@ -173,17 +173,15 @@ private:
 
     bool readInput(QByteArray &bytes)
     {
-        QFile file(m_options.input);
-        if (!QFileInfo(m_options.input).isFile() || !file.open(QIODevice::ReadOnly)) {
-            error(QStringLiteral("cannot-open"), QStringLiteral("файл не открывается для чтения"));
+        const Platform::CappedRead read
+            = Platform::readCapped(m_options.input, MaxInputSize, Platform::Links::Follow);
+        if (!read.ok()) {
+            const bool large = read.status == Platform::CappedRead::Status::TooLarge;
+            error(large ? QStringLiteral("input-too-large") : QStringLiteral("cannot-open"),
+                QStringLiteral("файл не прочитан: %1").arg(read.why(MaxInputSize)));
             return false;
         }
-        if (file.size() > MaxInputSize) {
-            error(QStringLiteral("input-too-large"),
-                QStringLiteral("файл больше %1 МБ").arg(MaxInputSize >> 20));
-            return false;
-        }
-        bytes = file.readAll();
+        bytes = read.bytes;
         return true;
     }
 
@@ -192,25 +190,15 @@ private:
     {
         return QuizTest::safeFolderName(QFileInfo(m_options.output).completeBaseName());
     }
-    QString pictureDir() const { return QFileInfo(m_options.output).absolutePath(); }
 
-    bool writeFile(const QString &path, const QByteArray &bytes)
+    // The output with the files beside it, put in place together or not at all.
+    bool commit(OutputCommit &files, const QByteArray &output)
     {
-        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-            error(QStringLiteral("cannot-write"),
-                QStringLiteral("не удаётся создать папку «%1»")
-                    .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+        if (!files.commit(output)) {
+            error(QStringLiteral("cannot-write"), files.failure());
             return false;
         }
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
-            || !file.commit()) {
-            error(QStringLiteral("cannot-write"),
-                QStringLiteral("не удаётся записать «%1»: %2")
-                    .arg(QDir::toNativeSeparators(path), file.errorString()));
-            return false;
-        }
-        m_written.append(path);
+        m_written = files.written();
         return true;
     }
 
@@ -218,15 +206,16 @@ private:
     {
         if (m_options.passwordFile.isEmpty())
             return true;
-        QFile file(m_options.passwordFile);
+        const Platform::CappedRead file
+            = Platform::readCapped(m_options.passwordFile, 1 << 20, Platform::Links::Follow);
         const QString name = QDir::toNativeSeparators(m_options.passwordFile);
-        if (!QFileInfo(m_options.passwordFile).isFile() || !file.open(QIODevice::ReadOnly)) {
+        if (!file.ok()) {
             error(QStringLiteral("password-file-unreadable"),
                 QStringLiteral("файл пароля «%1» не открывается").arg(name));
             return false;
         }
         FormatNotes ignored;
-        QString text = QuizNotes::decodeText(file.read(4096), ignored);
+        QString text = QuizNotes::decodeText(file.bytes.left(4096), ignored);
         const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
         password = end < 0 ? text : text.left(end);
         QString why;
@@ -286,11 +275,10 @@ private:
                     .arg(int(written.problem)));
             return;
         }
-        for (const QuizTest::Picture &p : test.pictures) {
-            if (!writeFile(QDir(pictureDir()).filePath(p.fileName), p.bytes))
-                return;
-        }
-        if (!writeFile(m_options.output, content))
+        OutputCommit files(m_options.output);
+        for (const QuizTest::Picture &p : test.pictures)
+            files.addBeside(p.fileName, p.bytes);
+        if (!commit(files, content))
             return;
         note(noteOf(QStringLiteral("written"),
             QStringLiteral("записан тест «%1»: вопросов %2, задаётся %3, рисунков %4")
@@ -321,6 +309,7 @@ private:
         Quiz quiz = QuizTest::fromTest(test, header, found);
         QuizTest::notesForHeader(header, found);
         QByteArray out;
+        OutputCommit beside(m_options.output);
         int pictures = 0;
         for (const QuizQuestion &q : quiz.questions)
             pictures += int(q.pictures.size());
@@ -351,17 +340,14 @@ private:
             }
             notes(found);
             found.clear();
-            for (const auto &f : files) {
-                if (!writeFile(QDir(pictureDir()).filePath(pictureFolderName() + u'/' + f.first),
-                        f.second))
-                    return;
-            }
+            for (const auto &f : files)
+                beside.addBeside(pictureFolderName() + u'/' + f.first, f.second);
             out = GiftFormat::write(quiz, test.TestTitle, pictureFolderName()).toUtf8();
         } else {
             out = MoodleXmlFormat::write(quiz, test.TestTitle);
         }
         notes(found);
-        if (!writeFile(m_options.output, out))
+        if (!commit(beside, out))
             return;
         note(noteOf(QStringLiteral("written"),
             QStringLiteral("записано вопросов %1, рисунков %2")
@@ -420,7 +406,7 @@ Result run(const QStringList &arguments)
         }
         if (a == QLatin1String("--version")) {
             Result r;
-            r.out = QByteArrayLiteral("erudan-convert " ERUDAN_VERSION "\n");
+            r.out = Version::text("erudan-convert");
             return r;
         }
         QString value;
