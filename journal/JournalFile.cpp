@@ -1,8 +1,8 @@
 #include "journal/JournalFile.h"
 
 #include "journal/JournalCsv.h"
+#include "platform/CappedRead.h"
 #include "platform/FileEntry.h"
-#include "platform/FileIdentity.h"
 #include "platform/JournalAppend.h"
 
 #include <QDir>
@@ -41,55 +41,10 @@ template<class F> void forEachLine(const QByteArray &bytes, F f)
     }
 }
 
-enum class Read { Whole, TooLarge, Failed };
-
-// Reads an open file to its end, never more than cap bytes: a size the system reports may be
-// wrong or change while the file is read.
-Read readAtMost(QFile &file, qint64 cap, QByteArray &bytes)
+// Why a journal file was not read, for the list of what was skipped.
+QString notRead(const Platform::CappedRead &read)
 {
-    constexpr qint64 Chunk = 1 << 20;
-    bytes.clear();
-    bytes.reserve(qsizetype(qBound<qint64>(0, file.size(), cap) + 1));
-    for (;;) {
-        const qsizetype at = bytes.size();
-        const qint64 want = qMin(Chunk, cap + 1 - at);
-        bytes.resize(at + qsizetype(want));
-        const qint64 got = file.read(bytes.data() + at, want);
-        if (got < 0) {
-            bytes.clear();
-            return Read::Failed;
-        }
-        bytes.truncate(at + qsizetype(got));
-        if (got == 0)
-            return Read::Whole;
-        if (bytes.size() > cap) {
-            bytes.clear();
-            return Read::TooLarge;
-        }
-    }
-}
-
-QString megabytes(qint64 bytes)
-{
-    return QString::number(bytes / (1024 * 1024)) + QStringLiteral(" МБ");
-}
-
-// Why a path is not read as a journal file; empty for a regular file.
-QString refusalOf(const QString &path)
-{
-    switch (Platform::entryKind(path)) {
-    case Platform::EntryKind::Regular:
-        return QString();
-    case Platform::EntryKind::Link:
-        return QStringLiteral("ссылка на другое место: не читается");
-    case Platform::EntryKind::Missing:
-        return QStringLiteral("файла нет");
-    case Platform::EntryKind::Folder:
-        return QStringLiteral("это папка");
-    case Platform::EntryKind::Other:
-        break;
-    }
-    return QStringLiteral("не обычный файл (канал, устройство или сокет): не читается");
+    return QStringLiteral("файл не прочитан: ") + read.why(MaxFileBytes);
 }
 
 } // namespace
@@ -131,45 +86,30 @@ void readBytes(const QByteArray &bytes, const QString &name, Contents &into)
 void readFile(const QString &path, Contents &into, qint64 maxBytes)
 {
     const auto refuse = [&](const QString &why) { into.skipped.append({ path, 0, why }); };
-    const QString refusal = refusalOf(path);
-    if (!refusal.isEmpty()) {
-        refuse(refusal);
+    const qint64 left = qMax<qint64>(0, maxBytes - into.bytesRead);
+    const qint64 cap = qMin(MaxFileBytes, left);
+    Platform::CappedRead read = Platform::readCapped(path, cap, Platform::Links::Refuse);
+    if (read.status == Platform::CappedRead::Status::TooLarge && cap < MaxFileBytes
+        && QFileInfo(path).size() <= MaxFileBytes) {
+        refuse(QStringLiteral("файлы журнала вместе больше %1 МБ: этот файл не прочитан")
+                   .arg(maxBytes >> 20));
         return;
     }
-    // Looked at again once open: what stands at the path may have been swapped since.
-    const std::unique_ptr<QFile> file = Platform::openRegularFile(path);
-    if (!file) {
-        refuse(QStringLiteral("файл не читается"));
+    if (!read.ok()) {
+        refuse(notRead(read));
         return;
     }
-    const QByteArray identity = Platform::fileIdentity(*file);
-    const auto seen = into.readAs.constFind(identity);
-    if (!identity.isEmpty() && seen != into.readAs.constEnd()) {
+    const auto seen = into.readAs.constFind(read.identity);
+    if (!read.identity.isEmpty() && seen != into.readAs.constEnd()) {
         refuse(QStringLiteral("тот же файл, что ") + QDir::toNativeSeparators(*seen)
             + QStringLiteral(" (жёсткая ссылка): прочитан один раз"));
         return;
     }
-    const qint64 left = qMax<qint64>(0, maxBytes - into.bytesRead);
-    const qint64 cap = qMin(MaxFileBytes, left);
-    QByteArray bytes;
-    switch (file->size() > cap ? Read::TooLarge : readAtMost(*file, cap, bytes)) {
-    case Read::Whole:
-        break;
-    case Read::TooLarge:
-        refuse(cap < MaxFileBytes && file->size() <= MaxFileBytes
-                ? QString(QStringLiteral("файлы журнала вместе больше ") + megabytes(maxBytes)
-                    + QStringLiteral(": этот файл не прочитан"))
-                : QString(QStringLiteral("файл больше ") + megabytes(MaxFileBytes)));
-        return;
-    case Read::Failed:
-        refuse(QStringLiteral("файл не читается: ") + file->errorString());
-        return;
-    }
-    into.bytesRead += bytes.size();
-    if (!identity.isEmpty())
-        into.readAs.insert(identity, path);
+    into.bytesRead += read.bytes.size();
+    if (!read.identity.isEmpty())
+        into.readAs.insert(read.identity, path);
     into.files.append(path);
-    readBytes(bytes, path, into);
+    readBytes(read.bytes, path, into);
 }
 
 Contents readFolder(const QString &folder, qint64 maxBytes)
@@ -190,18 +130,13 @@ Contents readFolder(const QString &folder, qint64 maxBytes)
 bool remove(const QString &path, const QList<Removal> &lines, QString *error)
 {
     // Read as the view read it: what stands there now may be a pipe or a link put in its place.
-    const QString refusal = refusalOf(path);
-    const std::unique_ptr<QFile> in = refusal.isEmpty() ? Platform::openRegularFile(path) : nullptr;
-    if (!in) {
-        set(error, refusal.isEmpty() ? QStringLiteral("файл не читается") : refusal);
+    const Platform::CappedRead read
+        = Platform::readCapped(path, MaxFileBytes, Platform::Links::Refuse);
+    if (!read.ok()) {
+        set(error, notRead(read));
         return false;
     }
-    QByteArray bytes;
-    if (readAtMost(*in, MaxFileBytes, bytes) != Read::Whole) {
-        set(error, QStringLiteral("файл изменился после чтения; откройте журнал заново"));
-        return false;
-    }
-    in->close();
+    const QByteArray &bytes = read.bytes;
 
     QList<int> numbers;
     for (const Removal &r : lines)

@@ -256,9 +256,10 @@ void JournalFileTest::readsOnlyRegularFiles_data()
     // What a student who can write the shared folder plants beside a journal file, as b.csv.
     QTest::addColumn<QString>("planted");
     QTest::addColumn<QString>("reason");
-    const QString link = QStringLiteral("ссылка на другое место: не читается");
+    const QString link
+        = QStringLiteral("файл не прочитан: это символьная ссылка, а по ссылкам файлы не читаются");
     const QString notRegular
-        = QStringLiteral("не обычный файл (канал, устройство или сокет): не читается");
+        = QStringLiteral("файл не прочитан: это не обычный файл (канал, устройство или сокет)");
 #ifndef Q_OS_WIN
     QTest::newRow("named pipe") << "fifo" << notRegular;
     QTest::newRow("device") << "device" << notRegular;
@@ -334,7 +335,7 @@ void JournalFileTest::readsWithinTheCaps()
     QCOMPARE(all.entries.size(), 3);
     QCOMPARE(all.skipped.size(), 1);
     QCOMPARE(all.skipped[0].file, huge);
-    QCOMPARE(all.skipped[0].reason, QStringLiteral("файл больше 512 МБ"));
+    QCOMPARE(all.skipped[0].reason, QStringLiteral("файл не прочитан: он больше 512 МБ"));
 
     const JournalFile::Contents capped
         = JournalFile::readFolder(dir.path(), file.size() * 2 + file.size() / 2);
@@ -379,11 +380,13 @@ void JournalFileTest::removeRefusesAChangedFile()
     QVERIFY(QFile::remove(path));
     QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     QVERIFY(!JournalFile::remove(path, { { 2, sample() } }, &error));
-    QCOMPARE(error, QStringLiteral("не обычный файл (канал, устройство или сокет): не читается"));
+    QCOMPARE(error,
+        QStringLiteral("файл не прочитан: это не обычный файл (канал, устройство или сокет)"));
     QVERIFY(QFile::remove(path));
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
     QVERIFY(!JournalFile::remove(path, { { 2, sample() } }, &error));
-    QCOMPARE(error, QStringLiteral("ссылка на другое место: не читается"));
+    QCOMPARE(error,
+        QStringLiteral("файл не прочитан: это символьная ссылка, а по ссылкам файлы не читаются"));
     QVERIFY(QFileInfo(path).isSymLink());
 #endif
 }
