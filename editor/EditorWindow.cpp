@@ -35,7 +35,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSet>
@@ -741,26 +740,41 @@ void EditorWindow::goToFinding(const Finding &f)
 {
     if (f.question > 0)
         selectQuestion(f.question - 1);
-    static const QRegularExpression answer(QStringLiteral("ответ (\\d)"));
-    const QRegularExpressionMatch m = answer.match(f.message);
     QWidget *to = m_title;
-    if (f.code.contains(QLatin1String("picture")))
+    switch (f.field) {
+    case Finding::Field::Picture:
         to = m_picture;
-    else if (f.code.contains(QLatin1String("font")))
+        break;
+    case Finding::Field::Font:
         to = m_questionFont;
-    else if (f.code.startsWith(QLatin1String("ask-count"))
-        || f.code == QLatin1String("no-questions"))
-        to = f.code == QLatin1String("no-questions") ? static_cast<QWidget *>(m_list) : m_askCount;
-    else if (f.code == QLatin1String("time-limit"))
+        break;
+    case Finding::Field::Questions:
+        to = m_list;
+        break;
+    case Finding::Field::AskCount:
+        to = m_askCount;
+        break;
+    case Finding::Field::TimeLimit:
         to = m_timeLimit;
-    else if (f.code.startsWith(QLatin1String("password")))
+        break;
+    case Finding::Field::Password:
         to = m_password;
-    else if (f.question > 0 && m.hasMatch() && m.captured(1).toInt() <= EditableTest::MaxAnswers)
-        to = m_answers[size_t(m.captured(1).toInt() - 1)];
-    else if (f.code.startsWith(QLatin1String("right-answer")))
+        break;
+    case Finding::Field::Answer:
+        if (f.question > 0 && f.answer >= 1 && f.answer <= EditableTest::MaxAnswers)
+            to = m_answers[size_t(f.answer - 1)];
+        break;
+    case Finding::Field::RightAnswer:
         to = m_right[size_t(qBound(0, m_test.questions.value(m_current).right(), 4))];
-    else if (f.question > 0)
-        to = m_text;
+        break;
+    case Finding::Field::QuestionText:
+    case Finding::Field::None:
+        if (f.question > 0)
+            to = m_text;
+        break;
+    case Finding::Field::Title:
+        break;
+    }
     to->setFocus(Qt::OtherFocusReason);
 }
 
