@@ -56,15 +56,5 @@ FileReport LiveCheck::check(const EditableTest &test, const QMap<QString, QStrin
         return report;
     }
     TestFileCheck checker(m_fonts);
-    return checker.check(bytes, QString(), [&pictures](const QString &name) {
-        if (!pictures.contains(name)) {
-            // Never looked for elsewhere: the folder the test will be saved in is not known.
-            PictureFile missing;
-            missing.path = name;
-            missing.state = PictureFile::staysInFolder(name) ? PictureFile::State::Missing
-                                                             : PictureFile::State::OutsideFolder;
-            return missing;
-        }
-        return PictureFile::at(pictures.value(name));
-    });
+    return checker.check(bytes, QString(), picturesAmong(pictures));
 }

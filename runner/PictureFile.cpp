@@ -67,3 +67,16 @@ bool PictureFile::writableUnder(const QString &folder, const QString &name)
     }
     return true;
 }
+
+PictureLookup picturesAmong(const QMap<QString, QString> &files)
+{
+    return [files](const QString &name) {
+        if (PictureFile::staysInFolder(name) && files.contains(name))
+            return PictureFile::at(files.value(name));
+        PictureFile missing;
+        missing.path = name;
+        if (!PictureFile::staysInFolder(name))
+            missing.state = PictureFile::State::OutsideFolder;
+        return missing;
+    };
+}

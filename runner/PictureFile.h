@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 #include <functional>
@@ -35,3 +36,7 @@ struct PictureFile
 
 // Where a check or a conversion finds the picture a test names.
 using PictureLookup = std::function<PictureFile(const QString &name)>;
+
+// The pictures of files (name in the test -> the file it is read from) and no others, as the
+// editor holds them: a name not among them is missing, one out of the folder is not looked for.
+PictureLookup picturesAmong(const QMap<QString, QString> &files);
