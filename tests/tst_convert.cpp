@@ -1,12 +1,12 @@
 // erudan-convert: each reader over small files (what becomes a question, what is left out and
 // why, pictures, characters code page 1251 lacks), the round trips of the sample tests through
 // Moodle XML and GIFT, the command line, and every test it writes passing erudan-check.
-#include "checker/TestFileCheck.h"
 #include "convert/Converter.h"
 #include "core/RunState.h"
 #include "formats/QuizTest.h"
 #include "runner/PictureFile.h"
 #include "runner/TestFile.h"
+#include "runner/TestFileCheck.h"
 #include "support/CheckerFixtures.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
