@@ -1,7 +1,9 @@
 #include "editor/EditorWindow.h"
 
+#include "catalogue/CatalogueEditing.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/ListFile.h"
+#include "catalogue/ListSaving.h"
 #include "core/Cp1251.h"
 #include "core/DialogServices.h"
 #include "core/GlobalModul.h"
@@ -1198,16 +1200,14 @@ bool EditorWindow::addToCatalogue()
         QStringLiteral("Предмет, в который добавить тест «%1»:").arg(m_test.title), subjects, 0);
     if (position < 0 || position >= model.SubjectCount)
         return false;
-    // As the catalogue's own add command stores a test: the path as the program names it.
-    if (!CatalogueModel::pathFits(m_path)
-        || !model.appendTest(CatalogueModel::storedName(m_test.title), m_path, int16_t(position))) {
-        m_dialogs.message(QStringLiteral("Тест нельзя добавить в список тестов: список полон или "
-                                         "путь к тесту слишком длинный."),
-            DialogServices::Icon::Warning, DialogServices::Buttons::Ok, AppTitle);
+    // By the catalogue's own rules, as its add command stores a test.
+    const CatalogueEditing::Outcome added = CatalogueEditing::addTest(model, m_path, position);
+    if (!added) {
+        added.refusal.show(m_dialogs);
         return false;
     }
     model.ListChanged = 1;
-    return list.Save();
+    return ListSaving::save(list, m_dialogs);
 }
 
 bool EditorWindow::writeTo(const QString &path)
