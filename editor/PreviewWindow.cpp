@@ -54,7 +54,8 @@ bool PreviewWindow::open(
     if (order == Order::AsInFile)
         m_random.setDraw([] { return 1.0 - 1e-9; });
     m_shared.TestFilePath = path;
-    m_form = new frmTestForm(m_shared, m_dialogs, *this, m_random);
+    // A preview is no run of the class: it reaches no journal and asks nobody's name.
+    m_form = new frmTestForm(m_shared, m_dialogs, *this, m_random, RunJournal());
     m_area->addSubWindow(m_form);
     if (!m_form->Load()) {
         delete m_form;

@@ -76,7 +76,7 @@ TestFile::LoadResult TestFile::load(const QString &path, RunState &run)
         why.missing = !given.exists() && !resolved.exists();
         return refuse(result, opened, 0, std::move(why));
     }
-    return read(reader, run);
+    return readHashed(reader, run);
 }
 
 RecordStatus TestFile::openReader(
@@ -99,7 +99,16 @@ TestFile::LoadResult TestFile::loadBytes(const QByteArray &bytes, RunState &run)
 {
     RecordReader reader;
     reader.openBytes(bytes);
-    return read(reader, run);
+    return readHashed(reader, run);
+}
+
+TestFile::LoadResult TestFile::readHashed(RecordReader &reader, RunState &run)
+{
+    reader.startHash();
+    LoadResult result = read(reader, run);
+    if (result.ok)
+        Sha256 = QString::fromLatin1(reader.finishHash(MaxHashedBytes).toHex());
+    return result;
 }
 
 namespace {

@@ -8,8 +8,12 @@
 #include "editor/LiveCheck.h"
 #include "editor/PreviewWindow.h"
 #include "editor/TestDocument.h"
+#include "journal/JournalFolder.h"
+#include "result/frmResult.h"
 #include "runner/TestFileWriter.h"
+#include "runner/frmStudent.h"
 #include "support/Fixtures.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
 
@@ -22,6 +26,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QSpinBox>
 
 namespace {
@@ -146,6 +152,8 @@ private Q_SLOTS:
     void pictureNamedOutOfTheFolderIsNeverRemovedNorWritten();
     void fileTheLoaderRefusesIsNotOpened();
     void previewRunsTheTestInTheTestWindowInFileOrder();
+    void previewReachesNoJournal_data();
+    void previewReachesNoJournal();
     void fileChangedByOthersIsNoticedBeforeItIsReplaced();
     void autosaveCopyGoesBesideTheTestOrToTheDataFolder();
     void everyNamedControlIsReachedByTab();
@@ -655,6 +663,71 @@ void TestEditor::previewRunsTheTestInTheTestWindowInFileOrder()
     preview->close();
     QCOMPARE(Fixtures::readAll(path), saved);
     QCOMPARE(Fixtures::readAll(Fixtures::listPath()), list);
+}
+
+// A teacher trying a test out is no student of the class: a preview run to its end asks no name
+// and leaves the journal's folders as they were, whatever the journal's settings.
+void TestEditor::previewReachesNoJournal_data()
+{
+    QTest::addColumn<bool>("askName");
+    QTest::newRow("records without names") << false;
+    QTest::newRow("asks the student's name") << true;
+}
+
+void TestEditor::previewReachesNoJournal()
+{
+    QFETCH(bool, askName);
+    QTemporaryDir journal;
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("erudan"),
+        QStringLiteral("erudan"));
+    settings.setValue(QStringLiteral("Journal/Folder"), journal.path());
+    settings.setValue(QStringLiteral("Journal/AskName"),
+        askName ? QStringLiteral("true") : QStringLiteral("false"));
+    settings.sync();
+    const auto restore = qScopeGuard([&settings] {
+        settings.remove(QStringLiteral("Journal"));
+        settings.sync();
+    });
+    const QString own = Journal::journalDefaultFolder();
+    const bool ownExisted = QFileInfo::exists(own);
+    const QMap<QString, QByteArray> ownBefore = folderContents(own);
+
+    Editor e;
+    for (const QString &text : { QStringLiteral("Первый"), QStringLiteral("Второй") }) {
+        e.button("addQuestion")->click();
+        e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), text);
+        e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("а"));
+        e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("б"));
+    }
+    bool askedName = false;
+    bool resultShown = false;
+    // Works the one modal window that comes: the name asked (cancelled) or the result.
+    ModalDriver<QDialog> driver([&](QDialog *dialog) {
+        if (qobject_cast<frmStudent *>(dialog)) {
+            askedName = true;
+            dialog->reject();
+        } else if (qobject_cast<frmResult *>(dialog)) {
+            resultShown = true;
+            dialog->accept();
+        }
+    });
+    driver.start();
+    e.action("actionPreview")->trigger();
+    auto *preview = e.window.findChild<PreviewWindow *>();
+    QVERIFY(preview);
+    frmTestForm *form = preview->testWindow();
+    QVERIFY(form);
+    auto *next = form->findChild<QAbstractButton *>(QStringLiteral("cmdNext"));
+    for (int n = 1; n <= 2 && !askedName; ++n) {
+        form->findChild<QAbstractButton *>(QStringLiteral("optNum0"))->setChecked(true);
+        next->click();
+    }
+    preview->close();
+    QVERIFY(!askedName);
+    QVERIFY(resultShown);
+    QVERIFY(QDir(journal.path()).isEmpty());
+    QCOMPARE(QFileInfo::exists(own), ownExisted);
+    QCOMPARE(folderContents(own), ownBefore);
 }
 
 void TestEditor::fileChangedByOthersIsNoticedBeforeItIsReplaced()
