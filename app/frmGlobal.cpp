@@ -252,13 +252,18 @@ void frmGlobal::openCatalogue()
     }
 }
 
-void frmGlobal::leaveProgram()
+void frmGlobal::recordRunsLeft()
 {
-    // Runs in progress go into the journal before the program ends at once.
     for (QMdiSubWindow *child : m_mdi->subWindowList()) {
         if (auto *test = qobject_cast<frmTestForm *>(child))
             test->recordLeaving();
     }
+}
+
+void frmGlobal::leaveProgram()
+{
+    // Runs in progress go into the journal before the program ends at once.
+    recordRunsLeft();
     m_endProgram();
 }
 
