@@ -75,7 +75,7 @@ int runErudan(int argc, char *argv[])
     Platform::ExitSignals exitSignals;
     QObject::connect(
         &exitSignals, &Platform::ExitSignals::exitAsked, &frame, &frmGlobal::leaveProgram);
-    const Platform::LastWords lastWords([&frame] { frame.recordRunsLeft(); });
+    const Platform::LastWords lastWords([&frame] { frame.recordRunsLeftByExit(); });
     // The runs of this login that a kill or a power cut left unfinished, before any new one.
     Journal::completeLeftRuns(Platform::computerName(), Platform::loginName());
     RunningCopy running;

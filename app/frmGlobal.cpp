@@ -252,18 +252,21 @@ void frmGlobal::openCatalogue()
     }
 }
 
-void frmGlobal::recordRunsLeft()
+void frmGlobal::recordRunsLeftByExit()
 {
     for (QMdiSubWindow *child : m_mdi->subWindowList()) {
         if (auto *test = qobject_cast<frmTestForm *>(child))
-            test->recordLeaving();
+            test->recordLeavingByExit();
     }
 }
 
 void frmGlobal::leaveProgram()
 {
     // Runs in progress go into the journal before the program ends at once.
-    recordRunsLeft();
+    for (QMdiSubWindow *child : m_mdi->subWindowList()) {
+        if (auto *test = qobject_cast<frmTestForm *>(child))
+            test->recordLeaving();
+    }
     m_endProgram();
 }
 

@@ -31,9 +31,22 @@ void appendField(QString &out, QString field)
     out += QLatin1Char('"') + field + QLatin1Char('"');
 }
 
+// As Qt::ISODate writes a time with its offset ("Z" for none), worked out by hand: a record is
+// also written while the program ends by exit(), when the toolkit's calendars are gone.
 QString timeText(const QDateTime &t)
 {
-    return t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODate);
+    if (!t.isValid())
+        return QString();
+    const QDate d = t.date();
+    const QTime h = t.time();
+    QString text = QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", d.year(), d.month(), d.day(),
+        h.hour(), h.minute(), h.second());
+    const int offset = t.offsetFromUtc();
+    if (offset == 0)
+        return text + QLatin1Char('Z');
+    const int minutes = qAbs(offset) / 60;
+    return text
+        + QString::asprintf("%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
 }
 
 bool parseTime(const QString &text, QDateTime &out)

@@ -28,6 +28,9 @@ public:
     virtual void answered(const JournalAnswer &answer, bool right) = 0;
     // The run's own record is written: its progress is no longer needed.
     virtual void recorded() = 0;
+    // Writes the run's record to the journal file beside the progress, and removes the progress:
+    // for a program that is ending by exit(), when no setting can be read any more.
+    virtual bool recordBeside(const JournalRecord &record) = 0;
 
 protected:
     JournalProgress() = default;

@@ -17,6 +17,15 @@ constexpr QChar Mark = u'~';
 // The first line and fifty questions shown and answered, with room to spare.
 constexpr qint64 MaxBytes = JournalCsv::MaxLineBytes + 64 * 1024;
 
+QString journalNameOf(const QString &progressName);
+
+// The journal file a progress file's record goes to: beside it, by its name before the '~'.
+QString journalPathOf(const QString &progressPath)
+{
+    const QFileInfo progress(progressPath);
+    return progress.dir().filePath(journalNameOf(progress.fileName()));
+}
+
 class FileProgress final : public JournalProgress
 {
 public:
@@ -33,6 +42,13 @@ public:
             + ':' + QByteArray::number(a.seconds) + ':' + (right ? '1' : '0') + "\r\n");
     }
     void recorded() override { m_file->remove(); }
+    bool recordBeside(const JournalRecord &record) override
+    {
+        if (!JournalFile::append(journalPathOf(m_file->path()), record))
+            return false;
+        m_file->remove();
+        return true;
+    }
 
 private:
     std::unique_ptr<Platform::HeldFile> m_file;
@@ -82,7 +98,7 @@ bool complete(const QString &path, qint64 minAgeSeconds)
     const QString journalName = journalNameOf(QFileInfo(path).fileName());
     if (journalName != JournalFile::fileName(record.computer, record.login))
         return false;
-    const QString journal = QFileInfo(path).dir().filePath(journalName);
+    const QString journal = journalPathOf(path);
     JournalFile::Contents there;
     if (QFileInfo::exists(journal))
         JournalFile::readFile(journal, there);

@@ -123,6 +123,12 @@ void RunRecorder::runEnded(RunEnding ending)
     m_record.right = std::isfinite(right) ? int(qBound(0.0, right, double(m_record.asked))) : 0;
     // The grade the counts give so far: questions not reached count as wrong.
     m_record.grade = qBound(2, Result::grade(m_record.right, m_record.asked), 5);
+    if (m_endingByExit) {
+        if (m_progress)
+            m_progress->recordBeside(m_record);
+        m_progress.reset();
+        return;
+    }
     const JournalWrite written = m_sink.write(m_record);
     // Kept when the record went nowhere, so that the next start records the run as it can.
     if (m_progress && written.written)

@@ -36,6 +36,9 @@ public:
     void questionShown(int row) override;
     void answerScored(int row, int answer, bool right) override;
     void runEnded(RunEnding ending) override;
+    // From now on a run's record goes beside its progress, reading no setting: the program is
+    // ending by exit() (its display lost), past the point where the settings can be read.
+    void endingByExit() { m_endingByExit = true; }
 
 private:
     int secondsOnQuestion() const;
@@ -55,4 +58,5 @@ private:
     std::unique_ptr<JournalProgress> m_progress;
     int m_shownRow = 0; // the question on screen and not yet answered, 0 for none
     qint64 m_shownAt = 0;
+    bool m_endingByExit = false;
 };

@@ -29,6 +29,7 @@ public:
     Taken takeOver(const QString &path);
 
     bool isOpen() const { return m_file.isOpen(); }
+    const QString &path() const { return m_path; }
     bool append(const QByteArray &bytes);
     // What the file holds, from its start, at most cap bytes.
     QByteArray readAll(qint64 cap);

@@ -104,6 +104,13 @@ void JournalFileTest::lineBytes()
            "Биология. Растения;/srv/testy/biology.tst;"
            "63ffee4f7b6b56f357e162f583cd0867e630112ebf908f1db383bfb4c0d7d8d3;5;3;3;2 7;"
            "завершён;да;7:3:12 2:0:30 15:1:4\r\n"));
+    // Times with their offset, as ISO 8601 writes them.
+    for (const int offset : { 0, 3 * 3600, -(9 * 3600 + 30 * 60), 5 * 3600 + 45 * 60 }) {
+        JournalRecord r = sample();
+        r.started = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58), QTimeZone(offset));
+        const QByteArray text = r.started.toOffsetFromUtc(offset).toString(Qt::ISODate).toUtf8();
+        QVERIFY2(JournalCsv::line(r).startsWith(QByteArray(text + ';')), text.constData());
+    }
     // A run that ended before its first question: the column is there, empty.
     JournalRecord none = sample();
     none.answers.clear();

@@ -89,6 +89,12 @@ public:
                                     .arg(right));
         }
         void recorded() override { m_sink.lines.append(QStringLiteral("recorded")); }
+        bool recordBeside(const JournalRecord &record) override
+        {
+            m_sink.lines.append(QStringLiteral("beside"));
+            m_sink.records.append(record);
+            return true;
+        }
         MemorySink &m_sink;
     };
     JournalWrite write(const JournalRecord &record) override
