@@ -216,7 +216,8 @@ void JournalKillTest::runsKilledOrSignalled()
         ++records[r.student];
         // The answers as the helper gave them, the question on screen unanswered at the end.
         QVERIFY(r.answersKnown);
-        QVERIFY(!r.answers.isEmpty());
+        // Killed between a run's beginning and its first question shown: nothing was asked.
+        QVERIFY(!r.answers.isEmpty() || r.ending == RunEnding::Interrupted);
         int right = 0;
         for (qsizetype i = 0; i < r.answers.size(); ++i) {
             const JournalAnswer &a = r.answers[i];
