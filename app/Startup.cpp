@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSessionManager>
 #include <QTranslator>
 
 #include <cstdio>
@@ -75,6 +76,11 @@ int runErudan(int argc, char *argv[])
     Platform::ExitSignals exitSignals;
     QObject::connect(
         &exitSignals, &Platform::ExitSignals::exitAsked, &frame, &frmGlobal::leaveProgram);
+#if defined(Q_OS_WIN) && QT_CONFIG(sessionmanager)
+    // A logoff or a shutdown asks the windows first (WM_QUERYENDSESSION): the runs go in then.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &frame,
+        [&frame](QSessionManager &) { frame.leaveProgram(); });
+#endif
     const Platform::LastWords lastWords([&frame] { frame.recordRunsLeftByExit(); });
     // The runs of this login that a kill or a power cut left unfinished, before any new one.
     Journal::completeLeftRuns(Platform::computerName(), Platform::loginName());

@@ -11,7 +11,7 @@ namespace Platform {
 // The system's requests that the program end (SIGTERM at a logout or shutdown, SIGHUP when its
 // terminal or session goes, SIGINT), turned into a signal of the event loop, so that the
 // program ends as its own "Выход" does, recording what is in progress. Nothing on Windows, where
-// the session's end comes as a message to the windows.
+// the session's end comes to the windows (QGuiApplication::commitDataRequest).
 class ExitSignals final : public QObject
 {
     Q_OBJECT

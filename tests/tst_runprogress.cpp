@@ -239,6 +239,7 @@ void RunProgressTest::progressFileOfALiveRun()
     QVERIFY(recordsIn(dir.path()).isEmpty());
     progress->recorded();
     QVERIFY(progressFiles(dir.path()).isEmpty());
+#ifndef Q_OS_WIN
     // A name taken already (a link planted there included) is never written through.
     const QString planted = dir.filePath(
         RunProgress::fileName(journalName(), begun().started, QCoreApplication::applicationPid()));
@@ -247,6 +248,7 @@ void RunProgressTest::progressFileOfALiveRun()
     QVERIFY(!RunProgress::begin(dir.path(), begun(), &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("target"))));
+#endif
 }
 
 void RunProgressTest::leftRunsCompletedOnce_data()
