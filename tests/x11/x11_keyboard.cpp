@@ -2,12 +2,12 @@
 // manager: nothing here gives a window the focus by hand, so without a window manager the keys
 // work only because the program gives its active window the keyboard itself (KioskFocus). Keys
 // go in through xdotool, to whichever window has the X focus, as a user's keyboard does.
+#include "about/frmAbout.h"
 #include "app/QtDialogServices.h"
 #include "app/frmGlobal.h"
 #include "core/GlobalModul.h"
 #include "platform/RunningCopy.h"
 #include "support/Fixtures.h"
-#include "support/ModalDriver.h"
 #include "support/TestMain.h"
 #include "widgets/KioskFocus.h"
 #include "x11/X11Checks.h"
@@ -48,6 +48,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void keysRightAfterStartOpenTheFileMenu();
     void keysReachTheTestWindowAfterTheFileDialog();
+    void keysGoBackToTheFrameWithTheAboutBoxOpen();
     void secondStartBringsTheFrameForward();
 
 private:
@@ -94,21 +95,21 @@ void X11KeyboardTest::keysRightAfterStartOpenTheFileMenu()
     QTRY_VERIFY_WITH_TIMEOUT(shownMenu() == nullptr, WaitMs);
 }
 
-// "&Открыть тест...": the name typed into the dialog, Enter; then the digit 2 selects the second
-// answer of the test window that opened.
-void X11KeyboardTest::keysReachTheTestWindowAfterTheFileDialog()
-{
-    Fixtures::Test t;
-    t.title = QStringLiteral("Клавиатура");
-    t.questions = { Fixtures::Question(), Fixtures::Question() };
-    const QString path
-        = Fixtures::writeFile(m_dir, QStringLiteral("keyboard.tst"), Fixtures::testFile(t));
+namespace {
 
+// "&Открыть тест...": the name typed into the file dialog, then Enter, as the user does; false
+// when the dialog never had the keyboard.
+bool chooseInTheFileDialog(frmGlobal *frame, const QString &path)
+{
     bool typed = false;
     bool dialogHadTheKeyboard = false;
     const QDeadlineTimer deadline(WaitMs);
-    ModalDriver<QFileDialog> driver([&](QFileDialog *dialog) {
-        if (typed)
+    // Polled by a timer that goes with this function, so that nothing runs on its locals later.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (typed || dialog == nullptr)
             return;
         dialogHadTheKeyboard = QApplication::activeWindow() == dialog;
         if (!dialogHadTheKeyboard && !deadline.hasExpired())
@@ -122,10 +123,30 @@ void X11KeyboardTest::keysReachTheTestWindowAfterTheFileDialog()
         xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path });
         typeKeys({ QStringLiteral("Return") });
     });
-    driver.start();
-    QTimer::singleShot(0, m_frame, &frmGlobal::openTest); // the menu item, as above
-    QTRY_VERIFY_WITH_TIMEOUT(typed, 2 * WaitMs);
-    QVERIFY2(dialogHadTheKeyboard, "the file dialog never had the keyboard");
+    poll.start();
+    QTimer::singleShot(0, frame, &frmGlobal::openTest); // the menu item, as above
+    const QDeadlineTimer finished(2 * WaitMs);
+    while (!typed && !finished.hasExpired())
+        QTest::qWait(20);
+    // The dialog is gone once the frame's call has returned.
+    while (QApplication::activeModalWidget() != nullptr && !finished.hasExpired())
+        QTest::qWait(20);
+    return dialogHadTheKeyboard;
+}
+
+} // namespace
+
+// "&Открыть тест...": the name typed into the dialog, Enter; then the digit 2 selects the second
+// answer of the test window that opened.
+void X11KeyboardTest::keysReachTheTestWindowAfterTheFileDialog()
+{
+    Fixtures::Test t;
+    t.title = QStringLiteral("Клавиатура");
+    t.questions = { Fixtures::Question(), Fixtures::Question() };
+    const QString path
+        = Fixtures::writeFile(m_dir, QStringLiteral("keyboard.tst"), Fixtures::testFile(t));
+
+    QVERIFY2(chooseInTheFileDialog(m_frame, path), "the file dialog never had the keyboard");
     QTRY_VERIFY_WITH_TIMEOUT(m_frame->testForm() != nullptr, WaitMs);
 
     auto *second = m_frame->testForm()->findChild<QRadioButton *>(QStringLiteral("optNum1"));
@@ -133,6 +154,36 @@ void X11KeyboardTest::keysReachTheTestWindowAfterTheFileDialog()
     QTRY_VERIFY_WITH_TIMEOUT(second->isChecked(), WaitMs);
     QCOMPARE(QApplication::activeWindow(), m_frame);
     shoot(m_frame, QStringLiteral("keyboard-after-file-dialog"));
+}
+
+// The about box is left open beside the frame and the user clicks back into the frame; the file
+// dialog opened from there gives the keyboard back to the frame, not to the about box shown
+// after it.
+void X11KeyboardTest::keysGoBackToTheFrameWithTheAboutBoxOpen()
+{
+    QVERIFY(m_frame->testForm() != nullptr);
+    m_frame->showAbout(); // the menu item
+    frmAbout *about = frmAbout::instance();
+    QVERIFY(about);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), about, WaitMs);
+
+    // A point of the frame's grey area that the about box leaves free.
+    const QRect frameArea = m_frame->frameGeometry();
+    const QPoint spot = frameArea.bottomRight() - QPoint(15, 15);
+    QVERIFY(!about->frameGeometry().contains(spot));
+    QVERIFY(xdotool({ QStringLiteral("mousemove"), QString::number(spot.x()),
+        QString::number(spot.y()), QStringLiteral("click"), QStringLiteral("1") }));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), m_frame, WaitMs);
+
+    const QString path = m_dir.filePath(QStringLiteral("keyboard.tst"));
+    QVERIFY2(chooseInTheFileDialog(m_frame, path), "the file dialog never had the keyboard");
+    auto *first = m_frame->testForm()->findChild<QRadioButton *>(QStringLiteral("optNum0"));
+    QVERIFY(typeKeys({ QStringLiteral("1") }));
+    QTRY_VERIFY_WITH_TIMEOUT(first->isChecked(), WaitMs);
+    QCOMPARE(QApplication::activeWindow(), m_frame);
+    QVERIFY(about->isVisible());
+    shoot(m_frame, QStringLiteral("keyboard-about-box-open"));
+    about->close();
 }
 
 // Another program's window has the keyboard; a second start's request makes the frame the active
