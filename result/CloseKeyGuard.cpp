@@ -1,5 +1,32 @@
 #include "result/CloseKeyGuard.h"
 
+#include <QElapsedTimer>
+
+namespace {
+
+CloseKeyGuard::Clock &testClock()
+{
+    static CloseKeyGuard::Clock c;
+    return c;
+}
+
+} // namespace
+
+qint64 CloseKeyGuard::now()
+{
+    if (testClock())
+        return testClock()();
+    static QElapsedTimer started;
+    if (!started.isValid())
+        started.start();
+    return started.elapsed();
+}
+
+void CloseKeyGuard::setClock(Clock clock)
+{
+    testClock() = std::move(clock);
+}
+
 void CloseKeyGuard::shown(qint64 now)
 {
     m_shownAt = now;

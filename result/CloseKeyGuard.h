@@ -2,17 +2,25 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <set>
 
 // Decides which key strokes may close the result window. The key that answered the last question
 // must not also close the result before anyone reads it: a press that began before the window
 // appeared, an auto-repeat of a held key and any press within the first second are refused. Only
 // the keys that close the window are asked about (Enter, Space on the button, the access key);
-// every other key, and the mouse, are never held back.
+// every other key, and the mouse, are never held back. The test window asks it alike about the
+// keys that pass a question which came by itself when the time of the one before ran out.
 class CloseKeyGuard
 {
 public:
     static constexpr qint64 QuietMilliseconds = 1000;
+
+    // Milliseconds of a monotonic clock; tests replace it (an empty function restores the real
+    // one).
+    using Clock = std::function<qint64()>;
+    static qint64 now();
+    static void setClock(Clock clock);
 
     // The window appeared at this moment (milliseconds of a monotonic clock).
     void shown(qint64 now);

@@ -9,7 +9,6 @@
 #include "widgets/KeepRestored.h"
 
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,27 +20,16 @@
 
 namespace {
 
-frmResult::Clock &testClock()
-{
-    static frmResult::Clock c;
-    return c;
-}
-
 qint64 now()
 {
-    if (testClock())
-        return testClock()();
-    static QElapsedTimer started;
-    if (!started.isValid())
-        started.start();
-    return started.elapsed();
+    return CloseKeyGuard::now();
 }
 
 } // namespace
 
 void frmResult::setClock(Clock c)
 {
-    testClock() = std::move(c);
+    CloseKeyGuard::setClock(std::move(c));
 }
 
 frmResult::frmResult(const RunState &state, DialogServices &dialogs, QWidget *parent)

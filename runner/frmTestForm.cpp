@@ -7,6 +7,7 @@
 #include "core/Rounding.h"
 #include "core/Twips.h"
 #include "platform/JournalFolder.h"
+#include "result/CloseKeyGuard.h"
 #include "result/frmResult.h"
 #include "runner/AnswerShuffle.h"
 #include "runner/PictureFile.h"
@@ -153,7 +154,10 @@ void frmTestForm::createControls()
     m_cmdNext->setFont(DesignLook::sansSerif());
     m_cmdNext->setDefault(true); // drawn as the default; Enter is routed by the key preview
     m_cmdNext->setEnabled(false);
-    connect(m_cmdNext, &QPushButton::clicked, this, [this] { m_run.Next(); });
+    connect(m_cmdNext, &QPushButton::clicked, this, [this] {
+        m_cameByItself = false;
+        m_run.Next();
+    });
 
     m_ProgressBar = new QProgressBar(m_client);
     m_ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
@@ -209,7 +213,7 @@ void frmTestForm::createControls()
     m_tmrTimer = new QTimer(this);
     m_tmrTimer->setObjectName(QStringLiteral("tmrTimer"));
     m_tmrTimer->setInterval(0);
-    connect(m_tmrTimer, &QTimer::timeout, this, [this] { m_run.Tick(); });
+    connect(m_tmrTimer, &QTimer::timeout, this, [this] { tick(); });
 
     m_client->setResizeHandler([this] { relayout(); });
 }
@@ -255,6 +259,19 @@ void frmTestForm::createMenus()
     connect(mnuAbout, &QAction::triggered, this, [this] { m_frame.showAbout(); });
 }
 
+void frmTestForm::tick()
+{
+    const double before = m_state[RunState::QuestionNumber].toDouble();
+    m_run.Tick();
+    // A question the time moved to: the key the student meant for the one before must not pass
+    // it unseen.
+    if (m_run.state() == TestRun::State::Running
+        && m_state[RunState::QuestionNumber].toDouble() != before) {
+        m_cameByItself = true;
+        m_timedKeys.shown(CloseKeyGuard::now());
+    }
+}
+
 // Key preview: the window sees every key press before the focused control does.
 void frmTestForm::installKeyPreview()
 {
@@ -274,6 +291,12 @@ bool frmTestForm::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress:
         return handleKeyPress(static_cast<QKeyEvent *>(event));
+    case QEvent::Shortcut:
+        // The button's access key passes the question too.
+        if (watched == m_cmdNext && m_cameByItself
+            && !m_timedKeys.allowShortcut(CloseKeyGuard::now()))
+            return true;
+        break;
     case QEvent::FocusIn:
         if (watched == m_txtQuest) {
             focusSelectedOrFirstOption(); // focus rule 4
@@ -323,7 +346,10 @@ bool frmTestForm::handleKeyPress(QKeyEvent *event)
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_cmdNext->isEnabled()) {
-        m_cmdNext->click(); // the default button
+        // After a question that came by itself only a fresh press a second later passes it.
+        if (!m_cameByItself
+            || m_timedKeys.allowPress(event->key(), event->isAutoRepeat(), CloseKeyGuard::now()))
+            m_cmdNext->click(); // the default button
         return true;
     }
     return false;
@@ -703,6 +729,7 @@ void frmTestForm::startRun()
     } else {
         m_recorder.setStudent(QString(), QString());
     }
+    m_cameByItself = false;
     m_run.Start();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RunState.h"
+#include "result/CloseKeyGuard.h"
 #include "runner/QuestionLayout.h"
 #include "runner/RunRecorder.h"
 #include "runner/TestFile.h"
@@ -132,6 +133,7 @@ private:
     void placeWidgets();
     void showPicture(int row);
     void startRun();
+    void tick();
     void journalWritten(const JournalWrite &written);
     void tellJournalTrouble();
 
@@ -169,6 +171,10 @@ private:
     StudentPrompt m_studentPrompt;
     QString m_journalTrouble; // told once the result window has closed
     bool m_leaving = false;
+    // The question on screen came when the time of the one before ran out; until a fresh press a
+    // second later, Enter and the button's access key leave it alone.
+    bool m_cameByItself = false;
+    CloseKeyGuard m_timedKeys;
 
     TestFormClient *m_client = nullptr;
     QLabel *m_lblQuest = nullptr;
