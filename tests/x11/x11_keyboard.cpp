@@ -14,6 +14,7 @@
 
 #include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QMdiArea>
 #include <QMenu>
 #include <QProcess>
 #include <QRadioButton>
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void keysRightAfterStartOpenTheFileMenu();
     void keysReachTheTestWindowAfterTheFileDialog();
     void keysGoBackToTheFrameWithTheAboutBoxOpen();
+    void closingTheCatalogueGivesTheKeysToTheTestBelow();
     void secondStartBringsTheFrameForward();
 
 private:
@@ -184,6 +186,36 @@ void X11KeyboardTest::keysGoBackToTheFrameWithTheAboutBoxOpen()
     QVERIFY(about->isVisible());
     shoot(m_frame, QStringLiteral("keyboard-about-box-open"));
     about->close();
+}
+
+// Two test windows, the catalogue opened over the one made last and closed by Escape: the digit
+// that follows reaches the test that was on screen under it, not the one made first.
+void X11KeyboardTest::closingTheCatalogueGivesTheKeysToTheTestBelow()
+{
+    QMdiSubWindow *first = m_frame->testForm();
+    QVERIFY(first);
+    m_frame->openNewTestWindow(); // the same test in a window of its own
+    auto *second = qobject_cast<frmTestForm *>(m_frame->mdiArea()->currentSubWindow());
+    QVERIFY(second && second != first);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), m_frame, WaitMs);
+    m_frame->openCatalogue(); // the menu item
+    QVERIFY(m_frame->catalogue());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_frame->catalogue()->isAncestorOf(QApplication::focusWidget()), WaitMs);
+    shoot(m_frame, QStringLiteral("catalogue-over-second-test"));
+
+    QVERIFY(typeKeys({ QStringLiteral("Escape") }));
+    QTRY_VERIFY_WITH_TIMEOUT(m_frame->catalogue() == nullptr, WaitMs);
+    QCOMPARE(m_frame->mdiArea()->currentSubWindow(), second);
+    const auto option = [](QMdiSubWindow *w, int row) {
+        return w->findChild<QRadioButton *>(QStringLiteral("optNum%1").arg(row));
+    };
+    QVERIFY(!option(first, 1)->isChecked());
+    QVERIFY(typeKeys({ QStringLiteral("2") }));
+    QTRY_VERIFY_WITH_TIMEOUT(option(second, 1)->isChecked(), WaitMs);
+    QVERIFY(!option(first, 1)->isChecked());
+    shoot(m_frame, QStringLiteral("after-catalogue-closed"));
+    second->close();
 }
 
 // Another program's window has the keyboard; a second start's request makes the frame the active
