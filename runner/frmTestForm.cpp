@@ -15,6 +15,7 @@
 #include "runner/TextWrap.h"
 #include "runner/frmStudent.h"
 #include "widgets/DesignLook.h"
+#include "widgets/MdiChildAccessible.h"
 #include "widgets/WindowTitle.h"
 
 #include <QAccessible>
@@ -116,6 +117,7 @@ frmTestForm::frmTestForm(const GlobalModul &shared, DialogServices &dialogs, Fra
 {
     m_run.setObserver(&m_recorder);
     m_recorder.setWritten([this](const JournalWrite &w) { journalWritten(w); });
+    MdiChildAccessible::install(); // its title, "[*]" and all, is what a screen reader says
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
     createMenus();
