@@ -222,6 +222,13 @@ Finding describeLoadFinding(const LoadFinding &f, FileReport::Kind file)
                            "нельзя ответить верно")
                 .arg(field, numberText(f.found + 1), numberText(f.used + 1)));
         break;
+    case Kind::PasswordCodeHardToType:
+        out = make(Finding::Severity::Warning, "password-code-hard-to-type",
+            QStringLiteral("%1: этот символ трудно набрать — своей клавиши у него нет, в Windows "
+                           "его набирают как Alt+0160 (неразрывный пробел) или Alt+0173 "
+                           "(мягкий перенос)")
+                .arg(field));
+        break;
     case Kind::ListTestUnreadable:
         out = make(Finding::Severity::Warning, "catalogue-test-missing",
             QStringLiteral("запись %1: файл теста «%2» не найден или не читается; программа "

@@ -26,6 +26,7 @@ struct LoadFinding
         BroughtIntoRange, // found became used
         NumberAsText, // an unquoted number read where a text is due
         RightAnswerHidden,
+        PasswordCodeHardToType, // no key of its own: typed only with Alt and the code
         ListTestUnreadable,
         ListTitleDiffers,
     };

@@ -134,7 +134,8 @@ float clampedFloat(float v, float lo, float hi)
 // - PasswordOn: as read; only exactly 1 locks the result window.
 // - PasswordCodes: with PasswordOn 1 each must be a code that a key can type (see
 //   isTypablePasswordCode). Any other figure would lock the result window for good: the load
-//   fails. Without the password they are held as read.
+//   fails. The two that only Alt and the code type (isHardToTypePasswordCode) load with a
+//   finding. Without the password they are held as read.
 // - AskCount: at least 1 and at most 32767; a run lowers it to QuestionCount when it is higher.
 // - CurrentRow: clamped into the table rows 0 to 50; the window's load and every resize look
 //   the row up.
@@ -185,7 +186,13 @@ bool TestFile::bringIntoRange(std::array<GeneralValue, HeaderCount + 1> &header,
         for (int k = 0; k < RunState::PasswordLength; ++k) {
             const int slot = RunState::PasswordCodes + k;
             // The code itself is never kept in the finding: it is part of the password.
-            if (!isTypablePasswordCode(header[size_t(slot)].toDouble())) {
+            const double code = header[size_t(slot)].toDouble();
+            if (isHardToTypePasswordCode(code)) {
+                result.findings.append(finding(
+                    Kind::PasswordCodeHardToType, Field::Header, slot, 0, at.header[size_t(slot)]));
+                continue;
+            }
+            if (!isTypablePasswordCode(code)) {
                 refuse(result, RecordStatus::OutOfRange, 0,
                     finding(Kind::PasswordCodeUntypable, Field::Header, slot, 0,
                         at.header[size_t(slot)]));

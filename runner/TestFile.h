@@ -114,6 +114,9 @@ public:
     // (0 to 31, 127), not 152, which the code page leaves empty, and not the no-break space
     // (160) or the soft hyphen (173), which no key types. The blank (32) pads short passwords.
     static bool isTypablePasswordCode(double code);
+    // The no-break space (160) and the soft hyphen (173): no key of their own, yet typed on
+    // Windows as Alt+0160 and Alt+0173. A test whose password holds them loads, with a finding.
+    static bool isHardToTypePasswordCode(double code) { return code == 160 || code == 173; }
 
     // Font number of a question to font name: 1 "Arial Cyr", 2 "MS Sans Serif",
     // 3 "Times New Roman", anything else the empty text.

@@ -150,6 +150,8 @@ void CheckerFindingsTest::testFile_data()
         locked.password = QStringLiteral("ключ");
         row("password code nobody can type", withLine(headerLine(8), "300", locked), E,
             "password-code-untypable", headerLine(8), 0);
+        row("password code typed only with Alt", withLine(headerLine(8), "160", locked), W,
+            "password-code-hard-to-type", headerLine(8), 0);
     }
 
     {
