@@ -229,6 +229,11 @@ Finding describeLoadFinding(const LoadFinding &f, FileReport::Kind file)
                            "(мягкий перенос)")
                 .arg(field));
         break;
+    case Kind::TextBeyondDisplay:
+        out = make(Finding::Severity::Warning, "text-beyond-display",
+            QStringLiteral("%1: %2 символов, а окно теста показывает только первые %3")
+                .arg(field, numberText(f.found), numberText(f.used)));
+        break;
     case Kind::ListTestUnreadable:
         out = make(Finding::Severity::Warning, "catalogue-test-missing",
             QStringLiteral("запись %1: файл теста «%2» не найден или не читается; программа "

@@ -55,7 +55,9 @@ void RunRecorder::runStarted()
     m_record.login = m_login;
     m_record.student = m_student;
     m_record.className = m_class;
-    m_record.testTitle = m_test.TestTitle;
+    // As the window shows it: a title of the longest the file syntax takes would make a line the
+    // journal's reader skips.
+    m_record.testTitle = TestFile::shownText(m_test.TestTitle);
     m_record.testFile = QFileInfo(m_test.TestPath).absoluteFilePath();
     // Read now, while the run starts, so that the record names the bytes the test was taken
     // from even when the file changes later.

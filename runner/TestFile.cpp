@@ -255,11 +255,13 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
         return refuse(result, status, row,
             finding(Kind::ReadFailed, field, index, row, reader.fieldOffset()));
     };
-    // A text the record syntax takes but beyond what a test may hold; the limit goes with it.
-    auto tooLong = [&](Field field, int index, int row) -> LoadResult & {
-        LoadFinding why = finding(Kind::ReadFailed, field, index, row, reader.fieldOffset());
+    // A text the record syntax takes but longer than the window shows: taken whole, shown cut;
+    // its length and the bound go with the finding.
+    auto tooLong = [&](QStringView text, Field field, int index, int row) {
+        LoadFinding why = finding(Kind::TextBeyondDisplay, field, index, row, reader.fieldOffset());
+        why.found = double(text.size());
         why.used = double(MaxTextLength);
-        return refuse(result, RecordStatus::FieldTooLong, row, std::move(why));
+        result.findings.append(std::move(why));
     };
     // Texts come quoted from the editor; an unquoted number where one is due usually means a
     // field went missing before it, and everything after it moved up by one.
@@ -276,7 +278,7 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
         return failed(status, Field::Title, 0, 0);
     numberAsText(next.TestTitle, Field::Title, 0, 0);
     if (!textFits(next.TestTitle))
-        return tooLong(Field::Title, 0, 0);
+        tooLong(next.TestTitle, Field::Title, 0, 0);
     for (int k = 1; k <= HeaderCount; ++k) {
         status = reader.readValue(header[size_t(k)]);
         if (status != RecordStatus::Ok)
@@ -317,7 +319,7 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
             numberAsText(cell, Field::Text, c, r);
             at.texts[size_t(r)][size_t(c)] = reader.fieldOffset();
             if (c != PictureColumn && !textFits(cell))
-                return tooLong(Field::Text, c, r);
+                tooLong(cell, Field::Text, c, r);
         }
     }
     for (int r = 1; r <= questionCount; ++r) {

@@ -67,9 +67,10 @@ void applyTextStyle(QPlainTextEdit *box, double fontNumber, double size, double 
 }
 
 // A question or answer text, wrapped so that the time it takes stays in proportion to its
-// length (TextWrap).
-void setBoxText(QPlainTextEdit *box, const QString &text)
+// length (TextWrap), and cut where a longer one would take too long to show.
+void setBoxText(QPlainTextEdit *box, const QString &whole)
 {
+    const QString text = TestFile::shownText(whole);
     const QTextOption::WrapMode mode = TextWrap::needsWrapAnywhere(text)
         ? QTextOption::WrapAnywhere
         : QTextOption::WrapAtWordBoundaryOrAnywhere;
@@ -458,7 +459,7 @@ bool frmTestForm::Load()
     const double widthTwips = Twips::fromPixels(width(), dpiX());
     move(Twips::toPixels((client.width() - widthTwips) / 2, dpiX()),
         Twips::toPixels((client.height() - heightTwips) / 2, dpiY()));
-    setWindowTitle(WindowTitle::literal(m_test.TestTitle));
+    setWindowTitle(WindowTitle::literal(TestFile::shownText(m_test.TestTitle)));
     showMaximized();
     SetNumOtv(m_test.param(currentRow(), TestFile::LastAnswerIndex));
     return true;

@@ -164,15 +164,6 @@ void HostileTestFileTest::fails_data()
             << withField(paramField(1, c), "3.5E+38");
     }
 
-    // A text one character beyond what a test window shows at once, in every text but the
-    // picture's file name.
-    const QByteArray overlong = '"' + QByteArray(TestFile::MaxTextLength + 1, 'x') + '"';
-    QTest::newRow("title beyond the longest text") << withField(0, overlong);
-    for (int c = 0; c < TestFile::PictureColumn; ++c) {
-        const int field = 1 + TestFile::HeaderCount + TestFile::TextColumns + c; // row 2
-        QTest::addRow("text %d of a row beyond the longest text", c) << withField(field, overlong);
-    }
-
     // A right answer that names none of the five answer rows.
     QTest::newRow("right answer after the fifth") << withField(paramField(2, 1), "5");
     QTest::newRow("right answer 10, the no-run mark") << withField(paramField(2, 1), "10");
@@ -198,6 +189,16 @@ void HostileTestFileTest::takenWithAFinding_data()
     for (const char *code : { "160", "173" }) {
         QTest::addRow("password code %s, typed only with Alt", code) << withField(headerField(8),
             code) << int(LoadFinding::Kind::PasswordCodeHardToType) << 8;
+    }
+    // A text one character beyond what a test window shows, in every text but the picture's file
+    // name: taken whole, shown cut.
+    const QByteArray overlong = '"' + QByteArray(TestFile::MaxTextLength + 1, 'x') + '"';
+    QTest::newRow("title beyond the longest text")
+        << withField(0, overlong) << int(LoadFinding::Kind::TextBeyondDisplay) << 0;
+    for (int c = 0; c < TestFile::PictureColumn; ++c) {
+        const int field = 1 + TestFile::HeaderCount + TestFile::TextColumns + c; // row 2
+        QTest::addRow("text %d of a row beyond the longest text", c)
+            << withField(field, overlong) << int(LoadFinding::Kind::TextBeyondDisplay) << c;
     }
 }
 

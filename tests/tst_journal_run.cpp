@@ -79,6 +79,7 @@ private Q_SLOTS:
     void everyEnding();
     void recordBeforeTheResultWindow();
     void noRunNoRecord();
+    void titleBeyondTheWindowRecordedAsShown();
     void frameRecordsWhatItEnds_data();
     void frameRecordsWhatItEnds();
     void askedName_data();
@@ -201,6 +202,23 @@ void JournalRunTest::recordBeforeTheResultWindow()
     QCOMPARE(records[1].record.right, 0);
     QCOMPARE(records[1].record.wrongQuestions.size(), 5);
     QVERIFY(h.dialogs.messages().isEmpty());
+}
+
+// A title far beyond what the window shows (the record syntax takes up to a million characters)
+// goes into the journal as the window shows it: a line of that length would be no record.
+void JournalRunTest::titleBeyondTheWindowRecordedAsShown()
+{
+    Fixtures::Test test;
+    test.title = QString(40000, QChar(u'Т'));
+    test.questions = { Fixtures::Question() };
+    TestFormHarness h;
+    QVERIFY(h.open(test));
+    h.form->setResultPresenter([] {});
+    h.action("mnuStart")->trigger();
+    answer(h, QLatin1Char('R'));
+    const QList<JournalFile::Entry> records = recordsIn(m_journal.path());
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records[0].record.testTitle, test.title.left(TestFile::MaxTextLength));
 }
 
 void JournalRunTest::noRunNoRecord()
