@@ -211,8 +211,8 @@ bool frmResult::eventFilter(QObject *watched, QEvent *event)
         if (!isClosingKey(watched, key->key()))
             break;
         const bool allowed = event->type() == QEvent::KeyPress
-            ? m_keyGuard.allowPress(key->key(), key->isAutoRepeat(), now())
-            : m_keyGuard.allowRelease(key->key(), key->isAutoRepeat());
+            ? m_keyGuard.allowPress(key->key(), key->isAutoRepeat(), now(), key->timestamp())
+            : m_keyGuard.allowRelease(key->key(), key->isAutoRepeat(), key->timestamp());
         if (!allowed) {
             event->accept();
             return true; // held back: neither the button nor the window sees it
