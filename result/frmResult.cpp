@@ -9,6 +9,7 @@
 #include "widgets/KeepRestored.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -190,6 +192,12 @@ void frmResult::paintEvent(QPaintEvent *event)
 void frmResult::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Uncovered, the window is drawn again from what Qt kept of it, without a paint event: the
+    // exposure of its native window is where the focus goes back to the password box then.
+    if (QWindow *native = windowHandle(); native && !m_watchingExposure) {
+        native->installEventFilter(this);
+        m_watchingExposure = true;
+    }
     m_keyGuard.shown(now());
     centreOnScreen();
 }
@@ -204,6 +212,14 @@ bool frmResult::isClosingKey(const QObject *watched, int key) const
 
 bool frmResult::eventFilter(QObject *watched, QEvent *event)
 {
+    // Uncovered or activated again, the window gives the password box its focus back, as after
+    // a paint of its own surface. Not while a mouse button is down: a click on OK that activated
+    // the window must not lose the button its press.
+    const bool backOnScreen = (event->type() == QEvent::Expose && watched == windowHandle()
+                                  && windowHandle()->isExposed())
+        || (event->type() == QEvent::WindowActivate && watched == this);
+    if (backOnScreen && QGuiApplication::mouseButtons() == Qt::NoButton)
+        applyPasswordState();
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
