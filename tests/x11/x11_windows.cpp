@@ -41,6 +41,17 @@ void minimise(QWidget *w)
         w->showMinimized();
 }
 
+// A test of one question whose result window the password "ключ" locks.
+Fixtures::Test lockedTest(const QString &title)
+{
+    Fixtures::Test t;
+    t.title = title;
+    t.questions = { Fixtures::Question() };
+    t.passwordOn = 1;
+    t.password = QStringLiteral("ключ");
+    return t;
+}
+
 bool shownAndNotMinimised(QWidget *w)
 {
     return w->isVisible() && !w->isMinimized() && w->windowHandle()
@@ -178,12 +189,7 @@ bool centredOnScreen(const QWidget *w)
 
 void X11WindowsTest::resultWindowCentredAndNeverMinimised()
 {
-    Fixtures::Test t;
-    t.title = QStringLiteral("Замок");
-    t.questions = { Fixtures::Question() };
-    t.passwordOn = 1;
-    t.password = QStringLiteral("ключ");
-    frmTestForm *test = openTest(t);
+    frmTestForm *test = openTest(lockedTest(QStringLiteral("Замок")));
     QVERIFY(test);
 
     enum Phase { Showing, Minimising, Done } phase = Showing;
@@ -256,12 +262,7 @@ void X11WindowsTest::resultWindowCentredAndNeverMinimised()
 // hands the password box its focus back, though Qt redraws it without a paint.
 void X11WindowsTest::resultWindowUncoveredGivesThePasswordBoxTheFocus()
 {
-    Fixtures::Test t;
-    t.title = QStringLiteral("Покрытие");
-    t.questions = { Fixtures::Question() };
-    t.passwordOn = 1;
-    t.password = QStringLiteral("ключ");
-    frmTestForm *test = openTest(t);
+    frmTestForm *test = openTest(lockedTest(QStringLiteral("Покрытие")));
     QVERIFY(test);
 
     enum Phase { Showing, Tabbed, Covered, Done } phase = Showing;
