@@ -6,7 +6,9 @@
 #include "app/QtDialogServices.h"
 #include "app/frmGlobal.h"
 #include "core/GlobalModul.h"
+#include "core/RunState.h"
 #include "platform/RunningCopy.h"
+#include "result/CloseKeyGuard.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 #include "widgets/KioskFocus.h"
@@ -18,6 +20,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -51,6 +54,7 @@ private Q_SLOTS:
     void keysReachTheTestWindowAfterTheFileDialog();
     void keysGoBackToTheFrameWithTheAboutBoxOpen();
     void closingTheCatalogueGivesTheKeysToTheTestBelow();
+    void enterMeantForATimedOutQuestionPassesNoOther();
     void secondStartBringsTheFrameForward();
 
 private:
@@ -216,6 +220,44 @@ void X11KeyboardTest::closingTheCatalogueGivesTheKeysToTheTestBelow()
     QVERIFY(!option(first, 1)->isChecked());
     shoot(m_frame, QStringLiteral("after-catalogue-closed"));
     second->close();
+}
+
+// A timed test whose first question runs out; Enter typed at once reaches the question that came
+// by itself and leaves it alone (the digit after it still chooses there), until a fresh Enter a
+// second later.
+void X11KeyboardTest::enterMeantForATimedOutQuestionPassesNoOther()
+{
+    Fixtures::Test t;
+    t.title = QStringLiteral("На время");
+    t.timeLimit = 2;
+    t.questions = { Fixtures::Question(), Fixtures::Question(), Fixtures::Question() };
+    m_state.TestFilePath
+        = Fixtures::writeFile(m_dir, QStringLiteral("timed.tst"), Fixtures::testFile(t));
+    m_frame->openNewTestWindow();
+    auto *timed = qobject_cast<frmTestForm *>(m_frame->mdiArea()->currentSubWindow());
+    QVERIFY(timed);
+    qint64 clock = 50000;
+    CloseKeyGuard::setClock([&clock] { return clock; });
+    const auto restore = qScopeGuard([] { CloseKeyGuard::setClock({}); });
+    const auto number = [timed] { return timed->runState()[RunState::QuestionNumber].toDouble(); };
+
+    timed->findChild<QAction *>(QStringLiteral("mnuStart"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), m_frame, WaitMs);
+    auto *timer = timed->findChild<QTimer *>(QStringLiteral("tmrTimer"));
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout")); // the first question's time is up
+    QCOMPARE(number(), 2.0);
+
+    auto *second = timed->findChild<QRadioButton *>(QStringLiteral("optNum1"));
+    QVERIFY(typeKeys({ QStringLiteral("Return"), QStringLiteral("2") }));
+    QTRY_VERIFY_WITH_TIMEOUT(second->isChecked(), WaitMs);
+    QCOMPARE(number(), 2.0);
+    shoot(m_frame, QStringLiteral("timed-question-kept"));
+
+    clock += 1000;
+    QVERIFY(typeKeys({ QStringLiteral("Return") }));
+    QTRY_COMPARE_WITH_TIMEOUT(number(), 3.0, WaitMs);
+    timed->close();
 }
 
 // Another program's window has the keyboard; a second start's request makes the frame the active
