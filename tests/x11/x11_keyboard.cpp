@@ -16,8 +16,10 @@
 
 #include <QDeadlineTimer>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTimer>
@@ -55,6 +57,7 @@ private Q_SLOTS:
     void keysGoBackToTheFrameWithTheAboutBoxOpen();
     void closingTheCatalogueGivesTheKeysToTheTestBelow();
     void enterMeantForATimedOutQuestionPassesNoOther();
+    void messageBoxShowsItsTitle();
     void secondStartBringsTheFrameForward();
 
 private:
@@ -258,6 +261,43 @@ void X11KeyboardTest::enterMeantForATimedOutQuestionPassesNoOther()
     QVERIFY(typeKeys({ QStringLiteral("Return") }));
     QTRY_COMPARE_WITH_TIMEOUT(number(), 3.0, WaitMs);
     timed->close();
+}
+
+// A message box says what it is about by its title; where no window manager draws a title bar,
+// the box shows the title in a strip above its text. Enter closes it.
+void X11KeyboardTest::messageBoxShowsItsTitle()
+{
+    const QString title = QStringLiteral("Ошибка в файле теста");
+    QString strip = QStringLiteral("(none)");
+    bool stripAboveText = false;
+    bool typed = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (typed || box == nullptr || QApplication::activeWindow() != box)
+            return;
+        typed = true;
+        auto *label = box->findChild<QLabel *>(QStringLiteral("lblCaption"));
+        auto *text = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (label != nullptr && label->isVisible()) {
+            strip = label->text();
+            stripAboveText = text && label->geometry().bottom() < text->geometry().top()
+                && label->y() == 0 && label->width() == box->width();
+        }
+        shoot(box, QStringLiteral("message-box-title"));
+        typeKeys({ QStringLiteral("Return") });
+    });
+    poll.start();
+    m_dialogs.message(QStringLiteral("Невозможно открыть файл!"), DialogServices::Icon::Error,
+        DialogServices::Buttons::Ok, title);
+    QVERIFY(typed);
+    if (withManager()) {
+        QCOMPARE(strip, QStringLiteral("(none)"));
+    } else {
+        QCOMPARE(strip, title);
+        QVERIFY(stripAboveText);
+    }
 }
 
 // Another program's window has the keyboard; a second start's request makes the frame the active
