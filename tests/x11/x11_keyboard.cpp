@@ -9,6 +9,7 @@
 #include "core/RunState.h"
 #include "platform/RunningCopy.h"
 #include "result/CloseKeyGuard.h"
+#include "runner/frmStudent.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 #include "widgets/KioskFocus.h"
@@ -298,6 +299,16 @@ void X11KeyboardTest::messageBoxShowsItsTitle()
         QCOMPARE(strip, title);
         QVERIFY(stripAboveText);
     }
+
+    // The name dialog alike.
+    frmStudent student({ QStringLiteral("7А"), QStringLiteral("7Б") });
+    student.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&student, WaitMs));
+    auto *label = student.findChild<QLabel *>(QStringLiteral("lblCaption"));
+    QCOMPARE(label != nullptr, !withManager());
+    if (label)
+        QCOMPARE(label->text(), QStringLiteral("Кто проходит тест"));
+    shoot(&student, QStringLiteral("name-dialog-title"));
 }
 
 // Another program's window has the keyboard; a second start's request makes the frame the active
