@@ -144,7 +144,8 @@ float clampedFloat(float v, float lo, float hi)
 // - PasswordOn: as read; only exactly 1 locks the result window.
 // - PasswordCodes: with PasswordOn 1 each must be a code that a key can type (see
 //   isTypablePasswordCode). Any other figure would lock the result window for good: the load
-//   fails. Without the password they are held as read.
+//   fails. The two that only Alt and the code type (isHardToTypePasswordCode) load with a
+//   finding. Without the password they are held as read.
 // - AskCount: at least 1 and at most 32767; a run lowers it to QuestionCount when it is higher.
 // - CurrentRow: clamped into the table rows 0 to 50; the window's load and every resize look
 //   the row up.
@@ -195,7 +196,13 @@ bool TestFile::bringIntoRange(std::array<GeneralValue, HeaderCount + 1> &header,
         for (int k = 0; k < RunState::PasswordLength; ++k) {
             const int slot = RunState::PasswordCodes + k;
             // The code itself is never kept in the finding: it is part of the password.
-            if (!isTypablePasswordCode(header[size_t(slot)].toDouble())) {
+            const double code = header[size_t(slot)].toDouble();
+            if (isHardToTypePasswordCode(code)) {
+                result.findings.append(finding(
+                    Kind::PasswordCodeHardToType, Field::Header, slot, 0, at.header[size_t(slot)]));
+                continue;
+            }
+            if (!isTypablePasswordCode(code)) {
                 refuse(result, RecordStatus::OutOfRange, 0,
                     finding(Kind::PasswordCodeUntypable, Field::Header, slot, 0,
                         at.header[size_t(slot)]));
@@ -258,11 +265,13 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
         return refuse(result, status, row,
             finding(Kind::ReadFailed, field, index, row, reader.fieldOffset()));
     };
-    // A text the record syntax takes but beyond what a test may hold; the limit goes with it.
-    auto tooLong = [&](Field field, int index, int row) -> LoadResult & {
-        LoadFinding why = finding(Kind::ReadFailed, field, index, row, reader.fieldOffset());
+    // A text the record syntax takes but longer than the window shows: taken whole, shown cut;
+    // its length and the bound go with the finding.
+    auto tooLong = [&](QStringView text, Field field, int index, int row) {
+        LoadFinding why = finding(Kind::TextBeyondDisplay, field, index, row, reader.fieldOffset());
+        why.found = double(text.size());
         why.used = double(MaxTextLength);
-        return refuse(result, RecordStatus::FieldTooLong, row, std::move(why));
+        result.findings.append(std::move(why));
     };
     // Texts come quoted from the editor; an unquoted number where one is due usually means a
     // field went missing before it, and everything after it moved up by one.
@@ -279,7 +288,7 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
         return failed(status, Field::Title, 0, 0);
     numberAsText(next.TestTitle, Field::Title, 0, 0);
     if (!textFits(next.TestTitle))
-        return tooLong(Field::Title, 0, 0);
+        tooLong(next.TestTitle, Field::Title, 0, 0);
     for (int k = 1; k <= HeaderCount; ++k) {
         status = reader.readValue(header[size_t(k)]);
         if (status != RecordStatus::Ok)
@@ -320,7 +329,7 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
             numberAsText(cell, Field::Text, c, r);
             at.texts[size_t(r)][size_t(c)] = reader.fieldOffset();
             if (c != PictureColumn && !textFits(cell))
-                return tooLong(Field::Text, c, r);
+                tooLong(cell, Field::Text, c, r);
         }
     }
     for (int r = 1; r <= questionCount; ++r) {

@@ -29,11 +29,12 @@ public:
     static constexpr int ParamColumns = 12; // 1..11 used
     static_assert(TextTable::Rows == MaxRows + 1 && TextTable::Columns == TextColumns);
     static constexpr int HeaderCount = 12;
-    // The longest title, question or answer a test may hold. Every text is shown whole in a
-    // text box, and at the largest font each character may fill a line of its own: showing a
-    // question, laying it out again and moving on must each stay well under a tenth of a
-    // second. The separate editor program's boxes hold far less.
-    static constexpr qsizetype MaxTextLength = 2048;
+    // The longest title, question or answer the test window shows. Every text is shown whole in
+    // a text box, and at the largest font each character may fill a line of its own: showing a
+    // question, laying it out again and moving on must each stay under a tenth of a second
+    // (measured by bench_question_display). A longer text loads whole, with a finding, and is
+    // shown cut at this length (shownText). The separate editor program's boxes hold as much.
+    static constexpr qsizetype MaxTextLength = 6144;
 
     enum Param : int {
         RightAnswer = 1,
@@ -111,14 +112,23 @@ public:
     bool isPictureQuestion(int row) const { return param(row, QuestionKind) == 1; }
 
     // The title and the question and answer texts (column 0 to 5) each within MaxTextLength; a
-    // longer one fails the load (FieldTooLong). The picture's file name is a path fragment and
-    // is not bounded here.
+    // longer one loads with a finding (TextBeyondDisplay) and is shown cut. The picture's file
+    // name is a path fragment and is not bounded here.
     static bool textFits(QStringView text) { return text.size() <= MaxTextLength; }
+    // What the test window shows of a title, question or answer: at most MaxTextLength
+    // characters.
+    static QString shownText(const QString &text)
+    {
+        return textFits(text) ? text : text.left(MaxTextLength);
+    }
 
     // A password code that some key types: a character of the code page, not a control code
     // (0 to 31, 127), not 152, which the code page leaves empty, and not the no-break space
     // (160) or the soft hyphen (173), which no key types. The blank (32) pads short passwords.
     static bool isTypablePasswordCode(double code);
+    // The no-break space (160) and the soft hyphen (173): no key of their own, yet typed on
+    // Windows as Alt+0160 and Alt+0173. A test whose password holds them loads, with a finding.
+    static bool isHardToTypePasswordCode(double code) { return code == 160 || code == 173; }
 
     // Font number of a question to font name: 1 "Arial Cyr", 2 "MS Sans Serif",
     // 3 "Times New Roman", anything else the empty text.

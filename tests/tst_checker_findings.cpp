@@ -156,6 +156,8 @@ void CheckerFindingsTest::testFile_data()
         locked.password = QStringLiteral("ключ");
         row("password code nobody can type", withLine(headerLine(8), "300", locked), E,
             "password-code-untypable", headerLine(8), 0);
+        row("password code typed only with Alt", withLine(headerLine(8), "160", locked), W,
+            "password-code-hard-to-type", headerLine(8), 0);
     }
 
     {
@@ -181,6 +183,9 @@ void CheckerFindingsTest::testFile_data()
         textLine(1, 2), 1);
     row("right answer hidden", withLine(paramLine(Rows, 2, T::RightAnswer), "3"), W,
         "right-answer-hidden", paramLine(Rows, 2, T::RightAnswer), 2);
+    row("text beyond what the window shows",
+        withLine(textLine(2, 1), '"' + QByteArray(TestFile::MaxTextLength + 1, 'x') + '"'), W,
+        "text-beyond-display", textLine(2, 1), 2);
     row("two answers the same",
         withLine(textLine(1, 3), '"' + Fixtures::cp1251(QStringLiteral("Один")) + '"'), W,
         "answers-same", textLine(1, 3), 1);
