@@ -25,14 +25,22 @@ if [ "$(id -u)" -eq 0 ]; then
     add_system_user erudan-wine
     as_user=(setpriv --reuid=erudan-wine --regid=erudan-wine --init-groups --)
 fi
-run=$(mktemp -d "${TMPDIR:-/tmp}/erudan-setup.XXXXXX")
+# Wine run as another user must reach the run's folder, and wineserver makes its own folder
+# under TMPDIR: a caller's private TMPDIR (mode 700) is closed to that user. So the run's folder
+# is then made in /tmp, and Wine's TMPDIR is a folder of the run's own.
+if [ ${#as_user[@]} -eq 0 ]; then
+    run=$(mktemp -d "${TMPDIR:-/tmp}/erudan-setup.XXXXXX")
+else
+    run=$(mktemp -d /tmp/erudan-setup.XXXXXX)
+fi
 chmod 755 "$run"
 cp "$setup" "$run/setup.exe"
-[ ${#as_user[@]} -eq 0 ] || chown erudan-wine: "$run"
+mkdir "$run/tmp"
+[ ${#as_user[@]} -eq 0 ] || chown erudan-wine: "$run" "$run/tmp"
 
-export WINEPREFIX=$run/prefix WINEDEBUG=-all HOME=$run
+export WINEPREFIX=$run/prefix WINEDEBUG=-all HOME=$run TMPDIR=$run/tmp
 unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM QT_QPA_FONTDIR
-w() { "${as_user[@]}" env HOME="$HOME" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all DISPLAY="$DISPLAY" "$@"; }
+w() { "${as_user[@]}" env HOME="$HOME" TMPDIR="$TMPDIR" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all DISPLAY="$DISPLAY" "$@"; }
 program=
 finish() {
     chmod u+w "$WINEPREFIX/drive_c/windows" 2>/dev/null || true
@@ -106,7 +114,7 @@ start_openbox "$run" "${as_user[@]}"
 # same pid at every such start.
 w "$wineserver" -k 2>/dev/null || true
 w "$wineserver" -w
-(cd "$installed" && exec "${as_user[@]}" env HOME="$HOME" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
+(cd "$installed" && exec "${as_user[@]}" env HOME="$HOME" TMPDIR="$TMPDIR" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
     DISPLAY="$DISPLAY" "$wine" 'C:\Program Files\Erudan\erudan.exe' </dev/null >"$run/erudan.log" 2>&1) &
 program=$!
 started=$SECONDS
@@ -148,7 +156,7 @@ for l in "${locks[@]}"; do [ -f "$l" ] && left_lock=$l; done
 [ -n "$left_lock" ] || fail "no erudan.lock left behind by the killed copy"
 dead_pid=$(head -1 "$left_lock")
 echo "== started again after wineserver -k; the lock left behind names pid $dead_pid"
-(cd "$installed" && exec "${as_user[@]}" env HOME="$HOME" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
+(cd "$installed" && exec "${as_user[@]}" env HOME="$HOME" TMPDIR="$TMPDIR" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
     DISPLAY="$DISPLAY" "$wine" 'C:\Program Files\Erudan\erudan.exe' </dev/null >"$run/erudan.log" 2>&1) &
 program=$!
 started=$SECONDS
