@@ -45,12 +45,21 @@ foreach(line IN LISTS ERUDAN_PROGRAM_LINES)
 endforeach()
 # A 64-bit installer, so that it writes the registry and Program Files the 64-bit program reads.
 # The GPL asks for no agreement to install or run the program: its page goes on with "Next",
-# not "I Agree", and says why.
-set(CPACK_NSIS_DEFINES [=[
+# not "I Agree", and says why. setup.exe, and the uninstaller made from it, carry the version
+# information of the programs: the same publisher, product and version.
+string(CONFIGURE [=[
 Target amd64-unicode
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "Лицензия даёт права и не требует согласия. / The licence grants rights and asks for no agreement."
-]=])
+VIProductVersion "@PROJECT_VERSION@.0"
+VIFileVersion "@PROJECT_VERSION@.0"
+VIAddVersionKey /LANG=0 "CompanyName" "@ERUDAN_PUBLISHER@"
+VIAddVersionKey /LANG=0 "FileDescription" "Эрудан: установка и удаление"
+VIAddVersionKey /LANG=0 "FileVersion" "@PROJECT_VERSION@"
+VIAddVersionKey /LANG=0 "LegalCopyright" "© 2026 разработчики Эрудана; лицензия GPL-3.0-or-later"
+VIAddVersionKey /LANG=0 "ProductName" "Эрудан"
+VIAddVersionKey /LANG=0 "ProductVersion" "@PROJECT_VERSION@"
+]=] CPACK_NSIS_DEFINES @ONLY)
 
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
   ; The uninstaller's shortcut under a Russian name, as the programs' are; none when the
@@ -86,9 +95,12 @@ set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
   DeleteRegKey /ifempty HKLM "Software\erudan"
 ]=])
 
-set(CPACK_NSIS_DELETE_ICONS_EXTRA [=[
+# Run after the uninstaller removed its own key under the publisher's: the publisher's key goes
+# too when nothing else is left in it.
+string(CONFIGURE [=[
   Delete "$SMPROGRAMS\$MUI_TEMP\Удалить Эрудан.lnk"
-]=])
+  DeleteRegKey /ifempty HKLM "Software\@ERUDAN_PUBLISHER@"
+]=] CPACK_NSIS_DELETE_ICONS_EXTRA @ONLY)
 
 # The installer's own file name; the .zip keeps CPACK_PACKAGE_FILE_NAME.
 set(ERUDAN_SETUP_FILE_NAME erudan-${PROJECT_VERSION}-win64-setup)

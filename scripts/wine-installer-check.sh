@@ -2,7 +2,9 @@
 # The installer as a school's administrator and a student would meet it, under Wine in a clean
 # prefix: installed with "/S", the program started from its installed folder by a user who
 # cannot write the Windows directory, the catalogue opened and saved in the machine-wide folder
-# the installer made, erudan-check.exe to a console and to a pipe, then uninstalled with "/S".
+# the installer made, erudan-check.exe to a console and to a pipe, the icon and version
+# information of every program, of setup.exe and of the uninstaller, the editor's and the
+# journal's windows, then uninstalled with "/S", leaving no registry key of its own.
 #   scripts/wine-installer-check.sh setup.exe screenshot-folder programs.txt
 # programs.txt is the list of the programs CMake wrote in the build folder: each must be
 # installed, and each windowed one must have its Start-menu shortcut.
@@ -16,6 +18,8 @@ source "$(dirname "$0")/lib/x.sh"
 source "$(dirname "$0")/lib/wine.sh"
 [ $# -eq 3 ] || fail "usage: $0 setup.exe screenshot-folder programs.txt"
 setup=$(realpath "$1")
+version=$(basename "$1" | sed -n 's/^erudan-\(.*\)-win64-setup\.exe$/\1/p')
+[ -n "$version" ] || fail "$1 is not named erudan-<version>-win64-setup.exe"
 shots=$(realpath "$2")
 programs=$(realpath "$3")
 [ -n "${DISPLAY:-}" ] || fail "no DISPLAY"
@@ -41,6 +45,28 @@ mkdir "$run/tmp"
 export WINEPREFIX=$run/prefix WINEDEBUG=-all HOME=$run TMPDIR=$run/tmp
 unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM QT_QPA_FONTDIR
 w() { "${as_user[@]}" env HOME="$HOME" TMPDIR="$TMPDIR" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all DISPLAY="$DISPLAY" "$@"; }
+pe_resources() { python3 "$erudan_root/scripts/lib/pe-resources.py" "$1"; }
+# A value of HKEY_LOCAL_MACHINE as Wine keeps it in system.reg (KEY with single "\").
+registry_value() {
+    python3 - "$WINEPREFIX/system.reg" "$1" "$2" <<'READ'
+import re, sys
+path, key, name = sys.argv[1:]
+inside = False
+for line in open(path, encoding="utf-8", errors="replace"):
+    if line.startswith("["):
+        inside = line.split("]")[0][1:].replace("\\\\", "\\").lower() == key.lower()
+    elif inside and line.startswith('"%s"="' % name):
+        value = line.rstrip("\n")[len(name) + 4:-1]
+        value = re.sub(r"\\x([0-9a-fA-F]{1,4})", lambda m: chr(int(m.group(1), 16)), value)
+        print(value.replace('\\"', '"').replace("\\\\", "\\"))
+READ
+}
+# The keys of HKEY_LOCAL_MACHINE\Software outside the system's own.
+software_keys() {
+    grep -o '^\[Software\\\\[^]]*\]' "$WINEPREFIX/system.reg" \
+        | grep -Ev '^\[Software\\\\(Classes|Clients|Microsoft|Policies|RegisteredApplications|Wine|Wow6432Node)' \
+        | sort || true
+}
 program=
 finish() {
     chmod u+w "$WINEPREFIX/drive_c/windows" 2>/dev/null || true
@@ -56,6 +82,7 @@ w "$wine" wineboot -i >/dev/null 2>&1 || true
 w "$wineserver" -w
 c=$WINEPREFIX/drive_c
 [ -d "$c/windows" ] || fail "wineboot made no prefix"
+software_before=$(software_keys)
 
 echo "== setup.exe /S"
 started=$SECONDS
@@ -93,6 +120,22 @@ echo "HKLM\\Software\\erudan\\erudan\\Journal $journal_key"
 [ "$catalogue_key" = '"Folder"="C:\\ProgramData\\erudan\\catalogue"' ] || fail "catalogue folder not set"
 [ "$journal_key" = '"Folder"="C:\\ProgramData\\erudan\\journal"' ] || fail "journal folder not set"
 [ -d "$c/ProgramData/erudan/catalogue" ] || fail "no catalogue folder"
+
+echo "== one family: each program's window icon, one publisher, version information"
+# Qt gives every window of a program the icon its resources name IDI_ICON1.
+for f in "${exes[@]}"; do
+    pe_resources "$installed/$f" | grep -qx 'resource 14 IDI_ICON1' || fail "$f has no icon IDI_ICON1"
+done
+publisher=$(pe_resources "$installed/erudan.exe" | sed -n 's/^version CompanyName=//p')
+[ -n "$publisher" ] || fail "erudan.exe names no publisher"
+for f in "$run/setup.exe" "${exes[@]/#/$installed/}" "$installed/Uninstall.exe"; do
+    info=$(pe_resources "$f")
+    grep -qx "version CompanyName=$publisher" <<<"$info" || fail "$(basename "$f") names another publisher"
+    grep -qx "version ProductVersion=$version" <<<"$info" || fail "$(basename "$f") has no version $version"
+done
+listed=$(registry_value 'Software\Microsoft\Windows\CurrentVersion\Uninstall\Erudan' Publisher)
+[ "$listed" = "$publisher" ] || fail "Programs and Features names the publisher \"$listed\", not \"$publisher\""
+echo "publisher \"$publisher\", version $version: setup.exe, Uninstall.exe, ${exes[*]}, Programs and Features"
 
 echo "== erudan-check.exe to a pipe and to a console (code page 866)"
 cp "$installed/examples/math.tst" "$run/" && chmod 644 "$run/math.tst"
@@ -172,6 +215,23 @@ fi
 w "$wineserver" -k
 wait "$program" 2>/dev/null || true
 program=
+
+echo "== the editor's and the journal's windows, with the program's icon"
+for shown in 'erudan-editor:Редактор тестов$' 'erudan-journal:^Журнал результатов'; do
+    name=${shown%%:*}
+    (cd "$installed" && exec "${as_user[@]}" env HOME="$HOME" TMPDIR="$TMPDIR" WINEPREFIX="$WINEPREFIX" \
+        WINEDEBUG=-all DISPLAY="$DISPLAY" "$wine" "C:\\Program Files\\Erudan\\$name.exe" </dev/null \
+        >"$run/$name.log" 2>&1) &
+    program=$!
+    wait_log=$run/$name.log
+    wait_for 90 "no window of $name.exe" window_named "${shown#*:}"
+    sleep 1
+    import -window root "$shots/$name-installed.png"
+    echo "$name.exe: \"$(xdotool getwindowname "$window")\", screenshot $shots/$name-installed.png"
+    w "$wineserver" -k
+    wait "$program" 2>/dev/null || true
+    program=
+done
 chmod u+w "$c/windows"
 
 echo "== Uninstall.exe /S"
@@ -187,7 +247,9 @@ left=$({ find "$installed" -type f 2>/dev/null || true; } | wc -l)
 ! grep -q '^\[Software\\\\erudan\\\\erudan\\\\Catalogue\]' "$WINEPREFIX/system.reg" \
     || fail "the catalogue setting is left"
 [ -s "$list" ] || fail "the school's catalogue went with the program"
-echo "uninstalled: no file left in C:\\Program Files\\Erudan, no shortcut, no registry entry;"
+left_keys=$(comm -13 <(echo "$software_before") <(software_keys))
+[ -z "$left_keys" ] || fail "registry keys left after uninstalling: $left_keys"
+echo "uninstalled: no file left in C:\\Program Files\\Erudan, no shortcut, no registry key or entry;"
 echo "the catalogue C:\\ProgramData\\erudan\\catalogue\\spisok.dat is kept"
 echo "screenshots: $shots/erudan-installed-frame.png $shots/erudan-installed-catalogue.png" \
     "$shots/erudan-installed-saved.png"
