@@ -137,15 +137,34 @@ listed=$(registry_value 'Software\Microsoft\Windows\CurrentVersion\Uninstall\Eru
 [ "$listed" = "$publisher" ] || fail "Programs and Features names the publisher \"$listed\", not \"$publisher\""
 echo "publisher \"$publisher\", version $version: setup.exe, Uninstall.exe, ${exes[*]}, Programs and Features"
 
-echo "== erudan-check.exe to a pipe and to a console (code page 866)"
+echo "== erudan-check.exe to a pipe, into a file and to a console (code page 866)"
 cp "$installed/examples/math.tst" "$run/" && chmod 644 "$run/math.tst"
-piped=$(cd "$installed" && w "$wine" erudan-check.exe 'Z:'"$run"'/math.tst' </dev/null | tail -1)
+# Through a pipe or into a file a report is UTF-16 with its byte order mark and CR LF, which
+# cmd's type and more and Notepad read right; --json stays UTF-8.
+(cd "$installed" && w "$wine" erudan-check.exe 'Z:'"$run"'/math.tst' </dev/null >"$run/piped.txt")
+[ "$(head -c2 "$run/piped.txt" | od -An -tx1 | tr -d ' ')" = fffe ] \
+    || fail "erudan-check.exe wrote no UTF-16 byte order mark through a pipe"
+piped=$(report_text <"$run/piped.txt" | tail -1)
 echo "pipe:    $piped"
-echo "$piped" | grep -q 'заметки$' || fail "erudan-check.exe gave no UTF-8 through a pipe"
-console=$(cd "$installed" && w script -qec "$wine cmd /c \"chcp 866 >nul & erudan-check.exe Z:$run/math.tst\"" /dev/null </dev/null \
-    | tr -d '\r' | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | grep 'math.tst: ' | tail -1)
+echo "$piped" | grep -q 'заметки$' || fail "erudan-check.exe gave no UTF-16 report through a pipe"
+json=$(cd "$installed" && w "$wine" erudan-check.exe --json 'Z:'"$run"'/math.tst' </dev/null)
+echo "$json" | python3 -c 'import json, sys; json.load(sys.stdin)' \
+    || fail "erudan-check.exe --json gave no UTF-8 JSON through a pipe"
+echo "json:    $(echo "$json" | head -c 60)…"
+in_console() {
+    (cd "$installed" && w script -qec "$wine cmd /c \"chcp 866 >nul & $1\"" /dev/null </dev/null \
+        | tr -d '\r' | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | grep 'math.tst: ' | tail -1)
+}
+console=$(in_console "erudan-check.exe Z:$run/math.tst")
 echo "console: $console"
 echo "$console" | grep -q 'заметки$' || fail "erudan-check.exe garbled in a console"
+# Wine's own "type" passes a file's bytes on as they are, where Windows' reads UTF-16 by its
+# mark: so the file cmd wrote is looked at here.
+in_console "erudan-check.exe Z:$run/math.tst > Z:$run/report.txt" >/dev/null || true
+[ "$(head -c2 "$run/report.txt" | od -An -tx1 | tr -d ' ')" = fffe ] \
+    || fail "a report into a file has no UTF-16 byte order mark"
+echo "file:    $(report_text <"$run/report.txt" | tail -1)"
+report_text <"$run/report.txt" | tail -1 | grep -q 'заметки$' || fail "a report into a file is garbled"
 
 echo "== the program from its installed folder, C:\\windows closed to writing"
 chmod a-w "$c/windows"
