@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The installer as a school's administrator and a student would meet it, under Wine in a clean
-# prefix: installed with "/S", the program started from its installed folder by a user who
+# prefix: installed with "/S /PATH" (the folder rights as icacls was asked for them, the shared
+# tests folder, the tools on PATH), the program started from its installed folder by a user who
 # cannot write the Windows directory, the catalogue opened and saved in the machine-wide folder
 # the installer made, erudan-check.exe to a console and to a pipe, the icon and version
 # information of every program, of setup.exe and of the uninstaller, the editor's and the
-# journal's windows, then uninstalled with "/S", leaving no registry key of its own.
+# journal's windows, then uninstalled with "/S", leaving no registry key of its own; then
+# installed once more with a teachers' group and a failing icacls, which it must report.
 #   scripts/wine-installer-check.sh setup.exe screenshot-folder programs.txt
 # programs.txt is the list of the programs CMake wrote in the build folder: each must be
 # installed, and each windowed one must have its Start-menu shortcut.
@@ -44,7 +46,11 @@ mkdir "$run/tmp"
 
 export WINEPREFIX=$run/prefix WINEDEBUG=-all HOME=$run TMPDIR=$run/tmp
 unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM QT_QPA_FONTDIR
-w() { "${as_user[@]}" env HOME="$HOME" TMPDIR="$TMPDIR" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all DISPLAY="$DISPLAY" "$@"; }
+# Wine runs its own icacls over the one of system32 unless told otherwise (see below).
+w() {
+    "${as_user[@]}" env HOME="$HOME" TMPDIR="$TMPDIR" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
+        WINEDLLOVERRIDES=icacls.exe=n DISPLAY="$DISPLAY" "$@"
+}
 pe_resources() { python3 "$erudan_root/scripts/lib/pe-resources.py" "$1"; }
 # A value of HKEY_LOCAL_MACHINE as Wine keeps it in system.reg (KEY with single "\").
 registry_value() {
@@ -55,8 +61,8 @@ inside = False
 for line in open(path, encoding="utf-8", errors="replace"):
     if line.startswith("["):
         inside = line.split("]")[0][1:].replace("\\\\", "\\").lower() == key.lower()
-    elif inside and line.startswith('"%s"="' % name):
-        value = line.rstrip("\n")[len(name) + 4:-1]
+    elif inside and re.match(r'"%s"=(str\(2\):)?"' % re.escape(name), line, re.I):
+        value = line.rstrip("\n").split("=", 1)[1].removeprefix("str(2):")[1:-1]
         value = re.sub(r"\\x([0-9a-fA-F]{1,4})", lambda m: chr(int(m.group(1), 16)), value)
         print(value.replace('\\"', '"').replace("\\\\", "\\"))
 READ
@@ -84,9 +90,29 @@ c=$WINEPREFIX/drive_c
 [ -d "$c/windows" ] || fail "wineboot made no prefix"
 software_before=$(software_keys)
 
-echo "== setup.exe /S"
+# Wine's icacls does nothing: in its place a program that records each command line the
+# installer runs (one a line, in C:\icacls.txt) and answers 5, access denied, when
+# C:\icacls-fails exists.
+cat >"$run/icacls.c" <<'RECORDER'
+#include <stdio.h>
+#include <windows.h>
+int wmain(void)
+{
+    FILE *log = _wfopen(L"C:\\icacls.txt", L"a, ccs=UTF-16LE");
+    if (!log)
+        return 1;
+    fwprintf(log, L"%ls\n", GetCommandLineW());
+    fclose(log);
+    return GetFileAttributesW(L"C:\\icacls-fails") == INVALID_FILE_ATTRIBUTES ? 0 : 5;
+}
+RECORDER
+x86_64-w64-mingw32-gcc-posix -municode -O2 -o "$run/icacls.exe" "$run/icacls.c"
+cp "$run/icacls.exe" "$c/windows/system32/icacls.exe"
+icacls_lines() { report_text <"$c/icacls.txt" | tr -d '\r'; }
+
+echo "== setup.exe /S /PATH"
 started=$SECONDS
-w "$wine" "$run/setup.exe" /S </dev/null
+w "$wine" "$run/setup.exe" /S /PATH </dev/null
 w "$wineserver" -w
 echo "installed in $((SECONDS - started)) s"
 installed="$c/Program Files/Erudan"
@@ -120,6 +146,20 @@ echo "HKLM\\Software\\erudan\\erudan\\Journal $journal_key"
 [ "$catalogue_key" = '"Folder"="C:\\ProgramData\\erudan\\catalogue"' ] || fail "catalogue folder not set"
 [ "$journal_key" = '"Folder"="C:\\ProgramData\\erudan\\journal"' ] || fail "journal folder not set"
 [ -d "$c/ProgramData/erudan/catalogue" ] || fail "no catalogue folder"
+tests_key=$(registry_value 'Software\erudan\erudan\Tests' Folder)
+echo "HKLM\\Software\\erudan\\erudan\\Tests \"Folder\"=\"$tests_key\""
+[ "$tests_key" = 'C:\ProgramData\erudan\tests' ] || fail "the shared tests folder not set"
+[ -d "$c/ProgramData/erudan/tests" ] || fail "no shared tests folder"
+echo "icacls as the installer ran it:"
+icacls_lines | sed 's/^/  /'
+tests_rights='"C:\windows\system32\icacls.exe" "C:\ProgramData\erudan\tests" /inheritance:r /grant:r *S-1-5-18:(OI)(CI)F *S-1-5-32-544:(OI)(CI)F "*S-1-5-32-544:(OI)(CI)M" *S-1-5-32-545:(OI)(CI)RX'
+icacls_lines | grep -qxF "$tests_rights" || fail "the tests folder's rights are not set as they should be"
+path_value=$(registry_value 'System\CurrentControlSet\Control\Session Manager\Environment' Path)
+echo "PATH: $path_value"
+grep -qiF ';C:\Program Files\Erudan' <<<"$path_value" || fail "/PATH put no program folder on PATH"
+found=$(cd "$run" && w "$wine" cmd /c erudan-check.exe --version </dev/null | report_text | head -1)
+echo "cmd /c erudan-check.exe --version, from another folder: $found"
+[ "$found" = "erudan-check $version" ] || fail "cmd does not find erudan-check.exe on PATH"
 
 echo "== one family: each program's window icon, one publisher, version information"
 # Qt gives every window of a program the icon its resources name IDI_ICON1.
@@ -268,6 +308,22 @@ left=$({ find "$installed" -type f 2>/dev/null || true; } | wc -l)
 [ -s "$list" ] || fail "the school's catalogue went with the program"
 left_keys=$(comm -13 <(echo "$software_before") <(software_keys))
 [ -z "$left_keys" ] || fail "registry keys left after uninstalling: $left_keys"
+path_value=$(registry_value 'System\CurrentControlSet\Control\Session Manager\Environment' Path)
+! grep -qiF 'Erudan' <<<"$path_value" || fail "the program's folder is left on PATH: $path_value"
+[ -d "$c/ProgramData/erudan/tests" ] || fail "the shared tests went with the program"
+
+echo "== setup.exe /S /TEACHERS=Учителя, icacls failing, then uninstalled again"
+rm -rf "$c/ProgramData/erudan/tests" "$c/icacls.txt"
+touch "$c/icacls-fails"
+status=0
+w "$wine" "$run/setup.exe" /S /TEACHERS=Учителя </dev/null || status=$?
+w "$wineserver" -w
+echo "setup.exe: status $status"
+icacls_lines | grep -qF '"Учителя:(OI)(CI)M"' || fail "the teachers' group given was not used"
+[ "$status" -eq 2 ] || fail "a failing icacls was not reported (status $status)"
+rm -f "$c/icacls-fails"
+w "$wine" 'C:\Program Files\Erudan\Uninstall.exe' /S </dev/null || true
+w "$wineserver" -w
 echo "uninstalled: no file left in C:\\Program Files\\Erudan, no shortcut, no registry key or entry;"
 echo "the catalogue C:\\ProgramData\\erudan\\catalogue\\spisok.dat is kept"
 echo "screenshots: $shots/erudan-installed-frame.png $shots/erudan-installed-catalogue.png" \
