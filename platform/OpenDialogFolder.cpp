@@ -1,6 +1,7 @@
 #include "platform/OpenDialogFolder.h"
 
 #include "platform/Platform.h"
+#include "platform/SaveFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,7 +36,7 @@ OpenDialogPlaces openDialogPlaces()
 {
     OpenDialogPlaces places;
     places.programFolder = executableDirectory();
-    places.programFolderWritable = QFileInfo(places.programFolder).isWritable();
+    places.programFolderWritable = canCreateFilesIn(places.programFolder);
     places.lastFolder = userSettings().value(LastFolderKey).toString();
     places.samplesFolder = sampleTestsDirectory();
     places.homeFolder = QDir::homePath();

@@ -36,5 +36,5 @@ void ConsoleOutputTest::windowsText()
     QCOMPARE(Platform::windowsText(utf8, atStart), expected);
 }
 
-ERUDAN_TEST_MAIN(ConsoleOutputTest)
+ERUDAN_TEST_GUILESS_MAIN(ConsoleOutputTest)
 #include "tst_consoleoutput.moc"
