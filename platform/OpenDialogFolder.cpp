@@ -50,7 +50,7 @@ QString openDialogFolder()
 
 void rememberOpenedTest(const QString &testPath)
 {
-    const QString folder = QFileInfo(testPath).absolutePath();
+    const QString folder = QDir::toNativeSeparators(QFileInfo(testPath).absolutePath());
     QSettings settings = userSettings();
     if (settings.value(LastFolderKey).toString() != folder)
         settings.setValue(LastFolderKey, folder);

@@ -6,6 +6,7 @@
 #include "runner/TestFile.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -56,7 +57,8 @@ void RunRecorder::runStarted()
     m_record.student = m_student;
     m_record.className = m_class;
     m_record.testTitle = m_test.TestTitle;
-    m_record.testFile = QFileInfo(m_test.TestPath).absoluteFilePath();
+    // As the system writes paths (with "\" on Windows), as the catalogue keeps them.
+    m_record.testFile = QDir::toNativeSeparators(QFileInfo(m_test.TestPath).absoluteFilePath());
     // Read now, while the run starts, so that the record names the bytes the test was taken
     // from even when the file changes later.
     m_record.sha256 = sha256Of(m_test.TestPath);
