@@ -291,6 +291,51 @@ for shown in 'erudan-editor:Редактор тестов$' 'erudan-journal:^Ж�
     wait "$program" 2>/dev/null || true
     program=
 done
+
+echo "== the editor: a new test saved where its dialog starts, then added to the catalogue"
+(cd "$installed" && exec "${as_user[@]}" env HOME="$HOME" TMPDIR="$TMPDIR" WINEPREFIX="$WINEPREFIX" \
+    WINEDEBUG=-all DISPLAY="$DISPLAY" "$wine" 'C:\Program Files\Erudan\erudan-editor.exe' </dev/null \
+    >"$run/editor.log" 2>&1) &
+program=$!
+wait_log=$run/editor.log
+wait_for 90 "no window of erudan-editor.exe" window_named 'Редактор тестов$'
+editor=$window
+xdotool windowfocus "$editor" 2>/dev/null || true
+sleep 1
+# A title, and one question with its two answers (Tab goes from the text to each answer).
+xdotool type --delay 50 "Proverka"
+xdotool key --delay 200 ctrl+shift+n
+sleep 1
+xdotool type --delay 30 "Dva plus dva?"
+xdotool key Tab
+xdotool type --delay 30 "4"
+xdotool key Tab
+xdotool type --delay 30 "5"
+sleep 0.5
+xdotool key --delay 200 ctrl+s
+wait_for 60 "the editor's save dialog did not open" window_named '^Сохранить тест'
+sleep 1
+import -window root "$shots/erudan-editor-save-dialog.png"
+# Only a name: the test goes to the folder the dialog starts in.
+xdotool type --delay 50 "proverka"
+xdotool key Return
+saved_test=$c/ProgramData/erudan/tests/proverka.tst
+wait_for 60 "the new test is not in C:\\ProgramData\\erudan\\tests" test -s "$saved_test"
+echo "saved where the dialog started: C:\\ProgramData\\erudan\\tests\\proverka.tst"
+# Файл, its seventh item: "Добавить в список тестов...", then the first subject.
+xdotool windowfocus "$editor" 2>/dev/null || true
+xdotool key --delay 200 alt Return Down Down Down Down Down Down Return
+sleep 2
+xdotool key Return
+added() { grep -aqF 'proverka.tst' "$list"; }
+wait_for 60 "the test was not added to the catalogue" added
+echo "catalogue C:\\ProgramData\\erudan\\catalogue\\spisok.dat, $(wc -c <"$list") bytes:"
+od -An -c "$list"
+grep -aqF '"C:\ProgramData\erudan\tests\proverka.tst"' "$list" \
+    || fail "the catalogue keeps the editor's test with other separators than \\"
+w "$wineserver" -k
+wait "$program" 2>/dev/null || true
+program=
 chmod u+w "$c/windows"
 
 echo "== Uninstall.exe /S"
