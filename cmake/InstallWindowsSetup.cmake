@@ -72,12 +72,13 @@ BrandingText "Эрудан @PROJECT_VERSION@"
 Var ERUDAN_TEACHERS
 Var ERUDAN_TEACHERS_SHOWN
 ; The last page says what the installer made, and offers the command-line tools on PATH
-; ("/PATH" on the command line does it for a silent installation).
+; ("/PATH" on the command line does it for a silent installation). Its text goes through an
+; InstallOptions file, where a line break is written "\r\n" and a backslash "\\".
 !define MUI_FINISHPAGE_TEXT_LARGE
-!define MUI_FINISHPAGE_TEXT "Эрудан @PROJECT_VERSION@ установлен в $INSTDIR.$\r$\n$\r$\nОбщие папки этого компьютера (при удалении программы они остаются):$\r$\n$APPDATA\erudan\tests — тесты: изменять могут администраторы и группа «$ERUDAN_TEACHERS_SHOWN», остальные пользователи только читают;$\r$\n$APPDATA\erudan\catalogue — список тестов и $APPDATA\erudan\journal — журнал: файлы в них может менять каждый пользователь."
+!define MUI_FINISHPAGE_TEXT "Эрудан @PROJECT_VERSION@ установлен в $INSTDIR.\r\n\r\nТесты: $APPDATA\\erudan\\tests — меняют администраторы и группа «$ERUDAN_TEACHERS_SHOWN», остальные только читают.\r\nСписок тестов и журнал: $APPDATA\\erudan\\catalogue и ...\\journal — их меняет любой пользователь."
 !define MUI_FINISHPAGE_SHOWREADME ""
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
-!define MUI_FINISHPAGE_SHOWREADME_TEXT "Добавить папку программы в PATH (erudan-check и erudan-convert в командной строке)"
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "Добавить папку программы в PATH"
 !define MUI_FINISHPAGE_SHOWREADME_FUNCTION ErudanAddToPath
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "Эрудан @PROJECT_VERSION@ будет удалён из этой папки. Данные школы остаются: тесты, список тестов и журнал в %ProgramData%\erudan (обычно C:\ProgramData\erudan) не удаляются; удалите их сами, когда они больше не нужны."
 Function ErudanAddToPath
