@@ -1,5 +1,6 @@
 #include "journal/JournalModel.h"
 
+#include <QDir>
 #include <QHash>
 
 #include <algorithm>
@@ -142,7 +143,7 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
         return QVariant();
     }
     if (role == Qt::ToolTipRole && index.column() == Test)
-        return r.testFile;
+        return QDir::toNativeSeparators(r.testFile); // records written before with "/" too
     if (role != Qt::DisplayRole)
         return QVariant();
     switch (index.column()) {

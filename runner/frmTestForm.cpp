@@ -20,6 +20,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -454,10 +455,11 @@ bool frmTestForm::Load()
     if (!m_test.OpenFile(m_shared.TestFilePath, m_state, m_dialogs))
         return false;
     if (m_recorder) {
-        // As the window shows it: a title of the longest the file syntax takes would make a line
-        // the journal's reader skips.
+        // The title as the window shows it: one of the longest the file syntax takes would make a
+        // line the journal's reader skips. The path as the system writes it ("\" on Windows), as
+        // the catalogue keeps it.
         m_recorder->setTest(TestFile::shownText(m_test.TestTitle),
-            QFileInfo(m_test.TestPath).absoluteFilePath(), m_test.Sha256);
+            QDir::toNativeSeparators(QFileInfo(m_test.TestPath).absoluteFilePath()), m_test.Sha256);
     }
     resize(sizeHint());
     // Centred in the frame's client area, reading the size back as it now stands; this is the

@@ -186,7 +186,7 @@ void JournalRunTest::everyEnding()
     QCOMPARE(r.student, QString());
     QCOMPARE(r.className, QString());
     QCOMPARE(r.testTitle, QStringLiteral("Биология. Растения"));
-    QCOMPARE(r.testFile, QFileInfo(LockedTest).absoluteFilePath());
+    QCOMPARE(r.testFile, QDir::toNativeSeparators(QFileInfo(LockedTest).absoluteFilePath()));
     QCOMPARE(r.sha256, LockedSha);
     QCOMPARE(r.asked, 5);
     QCOMPARE(r.right, right);
