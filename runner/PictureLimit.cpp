@@ -77,11 +77,15 @@ Header jpegHeader(QIODevice &file)
 
 Header readHeader(const QString &path)
 {
-    Header header;
     const std::unique_ptr<QFile> file = Platform::openFileToRead(path);
     if (!file)
-        return header;
-    const QByteArray head = file->read(32);
+        return Header();
+    return readHeader(*file, file->read(32));
+}
+
+Header readHeader(QIODevice &file, const QByteArray &head)
+{
+    Header header;
     if (head.startsWith("\x89PNG\r\n\x1a\n") && head.size() >= 26 && head.mid(12, 4) == "IHDR") {
         header.size = QSize(side(be32(head, 16)), side(be32(head, 20)));
         if (uchar(head[24]) == 16)
@@ -97,7 +101,7 @@ Header readHeader(const QString &path)
             header.size = QSize(
                 side(std::abs(qint64(le32(head, 18)))), side(std::abs(qint64(le32(head, 22)))));
     } else if (head.startsWith("\xff\xd8")) {
-        header = jpegHeader(*file);
+        header = jpegHeader(file);
     }
     return header;
 }

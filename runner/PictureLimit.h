@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QIODevice>
 #include <QSize>
 #include <QString>
 
@@ -25,6 +27,9 @@ struct Header
 // The size a picture file's first bytes give: PNG, BMP, GIF and JPEG. An invalid size for
 // other formats, for a header cut short, and for anything but a regular file (or a link to one).
 Header readHeader(const QString &path);
+// The same from a file already open, its first bytes head (at least 32, where the file has them)
+// already read: one open serves whoever looks at more than the size.
+Header readHeader(QIODevice &file, const QByteArray &head);
 
 // Whether a picture of that header is shown: its decoded bytes within AllocationMb. A picture
 // whose size the header does not say is left to the reader.

@@ -1,6 +1,7 @@
 #include "runner/TestFileCheck.h"
 
 #include "core/RunState.h"
+#include "platform/FileEntry.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/InstalledFonts.h"
 #include "runner/LineIndex.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -69,33 +71,44 @@ void checkAnswers(const TestFile &test, int r, Collector &out)
 // What the first bytes of a picture file say.
 enum class Content { Unreadable, NoPicture, MayBePicture };
 
-// Whether a picture file can hold a picture at all, by the first bytes of the formats the
-// program reads (Qt's own and those of the image-format plugins the package recommends). Only
-// files named as the editor names pictures are judged, as formats such as TGA carry no mark of
-// their own; an empty file never holds one. Decoding the picture would need Qt's GUI module,
-// so a file cut short after its first bytes passes.
-Content pictureContent(const QString &path)
+struct PictureLook
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return Content::Unreadable;
-    const QByteArray head = file.read(16);
-    if (head.isEmpty())
-        return file.error() == QFileDevice::NoError ? Content::NoPicture : Content::Unreadable;
-    const QString suffix = QFileInfo(path).suffix().toLower();
+    Content content = Content::Unreadable;
+    PictureLimit::Header header; // for a file that may be a picture
+};
+
+// Whether a picture file can hold a picture at all, by the first bytes of the formats the
+// program reads (Qt's own and those of the image-format plugins the package recommends), and
+// its size by the window's own rule (PictureLimit), from one open of the file. Only files named
+// as the editor names pictures are judged, as formats such as TGA carry no mark of their own;
+// an empty file never holds one. Decoding the picture would need Qt's GUI module, so a file cut
+// short after its first bytes passes.
+PictureLook lookAt(const QString &path)
+{
+    PictureLook look;
+    const std::unique_ptr<QFile> file = Platform::openFileToRead(path);
+    if (!file)
+        return look;
+    const QByteArray head = file->read(32);
+    if (head.isEmpty()) {
+        if (file->error() == QFileDevice::NoError)
+            look.content = Content::NoPicture;
+        return look;
+    }
+    look.content = Content::NoPicture;
     static const QStringList judged { QStringLiteral("png"), QStringLiteral("bmp"),
         QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif") };
-    if (!judged.contains(suffix))
-        return Content::MayBePicture;
     static const QList<QByteArray> marks { QByteArrayLiteral("\x89PNG\r\n\x1a\n"),
         QByteArrayLiteral("BM"), QByteArrayLiteral("\xff\xd8\xff"), QByteArrayLiteral("GIF8"),
         QByteArrayLiteral("II*\0"), QByteArrayLiteral("MM\0*"), QByteArrayLiteral("RIFF"),
         QByteArrayLiteral("\0\0\1\0"), QByteArrayLiteral("\0\0\2\0") };
-    for (const QByteArray &mark : marks) {
-        if (head.startsWith(mark))
-            return Content::MayBePicture;
-    }
-    return Content::NoPicture;
+    const bool marked = std::any_of(marks.cbegin(), marks.cend(),
+        [&head](const QByteArray &mark) { return head.startsWith(mark); });
+    if (marked || !judged.contains(QFileInfo(path).suffix().toLower()))
+        look.content = Content::MayBePicture;
+    if (look.content == Content::MayBePicture)
+        look.header = PictureLimit::readHeader(*file, head);
+    return look;
 }
 
 // Whether the program will show a picture in the frame: false where it shows an empty one.
@@ -141,7 +154,8 @@ bool checkPicture(const TestFile &test, int r, const PictureLookup &pictures, Co
                 + QStringLiteral("рисунок «%1» найден только %2: %3")
                       .arg(name, how.join(QStringLiteral(" и ")), picture.path));
     }
-    switch (pictureContent(picture.path)) {
+    const PictureLook look = lookAt(picture.path);
+    switch (look.content) {
     case Content::Unreadable:
         out.add(Severity::Warning, "picture-unreadable", Part::Picture, at, r,
             prefix + QStringLiteral("файл рисунка «%1» не читается (%2)").arg(name, picture.path)
@@ -156,7 +170,7 @@ bool checkPicture(const TestFile &test, int r, const PictureLookup &pictures, Co
         break;
     }
     // The window's own rule, so that the two never disagree.
-    const PictureLimit::Header header = PictureLimit::readHeader(picture.path);
+    const PictureLimit::Header &header = look.header;
     if (!PictureLimit::fits(header)) {
         const qint64 megabytes
             = qint64(header.size.width()) * header.size.height() * header.bytesPerPixel / (1 << 20);
