@@ -155,8 +155,8 @@ int main(int argc, char **argv)
     std::printf("fastest of alternating rounds: checker %.1f ms; program: loader with picture "
                 "lookup %.1f ms, loader with pictures decoded %.1f ms, loader alone %.1f ms\n",
         checker, lookup, program, loader);
-    std::printf("checker / (loader with picture lookup) = %.2f (goal: at most 1.5)\n",
-        checker / lookup);
+    std::printf(
+        "checker / (loader with picture lookup) = %.2f (goal: at most 1.5)\n", checker / lookup);
     std::printf("checker / (loader with pictures decoded) = %.2f\n", checker / program);
     std::printf("checker / (loader alone) = %.2f\n", checker / loader);
     benchmark::Shutdown();
