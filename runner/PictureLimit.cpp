@@ -42,14 +42,12 @@ int side(qint64 pixels)
     return int(qMin<qint64>(pixels, std::numeric_limits<int>::max()));
 }
 
-Header jpegHeader(QIODevice &file)
+Header jpegHeader(Platform::SmallReads &file)
 {
     Header header;
     qint64 at = 2;
     for (int segment = 0; segment < JpegSegmentsLooked; ++segment) {
-        if (!file.seek(at))
-            return header;
-        const QByteArray marker = file.read(9);
+        const QByteArray marker = file.readAt(at, 9);
         if (marker.size() < 4 || uchar(marker[0]) != 0xff)
             return header;
         const uchar kind = uchar(marker[1]);
@@ -77,13 +75,13 @@ Header jpegHeader(QIODevice &file)
 
 Header readHeader(const QString &path)
 {
-    const std::unique_ptr<QFile> file = Platform::openFileToRead(path);
-    if (!file)
+    Platform::SmallReads file(path);
+    if (!file.isOpen())
         return Header();
-    return readHeader(*file, file->read(32));
+    return readHeader(file, file.readAt(0, 32));
 }
 
-Header readHeader(QIODevice &file, const QByteArray &head)
+Header readHeader(Platform::SmallReads &file, const QByteArray &head)
 {
     Header header;
     if (head.startsWith("\x89PNG\r\n\x1a\n") && head.size() >= 26 && head.mid(12, 4) == "IHDR") {

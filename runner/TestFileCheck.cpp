@@ -83,15 +83,14 @@ struct PictureLook
 // as the editor names pictures are judged, as formats such as TGA carry no mark of their own;
 // an empty file never holds one. Decoding the picture would need Qt's GUI module, so a file cut
 // short after its first bytes passes.
-PictureLook lookAt(const QString &path)
+PictureLook lookAt(Platform::SmallReads &file, const QString &path)
 {
     PictureLook look;
-    const std::unique_ptr<QFile> file = Platform::openFileToRead(path);
-    if (!file)
+    if (!file.isOpen())
         return look;
-    const QByteArray head = file->read(32);
+    const QByteArray head = file.readAt(0, 32);
     if (head.isEmpty()) {
-        if (file->error() == QFileDevice::NoError)
+        if (!file.failed())
             look.content = Content::NoPicture;
         return look;
     }
@@ -107,12 +106,42 @@ PictureLook lookAt(const QString &path)
     if (marked || !judged.contains(QFileInfo(path).suffix().toLower()))
         look.content = Content::MayBePicture;
     if (look.content == Content::MayBePicture)
-        look.header = PictureLimit::readHeader(*file, head);
+        look.header = PictureLimit::readHeader(file, head);
     return look;
 }
 
+PictureLook lookAt(const QString &path)
+{
+    Platform::SmallReads file(path);
+    return lookAt(file, path);
+}
+
+// The picture of a test checked from its folder, found as PictureFile::locate finds it. A name
+// that stands as it is on disk is found and read through one open: what locate would say of
+// it (found as named) is then known without its own look at the path.
+PictureFile findAndLook(const QString &folder, const QString &name, PictureLook &look)
+{
+    if (PictureFile::staysInFolder(name) && !name.contains(u'\\')) {
+        const QString path = folder + name;
+        Platform::SmallReads file(path);
+        if (file.isOpen()) {
+            PictureFile found;
+            found.path = path;
+            found.state = PictureFile::State::Found;
+            look = lookAt(file, path);
+            return found;
+        }
+    }
+    const PictureFile found = PictureFile::locate(folder, name);
+    if (found.state == PictureFile::State::Found)
+        look = lookAt(found.path);
+    return found;
+}
+
 // Whether the program will show a picture in the frame: false where it shows an empty one.
-bool checkPicture(const TestFile &test, int r, const PictureLookup &pictures, Collector &out)
+// The pictures are those pictures finds, or, with folder given, those of the test's folder.
+bool checkPicture(const TestFile &test, int r, const PictureLookup &pictures, const QString &folder,
+    Collector &out)
 {
     const QString name = test.text(r, 6);
     const qint64 at = test.fieldOffsets().texts[r][6];
@@ -123,7 +152,10 @@ bool checkPicture(const TestFile &test, int r, const PictureLookup &pictures, Co
             prefix + QStringLiteral("вопрос с рисунком, но имя файла рисунка не указано") + frame);
         return false;
     }
-    const PictureFile picture = pictures(name);
+    PictureLook look;
+    const PictureFile picture = folder.isEmpty() ? pictures(name) : findAndLook(folder, name, look);
+    if (folder.isEmpty() && picture.state == PictureFile::State::Found)
+        look = lookAt(picture.path);
     switch (picture.state) {
     case PictureFile::State::OutsideFolder:
         return false; // among the loader's findings
@@ -154,7 +186,6 @@ bool checkPicture(const TestFile &test, int r, const PictureLookup &pictures, Co
                 + QStringLiteral("рисунок «%1» найден только %2: %3")
                       .arg(name, how.join(QStringLiteral(" и ")), picture.path));
     }
-    const PictureLook look = lookAt(picture.path);
     switch (look.content) {
     case Content::Unreadable:
         out.add(Severity::Warning, "picture-unreadable", Part::Picture, at, r,
@@ -302,8 +333,7 @@ FileReport TestFileCheck::check(const QString &path, const QString &shown, const
     const TestFile::LoadResult result = test.load(path, state);
     if (!folder.isEmpty())
         test.TestDir = folder;
-    inspect(report, result, test, state,
-        [&test](const QString &picture) { return PictureFile::locate(test.TestDir, picture); });
+    inspect(report, result, test, state, PictureLookup(), test.TestDir);
     numberLines(report, path);
     report.sort();
     return report;
@@ -325,7 +355,8 @@ FileReport TestFileCheck::check(
 }
 
 void TestFileCheck::inspect(FileReport &report, const TestFile::LoadResult &result,
-    const TestFile &test, const RunState &state, const PictureLookup &pictures)
+    const TestFile &test, const RunState &state, const PictureLookup &pictures,
+    const QString &folder)
 {
     Collector out { report };
     m_loaded = result.ok;
@@ -357,7 +388,7 @@ void TestFileCheck::inspect(FileReport &report, const TestFile::LoadResult &resu
         fonts.check(test, r, TestFile::QuestionFont);
         fonts.check(test, r, TestFile::AnswerFont);
         // How a picture is fitted into its frame matters only where one is shown.
-        if (test.isPictureQuestion(r) && checkPicture(test, r, pictures, out))
+        if (test.isPictureQuestion(r) && checkPicture(test, r, pictures, folder, out))
             checkPictureSize(test, r, out);
     }
     notes(state, test, out);
