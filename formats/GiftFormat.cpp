@@ -24,19 +24,23 @@ qsizetype findUnescaped(QStringView s, QChar c, qsizetype from = 0)
     return -1;
 }
 
-// Escapes removed; an escaped "n" is a line break.
+// Escapes removed; an escaped "n" is a line break. The text between escapes is taken in runs.
 QString unescaped(QStringView s)
 {
+    qsizetype escape = s.indexOf(u'\\');
+    if (escape < 0)
+        return s.toString();
     QString out;
     out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s.at(i) == u'\\' && i + 1 < s.size()) {
-            const QChar next = s.at(++i);
-            out += next == u'n' ? QChar(u'\n') : next;
-        } else {
-            out += s.at(i);
-        }
+    qsizetype from = 0;
+    while (escape >= 0 && escape + 1 < s.size()) {
+        out.append(s.mid(from, escape - from));
+        const QChar next = s.at(escape + 1);
+        out.append(next == u'n' ? QChar(u'\n') : next);
+        from = escape + 2;
+        escape = s.indexOf(u'\\', from);
     }
+    out.append(s.mid(from));
     return out;
 }
 
@@ -144,15 +148,17 @@ public:
             }
         }
         TextFormat format = TextFormat::Html;
-        static const QRegularExpression formatTag(
-            QStringLiteral("^\\[(html|moodle|plain|markdown)\\]"));
-        const QRegularExpressionMatch m = formatTag.match(rest);
-        if (m.hasMatch()) {
-            const QString f = m.captured(1);
-            format = f == QLatin1String("plain") || f == QLatin1String("markdown")
-                ? TextFormat::Plain
-                : TextFormat::Html;
-            rest = rest.mid(m.capturedLength());
+        if (rest.startsWith(u'[')) {
+            for (const char *tag : { "[html]", "[moodle]", "[plain]", "[markdown]" }) {
+                const QLatin1String t(tag);
+                if (rest.startsWith(t)) {
+                    format = t == QLatin1String("[plain]") || t == QLatin1String("[markdown]")
+                        ? TextFormat::Plain
+                        : TextFormat::Html;
+                    rest = rest.mid(t.size());
+                    break;
+                }
+            }
         }
         const qsizetype open = findUnescaped(rest, u'{');
         const qsizetype close = open < 0 ? -1 : findUnescaped(rest, u'}', open + 1);
@@ -193,7 +199,8 @@ private:
             q.kindName = QStringLiteral("числовой ответ");
             return;
         }
-        if (trueFalse.match(trimmed).hasMatch()) {
+        if ((trimmed.startsWith(u'T') || trimmed.startsWith(u'F'))
+            && trueFalse.match(trimmed).hasMatch()) {
             q.kind = QuizQuestion::Kind::Other;
             q.kindName = QStringLiteral("верно/неверно");
             return;
@@ -222,7 +229,8 @@ private:
             a.fraction = all.at(from) == u'=' ? 100 : 0;
             anyWrong = anyWrong || all.at(from) == u'~';
             static const QRegularExpression weight(QStringLiteral("^%(-?[0-9]+(\\.[0-9]+)?)%"));
-            const QRegularExpressionMatch w = weight.match(item);
+            const QRegularExpressionMatch w
+                = item.startsWith(u'%') ? weight.match(item) : QRegularExpressionMatch();
             if (w.hasMatch()) {
                 a.fraction = w.captured(1).toDouble();
                 item = item.mid(w.capturedLength());
