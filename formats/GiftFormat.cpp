@@ -60,9 +60,12 @@ QString plainText(QStringView raw, TextFormat format, QStringList *images = null
     return plain.text;
 }
 
+// A block's lines joined by "\n": a view of the file's own text where they stand so in it, else
+// a copy of them.
 struct Block
 {
-    QString text;
+    QStringView text;
+    QString copied;
     int line = 0;
 };
 
@@ -76,28 +79,36 @@ public:
 
     bool next(Block &out)
     {
-        Block current;
+        out.text = QStringView();
+        out.copied.clear();
+        bool copy = false;
         QStringView line;
         while (m_lines.next(line)) {
             const QStringView trimmed = line.trimmed();
             if (trimmed.startsWith(QLatin1String("//")))
                 continue;
             if (trimmed.isEmpty()) {
-                if (current.text.isEmpty())
+                if (out.text.isEmpty())
                     continue;
-                out = current;
                 return true;
             }
-            if (current.text.isEmpty())
-                current.line = m_lines.number();
-            else
-                current.text += QLatin1Char('\n');
-            current.text += line;
+            if (out.text.isEmpty()) {
+                out.line = m_lines.number();
+                out.text = line;
+                continue;
+            }
+            const QChar *end = out.text.data() + out.text.size();
+            if (!copy && line.data() == end + 1 && *end == u'\n') {
+                out.text = QStringView(out.text.data(), line.data() + line.size());
+                continue;
+            }
+            if (!copy)
+                out.copied = out.text.toString();
+            copy = true;
+            out.copied += QLatin1Char('\n') + line;
+            out.text = out.copied;
         }
-        if (current.text.isEmpty())
-            return false;
-        out = current;
-        return true;
+        return !out.text.isEmpty();
     }
 
 private:
@@ -125,11 +136,11 @@ public:
 
     void block(const Block &b, Quiz &quiz)
     {
-        QString text = b.text;
+        QStringView text = b.text;
         if (text.trimmed().startsWith(QLatin1String("$CATEGORY:"), Qt::CaseInsensitive)) {
-            const QString trimmed = text.trimmed();
+            const QStringView trimmed = text.trimmed();
             const qsizetype end = trimmed.indexOf(QLatin1Char('\n'));
-            quiz.category = lastCategoryLevel(trimmed.mid(10, end < 0 ? -1 : end - 10));
+            quiz.category = lastCategoryLevel(trimmed.mid(10, end < 0 ? -1 : end - 10).toString());
             m_anyGift = true;
             if (end < 0)
                 return;
@@ -137,8 +148,7 @@ public:
         }
         QuizQuestion q;
         q.line = b.line;
-        QStringView rest(text);
-        rest = rest.trimmed();
+        QStringView rest = text.trimmed();
         if (rest.startsWith(QLatin1String("::"))) {
             const qsizetype end = rest.indexOf(QLatin1String("::"), 2);
             if (end > 0) {
@@ -186,7 +196,7 @@ public:
 private:
     void answers(QStringView body, TextFormat format, QuizQuestion &q)
     {
-        const QString trimmed = body.trimmed().toString();
+        const QStringView trimmed = body.trimmed();
         static const QRegularExpression trueFalse(QStringLiteral("^(T|F|TRUE|FALSE)\\s*(#.*)?$"),
             QRegularExpression::DotMatchesEverythingOption);
         if (trimmed.isEmpty()) {
@@ -205,7 +215,7 @@ private:
             q.kindName = QStringLiteral("верно/неверно");
             return;
         }
-        QStringView all(trimmed);
+        QStringView all = trimmed;
         // General feedback: "####" at the end of the answers.
         const qsizetype general = all.indexOf(QLatin1String("####"));
         if (general >= 0 && (general == 0 || all.at(general - 1) != u'\\')) {
@@ -246,7 +256,7 @@ private:
                 return;
             }
             a.text = plainText(item, format);
-            q.answers.append(a);
+            q.answers.append(std::move(a));
         }
         if (q.answers.isEmpty() || !anyWrong) {
             q.kind = QuizQuestion::Kind::Other;
