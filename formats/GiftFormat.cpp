@@ -4,6 +4,7 @@
 #include "formats/PictureSource.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -181,11 +182,11 @@ public:
         }
         m_anyGift = true;
         QStringList images;
-        QString before = rest.left(open).toString();
-        const QString after = rest.mid(close + 1).toString().trimmed();
-        if (!after.isEmpty())
-            before += QStringLiteral(" _____ ") + after;
-        q.text = plainText(before, format, &images);
+        const QStringView before = rest.left(open);
+        const QStringView after = rest.mid(close + 1).trimmed();
+        q.text = after.isEmpty()
+            ? plainText(before, format, &images)
+            : plainText(QString(before + QStringLiteral(" _____ ") + after), format, &images);
         answers(rest.mid(open + 1, close - open - 1), format, q);
         pictures(images, q);
         quiz.questions.append(std::move(q));
@@ -223,7 +224,7 @@ private:
             all = all.left(general);
         }
         // Items begin at each unescaped = or ~.
-        QList<qsizetype> starts;
+        QVarLengthArray<qsizetype, 16> starts;
         for (qsizetype i = 0; i < all.size(); ++i) {
             if (all.at(i) == u'\\')
                 ++i;
@@ -231,6 +232,7 @@ private:
                 starts.append(i);
         }
         bool anyWrong = false;
+        q.answers.reserve(starts.size());
         for (int k = 0; k < starts.size(); ++k) {
             const qsizetype from = starts.at(k);
             const qsizetype to = k + 1 < starts.size() ? starts.at(k + 1) : all.size();
@@ -239,18 +241,20 @@ private:
             a.fraction = all.at(from) == u'=' ? 100 : 0;
             anyWrong = anyWrong || all.at(from) == u'~';
             static const QRegularExpression weight(QStringLiteral("^%(-?[0-9]+(\\.[0-9]+)?)%"));
-            const QRegularExpressionMatch w
-                = item.startsWith(u'%') ? weight.match(item) : QRegularExpressionMatch();
-            if (w.hasMatch()) {
-                a.fraction = w.captured(1).toDouble();
-                item = item.mid(w.capturedLength());
+            if (item.startsWith(u'%')) {
+                const QRegularExpressionMatch w = weight.match(item);
+                if (w.hasMatch()) {
+                    a.fraction = w.captured(1).toDouble();
+                    item = item.mid(w.capturedLength());
+                }
             }
             const qsizetype hash = findUnescaped(item, u'#');
             if (hash >= 0) {
                 q.feedback = q.feedback || !item.mid(hash + 1).trimmed().isEmpty();
                 item = item.left(hash);
             }
-            if (findUnescaped(item, u'-') >= 0 && item.contains(QLatin1String("->"))) {
+            if (item.contains(u'-') && findUnescaped(item, u'-') >= 0
+                && item.contains(QLatin1String("->"))) {
                 q.kind = QuizQuestion::Kind::Other;
                 q.kindName = QStringLiteral("на соответствие");
                 return;
