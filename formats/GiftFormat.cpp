@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 namespace {
 
 bool isSpecial(QChar c)
@@ -25,10 +27,30 @@ qsizetype findUnescaped(QStringView s, QChar c, qsizetype from = 0)
     return -1;
 }
 
+// The first c at or after from, or -1: a plain scan, which Qt 6.4 does not make of a search for
+// one character in a view.
+qsizetype findChar(QStringView s, QChar c, qsizetype from = 0)
+{
+    const auto at = std::find(s.begin() + qMin(from, s.size()), s.end(), c);
+    return at == s.end() ? -1 : at - s.begin();
+}
+
+// The first occurrence of the text of Latin-1 needle at or after from, or -1, found by its
+// first character.
+qsizetype findText(QStringView s, QLatin1String needle, qsizetype from = 0)
+{
+    for (qsizetype at = findChar(s, QLatin1Char(needle.front()), from); at >= 0;
+         at = findChar(s, QLatin1Char(needle.front()), at + 1)) {
+        if (s.mid(at).startsWith(needle))
+            return at;
+    }
+    return -1;
+}
+
 // Escapes removed; an escaped "n" is a line break. The text between escapes is taken in runs.
 QString unescaped(QStringView s)
 {
-    qsizetype escape = s.indexOf(u'\\');
+    qsizetype escape = findChar(s, u'\\');
     if (escape < 0)
         return s.toString();
     QString out;
@@ -39,7 +61,7 @@ QString unescaped(QStringView s)
         const QChar next = s.at(escape + 1);
         out.append(next == u'n' ? QChar(u'\n') : next);
         from = escape + 2;
-        escape = s.indexOf(u'\\', from);
+        escape = findChar(s, u'\\', from);
     }
     out.append(s.mid(from));
     return out;
@@ -151,7 +173,7 @@ public:
         q.line = b.line;
         QStringView rest = text.trimmed();
         if (rest.startsWith(QLatin1String("::"))) {
-            const qsizetype end = rest.indexOf(QLatin1String("::"), 2);
+            const qsizetype end = findText(rest, QLatin1String("::"), 2);
             if (end > 0) {
                 q.name = unescaped(rest.mid(2, end - 2)).trimmed();
                 rest = rest.mid(end + 2).trimmed();
@@ -218,7 +240,7 @@ private:
         }
         QStringView all = trimmed;
         // General feedback: "####" at the end of the answers.
-        const qsizetype general = all.indexOf(QLatin1String("####"));
+        const qsizetype general = findText(all, QLatin1String("####"));
         if (general >= 0 && (general == 0 || all.at(general - 1) != u'\\')) {
             q.generalFeedback = !all.mid(general + 4).trimmed().isEmpty();
             all = all.left(general);
@@ -253,7 +275,7 @@ private:
                 q.feedback = q.feedback || !item.mid(hash + 1).trimmed().isEmpty();
                 item = item.left(hash);
             }
-            if (item.contains(u'-') && findUnescaped(item, u'-') >= 0
+            if (findChar(item, u'-') >= 0 && findUnescaped(item, u'-') >= 0
                 && item.contains(QLatin1String("->"))) {
                 q.kind = QuizQuestion::Kind::Other;
                 q.kindName = QStringLiteral("на соответствие");
