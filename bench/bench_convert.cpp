@@ -204,6 +204,21 @@ void BM_Convert(benchmark::State &state)
 }
 BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond);
 
+// The reader of a line format against a split of its text into lines, the fastest of
+// alternating rounds of each.
+void compareWithLineSplit(const char *format, bool (*read)(), bool (*split)())
+{
+    double reader = 1e30;
+    double lines = 1e30;
+    for (int round = 0; round < 7; ++round) {
+        fastestRound(split, lines);
+        fastestRound(read, reader);
+    }
+    std::printf("%s of %d questions: reader %.2f ms, its lines split %.2f ms; reader / line "
+                "split = %.2f (goal: at most 2)\n",
+        format, Questions, reader, lines, reader / lines);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -229,22 +244,8 @@ int main(int argc, char **argv)
         "the format's reader alone %.1f ms\n",
         convert, xml, reader);
     std::printf("conversion / reading = %.2f (goal: at most 2)\n", convert / xml);
-    double aiken = 1e30;
-    double aikenSplit = 1e30;
-    double gift = 1e30;
-    double giftSplit = 1e30;
-    for (int round = 0; round < 7; ++round) {
-        fastestRound(aikenSplitRun, aikenSplit);
-        fastestRound(aikenRun, aiken);
-        fastestRound(giftSplitRun, giftSplit);
-        fastestRound(giftRun, gift);
-    }
-    std::printf("Aiken of %d questions: reader %.2f ms, its lines split %.2f ms; reader / line "
-                "split = %.2f (goal: at most 2)\n",
-        Questions, aiken, aikenSplit, aiken / aikenSplit);
-    std::printf("GIFT of %d questions: reader %.2f ms, its lines split %.2f ms; reader / line "
-                "split = %.2f (goal: at most 2)\n",
-        Questions, gift, giftSplit, gift / giftSplit);
+    compareWithLineSplit("Aiken", aikenRun, aikenSplitRun);
+    compareWithLineSplit("GIFT", giftRun, giftSplitRun);
     benchmark::Shutdown();
     return 0;
 }
