@@ -37,9 +37,14 @@ QString reason(const QFileDevice &file)
     return QStringLiteral("ошибка записи");
 }
 
+QString cannotWrite(const QString &path, const QString &why)
+{
+    return QStringLiteral("не удаётся записать «%1»: %2").arg(shown(path), why);
+}
+
 QString cannotWrite(const QString &path, const QFileDevice &file)
 {
-    return QStringLiteral("не удаётся записать «%1»: %2").arg(shown(path), reason(file));
+    return cannotWrite(path, reason(file));
 }
 
 // What stands at a place a file is to be written to, when it may not be written there.
@@ -200,6 +205,11 @@ bool OutputCommit::writeAll()
     for (size_t i = 0; i < files.size(); ++i) {
         const File &f = m_files.at(qsizetype(i));
         Written &w = files[i];
+        // A file made read-only is not replaced, as it would not be written over.
+        if (f.existed && !QFileInfo(f.path).isWritable()) {
+            m_failure = cannotWrite(f.path, QStringLiteral("файл только для чтения"));
+            return false;
+        }
         w.file = createBeside(f.path, w.temporary);
         if (!w.file->isOpen()) {
             m_failure = cannotWrite(f.path, *w.file);
@@ -223,9 +233,8 @@ bool OutputCommit::writeAll()
         const bool kept = Platform::finishWriteOut(*files[i].file)
             && (i + 1 < files.size() || Platform::syncWrittenOut(*files[i].file));
         if (!kept) {
-            m_failure = QStringLiteral("не удаётся записать «%1»: %2")
-                            .arg(shown(m_files.at(qsizetype(i)).path),
-                                QStringLiteral("данные не сохранены на диске"));
+            m_failure = cannotWrite(
+                m_files.at(qsizetype(i)).path, QStringLiteral("данные не сохранены на диске"));
             return false;
         }
     }
@@ -234,9 +243,8 @@ bool OutputCommit::writeAll()
     for (size_t i = 0; i < files.size(); ++i) {
         const QString &path = m_files.at(qsizetype(i)).path;
         if (!Platform::replaceFile(files[i].temporary, path)) {
-            m_failure = QStringLiteral("не удаётся записать «%1»: %2")
-                            .arg(shown(path),
-                                QStringLiteral("записанный файл не удаётся поставить на место"));
+            m_failure = cannotWrite(
+                path, QStringLiteral("записанный файл не удаётся поставить на место"));
             for (size_t k = 0; k < i; ++k) {
                 if (!m_files.at(qsizetype(k)).existed)
                     QFile::remove(m_files.at(qsizetype(k)).path);
