@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #ifndef Q_OS_WIN
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,5 +94,75 @@ std::unique_ptr<QFile> openFileToRead(const QString &path)
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), path);
 #endif
 }
+
+#ifdef Q_OS_WIN
+SmallReads::SmallReads(const QString &path)
+    : m_file(openFileToRead(path))
+{ }
+
+SmallReads::~SmallReads() = default;
+
+bool SmallReads::isOpen() const
+{
+    return m_file != nullptr;
+}
+
+QByteArray SmallReads::readAt(qint64 offset, int size)
+{
+    if (!m_file || !m_file->seek(offset)) {
+        m_failed = m_failed || m_file != nullptr;
+        return QByteArray();
+    }
+    const QByteArray bytes = m_file->read(size);
+    m_failed = m_failed || m_file->error() != QFileDevice::NoError;
+    return bytes;
+}
+#else
+SmallReads::SmallReads(const QString &path)
+{
+    if (path.isEmpty() || path.size() > Paths::MaxLength)
+        return;
+    // Without waiting on a named pipe, which is then refused; reads from a regular file never
+    // wait, so the flag may stay.
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info = {};
+    if (m_fd >= 0 && (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+SmallReads::~SmallReads()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool SmallReads::isOpen() const
+{
+    return m_fd >= 0;
+}
+
+QByteArray SmallReads::readAt(qint64 offset, int size)
+{
+    if (m_fd < 0 || offset < 0 || size <= 0)
+        return QByteArray();
+    QByteArray bytes(size, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < size) {
+        const ssize_t n
+            = ::pread(m_fd, bytes.data() + got, size_t(size - got), off_t(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_failed = m_failed || n < 0;
+            break;
+        }
+        got += n;
+    }
+    bytes.truncate(got);
+    return bytes;
+}
+#endif
 
 } // namespace Platform

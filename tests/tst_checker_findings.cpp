@@ -15,6 +15,10 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace CheckerFixtures;
 
 namespace {
@@ -262,6 +266,30 @@ void CheckerFindingsTest::testFile_data()
             << path << W << QStringLiteral("picture-not-regular-file") << textLine(2, 6) << 2
             << QStringList();
     }
+#ifdef Q_OS_UNIX
+    // Opened to be read without waiting for a writer, and then refused: the check never hangs.
+    for (const char *name : { "picture a named pipe", "picture a link to a named pipe" }) {
+        Fixtures::Test test = baseTest();
+        test.questions[1].kind = 1;
+        test.questions[1].picture = QStringLiteral("рис.png");
+        const QString folder = QString::fromLatin1(name).replace(u' ', u'_');
+        QVERIFY(QDir(m_dir.path()).mkpath(folder));
+        const QString pipe = m_dir.filePath(folder + QStringLiteral("/канал"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(QFile::link(pipe, m_dir.filePath(folder + QStringLiteral("/рис.png"))));
+        if (QByteArray(name) == "picture a named pipe") {
+            QVERIFY(QFile::remove(m_dir.filePath(folder + QStringLiteral("/рис.png"))));
+            QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath(folder + QStringLiteral("/рис.png")))
+                                  .constData(),
+                         0600),
+                0);
+        }
+        const QString path = Fixtures::writeFile(
+            m_dir, folder + QStringLiteral("/t.tst"), Fixtures::testFile(test));
+        QTest::newRow(name) << path << W << QStringLiteral("picture-not-regular-file")
+                            << textLine(2, 6) << 2 << QStringList();
+    }
+#endif
 }
 
 void CheckerFindingsTest::testFile()
