@@ -10,10 +10,8 @@ const ListRecordCheck::Seen &ListRecordCheck::testFile(const QString &path)
     if (known != m_seen.cend())
         return known.value();
     Seen now;
-    RecordReader reader;
     QString title;
-    now.readable = TestFile::openReader(reader, path, &m_lookup) == RecordStatus::Ok
-        && reader.readText(title) == RecordStatus::Ok;
+    now.readable = TestFile::readTitle(path, title, &m_lookup) == RecordStatus::Ok;
     if (now.readable)
         now.title = CatalogueModel::storedName(title);
     return m_seen.insert(path, now).value();

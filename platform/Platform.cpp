@@ -2,6 +2,7 @@
 
 #include "platform/FileEntry.h"
 #include "platform/LockRecord.h"
+#include "platform/QuickLock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -264,6 +265,8 @@ void makeLockWritable(const QString &path)
 struct SingleInstance::Private
 {
     QString path;
+    // The lock made where none stood, without a sync to disk at every start.
+    QuickLock quick;
     std::unique_ptr<QLockFile> lock;
     bool checked = false;
 };
@@ -284,6 +287,10 @@ bool SingleInstance::acquire()
     // the program starts without the single-copy check.
     if (d->path.isEmpty() || !mayHoldLock(d->path))
         return true;
+    if (d->quick.tryCreate(d->path)) {
+        d->checked = true;
+        return true;
+    }
     makeLockWritable(d->path);
     d->lock = std::make_unique<QLockFile>(d->path);
     // tryLock takes over a lock whose owner no longer runs (a crashed copy). The time-based
@@ -324,6 +331,7 @@ bool SingleInstance::acquire()
 
 void SingleInstance::release()
 {
+    d->quick.release();
     if (d->lock)
         d->lock->unlock();
 }

@@ -1,5 +1,6 @@
 #include "runner/TestFile.h"
 
+#include "core/Cp1251.h"
 #include "core/DialogServices.h"
 #include "core/Rounding.h"
 #include "core/RunState.h"
@@ -19,6 +20,9 @@ namespace {
 // a full table (a picture's name counted like a text).
 constexpr qsizetype ReservedTextLength
     = qsizetype(TestFile::MaxRows) * TestFile::TextColumns * TestFile::MaxTextLength;
+
+// Beyond the longest texts of a full table and all its numbers.
+constexpr qint64 WholeReadBytes = qint64(1) << 20;
 
 LoadFinding finding(
     LoadFinding::Kind kind, LoadFinding::Field field, int index, int question, qint64 offset)
@@ -62,7 +66,13 @@ TestFile::LoadResult TestFile::load(const QString &path, RunState &run)
     if (!dir.isEmpty())
         TestDir = dir;
     RecordReader reader;
-    const RecordStatus opened = openReader(reader, TestPath);
+    // A file of a test's usual size is read whole in one read, and parsed from memory.
+    QByteArray whole;
+    RecordStatus opened = RecordStatus::Ok;
+    if (Platform::readSmallFile(TestPath, WholeReadBytes, whole))
+        reader.openBytes(whole);
+    else
+        opened = openReader(reader, TestPath);
     if (opened != RecordStatus::Ok) {
         LoadResult result;
         LoadFinding why
@@ -86,6 +96,34 @@ RecordStatus TestFile::openReader(
         return opened;
     const QString resolved = lookup ? lookup->resolve(path) : Platform::resolveDataPath(path);
     return resolved != path ? reader.open(Platform::openFileToRead(resolved)) : opened;
+}
+
+RecordStatus TestFile::readTitle(
+    const QString &path, QString &title, Platform::DataPathLookup *lookup)
+{
+    // Titles are far shorter than this; a longer one, or one not in the usual form, is read the
+    // general way below.
+    char head[4096];
+    qint64 size = -1;
+    const qint64 got = Platform::readFileStart(path, head, sizeof head, &size);
+    if (got >= 0) {
+        QByteArrayView bytes;
+        const char *next = nullptr;
+        if (RecordReader::quotedTextAt(head, head + got, bytes, next)) {
+            title = Cp1251::decode(bytes);
+            return RecordStatus::Ok;
+        }
+        if (got == size) { // the whole file: what a reader of it would find
+            RecordReader reader;
+            reader.openBytes(QByteArray::fromRawData(head, got));
+            return reader.readText(title);
+        }
+    }
+    RecordReader reader;
+    RecordStatus status = openReader(reader, path, lookup);
+    if (status == RecordStatus::Ok)
+        status = reader.readText(title);
+    return status;
 }
 
 bool TestFile::canOpen(const QString &path)

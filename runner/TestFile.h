@@ -96,6 +96,10 @@ public:
     // paths).
     [[nodiscard]] static RecordStatus openReader(
         RecordReader &reader, const QString &path, Platform::DataPathLookup *lookup = nullptr);
+    // The title alone, the first field of the file openReader opens, as a reader reads it. The
+    // usual title, whole in the file's first bytes, takes one small read and no reader.
+    [[nodiscard]] static RecordStatus readTitle(
+        const QString &path, QString &title, Platform::DataPathLookup *lookup = nullptr);
     // The existence test of the open commands: openReader, and the file closed again at once.
     static bool canOpen(const QString &path);
 
