@@ -70,13 +70,15 @@ bool QuickLock::tryCreate(const QString &path)
 #ifdef Q_OS_LINUX
     const QByteArray name = QFile::encodeName(path);
     const QByteArray record = ownRecord();
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd
+        = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
     qint64 written = 0;
     bool ok = lockNatively(fd);
     while (ok && written < record.size()) {
-        const ssize_t n = ::write(fd, record.constData() + written, size_t(record.size() - written));
+        const ssize_t n
+            = ::write(fd, record.constData() + written, size_t(record.size() - written));
         if (n < 0 && errno == EINTR)
             continue;
         ok = n > 0;
