@@ -47,6 +47,7 @@ QList<CatalogueReport> ListRecordCheck::checkAll(
     CatalogueModel &model, const ListFormat::FieldOffsets &offsets, LoadFindings &findings)
 {
     QList<CatalogueReport> reports;
+    m_seen.reserve(m_seen.size() + model.testCount());
     for (int i = 1; i <= model.testCount(); ++i) {
         if (check(model, i, offsets, findings) == Result::Unreadable)
             reports.append(unreadable(model, i));
