@@ -10,6 +10,7 @@
 #include "platform/OpenDialogFolder.h"
 #include "platform/Platform.h"
 #include "platform/WindowSystem.h"
+#include "runner/frmStudent.h"
 #include "runner/frmTestForm.h"
 #include "widgets/WindowTitle.h"
 
@@ -44,6 +45,12 @@ frmGlobal::frmGlobal(GlobalModul &state, DialogServices &dialogs, QWidget *paren
     : QMainWindow(parent)
     , m_state(state)
     , m_dialogs(dialogs)
+    , m_studentPrompt([this](const QStringList &classes) -> std::optional<Student> {
+        const std::optional<frmStudent::Student> asked = frmStudent::ask(classes, this);
+        if (!asked)
+            return std::nullopt;
+        return Student { asked->name, asked->className };
+    })
     , m_endProgram([] { Platform::endProcessNow(0); })
 {
     setObjectName(QStringLiteral("frmGlobal"));
@@ -170,6 +177,11 @@ void frmGlobal::showAbout()
     frmAbout::showAbout();
 }
 
+RunJournal frmGlobal::runJournal()
+{
+    return { &m_journal, &m_studentPrompt };
+}
+
 template<class Child> Child *frmGlobal::addAndLoad(Child *child)
 {
     QPointer<Child> guard(child);
@@ -184,7 +196,7 @@ template<class Child> Child *frmGlobal::addAndLoad(Child *child)
 
 void frmGlobal::openNewTestWindow()
 {
-    addAndLoad(new frmTestForm(m_state, m_dialogs, *this, m_random));
+    addAndLoad(new frmTestForm(m_state, m_dialogs, *this, m_random, runJournal()));
 }
 
 namespace {
@@ -220,7 +232,7 @@ void frmGlobal::openTest()
             m_testForm->raise();
             return;
         }
-        m_testForm = addAndLoad(new frmTestForm(m_state, m_dialogs, *this, m_random));
+        m_testForm = addAndLoad(new frmTestForm(m_state, m_dialogs, *this, m_random, runJournal()));
     } catch (...) {
         reportUnopenable(m_dialogs, path);
     }

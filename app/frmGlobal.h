@@ -3,6 +3,7 @@
 #include "catalogue/frmSpisok.h"
 #include "core/FrameServices.h"
 #include "core/RandomSource.h"
+#include "journal/JournalFolder.h"
 #include "runner/frmTestForm.h"
 
 #include <QList>
@@ -71,10 +72,14 @@ private:
     // Adds a child, runs its load and discards it when the load fails. The child stays valid
     // only while the returned pointer is not null.
     template<class Child> Child *addAndLoad(Child *child);
+    RunJournal runJournal();
 
     GlobalModul &m_state;
     DialogServices &m_dialogs;
     RandomSource m_random; // the program's one generator, shared by its test windows
+    // The class journal and the question who takes the test, for every test window of the frame.
+    Journal::FolderJournal m_journal;
+    Journal::SettingsStudentPrompt m_studentPrompt;
     QMdiArea *m_mdi = nullptr;
     QList<QAction *> m_ownMenus;
     QAction *m_mnuOpen = nullptr;

@@ -2,14 +2,14 @@
 // without its record; and the teacher's view over a large school's year of records (100,000 in
 // 40 files): opening the folder, sorting and filtering.
 #include "NullRunView.h"
-#include "core/JournalCsv.h"
 #include "core/RandomSource.h"
 #include "core/RunState.h"
+#include "journal/JournalCsv.h"
+#include "journal/JournalFolder.h"
 #include "journal/JournalModel.h"
+#include "journal/RunRecorder.h"
 #include "journal/frmJournal.h"
-#include "platform/JournalFolder.h"
 #include "result/frmResult.h"
-#include "runner/RunRecorder.h"
 #include "runner/TestFile.h"
 #include "runner/TestRun.h"
 #include "support/Fixtures.h"
@@ -68,7 +68,9 @@ void runEndingInTheResultWindow(benchmark::State &bench)
     RandomSource random;
     ResultView view(state);
     TestRun run(state, test, view, random);
-    RunRecorder recorder(state, test, Platform::journal());
+    Journal::FolderJournal sink;
+    RunRecorder recorder(state, sink);
+    recorder.setTest(test.TestTitle, test.TestPath, test.Sha256);
     if (journal)
         run.setObserver(&recorder);
     for (auto _ : bench) {

@@ -2,10 +2,10 @@
 
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/ListStore.h"
-#include "checker/LineIndex.h"
-#include "checker/LoadFindingText.h"
 #include "core/Cp1251.h"
 #include "platform/Platform.h"
+#include "runner/LineIndex.h"
+#include "runner/LoadFindingText.h"
 
 #include <QFileInfo>
 #include <QHash>

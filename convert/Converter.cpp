@@ -1,17 +1,12 @@
 #include "convert/Converter.h"
 
-#include "checker/InstalledFonts.h"
 #include "checker/Report.h"
-#include "checker/TestFileCheck.h"
 #include "core/Cp1251.h"
-#include "core/Version.h"
-#include "formats/AikenFormat.h"
-#include "formats/GiftFormat.h"
-#include "formats/MoodleXmlFormat.h"
-#include "formats/OutputCommit.h"
+#include "formats/Conversion.h"
 #include "formats/QuizTest.h"
 #include "platform/CappedRead.h"
-#include "runner/TestFileWriter.h"
+#include "platform/InstalledFonts.h"
+#include "runner/TestFileCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,47 +44,12 @@ moodle-xml. Без --from и --to формат узнаётся по имени 
 64 — неверная командная строка.
 )";
 
-enum class Format { None, Tst, Aiken, Gift, MoodleXml };
-
-Format formatNamed(const QString &name)
-{
-    if (name == QLatin1String("tst"))
-        return Format::Tst;
-    if (name == QLatin1String("aiken"))
-        return Format::Aiken;
-    if (name == QLatin1String("gift"))
-        return Format::Gift;
-    if (name == QLatin1String("moodle-xml"))
-        return Format::MoodleXml;
-    return Format::None;
-}
-
-// The largest input read: far beyond any test or question bank a school keeps.
-constexpr qint64 MaxInputSize = 256 * 1024 * 1024;
-
-Format guessed(const QString &path, bool input)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("tst"))
-        return Format::Tst;
-    if (suffix == QLatin1String("gift"))
-        return Format::Gift;
-    if (suffix == QLatin1String("xml"))
-        return Format::MoodleXml;
-    if (suffix == QLatin1String("txt") && input) // the read of the input reports a failure
-        return Platform::readCapped(path, MaxInputSize, Platform::Links::Follow).bytes.contains('{')
-            ? Format::Gift
-            : Format::Aiken;
-    return Format::None;
-}
+using Conversion::Format;
 
 Converter::Result usage(const QString &why)
 {
     Converter::Result r;
-    r.err = (QStringLiteral("erudan-convert: ") + why
-        + QStringLiteral("; справка: erudan-convert --help\n"))
-                .toUtf8();
-    r.status = Converter::UsageError;
+    static_cast<ToolOptions::Answer &>(r) = ToolOptions::usage("erudan-convert", why);
     return r;
 }
 
@@ -100,27 +60,6 @@ public:
     bool has(const QString &) override { return true; }
     QString fallbackFor(const QString &family) override { return family; }
 };
-
-Finding finding(const FormatNote &note)
-{
-    Finding f;
-    switch (note.severity) {
-    case FormatNote::Severity::Error:
-        f.severity = Finding::Severity::Error;
-        break;
-    case FormatNote::Severity::Warning:
-        f.severity = Finding::Severity::Warning;
-        break;
-    case FormatNote::Severity::Note:
-        f.severity = Finding::Severity::Note;
-        break;
-    }
-    f.code = note.code;
-    f.line = note.line;
-    f.question = note.question;
-    f.message = note.message;
-    return f;
-}
 
 struct Options
 {
@@ -133,10 +72,12 @@ struct Options
     bool json = false;
 };
 
-class Conversion
+// The command line's conversion: the file read, converted and written through the conversion
+// of erudan_core, its report printed as erudan-check prints one.
+class CommandLine
 {
 public:
-    explicit Conversion(const Options &options)
+    explicit CommandLine(const Options &options)
         : m_options(options)
     {
         m_report.path = options.input;
@@ -159,11 +100,11 @@ public:
     }
 
 private:
-    void note(const FormatNote &n) { m_report.findings.append(finding(n)); }
-    void notes(const FormatNotes &all)
+    void note(const FormatNote &n) { m_report.findings.append(n); }
+    void take(const FileReport &report)
     {
-        for (const FormatNote &n : all)
-            note(n);
+        for (const Finding &f : report.findings)
+            note(f);
     }
     bool failed() const { return m_report.count(Finding::Severity::Error) > 0; }
     void error(const QString &code, const QString &message)
@@ -171,35 +112,10 @@ private:
         note(QuizNotes::error(code, message));
     }
 
-    bool readInput(QByteArray &bytes)
-    {
-        const Platform::CappedRead read
-            = Platform::readCapped(m_options.input, MaxInputSize, Platform::Links::Follow);
-        if (!read.ok()) {
-            const bool large = read.status == Platform::CappedRead::Status::TooLarge;
-            error(large ? QStringLiteral("input-too-large") : QStringLiteral("cannot-open"),
-                QStringLiteral("файл не прочитан: %1").arg(read.why(MaxInputSize)));
-            return false;
-        }
-        bytes = read.bytes;
-        return true;
-    }
-
     // The folder beside the output, named after it, where its pictures go.
     QString pictureFolderName() const
     {
         return QuizTest::safeFolderName(QFileInfo(m_options.output).completeBaseName());
-    }
-
-    // The output with the files beside it, put in place together or not at all.
-    bool commit(OutputCommit &files, const QByteArray &output)
-    {
-        if (!files.commit(output)) {
-            error(QStringLiteral("cannot-write"), files.failure());
-            return false;
-        }
-        m_written = files.written();
-        return true;
     }
 
     bool readPassword(QString &password)
@@ -238,48 +154,25 @@ private:
 
     void intoTest()
     {
-        QByteArray bytes;
-        if (!readInput(bytes))
-            return;
-        FormatNotes found;
-        Quiz quiz;
-        if (m_options.from == Format::MoodleXml) {
-            quiz = MoodleXmlFormat::read(bytes, found);
-        } else {
-            const QString text = QuizNotes::decodeText(bytes, found);
-            const QString folder = QFileInfo(m_options.input).absolutePath();
-            quiz = m_options.from == Format::Gift ? GiftFormat::read(text, folder, found)
-                                                  : AikenFormat::read(text, found);
-        }
-        notes(found);
-        if (failed())
+        Conversion::Questions questions
+            = Conversion::readQuestions(m_options.input, m_options.from);
+        take(questions.report);
+        if (!questions.ok)
             return;
         QuizTest::Options options = m_options.test;
         if (!readPassword(options.password))
             return;
         options.fallbackTitle = QFileInfo(m_options.input).completeBaseName();
         options.pictureFolder = pictureFolderName();
-        QuizTest::Test test;
-        FormatNotes converted;
-        const bool ok = QuizTest::toTest(quiz, options, test, converted);
-        notes(converted);
-        if (!ok || failed())
+        questions.report = FileReport(); // taken above: toTest's report adds its own only
+        const Conversion::Imported imported = Conversion::toTest(questions, options);
+        take(imported.report);
+        if (!imported.ok)
             return;
-        QByteArray content;
-        const TestFileWriter::Result written
-            = TestFileWriter::bytes(test.file, test.header, content);
-        if (!written) {
-            error(QStringLiteral("test-not-writable"),
-                QStringLiteral("тест не удаётся записать так, чтобы программа прочла его "
-                               "верно (ошибка %1)")
-                    .arg(int(written.problem)));
+        if (!Conversion::writeFiles(
+                m_options.output, imported.bytes, imported.test.pictures, m_report, m_written))
             return;
-        }
-        OutputCommit files(m_options.output);
-        for (const QuizTest::Picture &p : test.pictures)
-            files.addBeside(p.fileName, p.bytes);
-        if (!commit(files, content))
-            return;
+        const QuizTest::Test &test = imported.test;
         note(noteOf(QStringLiteral("written"),
             QStringLiteral("записан тест «%1»: вопросов %2, задаётся %3, рисунков %4")
                 .arg(test.file.TestTitle)
@@ -305,54 +198,19 @@ private:
                     QStringLiteral("программа не примет этот тест"));
             return;
         }
-        FormatNotes found;
-        Quiz quiz = QuizTest::fromTest(test, header, found);
-        QuizTest::notesForHeader(header, found);
-        QByteArray out;
-        OutputCommit beside(m_options.output);
-        int pictures = 0;
-        for (const QuizQuestion &q : quiz.questions)
-            pictures += int(q.pictures.size());
-        if (m_options.to == Format::Aiken) {
-            found.append(QuizNotes::warning(QStringLiteral("title-dropped"),
-                QStringLiteral("в формате Aiken нет названия: «%1» не переносится")
-                    .arg(test.TestTitle)));
-            if (pictures > 0) {
-                found.append(QuizNotes::warning(QStringLiteral("pictures-dropped"),
-                    QStringLiteral("в формате Aiken нет рисунков: %1 не переносятся")
-                        .arg(pictures)));
-            }
-            out = AikenFormat::write(quiz).toUtf8();
-        } else if (m_options.to == Format::Gift) {
-            // The pictures go into the folder named after the output, under names of their own.
-            QSet<QString> used;
-            QHash<QString, QString> nameOf; // by bytes
-            QList<QPair<QString, QByteArray>> files;
-            for (QuizQuestion &q : quiz.questions) {
-                for (QuizPicture &p : q.pictures) {
-                    const QString key = QString::fromLatin1(p.bytes.toBase64()) + p.name;
-                    if (!nameOf.contains(key)) {
-                        nameOf.insert(key, QuizTest::safeFileName(p.name, p.bytes, used));
-                        files.append({ nameOf.value(key), p.bytes });
-                    }
-                    p.name = nameOf.value(key);
-                }
-            }
-            notes(found);
-            found.clear();
-            for (const auto &f : files)
-                beside.addBeside(pictureFolderName() + u'/' + f.first, f.second);
-            out = GiftFormat::write(quiz, test.TestTitle, pictureFolderName()).toUtf8();
-        } else {
-            out = MoodleXmlFormat::write(quiz, test.TestTitle);
-        }
-        notes(found);
-        if (!commit(beside, out))
+        const Conversion::Exported exported
+            = Conversion::exportTest(test, header, m_options.to, pictureFolderName(),
+                [&test](const QString &name) { return PictureFile::locate(test.TestDir, name); });
+        take(exported.report);
+        if (!exported.ok)
+            return;
+        if (!Conversion::writeFiles(
+                m_options.output, exported.bytes, exported.pictures, m_report, m_written))
             return;
         note(noteOf(QStringLiteral("written"),
             QStringLiteral("записано вопросов %1, рисунков %2")
-                .arg(quiz.questions.size())
-                .arg(m_options.to == Format::Aiken ? 0 : pictures)));
+                .arg(exported.questions)
+                .arg(exported.picturesShown)));
     }
 
     static FormatNote noteOf(const QString &code, const QString &message)
@@ -399,14 +257,11 @@ Result run(const QStringList &arguments)
             optionsEnded = true;
             continue;
         }
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+        const ToolOptions::Common common = ToolOptions::common(a);
+        if (common == ToolOptions::Common::Help || common == ToolOptions::Common::Version) {
             Result r;
-            r.out = QByteArray(HelpText);
-            return r;
-        }
-        if (a == QLatin1String("--version")) {
-            Result r;
-            r.out = Version::text("erudan-convert");
+            static_cast<ToolOptions::Answer &>(r)
+                = ToolOptions::answer(common, "erudan-convert", HelpText);
             return r;
         }
         QString value;
@@ -431,7 +286,7 @@ Result run(const QStringList &arguments)
         if (flags.contains(a)) {
             if (inlineValue)
                 return usage(QStringLiteral("у параметра %1 нет значения").arg(a));
-            (a == QLatin1String("--json") ? o.json : o.test.replace) = true;
+            (common == ToolOptions::Common::Json ? o.json : o.test.replace) = true;
             continue;
         }
         if (!inlineValue) {
@@ -440,7 +295,7 @@ Result run(const QStringList &arguments)
             value = arguments.at(++i);
         }
         if (a == QLatin1String("--from") || a == QLatin1String("--to")) {
-            const Format f = formatNamed(value);
+            const Format f = Conversion::formatNamed(value);
             if (f == Format::None)
                 return usage(QStringLiteral("неизвестный формат «%1»: tst, aiken, gift или "
                                             "moodle-xml")
@@ -468,9 +323,9 @@ Result run(const QStringList &arguments)
     o.input = files.at(0);
     o.output = files.at(1);
     if (o.from == Format::None)
-        o.from = guessed(o.input, true);
+        o.from = Conversion::formatOf(o.input, true);
     if (o.to == Format::None)
-        o.to = guessed(o.output, false);
+        o.to = Conversion::formatOf(o.output, false);
     if (o.from == Format::None)
         return usage(QStringLiteral("формат «%1» не узнать по имени: укажите --from").arg(o.input));
     if (o.to == Format::None)
@@ -488,7 +343,7 @@ Result run(const QStringList &arguments)
     const QFileInfo out(o.output);
     if (in.exists() && out.exists() && in.canonicalFilePath() == out.canonicalFilePath())
         return usage(QStringLiteral("ВЫХОД — тот же файл, что ВХОД: он не будет перезаписан"));
-    return Conversion(o).run();
+    return CommandLine(o).run();
 }
 
 } // namespace Converter

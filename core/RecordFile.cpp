@@ -88,9 +88,42 @@ void RecordReader::openBytes(const QByteArray &bytes)
     m_eof = true; // nothing further to fill from
 }
 
+void RecordReader::startHash()
+{
+    m_hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
+    // Started before the first read: a file has given nothing yet, bytes in memory are all there.
+    m_hash->addData(m_raw);
+}
+
+QByteArray RecordReader::finishHash(qint64 maxBytes)
+{
+    const std::unique_ptr<QCryptographicHash> hash = std::move(m_hash);
+    if (!hash)
+        return QByteArray();
+    if (m_file) {
+        if (m_size < 0 || m_size > maxBytes)
+            return QByteArray();
+        QByteArray chunk(qsizetype(ChunkSize), Qt::Uninitialized);
+        for (qint64 left = m_size - m_file->pos(); left > 0;) {
+            const qint64 got = m_file->read(chunk.data(), qMin(left, ChunkSize));
+            if (got < 0)
+                return QByteArray();
+            if (got == 0)
+                break; // the file became shorter: what it held is hashed
+            hash->addData(QByteArrayView(chunk.constData(), qsizetype(got)));
+            left -= got;
+        }
+        m_eof = true;
+    } else if (m_raw.size() > maxBytes) {
+        return QByteArray();
+    }
+    return hash->result();
+}
+
 void RecordReader::close()
 {
     m_file.reset();
+    m_hash.reset();
     m_raw.clear();
     m_pos = 0;
     m_dropped = 0;
@@ -135,6 +168,8 @@ bool RecordReader::fill()
             m_eof = true;
             break;
         }
+        if (m_hash)
+            m_hash->addData(QByteArrayView(m_raw.constData() + old, qsizetype(got)));
         // m_pos was at the end of the old buffer. Of the field being read only its characters
         // are kept, not what was passed over after them (trailing blanks, text after a closing
         // quote), so that the buffer never grows beyond one field and one chunk.

@@ -4,6 +4,7 @@
 #include "core/PlainNumber.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -114,6 +115,15 @@ public:
     // Whether the field of the last read was a quoted text.
     bool fieldQuoted() const { return m_lastQuoted; }
 
+    // Called after opening, before the first read: from then on every byte read from the file
+    // also goes into a SHA-256 (bytes in memory go in at once). The hash names the bytes the data
+    // was taken from, never a file of the same name opened again later.
+    void startHash();
+    // Reads what is left of the file (up to its size when it was opened) into the hash and
+    // returns the hash. Empty when no hash was started, a read fails, or the data is longer
+    // than maxBytes, which then is not read on.
+    [[nodiscard]] QByteArray finishHash(qint64 maxBytes);
+
 private:
     enum class Want { Text, Number, Value };
     struct Field
@@ -218,6 +228,7 @@ private:
     qsizetype m_fieldEnd = -1;
     bool m_eof = true;
     bool m_readError = false;
+    std::unique_ptr<QCryptographicHash> m_hash; // while startHash() is in force
 };
 
 // Writes one value per line; the file is replaced only when close() succeeds, so a failed or

@@ -4,13 +4,13 @@
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/ListFile.h"
 #include "catalogue/ListSaving.h"
-#include "convert/Converter.h"
 #include "core/Cp1251.h"
 #include "core/DialogServices.h"
 #include "core/GlobalModul.h"
 #include "editor/EditorServices.h"
 #include "editor/PreviewWindow.h"
 #include "editor/TestDocument.h"
+#include "formats/Conversion.h"
 #include "formats/QuizTest.h"
 #include "platform/WindowSystem.h"
 #include "runner/PictureFile.h"
@@ -37,7 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
+#include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSet>
@@ -743,26 +743,41 @@ void EditorWindow::goToFinding(const Finding &f)
 {
     if (f.question > 0)
         selectQuestion(f.question - 1);
-    static const QRegularExpression answer(QStringLiteral("ответ (\\d)"));
-    const QRegularExpressionMatch m = answer.match(f.message);
     QWidget *to = m_title;
-    if (f.code.contains(QLatin1String("picture")))
+    switch (f.field) {
+    case Finding::Field::Picture:
         to = m_picture;
-    else if (f.code.contains(QLatin1String("font")))
+        break;
+    case Finding::Field::Font:
         to = m_questionFont;
-    else if (f.code.startsWith(QLatin1String("ask-count"))
-        || f.code == QLatin1String("no-questions"))
-        to = f.code == QLatin1String("no-questions") ? static_cast<QWidget *>(m_list) : m_askCount;
-    else if (f.code == QLatin1String("time-limit"))
+        break;
+    case Finding::Field::Questions:
+        to = m_list;
+        break;
+    case Finding::Field::AskCount:
+        to = m_askCount;
+        break;
+    case Finding::Field::TimeLimit:
         to = m_timeLimit;
-    else if (f.code.startsWith(QLatin1String("password")))
+        break;
+    case Finding::Field::Password:
         to = m_password;
-    else if (f.question > 0 && m.hasMatch() && m.captured(1).toInt() <= EditableTest::MaxAnswers)
-        to = m_answers[size_t(m.captured(1).toInt() - 1)];
-    else if (f.code.startsWith(QLatin1String("right-answer")))
+        break;
+    case Finding::Field::Answer:
+        if (f.question > 0 && f.answer >= 1 && f.answer <= EditableTest::MaxAnswers)
+            to = m_answers[size_t(f.answer - 1)];
+        break;
+    case Finding::Field::RightAnswer:
         to = m_right[size_t(qBound(0, m_test.questions.value(m_current).right(), 4))];
-    else if (f.question > 0)
-        to = m_text;
+        break;
+    case Finding::Field::QuestionText:
+    case Finding::Field::None:
+        if (f.question > 0)
+            to = m_text;
+        break;
+    case Finding::Field::Title:
+        break;
+    }
     to->setFocus(Qt::OtherFocusReason);
 }
 
@@ -1053,14 +1068,12 @@ bool EditorWindow::openPath(const QString &path)
 
 namespace {
 
-QList<Finding> findingsOf(const Converter::Result &result)
+QList<Finding> findingsOf(const FileReport &report)
 {
     QList<Finding> all;
-    for (const FileReport &r : result.reports) {
-        for (const Finding &f : r.findings) {
-            if (f.severity != Finding::Severity::Note)
-                all.append(f);
-        }
+    for (const Finding &f : report.findings) {
+        if (f.severity != Finding::Severity::Note)
+            all.append(f);
     }
     return all;
 }
@@ -1073,35 +1086,51 @@ QString summaryOf(const QList<Finding> &findings)
     return lines.join(QLatin1Char('\n'));
 }
 
+// The imported pictures into a folder of the editor's own, from which a save copies them.
+bool writePictures(const QList<QuizTest::Picture> &pictures, const QTemporaryDir &folder,
+    QMap<QString, QString> &files)
+{
+    for (const QuizTest::Picture &p : pictures) {
+        const QString path = folder.filePath(p.fileName);
+        QSaveFile file(path);
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly)
+            || file.write(p.bytes) != p.bytes.size() || !file.commit())
+            return false;
+        files.insert(p.fileName, path);
+    }
+    return true;
+}
+
 } // namespace
 
 bool EditorWindow::importPath(const QString &path)
 {
+    const Conversion::Format from = Conversion::formatOf(path, true);
+    Conversion::Imported imported;
+    if (from != Conversion::Format::None && from != Conversion::Format::Tst) {
+        QuizTest::Options options;
+        options.pictureFolder = QuizTest::safeFolderName(QFileInfo(path).completeBaseName());
+        imported = Conversion::importFile(path, from, options);
+    }
+    const QList<Finding> found = findingsOf(imported.report);
     auto folder = std::make_unique<QTemporaryDir>();
-    const QString test
-        = folder->filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".tst"));
-    const Converter::Result converted = Converter::run({ path, test });
-    const QList<Finding> found = findingsOf(converted);
-    const TestDocument::Opened opened
-        = converted.status < 2 ? TestDocument::open(test) : TestDocument::Opened {};
-    if (!opened.ok) {
+    QMap<QString, QString> pictures;
+    TestFile file;
+    RunState run;
+    if (!imported.ok || !file.loadBytes(imported.bytes, run)
+        || !writePictures(imported.test.pictures, *folder, pictures)) {
         m_dialogs.message(QStringLiteral("Вопросы из %1 не удалось перенести в тест.\n%2")
                               .arg(QDir::toNativeSeparators(path), summaryOf(found)),
             DialogServices::Icon::Error, DialogServices::Buttons::Ok, AppTitle);
         return false;
     }
     m_stack.clear();
-    m_test = opened.test;
+    m_test = EditableTest::fromLoaded(file, run);
     m_current = m_test.questions.isEmpty() ? -1 : 0;
     m_path.clear();
     m_onDisk.clear();
     m_autosave.discard();
-    m_pictures.clear();
-    for (const EditableQuestion &q : m_test.questions) {
-        const PictureFile picture = PictureFile::locate(TestFile::directoryOf(test), q.picture());
-        if (q.hasPicture() && picture.state == PictureFile::State::Found)
-            m_pictures.insert(q.picture(), picture.path);
-    }
+    m_pictures = pictures;
     m_imported = std::move(folder);
     m_openFindings = found;
     m_stack.resetClean(); // not saved anywhere yet
@@ -1113,28 +1142,31 @@ bool EditorWindow::importPath(const QString &path)
 
 bool EditorWindow::exportTo(const QString &path)
 {
-    QTemporaryDir folder;
-    const QString test = folder.filePath(
-        QuizTest::safeFolderName(
-            m_path.isEmpty() ? QStringLiteral("тест") : QFileInfo(m_path).completeBaseName())
-        + QStringLiteral(".tst"));
-    const TestDocument::Saved saved = TestDocument::save(m_test, test, m_pictures);
-    if (!saved.ok) {
-        if (saved.question > 0)
-            selectQuestion(saved.question - 1);
+    int question = 0;
+    const QString problem = TestDocument::problemOf(m_test, &question);
+    if (!problem.isEmpty()) {
+        if (question > 0)
+            selectQuestion(question - 1);
         m_dialogs.message(
-            saved.message, DialogServices::Icon::Error, DialogServices::Buttons::Ok, AppTitle);
+            problem, DialogServices::Icon::Error, DialogServices::Buttons::Ok, AppTitle);
         return false;
     }
     // The format by the name's ending, as the save dialog offers them.
     const QString ending = QFileInfo(path).suffix().toLower();
-    const QString format = ending == QLatin1String("gift") ? QStringLiteral("gift")
-        : ending == QLatin1String("txt")                   ? QStringLiteral("aiken")
-                                                           : QStringLiteral("moodle-xml");
-    const Converter::Result converted
-        = Converter::run({ QStringLiteral("--to"), format, test, path });
-    const QList<Finding> found = findingsOf(converted);
-    if (converted.status >= 2) {
+    const Conversion::Format format = ending == QLatin1String("gift") ? Conversion::Format::Gift
+        : ending == QLatin1String("txt")                              ? Conversion::Format::Aiken
+                                         : Conversion::Format::MoodleXml;
+    TestFile file;
+    RunState run;
+    m_test.toTables(file, run);
+    Conversion::Exported exported = Conversion::exportTest(file, run, format,
+        QuizTest::safeFolderName(QFileInfo(path).completeBaseName()), picturesAmong(m_pictures));
+    QStringList written;
+    const bool ok = exported.ok
+        && Conversion::writeFiles(
+            path, exported.bytes, exported.pictures, exported.report, written);
+    const QList<Finding> found = findingsOf(exported.report);
+    if (!ok) {
         m_dialogs.message(QStringLiteral("Вопросы не записаны в %1.\n%2")
                               .arg(QDir::toNativeSeparators(path), summaryOf(found)),
             DialogServices::Icon::Error, DialogServices::Buttons::Ok, AppTitle);

@@ -4,6 +4,7 @@
 #include "core/RunState.h"
 #include "core/Twips.h"
 #include "editor/TestDocument.h"
+#include "runner/PictureFile.h"
 #include "runner/TestFileWriter.h"
 #include "runner/frmTestForm.h"
 
@@ -36,8 +37,10 @@ bool PreviewWindow::open(
     *message = TestDocument::problemOf(test, &question);
     if (!message->isEmpty())
         return false;
-    for (auto it = pictures.begin(); it != pictures.end(); ++it)
-        QFile::copy(it.value(), m_dir.filePath(it.key()));
+    for (auto it = pictures.begin(); it != pictures.end(); ++it) {
+        if (PictureFile::staysInFolder(it.key())) // else not shown: nothing is written elsewhere
+            QFile::copy(it.value(), m_dir.filePath(it.key()));
+    }
     TestFile file;
     RunState run;
     test.toTables(file, run);
@@ -51,7 +54,8 @@ bool PreviewWindow::open(
     if (order == Order::AsInFile)
         m_random.setDraw([] { return 1.0 - 1e-9; });
     m_shared.TestFilePath = path;
-    m_form = new frmTestForm(m_shared, m_dialogs, *this, m_random);
+    // A preview is no run of the class: it reaches no journal and asks nobody's name.
+    m_form = new frmTestForm(m_shared, m_dialogs, *this, m_random, RunJournal());
     m_area->addSubWindow(m_form);
     if (!m_form->Load()) {
         delete m_form;

@@ -2,9 +2,9 @@
 
 #include "platform/CappedRead.h"
 #include "platform/FileEntry.h"
+#include "runner/PictureFile.h"
 
 #include <QDir>
-#include <QRegularExpression>
 
 PictureSource::PictureSource(const QString &folder)
     : m_folder(folder)
@@ -12,23 +12,8 @@ PictureSource::PictureSource(const QString &folder)
 
 bool PictureSource::staysInside(const QString &name)
 {
-    if (name.trimmed().isEmpty() || name.contains(QChar(0)) || name.contains(QLatin1String("://"))
-        || name.startsWith(QLatin1String("@@")) || name.startsWith(u'/') || name.startsWith(u'\\')
-        || QDir::isAbsolutePath(name))
-        return false;
-    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-    if (drive.match(name).hasMatch())
-        return false;
-    static const QRegularExpression slashes(QStringLiteral("[/\\\\]"));
-    for (const QString &part : name.split(slashes)) {
-        // Windows ignores the blanks and dots that end a name: ".. " and "..." climb too.
-        QString bare = part;
-        while (bare.endsWith(u' ') || bare.endsWith(u'.'))
-            bare.chop(1);
-        if (bare.isEmpty() && part.startsWith(QLatin1String("..")))
-            return false;
-    }
-    return true;
+    return !name.trimmed().isEmpty() && !name.contains(QLatin1String("://"))
+        && !name.startsWith(QLatin1String("@@")) && PictureFile::staysInFolder(name);
 }
 
 PictureSource::Outcome PictureSource::read(const QString &name, QByteArray &bytes, QString &why)

@@ -127,15 +127,17 @@ QString whyLeftOut(const QuizQuestion &q)
 }
 
 // The picture of row r of a test, read from inside its folder; a warning when there is none.
-void addPicture(
-    const TestFile &test, int r, PictureSource &pictures, QuizQuestion &q, FormatNotes &notes)
+void addPicture(const TestFile &test, int r, const PictureLookup &lookup, PictureSource &pictures,
+    QuizQuestion &q, FormatNotes &notes)
 {
     const QString name = test.text(r, TestFile::PictureColumn);
     QString why;
-    if (!PictureSource::staysInside(name)) {
+    const PictureFile found = !PictureSource::staysInside(name) ? PictureFile()
+        : lookup                                                ? lookup(name)
+                 : PictureFile::locate(test.TestDir, name);
+    if (!PictureSource::staysInside(name) || found.state == PictureFile::State::OutsideFolder) {
         why = QStringLiteral("путь ведёт за пределы папки теста");
     } else {
-        const PictureFile found = PictureFile::locate(test.TestDir, name);
         QByteArray bytes;
         if (found.state == PictureFile::State::Missing) {
             notes.append(warning(QStringLiteral("picture-missing"),
@@ -377,7 +379,8 @@ bool toTest(const Quiz &quiz, const Options &options, Test &out, FormatNotes &no
     return ok;
 }
 
-Quiz fromTest(const TestFile &test, const RunState &header, FormatNotes &notes)
+Quiz fromTest(
+    const TestFile &test, const RunState &header, FormatNotes &notes, const PictureLookup &lookup)
 {
     Quiz quiz;
     quiz.category = test.TestTitle;
@@ -406,7 +409,7 @@ Quiz fromTest(const TestFile &test, const RunState &header, FormatNotes &notes)
             q.answers.append({ text, a == right ? 100.0 : 0.0 });
         }
         if (test.isPictureQuestion(r))
-            addPicture(test, r, pictures, q, notes);
+            addPicture(test, r, lookup, pictures, q, notes);
         quiz.questions.append(q);
     }
     return quiz;

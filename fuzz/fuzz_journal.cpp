@@ -1,18 +1,58 @@
 // Reads arbitrary bytes as a journal file. Every record read must write out as a line that
 // reads back as a record writing out the same line: the reader and the writer agree on every
-// record the reader accepts.
-#include "core/JournalCsv.h"
-#include "core/JournalFile.h"
+// record the reader accepts. And whatever a file holds, a record appended to it reads back as
+// its last record: the append never glues a record to what stood before it.
+#include "journal/JournalCsv.h"
+#include "journal/JournalFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+namespace {
+
+JournalRecord appended()
+{
+    JournalRecord r;
+    r.started = QDateTime(QDate(2026, 9, 1), QTime(8, 30), QTimeZone(3 * 3600));
+    r.ended = r.started.addSecs(600);
+    r.computer = QStringLiteral("pc");
+    r.login = QStringLiteral("u");
+    r.testTitle = QStringLiteral("Тест");
+    r.asked = 5;
+    r.right = 4;
+    r.grade = 4;
+    return r;
+}
+
+void appendAfter(const QByteArray &bytes)
+{
+    static QTemporaryDir dir;
+    static const JournalRecord record = appended();
+    const QString path = dir.filePath(QStringLiteral("fuzz.csv"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        std::abort();
+    file.close();
+    if (!JournalFile::append(path, record))
+        std::abort();
+    JournalFile::Contents back;
+    JournalFile::readFile(path, back);
+    if (back.entries.isEmpty() || !(back.entries.last().record == record))
+        std::abort();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     JournalFile::Contents contents;
-    JournalFile::readBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)),
-        QStringLiteral("fuzz.csv"), contents);
+    JournalFile::readBytes(bytes, QStringLiteral("fuzz.csv"), contents);
     for (const JournalFile::Entry &e : contents.entries) {
         const QByteArray line = JournalCsv::line(e.record);
         JournalRecord again;
@@ -20,5 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             || JournalCsv::line(again) != line)
             std::abort();
     }
+    appendAfter(bytes);
     return 0;
 }

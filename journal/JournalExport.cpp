@@ -1,6 +1,6 @@
 #include "journal/JournalExport.h"
 
-#include "core/JournalCsv.h"
+#include "journal/JournalCsv.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/JournalFile.h"
+#include "journal/JournalFile.h"
 
 #include <QMainWindow>
 

@@ -1,8 +1,8 @@
 // erudan-journal [folder]: the teacher's view of the journal of the configured folder, or of
 // the folder named.
 #include "journal/JournalDialogs.h"
+#include "journal/JournalFolder.h"
 #include "journal/frmJournal.h"
-#include "platform/JournalFolder.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -23,7 +23,7 @@ int main(int argc, char *argv[])
     QtJournalDialogs dialogs;
     frmJournal window(dialogs);
     dialogs.setParent(&window);
-    window.openFolder(args.size() > 1 ? args[1] : Platform::journalFolder());
+    window.openFolder(args.size() > 1 ? args[1] : Journal::journalFolder());
     window.show();
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "platform/CappedRead.h"
 
 #include "platform/FileEntry.h"
+#include "platform/FileIdentity.h"
 
 #include <QFileInfo>
 
@@ -95,6 +96,7 @@ CappedRead readCapped(const QString &path, qint64 cap, Links links)
         return read;
     }
     read.status = CappedRead::Status::Ok;
+    read.identity = fileIdentity(*file);
     bytes.squeeze();
     read.bytes = std::move(bytes);
     return read;

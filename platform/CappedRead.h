@@ -15,6 +15,7 @@ struct CappedRead
 
     Status status = Status::Missing;
     QByteArray bytes; // the whole file when Ok, else empty
+    QByteArray identity; // when Ok, the file's as the system knows it (Platform::fileIdentity)
 
     bool ok() const { return status == Status::Ok; }
     // Why the file was not read, in Russian, to follow "не прочитан: " ("это папка, а не

@@ -1,7 +1,5 @@
 #include "platform/JournalAppend.h"
 
-#include "core/JournalCsv.h"
-
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -84,18 +82,18 @@ private:
     bool m_held = false;
 };
 
-// What to do with what follows the last line end of a file before a record is appended: a kill
+// What to do with what follows the last line end of a file before a line is appended: a kill
 // can cut a write short (the system copies a long write page by page and stops at a fatal
-// signal), leaving part of a line. The last field of a record is "да" or "нет", so a cut line
-// never reads as a whole record; a whole last line merely lacks its end (a hand edit).
+// signal), leaving part of a line, which the form does not read as whole; a whole last line
+// merely lacks its end (a hand edit).
 enum class Tail { Clean, NeedsEnd, NeedsNewline, Torn };
 
-Tail tailOf(QFile &file, qint64 size, qint64 &tailStart)
+Tail tailOf(QFile &file, qint64 size, const JournalLines &form, qint64 &tailStart)
 {
     tailStart = size;
     if (size == 0)
         return Tail::Clean;
-    const qint64 window = qMin<qint64>(size, JournalCsv::MaxLineBytes + 2);
+    const qint64 window = qMin<qint64>(size, form.maxLineBytes + 2);
     if (!file.seek(size - window))
         return Tail::Clean;
     const QByteArray last = file.read(window);
@@ -107,15 +105,18 @@ Tail tailOf(QFile &file, qint64 size, qint64 &tailStart)
     const bool cr = line.endsWith('\r');
     if (cr)
         line.chop(1);
-    JournalRecord record;
-    if (JournalCsv::parseLine(line, record).status == JournalCsv::LineStatus::Bad)
+    // A line longer than any written (the window holds no line end before it) is no write cut
+    // short but someone else's line: it is kept and ended, so that the next line stands on its
+    // own.
+    if (line.size() <= form.maxLineBytes && !form.whole(line))
         return Tail::Torn;
     return cr ? Tail::NeedsNewline : Tail::NeedsEnd;
 }
 
 } // namespace
 
-bool appendJournal(const QString &path, const JournalRecord &record, QString *error)
+bool appendJournal(
+    const QString &path, const QByteArray &line, const JournalLines &form, QString *error)
 {
     if (!QFileInfo(QFileInfo(path).absolutePath()).isDir()) {
         set(error, QStringLiteral("папки нет"));
@@ -137,7 +138,7 @@ bool appendJournal(const QString &path, const JournalRecord &record, QString *er
     QByteArray bytes;
     qint64 size = file.size();
     qint64 tailStart = size;
-    switch (tailOf(file, size, tailStart)) {
+    switch (tailOf(file, size, form, tailStart)) {
     case Tail::Clean:
         break;
     case Tail::NeedsEnd:
@@ -147,7 +148,7 @@ bool appendJournal(const QString &path, const JournalRecord &record, QString *er
         bytes = QByteArrayLiteral("\n");
         break;
     case Tail::Torn:
-        // The record whose write was cut short: it never counted, and it goes.
+        // The line whose write was cut short: it never counted, and it goes.
         if (!file.resize(tailStart)) {
             set(error, file.errorString());
             return false;
@@ -156,8 +157,8 @@ bool appendJournal(const QString &path, const JournalRecord &record, QString *er
         break;
     }
     if (size == 0)
-        bytes = JournalCsv::fileStart();
-    bytes += JournalCsv::line(record);
+        bytes = form.fileStart;
+    bytes += line;
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     if (!written) {
         set(error, file.errorString());

@@ -6,6 +6,7 @@
 #include "core/RunState.h"
 #include "platform/FileEntry.h"
 #include "platform/Platform.h"
+#include "runner/PictureFile.h"
 
 #include "core/NumberForm.h"
 
@@ -85,7 +86,7 @@ TestFile::LoadResult TestFile::load(const QString &path, RunState &run)
         why.missing = !given.exists() && !resolved.exists();
         return refuse(result, opened, 0, std::move(why));
     }
-    return read(reader, run);
+    return readHashed(reader, run);
 }
 
 RecordStatus TestFile::openReader(
@@ -136,7 +137,16 @@ TestFile::LoadResult TestFile::loadBytes(const QByteArray &bytes, RunState &run)
 {
     RecordReader reader;
     reader.openBytes(bytes);
-    return read(reader, run);
+    return readHashed(reader, run);
+}
+
+TestFile::LoadResult TestFile::readHashed(RecordReader &reader, RunState &run)
+{
+    reader.startHash();
+    LoadResult result = read(reader, run);
+    if (result.ok)
+        Sha256 = QString::fromLatin1(reader.finishHash(MaxHashedBytes).toHex());
+    return result;
 }
 
 namespace {
@@ -364,6 +374,16 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
 
     if (!bringIntoRange(header, next, questionCount, at, result))
         return result;
+    // Such a picture is never looked for (PictureFile): the test is taken, the picture is not.
+    for (int r = 1; r <= questionCount; ++r) {
+        const QString picture = next.text(r, PictureColumn);
+        if (next.isPictureQuestion(r) && !PictureFile::staysInFolder(picture)) {
+            LoadFinding outside = finding(Kind::PictureOutsideFolder, Field::Text, PictureColumn, r,
+                at.texts[size_t(r)][PictureColumn]);
+            outside.text = picture;
+            result.findings.append(std::move(outside));
+        }
+    }
 
     TestTitle = std::move(next.TestTitle);
     QuestionTexts = std::move(next.QuestionTexts);

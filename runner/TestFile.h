@@ -73,6 +73,11 @@ public:
     QString TestTitle;
     QString TestPath;
     QString TestDir;
+    // The SHA-256 of the bytes the last load took the test from, in lower-case hex: the whole
+    // file as it was opened, read through the same opening. Empty for a file longer than
+    // MaxHashedBytes (no test is near that size), which is not read to its end for it.
+    QString Sha256;
+    static constexpr qint64 MaxHashedBytes = 64LL * 1024 * 1024;
     TextTable QuestionTexts;
     std::array<std::array<float, ParamColumns>, MaxRows + 1> QuestionParams {};
     std::array<int16_t, MaxRows + 1> QuestionOrder {};
@@ -128,6 +133,8 @@ public:
 
 private:
     LoadResult read(RecordReader &reader, RunState &run);
+    // read(), and on success Sha256 set from every byte of the data.
+    LoadResult readHashed(RecordReader &reader, RunState &run);
     // The check after the read: out-of-range values clamped, or a failed load where the test
     // cannot be taken sensibly (the rules are listed where it is defined).
     static bool bringIntoRange(std::array<GeneralValue, HeaderCount + 1> &header, TestFile &next,

@@ -6,20 +6,19 @@
 #include "core/RandomSource.h"
 #include "core/Rounding.h"
 #include "core/Twips.h"
-#include "platform/JournalFolder.h"
 #include "result/frmResult.h"
 #include "runner/AnswerShuffle.h"
 #include "runner/PictureFile.h"
 #include "runner/PictureImage.h"
 #include "runner/TestFormWidgets.h"
 #include "runner/TextWrap.h"
-#include "runner/frmStudent.h"
 #include "widgets/DesignLook.h"
 #include "widgets/WindowTitle.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -102,7 +101,7 @@ QPlainTextEdit *makeTextBox(const QString &name, QWidget *parent)
 } // namespace
 
 frmTestForm::frmTestForm(const GlobalModul &shared, DialogServices &dialogs, FrameServices &frame,
-    RandomSource &random, QWidget *parent)
+    RandomSource &random, RunJournal journal, QWidget *parent)
     : QMdiSubWindow(parent,
         Qt::SubWindow | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
             | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
@@ -111,10 +110,13 @@ frmTestForm::frmTestForm(const GlobalModul &shared, DialogServices &dialogs, Fra
     , m_frame(frame)
     , m_random(random)
     , m_run(m_state, m_test, *this, m_random)
-    , m_recorder(m_state, m_test, Platform::journal())
+    , m_journal(journal)
 {
-    m_run.setObserver(&m_recorder);
-    m_recorder.setWritten([this](const JournalWrite &w) { journalWritten(w); });
+    if (m_journal.sink) {
+        m_recorder.emplace(m_state, *m_journal.sink);
+        m_run.setObserver(&*m_recorder);
+        m_recorder->setWritten([this](const JournalWrite &w) { journalWritten(w); });
+    }
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
     createMenus();
@@ -422,6 +424,10 @@ bool frmTestForm::Load()
 {
     if (!m_test.OpenFile(m_shared.TestFilePath, m_state, m_dialogs))
         return false;
+    if (m_recorder) {
+        m_recorder->setTest(
+            m_test.TestTitle, QFileInfo(m_test.TestPath).absoluteFilePath(), m_test.Sha256);
+    }
     resize(sizeHint());
     // Centred in the frame's client area, reading the size back as it now stands; this is the
     // place the window returns to when it is restored from maximised.
@@ -678,30 +684,20 @@ void frmTestForm::showResultModal()
     tellJournalTrouble();
 }
 
-void frmTestForm::setStudentPrompt(StudentPrompt prompt)
-{
-    m_studentPrompt = std::move(prompt);
-}
-
 void frmTestForm::startRun()
 {
     if (m_run.state() != TestRun::State::Idle)
         return;
-    const Platform::JournalSettings journal = Platform::journalSettings();
+    Student student;
     // A test with nothing to ask says so before anyone is asked for a name.
-    if (journal.enabled && journal.askName && m_run.hasQuestionsToAsk()) {
-        std::optional<Student> student;
-        if (m_studentPrompt) {
-            student = m_studentPrompt(journal.classes);
-        } else if (auto asked = frmStudent::ask(journal.classes, this)) {
-            student = Student { asked->name, asked->className };
-        }
-        if (!student)
+    if (m_journal.student && m_run.hasQuestionsToAsk()) {
+        const std::optional<Student> asked = m_journal.student->ask();
+        if (!asked)
             return;
-        m_recorder.setStudent(student->name, student->className);
-    } else {
-        m_recorder.setStudent(QString(), QString());
+        student = *asked;
     }
+    if (m_recorder)
+        m_recorder->setStudent(student.name, student.className);
     m_run.Start();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/RunState.h"
+#include "journal/RunJournal.h"
+#include "journal/RunRecorder.h"
 #include "runner/QuestionLayout.h"
-#include "runner/RunRecorder.h"
 #include "runner/TestFile.h"
 #include "runner/TestRun.h"
 
@@ -60,8 +61,10 @@ public:
     static constexpr double OuterWidth = 8400;
     static constexpr double OuterHeight = 6100;
 
+    // journal: where the runs are recorded and who is asked the student's name; the window reads
+    // no journal setting itself.
     frmTestForm(const GlobalModul &shared, DialogServices &dialogs, FrameServices &frame,
-        RandomSource &random, QWidget *parent = nullptr);
+        RandomSource &random, RunJournal journal, QWidget *parent = nullptr);
     ~frmTestForm() override;
 
     // Reads the test named by TestFilePath, sizes and centres the window, captions it with the
@@ -89,16 +92,6 @@ public:
     // Where the result of a finished run is shown; by default the modal frmResult.
     void setResultPresenter(std::function<void()> presenter);
 
-    // The journal: who takes the test, asked before each run when [Journal] AskName is on (by
-    // default the modal frmStudent; nothing means cancelled, and no run starts).
-    struct Student
-    {
-        QString name;
-        QString className;
-    };
-    using StudentPrompt = std::function<std::optional<Student>(const QStringList &classes)>;
-    void setStudentPrompt(StudentPrompt prompt);
-    RunRecorder &recorder() { return m_recorder; }
     // The program is being left: a run in progress is recorded as such.
     void recordLeaving();
 
@@ -165,8 +158,8 @@ private:
     QuestionGeometry m_geometry;
     QSizeF m_pictureOwnSize;
     std::function<void()> m_resultPresenter;
-    RunRecorder m_recorder;
-    StudentPrompt m_studentPrompt;
+    RunJournal m_journal;
+    std::optional<RunRecorder> m_recorder; // only with a journal to write to
     QString m_journalTrouble; // told once the result window has closed
     bool m_leaving = false;
 

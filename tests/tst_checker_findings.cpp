@@ -1,10 +1,10 @@
 // erudan-check's findings, one small fixture for each: severity, code, line and question.
 #include "checker/CatalogueCheck.h"
-#include "checker/InstalledFonts.h"
-#include "checker/LineIndex.h"
 #include "checker/Report.h"
-#include "checker/TestFileCheck.h"
+#include "platform/InstalledFonts.h"
+#include "runner/LineIndex.h"
 #include "runner/TestFile.h"
+#include "runner/TestFileCheck.h"
 #include "support/CheckerFixtures.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -65,6 +65,7 @@ Finding findingOf(const FileReport &report, const QString &code)
 } // namespace
 
 Q_DECLARE_METATYPE(Finding::Severity)
+Q_DECLARE_METATYPE(Finding::Field)
 
 class CheckerFindingsTest : public QObject
 {
@@ -77,6 +78,11 @@ private Q_SLOTS:
     void catalogue();
     void fontStandInIsEnough();
     void samplesAreClean();
+    void findingNamesItsField_data();
+    void findingNamesItsField();
+    void testHeldInMemoryIsCheckedAsItsFile();
+    void pictureNamedOutOfTheTestsFolder_data();
+    void pictureNamedOutOfTheTestsFolder();
     void notesSayWhatTheTestIs();
     void lineIndex_data();
     void lineIndex();
@@ -363,6 +369,113 @@ void CheckerFindingsTest::samplesAreClean()
             qPrintable(QString::fromUtf8(Report::text({ report }))));
         QCOMPARE(report.count(Finding::Severity::Note), 4);
     }
+}
+
+// Where the editor goes for a finding: read from the finding, never from its text.
+void CheckerFindingsTest::findingNamesItsField_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<Finding::Field>("field");
+    QTest::addColumn<int>("answer");
+    using F = Finding::Field;
+    using T = TestFile;
+    QTest::newRow("time limit") << withLine(headerLine(4), "-5")
+                                << QStringLiteral("value-out-of-range") << F::TimeLimit << 0;
+    QTest::newRow("asked") << withLine(headerLine(11), "5")
+                           << QStringLiteral("ask-count-above-questions") << F::AskCount << 0;
+    QTest::newRow("answer as a number")
+        << withLine(textLine(1, 2), "12") << QStringLiteral("number-for-text") << F::Answer << 2;
+    QTest::newRow("answers alike")
+        << withLine(textLine(1, 3), '"' + Fixtures::cp1251(QStringLiteral("Один")) + '"')
+        << QStringLiteral("answers-same") << F::Answer << 3;
+    QTest::newRow("right answer") << withLine(paramLine(Rows, 2, T::RightAnswer), "3")
+                                  << QStringLiteral("right-answer-hidden") << F::RightAnswer << 0;
+    QTest::newRow("font") << withLine(paramLine(Rows, 2, T::QuestionFont), "9")
+                          << QStringLiteral("font-number-unknown") << F::Font << 0;
+    Fixtures::Test locked = baseTest();
+    locked.passwordOn = 1;
+    locked.password = QStringLiteral("ключ");
+    QTest::newRow("password") << withLine(headerLine(8), "300", locked)
+                              << QStringLiteral("password-code-untypable") << F::Password << 0;
+}
+
+void CheckerFindingsTest::findingNamesItsField()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, code);
+    QFETCH(Finding::Field, field);
+    QFETCH(int, answer);
+    TableFonts fonts;
+    TestFileCheck check(fonts);
+    const FileReport report = check.check(bytes, QStringLiteral("t.tst"),
+        [](const QString &name) { return PictureFile::locate(QString(), name); });
+    const Finding f = findingOf(report, code);
+    QVERIFY2(f.code == code, qPrintable(QString::fromUtf8(Report::text({ report }))));
+    QCOMPARE(f.field, field);
+    QCOMPARE(f.answer, answer);
+}
+
+// The editor's check of the test it holds: the same findings, lines and texts as for the file.
+void CheckerFindingsTest::testHeldInMemoryIsCheckedAsItsFile()
+{
+    const QDir examples(QStringLiteral(ERUDAN_SOURCE_DIR "/examples"));
+    QStringList paths;
+    for (const QString &name : examples.entryList({ QStringLiteral("*.tst") }, QDir::Files))
+        paths.append(examples.filePath(name));
+    Fixtures::Test broken = baseTest();
+    broken.timeLimit = -5;
+    broken.questions[1].answers = { QStringLiteral("А"), QStringLiteral("А") };
+    broken.questions[1].kind = 1;
+    broken.questions[1].picture = QStringLiteral("нет.png");
+    paths.append(
+        Fixtures::writeFile(m_dir, QStringLiteral("memory/t.tst"), Fixtures::testFile(broken)));
+    TableFonts fonts;
+    TestFileCheck check(fonts);
+    for (const QString &path : paths) {
+        const FileReport fromFile = check.check(path);
+        const QString folder = TestFile::directoryOf(path);
+        const FileReport inMemory = check.check(Fixtures::readAll(path), path,
+            [&folder](const QString &name) { return PictureFile::locate(folder, name); });
+        QCOMPARE(Report::text({ inMemory }), Report::text({ fromFile }));
+    }
+}
+
+// Never looked for, wherever it leads: an error, at the picture's name.
+void CheckerFindingsTest::pictureNamedOutOfTheTestsFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    Fixtures::writeFile(m_dir, QStringLiteral("рис.png"), "\x89PNG\r\n\x1a\n");
+    QTest::newRow("climbs") << QStringLiteral("../рис.png");
+    QTest::newRow("climbs by backslash") << QStringLiteral("папка\\..\\..\\рис.png");
+    QTest::newRow("absolute") << QDir(m_dir.path()).filePath(QStringLiteral("рис.png"));
+    QTest::newRow("absolute by backslash") << QStringLiteral("\\\\server\\share\\рис.png");
+    QTest::newRow("drive letter") << QStringLiteral("C:\\рис.png");
+    QTest::newRow("drive letter, relative") << QStringLiteral("c:рис.png");
+}
+
+void CheckerFindingsTest::pictureNamedOutOfTheTestsFolder()
+{
+    QFETCH(QString, name);
+    Fixtures::Test test = baseTest();
+    test.questions[1].kind = 1;
+    test.questions[1].picture = name;
+    const QString path
+        = Fixtures::writeFile(m_dir, QStringLiteral("outside/t.tst"), Fixtures::testFile(test));
+    TableFonts fonts;
+    TestFileCheck check(fonts);
+    const FileReport report = check.check(path);
+    const Finding f = findingOf(report, QStringLiteral("picture-outside-folder"));
+    QVERIFY2(!f.code.isEmpty(), qPrintable(QString::fromUtf8(Report::text({ report }))));
+    QCOMPARE(f.severity, Finding::Severity::Error);
+    QCOMPARE(f.field, Finding::Field::Picture);
+    QCOMPARE(f.question, 2);
+    QCOMPARE(f.line, textLine(2, 6));
+    QVERIFY(f.message.contains(name));
+    QVERIFY(check.loaded()); // the test runs, with an empty frame in place of the picture
+    for (const Finding &other : report.findings)
+        QVERIFY2(other.code == f.code || !other.code.startsWith(QLatin1String("picture")),
+            qPrintable(other.code));
 }
 
 void CheckerFindingsTest::notesSayWhatTheTestIs()

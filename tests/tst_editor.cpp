@@ -1,14 +1,19 @@
 // The test editor driven through its controls: a test built, saved and read back by the
 // program's loader, undone to nothing, refused with a character the code page lacks, a picture
 // copied beside it, the sample tests opened and saved unchanged.
-#include "checker/Finding.h"
+#include "core/Finding.h"
 #include "core/RunState.h"
 #include "editor/EditorServices.h"
 #include "editor/EditorWindow.h"
+#include "editor/LiveCheck.h"
 #include "editor/PreviewWindow.h"
 #include "editor/TestDocument.h"
+#include "journal/JournalFolder.h"
+#include "result/frmResult.h"
 #include "runner/TestFileWriter.h"
+#include "runner/frmStudent.h"
 #include "support/Fixtures.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
 
@@ -21,6 +26,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QSpinBox>
 
 namespace {
@@ -138,8 +145,15 @@ private Q_SLOTS:
     void sampleTestsSaveAsTheWriterWritesThem();
     void closingAsksWhileUnsaved();
     void findingsOfTheCheckerLeadToTheirField();
+    void findingLeadsToItsFieldWhateverItsText_data();
+    void findingLeadsToItsFieldWhateverItsText();
+    void liveCheckReadsTheTestInMemory();
+    void pictureNamedOutOfTheFolderIsNeverRemovedNorWritten_data();
+    void pictureNamedOutOfTheFolderIsNeverRemovedNorWritten();
     void fileTheLoaderRefusesIsNotOpened();
     void previewRunsTheTestInTheTestWindowInFileOrder();
+    void previewReachesNoJournal_data();
+    void previewReachesNoJournal();
     void fileChangedByOthersIsNoticedBeforeItIsReplaced();
     void autosaveCopyGoesBesideTheTestOrToTheDataFolder();
     void everyNamedControlIsReachedByTab();
@@ -423,6 +437,177 @@ void TestEditor::findingsOfTheCheckerLeadToTheirField()
     QCOMPARE(Fixtures::readAll(path), Fixtures::testFile(t)); // the check wrote nothing there
 }
 
+// The check at every pause in typing writes no file, not even a private copy of the test: the
+// checker reads the writer's bytes, and the pictures where the editor holds them.
+void TestEditor::liveCheckReadsTheTestInMemory()
+{
+    QTemporaryDir dir;
+    QTemporaryDir temporary; // where a private folder would go
+    const QString picture = Fixtures::writeFile(dir, QStringLiteral("рис.png"),
+        Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile/tiny.png")));
+    Fixtures::Test t;
+    Fixtures::Question q;
+    q.kind = 1;
+    q.picture = QStringLiteral("рисунки/рис.png");
+    q.answers = { QStringLiteral("Да"), QStringLiteral("Да") };
+    Fixtures::Question missing = q;
+    missing.picture = QStringLiteral("нет.png");
+    t.questions = { q, missing };
+    TestFile file;
+    RunState run;
+    QVERIFY(file.loadBytes(Fixtures::testFile(t), run));
+    const EditableTest test = EditableTest::fromLoaded(file, run);
+
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    LiveCheck check;
+    const FileReport report = check.check(test, { { q.picture, picture } });
+    if (tmpdir.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
+    QCOMPARE(
+        QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QStringList codes;
+    for (const Finding &f : report.findings) {
+        if (f.severity != Finding::Severity::Note)
+            codes << QStringLiteral("%1:%2:%3").arg(f.code).arg(f.question).arg(f.answer);
+    }
+    QCOMPARE(codes,
+        QStringList({ QStringLiteral("answers-same:1:2"), QStringLiteral("answers-same:2:2"),
+            QStringLiteral("picture-missing:2:0") }));
+}
+
+// A test handed over by a student names as its picture a teacher's file outside its folder, as
+// it is, by climbing out of any folder, or through a folder that is a link: opening it, checking
+// it and saving it leave that file as it was.
+void TestEditor::pictureNamedOutOfTheFolderIsNeverRemovedNorWritten_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("climbs") << QStringLiteral("climbs");
+    QTest::newRow("absolute") << QStringLiteral("absolute");
+#ifndef Q_OS_WIN
+    QTest::newRow("through a linked folder") << QStringLiteral("link");
+#endif
+}
+
+void TestEditor::pictureNamedOutOfTheFolderIsNeverRemovedNorWritten()
+{
+    QFETCH(QString, how);
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("teacher")));
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("shared")));
+    const QByteArray notes = "мои записи\n";
+    const QString planted = Fixtures::writeFile(root, QStringLiteral("teacher/notes.txt"), notes);
+    const QString shared = root.filePath(QStringLiteral("shared"));
+    QString name;
+    if (how == QLatin1String("climbs")) {
+        // As many ".." as lead from any folder, a private one of the editor's too, to the root.
+        name = QStringLiteral("../").repeated(64) + QFileInfo(planted).absoluteFilePath().mid(1);
+    } else if (how == QLatin1String("absolute")) {
+        name = QFileInfo(planted).absoluteFilePath();
+    } else {
+        QVERIFY(QFile::link(root.filePath(QStringLiteral("teacher")),
+            root.filePath(QStringLiteral("shared/pics"))));
+        name = QStringLiteral("pics/notes.txt");
+    }
+    Fixtures::Test t;
+    Fixtures::Question q;
+    q.kind = 1;
+    q.picture = name;
+    t.questions = { q };
+    const QString path
+        = Fixtures::writeFile(root, QStringLiteral("shared/t.tst"), Fixtures::testFile(t));
+
+    Editor e;
+    QVERIFY(e.window.openPath(path));
+    e.window.checkNow();
+    QCOMPARE(Fixtures::readAll(planted), notes);
+    if (how != QLatin1String("link")) {
+        const auto found = std::find_if(e.window.report().findings.begin(),
+            e.window.report().findings.end(),
+            [](const Finding &f) { return f.code == QStringLiteral("picture-outside-folder"); });
+        QVERIFY(found != e.window.report().findings.end());
+        QCOMPARE(found->severity, Finding::Severity::Error);
+        QCOMPARE(found->field, Finding::Field::Picture);
+        QVERIFY(!e.window.save());
+        QCOMPARE(Fixtures::readAll(planted), notes);
+    }
+
+    // Nor does the run as a student write it, from a private copy of the test.
+    if (how != QLatin1String("link")) {
+        const QString created = planted + QStringLiteral(".new");
+        const QString into = name + QStringLiteral(".new");
+        PreviewWindow preview(e.dialogs);
+        QString message;
+        preview.open(
+            e.window.test(), { { into, planted } }, PreviewWindow::Order::AsInFile, &message);
+        QVERIFY(!QFileInfo::exists(created));
+    }
+
+    // A picture chosen for it is copied into the test's folder only.
+    const QString chosen = Fixtures::writeFile(root, QStringLiteral("chosen.png"), "\x89PNG\r\n");
+    const TestDocument::Saved saved
+        = TestDocument::save(e.window.test(), path, { { name, chosen } });
+    QVERIFY(!saved.ok);
+    QCOMPARE(saved.question, 1);
+    QCOMPARE(Fixtures::readAll(planted), notes);
+    QCOMPARE(Fixtures::readAll(path), Fixtures::testFile(t));
+}
+
+Q_DECLARE_METATYPE(Finding::Field)
+
+void TestEditor::findingLeadsToItsFieldWhateverItsText_data()
+{
+    using F = Finding::Field;
+    QTest::addColumn<Finding::Field>("field");
+    QTest::addColumn<int>("question");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("title") << F::Title << 0 << 0 << QStringLiteral("Название теста");
+    QTest::newRow("time limit") << F::TimeLimit << 0 << 0 << QStringLiteral("Время на вопрос");
+    QTest::newRow("ask count") << F::AskCount << 0 << 0 << QStringLiteral("Задавать вопросов");
+    QTest::newRow("password") << F::Password << 0 << 0 << QStringLiteral("Пароль");
+    QTest::newRow("questions") << F::Questions << 0 << 0 << QStringLiteral("Список вопросов");
+    QTest::newRow("question text") << F::QuestionText << 2 << 0 << QStringLiteral("Вопрос");
+    QTest::newRow("answer") << F::Answer << 2 << 3 << QStringLiteral("Ответ 3");
+    QTest::newRow("right answer") << F::RightAnswer << 2 << 0 << QStringLiteral("Верный ответ");
+    QTest::newRow("picture") << F::Picture << 1 << 0 << QStringLiteral("Рисунок");
+    QTest::newRow("font") << F::Font << 2 << 0 << QStringLiteral("Вопрос: шрифт");
+}
+
+// The list of findings goes to the field a finding names; its text, which names another one
+// here, is for the teacher only.
+void TestEditor::findingLeadsToItsFieldWhateverItsText()
+{
+    QFETCH(Finding::Field, field);
+    QFETCH(int, question);
+    QFETCH(int, answer);
+    QFETCH(QString, control);
+    QTemporaryDir dir;
+    Fixtures::Test t;
+    Fixtures::Question q;
+    q.answers = { QStringLiteral("один"), QStringLiteral("два"), QStringLiteral("три") };
+    t.questions = { q, q };
+    const QString path = Fixtures::writeFile(dir, QStringLiteral("t.tst"), Fixtures::testFile(t));
+    Editor e;
+    QVERIFY(e.window.openPath(path));
+    // Away from the question the finding names; one of the test's stays where it was.
+    const int before = question == 1 ? 1 : 0;
+    e.window.selectQuestion(before);
+    Finding f;
+    f.severity = Finding::Severity::Warning;
+    f.code = QStringLiteral("font-missing");
+    f.field = field;
+    f.question = question;
+    f.answer = answer;
+    f.message = QStringLiteral("вопрос 1, ответ 2: пароль, рисунок, шрифт");
+    e.window.goToFinding(f);
+    QCOMPARE(e.window.currentQuestion(), question > 0 ? question - 1 : before);
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->accessibleName(), control);
+}
+
 void TestEditor::fileTheLoaderRefusesIsNotOpened()
 {
     QTemporaryDir dir;
@@ -478,6 +663,71 @@ void TestEditor::previewRunsTheTestInTheTestWindowInFileOrder()
     preview->close();
     QCOMPARE(Fixtures::readAll(path), saved);
     QCOMPARE(Fixtures::readAll(Fixtures::listPath()), list);
+}
+
+// A teacher trying a test out is no student of the class: a preview run to its end asks no name
+// and leaves the journal's folders as they were, whatever the journal's settings.
+void TestEditor::previewReachesNoJournal_data()
+{
+    QTest::addColumn<bool>("askName");
+    QTest::newRow("records without names") << false;
+    QTest::newRow("asks the student's name") << true;
+}
+
+void TestEditor::previewReachesNoJournal()
+{
+    QFETCH(bool, askName);
+    QTemporaryDir journal;
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("erudan"),
+        QStringLiteral("erudan"));
+    settings.setValue(QStringLiteral("Journal/Folder"), journal.path());
+    settings.setValue(QStringLiteral("Journal/AskName"),
+        askName ? QStringLiteral("true") : QStringLiteral("false"));
+    settings.sync();
+    const auto restore = qScopeGuard([&settings] {
+        settings.remove(QStringLiteral("Journal"));
+        settings.sync();
+    });
+    const QString own = Journal::journalDefaultFolder();
+    const bool ownExisted = QFileInfo::exists(own);
+    const QMap<QString, QByteArray> ownBefore = folderContents(own);
+
+    Editor e;
+    for (const QString &text : { QStringLiteral("Первый"), QStringLiteral("Второй") }) {
+        e.button("addQuestion")->click();
+        e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), text);
+        e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("а"));
+        e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("б"));
+    }
+    bool askedName = false;
+    bool resultShown = false;
+    // Works the one modal window that comes: the name asked (cancelled) or the result.
+    ModalDriver<QDialog> driver([&](QDialog *dialog) {
+        if (qobject_cast<frmStudent *>(dialog)) {
+            askedName = true;
+            dialog->reject();
+        } else if (qobject_cast<frmResult *>(dialog)) {
+            resultShown = true;
+            dialog->accept();
+        }
+    });
+    driver.start();
+    e.action("actionPreview")->trigger();
+    auto *preview = e.window.findChild<PreviewWindow *>();
+    QVERIFY(preview);
+    frmTestForm *form = preview->testWindow();
+    QVERIFY(form);
+    auto *next = form->findChild<QAbstractButton *>(QStringLiteral("cmdNext"));
+    for (int n = 1; n <= 2 && !askedName; ++n) {
+        form->findChild<QAbstractButton *>(QStringLiteral("optNum0"))->setChecked(true);
+        next->click();
+    }
+    preview->close();
+    QVERIFY(!askedName);
+    QVERIFY(resultShown);
+    QVERIFY(QDir(journal.path()).isEmpty());
+    QCOMPARE(QFileInfo::exists(own), ownExisted);
+    QCOMPARE(folderContents(own), ownBefore);
 }
 
 void TestEditor::fileChangedByOthersIsNoticedBeforeItIsReplaced()

@@ -50,7 +50,7 @@ struct RunWindow
         shared.TestFilePath = path;
         area.resize(900, 700);
         area.show();
-        window = new frmTestForm(shared, dialogs, frame, random);
+        window = new frmTestForm(shared, dialogs, frame, random, RunJournal());
         area.addSubWindow(window);
         if (!window->Load())
             return false;

@@ -2,8 +2,9 @@
 // teacher needs and never the password; the student's name only when asked for; a journal
 // folder that cannot be written changes nothing of the run.
 #include "app/frmGlobal.h"
-#include "core/JournalFile.h"
-#include "platform/JournalFolder.h"
+#include "journal/JournalFile.h"
+#include "journal/JournalFolder.h"
+#include "platform/UserNames.h"
 #include "runner/frmStudent.h"
 #include "support/TestFormHarness.h"
 #include "support/TestMain.h"
@@ -13,6 +14,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -52,6 +57,19 @@ QByteArray allBytes(const QString &folder)
     return all;
 }
 
+// The frame's journal services, with the name dialog scripted.
+struct FrameJournal
+{
+    Journal::FolderJournal sink;
+    std::function<std::optional<Student>(const QStringList &)> dialog
+        = [](const QStringList &) -> std::optional<Student> {
+        qFatal("the name is asked only when the settings say so");
+        return std::nullopt;
+    };
+    Journal::SettingsStudentPrompt prompt { [this](const QStringList &c) { return dialog(c); } };
+    RunJournal services() { return { &sink, &prompt }; }
+};
+
 } // namespace
 
 class JournalRunTest : public QObject
@@ -78,6 +96,8 @@ private Q_SLOTS:
     void everyEnding_data();
     void everyEnding();
     void recordBeforeTheResultWindow();
+    void hashOfTheBytesLoaded_data();
+    void hashOfTheBytesLoaded();
     void noRunNoRecord();
     void frameRecordsWhatItEnds_data();
     void frameRecordsWhatItEnds();
@@ -95,7 +115,7 @@ void JournalRunTest::init()
     QVERIFY(m_journal.isValid());
     QDir(m_journal.path()).removeRecursively();
     QDir().mkpath(m_journal.path());
-    QDir(Platform::journalDefaultFolder()).removeRecursively();
+    QDir(Journal::journalDefaultFolder()).removeRecursively();
     for (const char *key : { "Journal/AskName", "Journal/Classes", "Journal/Enabled" })
         setJournal(QString::fromLatin1(key), QVariant());
     setJournal(QStringLiteral("Journal/Folder"), m_journal.path());
@@ -121,15 +141,13 @@ void JournalRunTest::everyEnding()
     QFETCH(int, ending);
     QFETCH(int, right);
     QFETCH(int, grade);
+    FrameJournal journal;
     TestFormHarness h;
+    h.journal = journal.services();
     h.dialogs.answers.enqueue(DialogServices::Answer::Ok);
     QVERIFY(h.openPath(LockedTest));
     bool shown = false;
     h.form->setResultPresenter([&shown] { shown = true; });
-    h.form->setStudentPrompt([](const QStringList &) -> std::optional<frmTestForm::Student> {
-        qFatal("the name is asked only when the setting says so");
-        return std::nullopt;
-    });
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     h.action("mnuStart")->trigger();
     QList<int> wrong;
@@ -184,7 +202,9 @@ void JournalRunTest::everyEnding()
 
 void JournalRunTest::recordBeforeTheResultWindow()
 {
+    FrameJournal journal;
     TestFormHarness h;
+    h.journal = journal.services();
     QVERIFY(h.openPath(LockedTest));
     int recordsWhenShown = -1;
     h.form->setResultPresenter([&] { recordsWhenShown = int(recordsIn(m_journal.path()).size()); });
@@ -203,9 +223,51 @@ void JournalRunTest::recordBeforeTheResultWindow()
     QVERIFY(h.dialogs.messages().isEmpty());
 }
 
+void JournalRunTest::hashOfTheBytesLoaded_data()
+{
+    QTest::addColumn<QString>("swap"); // what stands at the test's path once it is loaded
+    QTest::newRow("another test") << "other";
+    QTest::newRow("nothing") << "removed";
+#ifndef Q_OS_WIN
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("link to a device that never ends") << "zero";
+#endif
+}
+
+// The record names the bytes the test was taken from, whatever a student puts at its path
+// between the load and "Запустить тест"; nothing there is opened, so nothing blocks.
+void JournalRunTest::hashOfTheBytesLoaded()
+{
+    QFETCH(QString, swap);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("locked.tst"));
+    QVERIFY(QFile::copy(LockedTest, path));
+    FrameJournal journal;
+    TestFormHarness h;
+    h.journal = journal.services();
+    QVERIFY(h.openPath(path));
+    QVERIFY(QFile::remove(path));
+    if (swap == QLatin1String("other")) {
+        QVERIFY(QFile::copy(QStringLiteral(ERUDAN_SOURCE_DIR "/examples/math.tst"), path));
+#ifndef Q_OS_WIN
+    } else if (swap == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (swap == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+#endif
+    }
+    h.action("mnuStart")->trigger();
+    h.action("mnuStop")->trigger();
+    const QList<JournalFile::Entry> records = recordsIn(m_journal.path());
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records[0].record.sha256, LockedSha);
+}
+
 void JournalRunTest::noRunNoRecord()
 {
+    FrameJournal journal;
     TestFormHarness h;
+    h.journal = journal.services();
     QVERIFY(h.openPath(LockedTest));
     h.form->close();
     TestFormHarness::flushDeletes();
@@ -264,15 +326,17 @@ void JournalRunTest::askedName()
     QFETCH(QStringList, offered);
     setJournal(QStringLiteral("Journal/AskName"), QStringLiteral("true"));
     setJournal(QStringLiteral("Journal/Classes"), classes);
+    FrameJournal journal;
     TestFormHarness h;
+    h.journal = journal.services();
     QVERIFY(h.openPath(LockedTest));
     h.form->setResultPresenter([] {});
     QList<QStringList> asked;
-    std::optional<frmTestForm::Student> reply;
-    h.form->setStudentPrompt([&](const QStringList &c) {
+    std::optional<Student> reply;
+    journal.dialog = [&](const QStringList &c) {
         asked.append(c);
         return reply;
-    });
+    };
     // Cancelled: no run starts.
     h.action("mnuStart")->trigger();
     QCOMPARE(asked.size(), 1);
@@ -280,7 +344,7 @@ void JournalRunTest::askedName()
     QVERIFY(h.action("mnuStart")->isEnabled());
     QVERIFY(!h.action("mnuStop")->isEnabled());
 
-    reply = frmTestForm::Student { QStringLiteral("Иванова Мария"), QStringLiteral("5Б") };
+    reply = Student { QStringLiteral("Иванова Мария"), QStringLiteral("5Б") };
     h.action("mnuStart")->trigger();
     QVERIFY(h.action("mnuStop")->isEnabled());
     h.action("mnuStop")->trigger();
@@ -327,7 +391,9 @@ void JournalRunTest::unwritableFolderFallsBack()
 {
     const QString missing = m_journal.filePath(QStringLiteral("share-not-mounted"));
     setJournal(QStringLiteral("Journal/Folder"), missing);
+    FrameJournal journal;
     TestFormHarness h;
+    h.journal = journal.services();
     QVERIFY(h.openPath(LockedTest));
     int messagesWhenShown = -1;
     h.form->setResultPresenter([&] { messagesWhenShown = int(h.dialogs.messages().size()); });
@@ -339,12 +405,12 @@ void JournalRunTest::unwritableFolderFallsBack()
         QCOMPARE(messagesWhenShown, run);
     }
     QVERIFY(!QFileInfo::exists(missing));
-    QCOMPARE(recordsIn(Platform::journalDefaultFolder()).size(), 2);
+    QCOMPARE(recordsIn(Journal::journalDefaultFolder()).size(), 2);
     const QList<ScriptedDialogs::Call> messages = h.dialogs.messages();
     QCOMPARE(messages.size(), 1); // once, not at every run
     QCOMPARE(messages[0].title, QStringLiteral("Журнал результатов"));
     const QString file
-        = QDir(Platform::journalDefaultFolder())
+        = QDir(Journal::journalDefaultFolder())
               .filePath(JournalFile::fileName(Platform::computerName(), Platform::loginName()));
     QCOMPARE(messages[0].text,
         QStringLiteral("В папку журнала «") + missing
@@ -356,18 +422,16 @@ void JournalRunTest::switchedOff()
 {
     setJournal(QStringLiteral("Journal/Enabled"), QStringLiteral("false"));
     setJournal(QStringLiteral("Journal/AskName"), QStringLiteral("true"));
+    FrameJournal journal;
     TestFormHarness h;
+    h.journal = journal.services();
     QVERIFY(h.openPath(LockedTest));
     h.form->setResultPresenter([] {});
-    h.form->setStudentPrompt([](const QStringList &) -> std::optional<frmTestForm::Student> {
-        qFatal("no name is asked while nothing is recorded");
-        return std::nullopt;
-    });
     h.action("mnuStart")->trigger();
     for (int i = 0; i < 5; ++i)
         answer(h, QLatin1Char('R'));
     QVERIFY(QDir(m_journal.path()).isEmpty());
-    QVERIFY(!QFileInfo::exists(Platform::journalDefaultFolder()));
+    QVERIFY(!QFileInfo::exists(Journal::journalDefaultFolder()));
     QVERIFY(h.dialogs.messages().isEmpty());
 }
 
@@ -375,13 +439,15 @@ void JournalRunTest::switchedOff()
 void JournalRunTest::nothingToAskAsksNoName()
 {
     setJournal(QStringLiteral("Journal/AskName"), QStringLiteral("true"));
+    FrameJournal journal;
     TestFormHarness h;
+    h.journal = journal.services();
     QVERIFY(h.open(Fixtures::Test()));
     bool asked = false;
-    h.form->setStudentPrompt([&](const QStringList &) -> std::optional<frmTestForm::Student> {
+    journal.dialog = [&](const QStringList &) -> std::optional<Student> {
         asked = true;
         return std::nullopt;
-    });
+    };
     h.action("mnuStart")->trigger();
     QVERIFY(!asked);
     QCOMPARE(h.dialogs.messages().size(), 1);

@@ -1,13 +1,18 @@
 // The journal's file form: what one record's line holds byte for byte, what a reader makes of
 // lines edited by hand, torn or in another encoding, appending after a torn line, and deleting
 // records without touching the rest of a file.
-#include "core/JournalCsv.h"
-#include "core/JournalFile.h"
-#include "platform/JournalAppend.h"
+#include "journal/JournalCsv.h"
+#include "journal/JournalFile.h"
 #include "support/TestMain.h"
 
 #include <QTemporaryDir>
 #include <QTimeZone>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -69,6 +74,9 @@ private Q_SLOTS:
     void appendAfterTheLastLine_data();
     void appendAfterTheLastLine();
     void appendNeverMakesTheFolder();
+    void readsOnlyRegularFiles_data();
+    void readsOnlyRegularFiles();
+    void readsWithinTheCaps();
     void removeKeepsEveryOtherByte();
     void removeRefusesAChangedFile();
     void fileNames_data();
@@ -186,7 +194,7 @@ void JournalFileTest::appendStartsAFile()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.csv"));
-    QVERIFY(Platform::appendJournal(path, sample()));
+    QVERIFY(JournalFile::append(path, sample()));
     QCOMPARE(readAll(path), QByteArray(JournalCsv::fileStart() + JournalCsv::line(sample())));
 }
 
@@ -194,29 +202,43 @@ void JournalFileTest::appendAfterTheLastLine_data()
 {
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after"); // less the appended line
+    QTest::addColumn<int>("skipped"); // lines the reader lists as no record afterwards
     const QByteArray start = JournalCsv::fileStart() + JournalCsv::line(sample());
     const QByteArray line = JournalCsv::line(sample());
-    QTest::newRow("whole") << start << start;
-    QTest::newRow("cut in a field") << QByteArray(start + line.left(50)) << start;
-    QTest::newRow("cut in the last field") << QByteArray(start + line.chopped(3)) << start;
+    QTest::newRow("whole") << start << start << 0;
+    QTest::newRow("cut in a field") << QByteArray(start + line.left(50)) << start << 0;
+    QTest::newRow("cut in the last field") << QByteArray(start + line.chopped(3)) << start << 0;
     QTest::newRow("cut between CR and LF")
-        << QByteArray(start + line.chopped(1)) << QByteArray(start + line);
+        << QByteArray(start + line.chopped(1)) << QByteArray(start + line) << 0;
     QTest::newRow("whole line without its end (a hand edit)")
-        << QByteArray(start + line.chopped(2)) << QByteArray(start + line);
-    QTest::newRow("only the header, cut") << JournalCsv::fileStart().left(10) << QByteArray();
+        << QByteArray(start + line.chopped(2)) << QByteArray(start + line) << 0;
+    QTest::newRow("only the header, cut") << JournalCsv::fileStart().left(10) << QByteArray() << 0;
+    // No record of ours is that long: no write of ours was cut short there. The line is kept,
+    // ended, and listed as no record; the next record stands on a line of its own.
+    for (const qsizetype length : { JournalCsv::MaxLineBytes + 1, JournalCsv::MaxLineBytes * 3 }) {
+        const QByteArray longLine = start + QByteArray(length, 'x');
+        QTest::addRow("last line of %lld bytes without its end", qlonglong(length))
+            << longLine << QByteArray(longLine + "\r\n") << 1;
+    }
 }
 
 void JournalFileTest::appendAfterTheLastLine()
 {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
+    QFETCH(int, skipped);
     QTemporaryDir dir;
     const QString path = writeBytes(dir, QStringLiteral("a.csv"), before);
-    QVERIFY(Platform::appendJournal(path, sample()));
+    QVERIFY(JournalFile::append(path, sample()));
     const QByteArray expected = after.isEmpty()
         ? QByteArray(JournalCsv::fileStart() + JournalCsv::line(sample()))
         : QByteArray(after + JournalCsv::line(sample()));
     QCOMPARE(readAll(path), expected);
+    JournalFile::Contents read;
+    JournalFile::readFile(path, read);
+    QVERIFY(!read.entries.isEmpty());
+    QCOMPARE(read.entries.last().record, sample());
+    QCOMPARE(read.skipped.size(), skipped);
 }
 
 void JournalFileTest::appendNeverMakesTheFolder()
@@ -224,9 +246,106 @@ void JournalFileTest::appendNeverMakesTheFolder()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("share/a.csv"));
     QString error;
-    QVERIFY(!Platform::appendJournal(path, sample(), &error));
+    QVERIFY(!JournalFile::append(path, sample(), &error));
     QCOMPARE(error, QStringLiteral("папки нет"));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("share"))));
+}
+
+void JournalFileTest::readsOnlyRegularFiles_data()
+{
+    // What a student who can write the shared folder plants beside a journal file, as b.csv.
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("reason");
+    const QString link
+        = QStringLiteral("файл не прочитан: это символьная ссылка, а по ссылкам файлы не читаются");
+    const QString notRegular
+        = QStringLiteral("файл не прочитан: это не обычный файл (канал, устройство или сокет)");
+#ifndef Q_OS_WIN
+    QTest::newRow("named pipe") << "fifo" << notRegular;
+    QTest::newRow("device") << "device" << notRegular;
+    QTest::newRow("link to a device that never ends") << "/dev/zero" << link;
+    QTest::newRow("link to a file that reads as gigabytes") << "/proc/self/pagemap" << link;
+    QTest::newRow("hard link of the journal file")
+        << "hard"
+        << "тот же файл, что %1 (жёсткая ссылка): прочитан один раз";
+    QTest::newRow("link to the journal file") << "a.csv" << link;
+    QTest::newRow("link to nothing") << "missing.csv" << link;
+#else
+    // A link made by QFile::link on Windows is a shortcut, a file of its own.
+    Q_UNUSED(link)
+    Q_UNUSED(notRegular)
+    QTest::newRow("planted on Unix only") << QString() << QString();
+#endif
+}
+
+// Each refusal is listed, line 0, and the journal file is read once: nothing blocks, nothing is
+// read through a link, nothing grows without end.
+void JournalFileTest::readsOnlyRegularFiles()
+{
+    QFETCH(QString, planted);
+    QFETCH(QString, reason);
+#ifdef Q_OS_WIN
+    QSKIP("links, pipes and devices are planted on Unix");
+#endif
+    QTemporaryDir dir;
+    const QString a = writeBytes(
+        dir, QStringLiteral("a.csv"), JournalCsv::fileStart() + JournalCsv::line(sample()));
+    const QString b = dir.filePath(QStringLiteral("b.csv"));
+#ifndef Q_OS_WIN
+    const QByteArray bName = QFile::encodeName(b);
+    if (planted == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(bName.constData(), 0600), 0);
+    } else if (planted == QLatin1String("device")) {
+        if (::mknod(bName.constData(), S_IFCHR | 0600, makedev(1, 5)) != 0)
+            QSKIP("making a device needs the right to (CAP_MKNOD)");
+    } else if (planted == QLatin1String("hard")) {
+        QCOMPARE(::link(QFile::encodeName(a).constData(), bName.constData()), 0);
+        reason = reason.arg(QDir::toNativeSeparators(a));
+    } else
+#endif
+    {
+        QVERIFY(
+            QFile::link(planted.startsWith(QLatin1Char('/')) ? planted : dir.filePath(planted), b));
+    }
+    const JournalFile::Contents c = JournalFile::readFolder(dir.path());
+    QCOMPARE(c.files, QStringList { a });
+    QCOMPARE(c.entries.size(), 1);
+    QCOMPARE(c.entries[0].record, sample());
+    QCOMPARE(c.skipped.size(), 1);
+    QCOMPARE(c.skipped[0].file, b);
+    QCOMPARE(c.skipped[0].line, 0);
+    QCOMPARE(c.skipped[0].reason, reason);
+}
+
+// A file over its cap is not read at all, and the files of a folder together are read only up
+// to theirs; the order of the names decides which are left out.
+void JournalFileTest::readsWithinTheCaps()
+{
+    QTemporaryDir dir;
+    const QByteArray file = JournalCsv::fileStart() + JournalCsv::line(sample());
+    for (const char *name : { "a.csv", "b.csv", "c.csv" })
+        writeBytes(dir, QString::fromLatin1(name), file);
+    const QString huge = dir.filePath(QStringLiteral("d.csv"));
+    {
+        QFile f(huge);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(JournalFile::MaxFileBytes + 1)); // sparse where the system can
+    }
+    const JournalFile::Contents all = JournalFile::readFolder(dir.path());
+    QCOMPARE(all.entries.size(), 3);
+    QCOMPARE(all.skipped.size(), 1);
+    QCOMPARE(all.skipped[0].file, huge);
+    QCOMPARE(all.skipped[0].reason, QStringLiteral("файл не прочитан: он больше 512 МБ"));
+
+    const JournalFile::Contents capped
+        = JournalFile::readFolder(dir.path(), file.size() * 2 + file.size() / 2);
+    QCOMPARE(capped.entries.size(), 2);
+    QCOMPARE(capped.bytesRead, file.size() * 2);
+    QCOMPARE(capped.skipped.size(), 2);
+    QCOMPARE(capped.skipped[0].file, dir.filePath(QStringLiteral("c.csv")));
+    QCOMPARE(capped.skipped[0].reason,
+        QStringLiteral("файлы журнала вместе больше 0 МБ: этот файл не прочитан"));
+    QCOMPARE(capped.skipped[1].file, huge);
 }
 
 void JournalFileTest::removeKeepsEveryOtherByte()
@@ -256,6 +375,20 @@ void JournalFileTest::removeRefusesAChangedFile()
     QVERIFY(!JournalFile::remove(path, { { 3, sample() } }, &error));
     QCOMPARE(error, QStringLiteral("файл изменился после чтения; откройте журнал заново"));
     QCOMPARE(readAll(path), before);
+#ifndef Q_OS_WIN
+    // Swapped for a pipe or a link after the view read it: refused at once, nothing written.
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QVERIFY(!JournalFile::remove(path, { { 2, sample() } }, &error));
+    QCOMPARE(error,
+        QStringLiteral("файл не прочитан: это не обычный файл (канал, устройство или сокет)"));
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    QVERIFY(!JournalFile::remove(path, { { 2, sample() } }, &error));
+    QCOMPARE(error,
+        QStringLiteral("файл не прочитан: это символьная ссылка, а по ссылкам файлы не читаются"));
+    QVERIFY(QFileInfo(path).isSymLink());
+#endif
 }
 
 void JournalFileTest::fileNames_data()

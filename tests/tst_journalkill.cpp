@@ -3,8 +3,7 @@
 // finishing at once into one folder lose nothing.
 #include "JournalStress.h"
 #include "SaveStress.h"
-#include "core/JournalFile.h"
-#include "platform/JournalAppend.h"
+#include "journal/JournalFile.h"
 #include "support/TestMain.h"
 
 #include <QProcess>
@@ -54,7 +53,7 @@ void JournalKillTest::killedWriterLeavesWholeLines()
             ++torn;
     }
     // The next run's record, as the program appends it, takes away what a kill left.
-    QVERIFY(Platform::appendJournal(path, journalStressRecord(QStringLiteral("next"), 1)));
+    QVERIFY(JournalFile::append(path, journalStressRecord(QStringLiteral("next"), 1)));
 
     JournalFile::Contents back;
     JournalFile::readFile(path, back);

@@ -1,8 +1,8 @@
 // How large a picture the test window shows, and that erudan-check says the same: a picture the
 // checker reports as too large is an empty frame in the window, one it passes is drawn.
-#include "checker/TestFileCheck.h"
 #include "runner/PictureImage.h"
 #include "runner/PictureLimit.h"
+#include "runner/TestFileCheck.h"
 #include "support/CheckerFixtures.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"

@@ -68,6 +68,8 @@ private Q_SLOTS:
     void rejectsBadFiles_data();
     void rejectsBadFiles();
     void ignoresFieldsAfterTheLastParameter();
+    void hashesTheBytesLoaded_data();
+    void hashesTheBytesLoaded();
     void textTableKeepsEveryCell();
     void roundsQuestionCount_data();
     void roundsQuestionCount();
@@ -266,6 +268,43 @@ void TestFileTest::ignoresFieldsAfterTheLastParameter()
     // Without a question, the file may end right after the twelfth header value.
     const QByteArray header = firstLines(Fixtures::testFile(testWith(0)), HeaderLines);
     QVERIFY(file.loadBytes(header.left(header.size() - 2), state));
+}
+
+void TestFileTest::hashesTheBytesLoaded_data()
+{
+    QTest::addColumn<qint64>("trailing"); // bytes after the test, left unread by the load
+    QTest::addColumn<bool>("hashed");
+    QTest::newRow("test only") << qint64(0) << true;
+    QTest::newRow("more than a read takes after it") << qint64(300 * 1024) << true;
+    QTest::newRow("longer than any test") << TestFile::MaxHashedBytes << false;
+}
+
+// The hash is of the whole file as the load opened it, trailing bytes too, through that one
+// opening; a file far beyond any test is not read to its end for it.
+void TestFileTest::hashesTheBytesLoaded()
+{
+    QFETCH(qint64, trailing);
+    QFETCH(bool, hashed);
+    QTemporaryDir dir;
+    const QByteArray test = Fixtures::testFile(testWith(3));
+    const QString path = Fixtures::writeFile(dir, QStringLiteral("t.tst"), test);
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.resize(test.size() + trailing)); // zeros, sparse where the system can
+    }
+    QByteArray bytes = test;
+    bytes.append(trailing < (1 << 20) ? qsizetype(trailing) : 0, '\0');
+    RunState state;
+    TestFile file;
+    QVERIFY(file.load(path, state));
+    QCOMPARE(file.Sha256,
+        hashed ? QString::fromLatin1(
+            QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())
+               : QString());
+    QVERIFY(file.loadBytes(test, state));
+    QCOMPARE(file.Sha256,
+        QString::fromLatin1(QCryptographicHash::hash(test, QCryptographicHash::Sha256).toHex()));
 }
 
 void TestFileTest::roundsQuestionCount_data()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/JournalRecord.h"
+#include "journal/JournalRecord.h"
 
 #include <QTimeZone>
 

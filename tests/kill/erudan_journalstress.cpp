@@ -6,8 +6,7 @@
 //     knows how far it got. Ends with 0, or 1 when a record could not be written.
 #include "JournalStress.h"
 
-#include "core/JournalFile.h"
-#include "platform/JournalAppend.h"
+#include "journal/JournalFile.h"
 
 #include <QCoreApplication>
 
@@ -24,7 +23,7 @@ int main(int argc, char *argv[])
     const int count = args[3].toInt();
     for (int n = 1; count == 0 || n <= count; ++n) {
         QString error;
-        if (!Platform::appendJournal(path, journalStressRecord(tag, n), &error)) {
+        if (!JournalFile::append(path, journalStressRecord(tag, n), &error)) {
             std::fprintf(stderr, "record %d: %s\n", n, qPrintable(error));
             return 1;
         }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "checker/Finding.h"
 #include "convert/Converter.h"
+#include "core/Finding.h"
 #include "support/Fixtures.h"
 
 #include <QByteArray>

@@ -27,6 +27,8 @@ public:
     GlobalModul shared;
     QTemporaryDir dir;
     QPointer<frmTestForm> form;
+    // What the windows opened next record their runs with: by default nothing.
+    RunJournal journal;
 
     TestFormHarness()
     {
@@ -46,7 +48,7 @@ public:
     frmTestForm *openPath(const QString &path)
     {
         shared.TestFilePath = path;
-        form = new frmTestForm(shared, dialogs, frame, random);
+        form = new frmTestForm(shared, dialogs, frame, random, journal);
         area->addSubWindow(form);
         if (!form->Load()) {
             delete form;

@@ -1,6 +1,9 @@
-#include "core/JournalFile.h"
+#include "journal/JournalFile.h"
 
-#include "core/JournalCsv.h"
+#include "journal/JournalCsv.h"
+#include "platform/CappedRead.h"
+#include "platform/FileEntry.h"
+#include "platform/JournalAppend.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +41,24 @@ template<class F> void forEachLine(const QByteArray &bytes, F f)
     }
 }
 
+// Why a journal file was not read, for the list of what was skipped.
+QString notRead(const Platform::CappedRead &read)
+{
+    return QStringLiteral("файл не прочитан: ") + read.why(MaxFileBytes);
+}
+
 } // namespace
+
+bool append(const QString &path, const JournalRecord &record, QString *error)
+{
+    // The last field of a record is "да" or "нет", so a line cut short never reads as whole.
+    static const Platform::JournalLines form { JournalCsv::fileStart(), JournalCsv::MaxLineBytes,
+        [](QByteArrayView line) {
+            JournalRecord parsed;
+            return JournalCsv::parseLine(line, parsed).status != JournalCsv::LineStatus::Bad;
+        } };
+    return Platform::appendJournal(path, JournalCsv::line(record), form, error);
+}
 
 void readBytes(const QByteArray &bytes, const QString &name, Contents &into)
 {
@@ -63,40 +83,60 @@ void readBytes(const QByteArray &bytes, const QString &name, Contents &into)
     });
 }
 
-void readFile(const QString &path, Contents &into)
+void readFile(const QString &path, Contents &into, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        into.skipped.append({ path, 0, QStringLiteral("файл не читается: ") + file.errorString() });
+    const auto refuse = [&](const QString &why) { into.skipped.append({ path, 0, why }); };
+    const qint64 left = qMax<qint64>(0, maxBytes - into.bytesRead);
+    const qint64 cap = qMin(MaxFileBytes, left);
+    Platform::CappedRead read = Platform::readCapped(path, cap, Platform::Links::Refuse);
+    if (read.status == Platform::CappedRead::Status::TooLarge && cap < MaxFileBytes
+        && QFileInfo(path).size() <= MaxFileBytes) {
+        refuse(QStringLiteral("файлы журнала вместе больше %1 МБ: этот файл не прочитан")
+                   .arg(maxBytes >> 20));
         return;
     }
-    if (file.size() > MaxFileBytes) {
-        into.skipped.append({ path, 0, QStringLiteral("файл больше 512 МБ") });
+    if (!read.ok()) {
+        refuse(notRead(read));
         return;
     }
+    const auto seen = into.readAs.constFind(read.identity);
+    if (!read.identity.isEmpty() && seen != into.readAs.constEnd()) {
+        refuse(QStringLiteral("тот же файл, что ") + QDir::toNativeSeparators(*seen)
+            + QStringLiteral(" (жёсткая ссылка): прочитан один раз"));
+        return;
+    }
+    into.bytesRead += read.bytes.size();
+    if (!read.identity.isEmpty())
+        into.readAs.insert(read.identity, path);
     into.files.append(path);
-    readBytes(file.readAll(), path, into);
+    readBytes(read.bytes, path, into);
 }
 
-Contents readFolder(const QString &folder)
+Contents readFolder(const QString &folder, qint64 maxBytes)
 {
     Contents contents;
-    const QFileInfoList files = QDir(folder).entryInfoList(
-        { QStringLiteral("*.csv") }, QDir::Files | QDir::Readable | QDir::Hidden, QDir::Name);
-    for (const QFileInfo &f : files)
-        readFile(f.absoluteFilePath(), contents);
+    // Pipes, devices and links too, so that each is listed as not read; sub-folders are not
+    // journal files.
+    const QFileInfoList files = QDir(folder).entryInfoList({ QStringLiteral("*.csv") },
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &f : files) {
+        const QString path = f.absoluteFilePath();
+        if (Platform::entryKind(path) != Platform::EntryKind::Folder)
+            readFile(path, contents, maxBytes);
+    }
     return contents;
 }
 
 bool remove(const QString &path, const QList<Removal> &lines, QString *error)
 {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        set(error, in.errorString());
+    // Read as the view read it: what stands there now may be a pipe or a link put in its place.
+    const Platform::CappedRead read
+        = Platform::readCapped(path, MaxFileBytes, Platform::Links::Refuse);
+    if (!read.ok()) {
+        set(error, notRead(read));
         return false;
     }
-    const QByteArray bytes = in.readAll();
-    in.close();
+    const QByteArray &bytes = read.bytes;
 
     QList<int> numbers;
     for (const Removal &r : lines)

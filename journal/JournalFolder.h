@@ -1,16 +1,19 @@
 #pragma once
 
-#include "core/JournalSink.h"
+#include "journal/JournalSink.h"
+#include "journal/RunJournal.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // The journal's settings, read like the catalogue's folder (Platform::setting):
 //   [Journal] Enabled=false  records nothing (recording is on by default)
 //   [Journal] AskName=true   asks the student's name and class before each run (off by default)
 //   [Journal] Classes=5А,5Б  the classes to pick from (blank: typed in)
 //   [Journal] Folder=…       where the records go (blank: journalDefaultFolder())
-namespace Platform {
+namespace Journal {
 
 struct JournalSettings
 {
@@ -26,10 +29,6 @@ QString journalDefaultFolder();
 // The configured folder, or the default one.
 QString journalFolder();
 
-// This computer's and this user's names, as the journal file of this login is named.
-QString computerName();
-QString loginName();
-
 // Writes each record to <folder>/<computer>-<login>.csv; when the configured folder cannot take
 // it, to the per-user default folder, and the first time that happens it asks for the user to
 // be told.
@@ -43,7 +42,17 @@ private:
     bool m_told = false;
 };
 
-// The one the program writes to.
-JournalSink &journal();
+// Asks the student's name and class through the dialog it is given, offering the configured
+// classes, while the journal records and [Journal] AskName is on; else it names nobody.
+class SettingsStudentPrompt final : public StudentPrompt
+{
+public:
+    using Dialog = std::function<std::optional<Student>(const QStringList &classes)>;
+    explicit SettingsStudentPrompt(Dialog dialog);
+    std::optional<Student> ask() override;
 
-} // namespace Platform
+private:
+    Dialog m_dialog;
+};
+
+} // namespace Journal

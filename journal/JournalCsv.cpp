@@ -1,4 +1,4 @@
-#include "core/JournalCsv.h"
+#include "journal/JournalCsv.h"
 
 #include <QStringDecoder>
 

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "core/JournalSink.h"
-#include "runner/TestRun.h"
+#include "journal/JournalSink.h"
+#include "journal/RunObserver.h"
 
 #include <functional>
 
-class TestFile;
 struct RunState;
 
 // Turns the course of a test window's runs into journal records: one when each run ends, however
@@ -13,8 +12,11 @@ struct RunState;
 class RunRecorder final : public RunObserver
 {
 public:
-    RunRecorder(const RunState &state, const TestFile &test, JournalSink &sink);
+    RunRecorder(const RunState &state, JournalSink &sink);
 
+    // The test the runs are of, once it is loaded: its title, its full path and the SHA-256 of
+    // the bytes it was loaded from.
+    void setTest(const QString &title, const QString &file, const QString &sha256);
     // The student of the next run (empty unless the name is asked).
     void setStudent(const QString &name, const QString &className);
     // Called with what the sink did with each record.
@@ -26,12 +28,11 @@ public:
     void answerScored(int row, bool right) override;
     void runEnded(RunEnding ending) override;
 
-    // The SHA-256 of a file's bytes in lower-case hex; empty when it cannot be read.
-    static QString sha256Of(const QString &path);
-
 private:
     const RunState &m_state;
-    const TestFile &m_test;
+    QString m_title;
+    QString m_file;
+    QString m_sha256;
     JournalSink &m_sink;
     std::function<void(const JournalWrite &)> m_written;
     JournalRecord m_record;

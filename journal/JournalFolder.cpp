@@ -1,27 +1,22 @@
-#include "platform/JournalFolder.h"
+#include "journal/JournalFolder.h"
 
-#include "core/JournalFile.h"
-#include "platform/JournalAppend.h"
+#include "journal/JournalFile.h"
 #include "platform/Settings.h"
 
 #include <QDir>
 #include <QStandardPaths>
-#include <QSysInfo>
 
-#ifndef Q_OS_WIN
-#include <pwd.h>
-#include <unistd.h>
-#endif
+#include <utility>
 
-namespace Platform {
+namespace Journal {
 
 JournalSettings journalSettings()
 {
     JournalSettings s;
-    s.enabled = flagSetting(QStringLiteral("Journal/Enabled"), true);
-    s.askName = flagSetting(QStringLiteral("Journal/AskName"), false);
+    s.enabled = Platform::flagSetting(QStringLiteral("Journal/Enabled"), true);
+    s.askName = Platform::flagSetting(QStringLiteral("Journal/AskName"), false);
     // QSettings reads an unquoted list with commas as a list of texts.
-    const QVariant classes = setting(QStringLiteral("Journal/Classes"));
+    const QVariant classes = Platform::setting(QStringLiteral("Journal/Classes"));
     const QStringList parts = classes.typeId() == QMetaType::QStringList
         ? classes.toStringList()
         : classes.toString().split(QLatin1Char(','));
@@ -30,7 +25,7 @@ JournalSettings journalSettings()
         if (!trimmed.isEmpty() && !s.classes.contains(trimmed))
             s.classes.append(trimmed);
     }
-    s.folder = textSetting(QStringLiteral("Journal/Folder")).text;
+    s.folder = Platform::textSetting(QStringLiteral("Journal/Folder")).text;
     return s;
 }
 
@@ -44,26 +39,6 @@ QString journalFolder()
 {
     const QString configured = journalSettings().folder;
     return configured.isEmpty() ? journalDefaultFolder() : configured;
-}
-
-QString computerName()
-{
-    const QString name = QSysInfo::machineHostName();
-    return name.isEmpty() ? QStringLiteral("computer") : name;
-}
-
-QString loginName()
-{
-#ifdef Q_OS_WIN
-    QString name = qEnvironmentVariable("USERNAME");
-#else
-    QString name;
-    if (const passwd *pw = getpwuid(getuid()))
-        name = QString::fromLocal8Bit(pw->pw_name);
-    if (name.isEmpty())
-        name = qEnvironmentVariable("USER");
-#endif
-    return name.isEmpty() ? QStringLiteral("user") : name;
 }
 
 JournalWrite FolderJournal::write(const JournalRecord &record)
@@ -81,7 +56,7 @@ JournalWrite FolderJournal::write(const JournalRecord &record)
     QString reason;
     if (!first.isEmpty()) {
         const QString path = QDir(first).filePath(name);
-        if (Platform::appendJournal(path, record, &reason)) {
+        if (JournalFile::append(path, record, &reason)) {
             result.written = true;
             result.file = path;
             return result;
@@ -93,7 +68,7 @@ JournalWrite FolderJournal::write(const JournalRecord &record)
     result.reason = reason;
     if (first != fallback && !fallback.isEmpty()) {
         const QString path = QDir(fallback).filePath(name);
-        if (Platform::appendJournal(path, record)) {
+        if (JournalFile::append(path, record)) {
             result.written = true;
             result.file = path;
         }
@@ -103,10 +78,16 @@ JournalWrite FolderJournal::write(const JournalRecord &record)
     return result;
 }
 
-JournalSink &journal()
+SettingsStudentPrompt::SettingsStudentPrompt(Dialog dialog)
+    : m_dialog(std::move(dialog))
+{ }
+
+std::optional<Student> SettingsStudentPrompt::ask()
 {
-    static FolderJournal instance;
-    return instance;
+    const JournalSettings settings = journalSettings();
+    if (!settings.enabled || !settings.askName)
+        return Student();
+    return m_dialog(settings.classes);
 }
 
-} // namespace Platform
+} // namespace Journal

@@ -1,23 +1,24 @@
-#include "runner/RunRecorder.h"
+#include "journal/RunRecorder.h"
 
 #include "core/RunState.h"
-#include "platform/JournalFolder.h"
+#include "platform/UserNames.h"
 #include "result/Grade.h"
-#include "runner/TestFile.h"
-
-#include <QCryptographicHash>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cmath>
 
-RunRecorder::RunRecorder(const RunState &state, const TestFile &test, JournalSink &sink)
+RunRecorder::RunRecorder(const RunState &state, JournalSink &sink)
     : m_state(state)
-    , m_test(test)
     , m_sink(sink)
     , m_computer(Platform::computerName())
     , m_login(Platform::loginName())
 { }
+
+void RunRecorder::setTest(const QString &title, const QString &file, const QString &sha256)
+{
+    m_title = title;
+    m_file = file;
+    m_sha256 = sha256;
+}
 
 void RunRecorder::setStudent(const QString &name, const QString &className)
 {
@@ -36,17 +37,6 @@ void RunRecorder::setMachine(const QString &computer, const QString &login)
     m_login = login;
 }
 
-QString RunRecorder::sha256Of(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return QString();
-    return QString::fromLatin1(hash.result().toHex());
-}
-
 void RunRecorder::runStarted()
 {
     m_record = JournalRecord();
@@ -55,11 +45,11 @@ void RunRecorder::runStarted()
     m_record.login = m_login;
     m_record.student = m_student;
     m_record.className = m_class;
-    m_record.testTitle = m_test.TestTitle;
-    m_record.testFile = QFileInfo(m_test.TestPath).absoluteFilePath();
-    // Read now, while the run starts, so that the record names the bytes the test was taken
-    // from even when the file changes later.
-    m_record.sha256 = sha256Of(m_test.TestPath);
+    m_record.testTitle = m_title;
+    m_record.testFile = m_file;
+    // Of the bytes the test was loaded from: the file is never opened again by its name, which
+    // by now may stand for something else.
+    m_record.sha256 = m_sha256;
     m_record.passwordLocked = m_state[RunState::PasswordOn] == 1.0;
 }
 

@@ -1,4 +1,4 @@
-#include "core/JournalRecord.h"
+#include "journal/JournalRecord.h"
 
 bool JournalRecord::operator==(const JournalRecord &o) const
 {

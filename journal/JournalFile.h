@@ -1,0 +1,76 @@
+#pragma once
+
+#include "journal/JournalRecord.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// Journal files on disk: appending a record, reading a folder of them, deleting records.
+namespace JournalFile {
+
+// A record read back, with where it stands (for deleting it).
+struct Entry
+{
+    JournalRecord record;
+    QString file;
+    int line = 0; // from 1
+};
+
+// A line that is no whole record, and why.
+struct Skipped
+{
+    QString file;
+    int line = 0;
+    QString reason;
+};
+
+struct Contents
+{
+    QList<Entry> entries;
+    QList<Skipped> skipped;
+    QStringList files; // every journal file read
+    // Kept while a folder is read: the bytes read so far, against the cap over them all, and
+    // each file read by its identity (Platform::fileIdentity), so that hard links of one file
+    // are read once.
+    qint64 bytesRead = 0;
+    QHash<QByteArray, QString> readAs;
+};
+
+// A file larger than this is not read at all (listed as skipped, line 0): a year of a large
+// school is some 30 MB.
+constexpr qint64 MaxFileBytes = 512LL * 1024 * 1024;
+// Nor is more than this read from the files of one folder together: the files beyond it are
+// listed as skipped.
+constexpr qint64 MaxFolderBytes = 512LL * 1024 * 1024;
+
+// Appends one record (Platform::appendJournal: locked, one write, what a kill cut short
+// removed first). False with a reason when it could not be written.
+bool append(const QString &path, const JournalRecord &record, QString *error = nullptr);
+
+// Every *.csv entry of the folder (not of its sub-folders), in name order, through readFile.
+Contents readFolder(const QString &folder, qint64 maxBytes = MaxFolderBytes);
+// Reads a journal file when it is a regular file itself: a link is not followed and a named
+// pipe or a device is not read (a class may write the folder), opened without waiting and
+// looked at once opened, and never more read than its cap and what is left of maxBytes over
+// all read into `into` so far. A file refused is listed as skipped (line 0) with the reason.
+void readFile(const QString &path, Contents &into, qint64 maxBytes = MaxFolderBytes);
+void readBytes(const QByteArray &bytes, const QString &name, Contents &into);
+
+// Removes the given lines (from 1) from a file and replaces it whole (QSaveFile), keeping every
+// other byte as it was. Each line must still hold the record expected of it: when the file was
+// changed since it was read, nothing is removed and false is returned with a reason.
+struct Removal
+{
+    int line = 0;
+    JournalRecord expected;
+};
+bool remove(const QString &path, const QList<Removal> &lines, QString *error = nullptr);
+
+// "<computer>-<login>.csv", with every character that a file name on some system cannot hold
+// (and the folder separators) replaced by '_'.
+QString fileName(const QString &computer, const QString &login);
+
+} // namespace JournalFile

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+
+namespace Platform {
+
+// What the system knows an open file by, whatever the name it was opened under (on Unix the
+// device and the inode): two names with the same identity are hard links of one file. Empty
+// where the system does not say (on Windows, for now).
+QByteArray fileIdentity(const QFile &file);
+
+} // namespace Platform
