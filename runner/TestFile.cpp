@@ -10,6 +10,7 @@
 
 #include "core/NumberForm.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QtGlobal>
 
@@ -66,14 +67,12 @@ TestFile::LoadResult TestFile::load(const QString &path, RunState &run)
     const QString dir = directoryOf(TestPath);
     if (!dir.isEmpty())
         TestDir = dir;
-    RecordReader reader;
     // A file of a test's usual size is read whole in one read, and parsed from memory.
     QByteArray whole;
-    RecordStatus opened = RecordStatus::Ok;
     if (Platform::readSmallFile(TestPath, WholeReadBytes, whole))
-        reader.openBytes(whole);
-    else
-        opened = openReader(reader, TestPath);
+        return readWhole(whole, run);
+    RecordReader reader;
+    const RecordStatus opened = openReader(reader, TestPath);
     if (opened != RecordStatus::Ok) {
         LoadResult result;
         LoadFinding why
@@ -135,18 +134,42 @@ bool TestFile::canOpen(const QString &path)
 
 TestFile::LoadResult TestFile::loadBytes(const QByteArray &bytes, RunState &run)
 {
-    RecordReader reader;
-    reader.openBytes(bytes);
-    return readHashed(reader, run);
+    return readWhole(bytes, run);
 }
 
 TestFile::LoadResult TestFile::readHashed(RecordReader &reader, RunState &run)
 {
     reader.startHash();
     LoadResult result = read(reader, run);
-    if (result.ok)
-        Sha256 = QString::fromLatin1(reader.finishHash(MaxHashedBytes).toHex());
+    if (result.ok) {
+        m_sha256 = QString::fromLatin1(reader.finishHash(MaxHashedBytes).toHex());
+        m_loadedBytes = QByteArray();
+    }
     return result;
+}
+
+TestFile::LoadResult TestFile::readWhole(const QByteArray &bytes, RunState &run)
+{
+    RecordReader reader;
+    reader.openBytes(bytes);
+    LoadResult result = read(reader, run);
+    if (result.ok) {
+        m_sha256.clear();
+        m_loadedBytes = bytes;
+    }
+    return result;
+}
+
+QString TestFile::sha256() const
+{
+    if (!m_loadedBytes.isNull()) {
+        if (m_loadedBytes.size() <= MaxHashedBytes) {
+            m_sha256 = QString::fromLatin1(
+                QCryptographicHash::hash(m_loadedBytes, QCryptographicHash::Sha256).toHex());
+        }
+        m_loadedBytes = QByteArray();
+    }
+    return m_sha256;
 }
 
 namespace {
@@ -376,8 +399,10 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
         return result;
     // Such a picture is never looked for (PictureFile): the test is taken, the picture is not.
     for (int r = 1; r <= questionCount; ++r) {
+        if (!next.isPictureQuestion(r))
+            continue;
         const QString picture = next.text(r, PictureColumn);
-        if (next.isPictureQuestion(r) && !PictureFile::staysInFolder(picture)) {
+        if (!PictureFile::staysInFolder(picture)) {
             LoadFinding outside = finding(Kind::PictureOutsideFolder, Field::Text, PictureColumn, r,
                 at.texts[size_t(r)][PictureColumn]);
             outside.text = picture;

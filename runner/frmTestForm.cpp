@@ -426,7 +426,7 @@ bool frmTestForm::Load()
         return false;
     if (m_recorder) {
         m_recorder->setTest(
-            m_test.TestTitle, QFileInfo(m_test.TestPath).absoluteFilePath(), m_test.Sha256);
+            m_test.TestTitle, QFileInfo(m_test.TestPath).absoluteFilePath(), m_test.sha256());
     }
     resize(sizeHint());
     // Centred in the frame's client area, reading the size back as it now stands; this is the

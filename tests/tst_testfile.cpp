@@ -298,12 +298,12 @@ void TestFileTest::hashesTheBytesLoaded()
     RunState state;
     TestFile file;
     QVERIFY(file.load(path, state));
-    QCOMPARE(file.Sha256,
+    QCOMPARE(file.sha256(),
         hashed ? QString::fromLatin1(
             QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())
                : QString());
     QVERIFY(file.loadBytes(test, state));
-    QCOMPARE(file.Sha256,
+    QCOMPARE(file.sha256(),
         QString::fromLatin1(QCryptographicHash::hash(test, QCryptographicHash::Sha256).toHex()));
 }
 
