@@ -28,10 +28,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -102,16 +104,26 @@ void BM_WarmFrame(benchmark::State &state)
 BENCHMARK(BM_WarmFrame)->Unit(benchmark::kMillisecond);
 
 // One fresh process per iteration; its own report of main() to shown window is the time.
+// A fresh copy of this program showing one kind of window: the time it reports from main() to
+// the window shown, in milliseconds; negative when it did not finish.
+double coldChildMs(const char *which)
+{
+    QProcess child;
+    child.start(selfPath, { QStringLiteral("--cold-child=") + QLatin1String(which) });
+    if (!child.waitForFinished(30000) || child.exitCode() != 0)
+        return -1;
+    return child.readAllStandardOutput().trimmed().toDouble();
+}
+
 void coldStart(benchmark::State &state, const char *which)
 {
     for (auto _ : state) {
-        QProcess child;
-        child.start(selfPath, { QStringLiteral("--cold-child=") + QLatin1String(which) });
-        if (!child.waitForFinished(30000) || child.exitCode() != 0) {
+        const double ms = coldChildMs(which);
+        if (ms < 0) {
             state.SkipWithError("the child did not finish");
             break;
         }
-        state.SetIterationTime(child.readAllStandardOutput().trimmed().toDouble() / 1000.0);
+        state.SetIterationTime(ms / 1000.0);
     }
 }
 BENCHMARK_CAPTURE(coldStart, Bare, "bare")
@@ -204,6 +216,21 @@ int main(int argc, char *argv[])
     printRatios("cold", t["coldStart/Frame/iterations:20/manual_time"],
         t["coldStart/Menus/iterations:20/manual_time"],
         t["coldStart/Bare/iterations:20/manual_time"]);
+    // The same in alternating rounds, the median of each kind: on a busy machine the figure
+    // least disturbed by other work.
+    std::vector<double> frame;
+    std::vector<double> menus;
+    for (int round = 0; round < 21; ++round) {
+        menus.push_back(coldChildMs("menus"));
+        frame.push_back(coldChildMs("frame"));
+    }
+    std::sort(frame.begin(), frame.end());
+    std::sort(menus.begin(), menus.end());
+    const double frameMs = frame[frame.size() / 2];
+    const double menusMs = menus[menus.size() / 2];
+    std::printf("cold, median of 21 alternating rounds: frmGlobal %.3f ms, bare window with the "
+                "same menus %.3f ms, ratio %.2f (goal <= 1.20)\n",
+        frameMs, menusMs, frameMs / menusMs);
     benchmark::Shutdown();
     return 0;
 }
