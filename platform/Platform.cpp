@@ -197,18 +197,22 @@ QString DataPathLookup::resolve(const QString &path)
 #endif
 }
 
-namespace {
-
-#ifndef Q_OS_WIN
-// A folder no other user can put anything in: a folder itself, not a symbolic link to one,
-// owned by this user and open to nobody else (mode 0700).
 bool isPrivateFolder(const QString &path)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return false;
+#else
     struct stat info = {};
     if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
+#endif
 }
+
+namespace {
+
+#ifndef Q_OS_WIN
 
 // $XDG_RUNTIME_DIR when it is private; else a folder of this user's own in the temporary
 // folder, "erudan-<uid>", made when missing. Empty when neither is private: a folder another
