@@ -59,4 +59,15 @@ private:
     bool m_failed = false;
 };
 
+// The first bytes of the file openFileToRead would open, read straight into buffer in one read,
+// for a look at its start that needs no reader: the file is opened, looked at, read and closed,
+// and nothing else. The bytes read (at most size), or -1 where openFileToRead gives null.
+// fileSize, when given, receives the file's size as it was opened.
+qint64 readFileStart(const QString &path, char *buffer, qint64 size, qint64 *fileSize = nullptr);
+
+// The whole file openFileToRead would open, in one read, when it holds at most cap bytes. False,
+// out empty, when it holds more, changes as it is read or cannot be opened: the caller then
+// reads it the general way.
+bool readSmallFile(const QString &path, qint64 cap, QByteArray &out);
+
 } // namespace Platform

@@ -1,5 +1,6 @@
 #include "runner/TestFile.h"
 
+#include "core/Cp1251.h"
 #include "core/DialogServices.h"
 #include "core/Rounding.h"
 #include "core/RunState.h"
@@ -9,6 +10,7 @@
 
 #include "core/NumberForm.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QtGlobal>
 
@@ -20,6 +22,9 @@ namespace {
 // a full table (a picture's name counted like a text).
 constexpr qsizetype ReservedTextLength
     = qsizetype(TestFile::MaxRows) * TestFile::TextColumns * TestFile::MaxTextLength;
+
+// Beyond the longest texts of a full table and all its numbers.
+constexpr qint64 WholeReadBytes = qint64(1) << 20;
 
 LoadFinding finding(
     LoadFinding::Kind kind, LoadFinding::Field field, int index, int question, qint64 offset)
@@ -62,6 +67,10 @@ TestFile::LoadResult TestFile::load(const QString &path, RunState &run)
     const QString dir = directoryOf(TestPath);
     if (!dir.isEmpty())
         TestDir = dir;
+    // A file of a test's usual size is read whole in one read, and parsed from memory.
+    QByteArray whole;
+    if (Platform::readSmallFile(TestPath, WholeReadBytes, whole))
+        return readWhole(whole, run);
     RecordReader reader;
     const RecordStatus opened = openReader(reader, TestPath);
     if (opened != RecordStatus::Ok) {
@@ -89,6 +98,34 @@ RecordStatus TestFile::openReader(
     return resolved != path ? reader.open(Platform::openFileToRead(resolved)) : opened;
 }
 
+RecordStatus TestFile::readTitle(
+    const QString &path, QString &title, Platform::DataPathLookup *lookup)
+{
+    // Titles are far shorter than this; a longer one, or one not in the usual form, is read the
+    // general way below.
+    char head[4096];
+    qint64 size = -1;
+    const qint64 got = Platform::readFileStart(path, head, sizeof head, &size);
+    if (got >= 0) {
+        QByteArrayView bytes;
+        const char *next = nullptr;
+        if (RecordReader::quotedTextAt(head, head + got, bytes, next)) {
+            title = Cp1251::decode(bytes);
+            return RecordStatus::Ok;
+        }
+        if (got == size) { // the whole file: what a reader of it would find
+            RecordReader reader;
+            reader.openBytes(QByteArray::fromRawData(head, got));
+            return reader.readText(title);
+        }
+    }
+    RecordReader reader;
+    RecordStatus status = openReader(reader, path, lookup);
+    if (status == RecordStatus::Ok)
+        status = reader.readText(title);
+    return status;
+}
+
 bool TestFile::canOpen(const QString &path)
 {
     RecordReader reader;
@@ -97,18 +134,42 @@ bool TestFile::canOpen(const QString &path)
 
 TestFile::LoadResult TestFile::loadBytes(const QByteArray &bytes, RunState &run)
 {
-    RecordReader reader;
-    reader.openBytes(bytes);
-    return readHashed(reader, run);
+    return readWhole(bytes, run);
 }
 
 TestFile::LoadResult TestFile::readHashed(RecordReader &reader, RunState &run)
 {
     reader.startHash();
     LoadResult result = read(reader, run);
-    if (result.ok)
-        Sha256 = QString::fromLatin1(reader.finishHash(MaxHashedBytes).toHex());
+    if (result.ok) {
+        m_sha256 = QString::fromLatin1(reader.finishHash(MaxHashedBytes).toHex());
+        m_loadedBytes = QByteArray();
+    }
     return result;
+}
+
+TestFile::LoadResult TestFile::readWhole(const QByteArray &bytes, RunState &run)
+{
+    RecordReader reader;
+    reader.openBytes(bytes);
+    LoadResult result = read(reader, run);
+    if (result.ok) {
+        m_sha256.clear();
+        m_loadedBytes = bytes;
+    }
+    return result;
+}
+
+QString TestFile::sha256() const
+{
+    if (!m_loadedBytes.isNull()) {
+        if (m_loadedBytes.size() <= MaxHashedBytes) {
+            m_sha256 = QString::fromLatin1(
+                QCryptographicHash::hash(m_loadedBytes, QCryptographicHash::Sha256).toHex());
+        }
+        m_loadedBytes = QByteArray();
+    }
+    return m_sha256;
 }
 
 namespace {
@@ -347,8 +408,10 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
         return result;
     // Such a picture is never looked for (PictureFile): the test is taken, the picture is not.
     for (int r = 1; r <= questionCount; ++r) {
+        if (!next.isPictureQuestion(r))
+            continue;
         const QString picture = next.text(r, PictureColumn);
-        if (next.isPictureQuestion(r) && !PictureFile::staysInFolder(picture)) {
+        if (!PictureFile::staysInFolder(picture)) {
             LoadFinding outside = finding(Kind::PictureOutsideFolder, Field::Text, PictureColumn, r,
                 at.texts[size_t(r)][PictureColumn]);
             outside.text = picture;

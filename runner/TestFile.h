@@ -76,8 +76,10 @@ public:
     QString TestDir;
     // The SHA-256 of the bytes the last load took the test from, in lower-case hex: the whole
     // file as it was opened, read through the same opening. Empty for a file longer than
-    // MaxHashedBytes (no test is near that size), which is not read to its end for it.
-    QString Sha256;
+    // MaxHashedBytes (no test is near that size), which is not read to its end for it. A test
+    // read whole in one read keeps its bytes, and they are hashed only when this is first asked
+    // (a run that nobody records never asks).
+    QString sha256() const;
     static constexpr qint64 MaxHashedBytes = 64LL * 1024 * 1024;
     TextTable QuestionTexts;
     std::array<std::array<float, ParamColumns>, MaxRows + 1> QuestionParams {};
@@ -102,6 +104,10 @@ public:
     // paths).
     [[nodiscard]] static RecordStatus openReader(
         RecordReader &reader, const QString &path, Platform::DataPathLookup *lookup = nullptr);
+    // The title alone, the first field of the file openReader opens, as a reader reads it. The
+    // usual title, whole in the file's first bytes, takes one small read and no reader.
+    [[nodiscard]] static RecordStatus readTitle(
+        const QString &path, QString &title, Platform::DataPathLookup *lookup = nullptr);
     // The existence test of the open commands: openReader, and the file closed again at once.
     static bool canOpen(const QString &path);
 
@@ -139,8 +145,10 @@ public:
 
 private:
     LoadResult read(RecordReader &reader, RunState &run);
-    // read(), and on success Sha256 set from every byte of the data.
+    // read(), and on success the hash set from every byte of the data.
     LoadResult readHashed(RecordReader &reader, RunState &run);
+    // read() from bytes held whole, and on success those bytes kept for sha256().
+    LoadResult readWhole(const QByteArray &bytes, RunState &run);
     // The check after the read: out-of-range values clamped, or a failed load where the test
     // cannot be taken sensibly (the rules are listed where it is defined).
     static bool bringIntoRange(std::array<GeneralValue, HeaderCount + 1> &header, TestFile &next,
@@ -149,4 +157,8 @@ private:
     // Shared, not copied: they never change after the load that took them, and a window's test
     // never needs them.
     std::shared_ptr<const FieldOffsets> m_offsets;
+    // The bytes of the last load while their hash is not yet worked out (null once it is, or
+    // when the load hashed as it read), and the hash.
+    mutable QByteArray m_loadedBytes;
+    mutable QString m_sha256;
 };

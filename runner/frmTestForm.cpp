@@ -459,7 +459,8 @@ bool frmTestForm::Load()
         // line the journal's reader skips. The path as the system writes it ("\" on Windows), as
         // the catalogue keeps it.
         m_recorder->setTest(TestFile::shownText(m_test.TestTitle),
-            QDir::toNativeSeparators(QFileInfo(m_test.TestPath).absoluteFilePath()), m_test.Sha256);
+            QDir::toNativeSeparators(QFileInfo(m_test.TestPath).absoluteFilePath()),
+            m_test.sha256());
     }
     resize(sizeHint());
     // Centred in the frame's client area, reading the size back as it now stands; this is the

@@ -485,6 +485,8 @@ void CheckerFindingsTest::pictureNamedOutOfTheTestsFolder_data()
     QTest::newRow("absolute by backslash") << QStringLiteral("\\\\server\\share\\рис.png");
     QTest::newRow("drive letter") << QStringLiteral("C:\\рис.png");
     QTest::newRow("drive letter, relative") << QStringLiteral("c:рис.png");
+    QTest::newRow("climbs by a name Windows trims") << QStringLiteral(".. /рис.png");
+    QTest::newRow("a resource of the program") << QStringLiteral(":/icons/erudan.png");
 }
 
 void CheckerFindingsTest::pictureNamedOutOfTheTestsFolder()
