@@ -20,18 +20,21 @@ mkdir -p "$ERUDAN_WIN_BUILD_DIR"
 : >"$summary"
 cores=$(nproc)
 export ERUDAN_JOBS=${ERUDAN_JOBS:-$cores}
+# The steps compile with ERUDAN_JOBS jobs: fewer jobs than cores use only that many.
+[[ $ERUDAN_JOBS =~ ^[1-9][0-9]*$ ]] || fail "ERUDAN_JOBS is not a number of jobs: $ERUDAN_JOBS"
+busy=$((ERUDAN_JOBS < cores ? ERUDAN_JOBS : cores))
 started=$SECONDS
 
 # CPU time of each step (seconds of one core, user + system), measured on the 15-core machine
 # where this stage was written: Qt 2654 s (345 s there with 12 jobs; 1378 s with 2 jobs pinned
 # to 2 cores), the program and its tests 321 s, the tests under Wine 233 s one after another
 # (the longest alone 95 s), the package 11 s. A step is estimated at its CPU time divided by the
-# cores, plus a quarter and half a minute.
+# cores it keeps busy (ERUDAN_JOBS, at most all of them), plus a quarter and half a minute.
 qt_cpu=2700
 program_cpu=350
 tests_cpu=400
 package_cpu=200 # the .zip 11 s, the installer made in 18 s and checked under Wine in about a minute
-estimate() { echo $(($1 * 5 / 4 / cores + 30)); }
+estimate() { echo $(($1 * 5 / 4 / busy + 30)); }
 
 note() { echo "$*" | tee -a "$summary"; }
 left() { echo $((budget - (SECONDS - started))); }
@@ -51,11 +54,11 @@ out_of_time() {
         echo "!! WINDOWS STAGE INCOMPLETE: $step"
         echo "!! $why"
         echo "!! not run: $rest"
-        echo "!! budget $(minutes "$budget") on $cores cores, used $(minutes $((SECONDS - started)))"
+        echo "!! budget $(minutes "$budget") on $busy of $cores cores, used $(minutes $((SECONDS - started)))"
         echo "!! The Qt build keeps what it has done in its cache folder and goes on from there"
         echo "!! on the next run on this machine; or run .ci/windows.sh on its own, with a budget"
         echo "!! of its own (about $(minutes "$(estimate $((qt_cpu + program_cpu + tests_cpu + package_cpu)))")" \
-            "from scratch on $cores cores)."
+            "from scratch on $busy of $cores cores)."
         if [ "${ERUDAN_CI_SKIP_WINDOWS:-}" = 1 ]; then
             echo "!! ERUDAN_CI_SKIP_WINDOWS=1: the stage is allowed to stay incomplete."
         else
@@ -75,7 +78,7 @@ run_step() {
     have=$(left)
     if [ "$need" -gt "$have" ]; then
         out_of_time "$name: not started" \
-            "estimated $(minutes "$need") on $cores cores, $(minutes "$have") left" "$name, $rest"
+            "estimated $(minutes "$need") on $busy of $cores cores, $(minutes "$have") left" "$name, $rest"
     fi
     local at=$SECONDS status=0
     note "== $name: estimated $(minutes "$need"), $(minutes "$have") left"
@@ -89,7 +92,7 @@ run_step() {
     note "== $name: done in $(minutes $((SECONDS - at)))"
 }
 
-note "Windows stage: budget $(minutes "$budget") on $cores cores"
+note "Windows stage: budget $(minutes "$budget") on $busy of $cores cores"
 if [ -f "$(qt_stamp)" ]; then
     qt_need=30
 else

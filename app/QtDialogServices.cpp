@@ -2,6 +2,7 @@
 
 #include "core/Twips.h"
 #include "platform/Platform.h"
+#include "widgets/CaptionStrip.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -167,6 +168,7 @@ DialogServices::Answer QtDialogServices::message(
     MessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Critical, title,
         text, QMessageBox::NoButton, dialogParent());
     box.setWindowModality(Qt::ApplicationModal);
+    CaptionStrip::addTo(&box); // the title, where no title bar shows it
     // Messages name subjects, titles and paths that anyone may have written: a title of nested
     // <table> tags laid out as rich text kept the box from appearing for a minute.
     box.setTextFormat(Qt::PlainText);

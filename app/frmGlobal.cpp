@@ -64,6 +64,10 @@ frmGlobal::frmGlobal(GlobalModul &state, DialogServices &dialogs, QWidget *paren
     // The area would maximise every child activated over a maximised one, the catalogue too,
     // which has no maximised state; childActivated() maximises only those that can be.
     m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    // A child that closes hands over to the child active before it (the test the catalogue was
+    // opened over), not to the one made first; the cascade follows the same order, so the active
+    // child ends on top.
+    m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(m_mdi);
 
     createActions();

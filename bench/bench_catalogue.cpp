@@ -1,10 +1,11 @@
-// Opening a catalogue of 1,000 tests (LoadSpisok, which checks every record against its test
-// file) against opening those 1,000 files and reading their first field directly.
+// Opening a catalogue of 1,000 and of 32,767 tests (LoadSpisok, which checks every record
+// against its test file) against reading the first field of those files the plainest way: for
+// each, open(), one read() of 4 KiB, close(), the closing quote found and the title decoded.
 // Goal: the catalogue takes at most 1.5 times as long.
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/ListFile.h"
+#include "core/Cp1251.h"
 #include "core/GlobalModul.h"
-#include "core/RecordFile.h"
 #include "support/Fixtures.h"
 #include "support/Scratch.h"
 #include "support/SilentDialogs.h"
@@ -19,12 +20,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
-namespace {
+#include <fcntl.h>
+#include <unistd.h>
 
-constexpr int Records = 1000;
+namespace {
 
 struct Catalogue
 {
@@ -32,7 +35,7 @@ struct Catalogue
 };
 
 // Test files as the editor writes them (a title, a header, two questions), and the list.
-Catalogue makeCatalogue(const QTemporaryDir &testsDir)
+Catalogue makeCatalogue(const QTemporaryDir &testsDir, int count)
 {
     Catalogue c;
     QList<Fixtures::ListRecord> records;
@@ -46,7 +49,7 @@ Catalogue makeCatalogue(const QTemporaryDir &testsDir)
     Fixtures::Test test;
     test.timeLimit = 30;
     test.questions = { question, question };
-    for (int i = 0; i < Records; ++i) {
+    for (int i = 0; i < count; ++i) {
         test.title = QStringLiteral("Тест номер %1").arg(i + 1);
         const QString path = Fixtures::writeFile(
             testsDir, QStringLiteral("test%1.tst").arg(i + 1), Fixtures::testFile(test));
@@ -62,57 +65,67 @@ Catalogue makeCatalogue(const QTemporaryDir &testsDir)
 
 Catalogue *g_catalogue = nullptr;
 
-void BM_LoadSpisok(benchmark::State &state)
-{
-    for (auto _ : state) {
-        GlobalModul run;
-        SilentDialogs dialogs;
-        CatalogueModel model;
-        ListFile list(model, run, dialogs);
-        const bool ok = list.LoadSpisok();
-        if (!ok || model.testCount() != Records || dialogs.messages != 0)
-            state.SkipWithError("the catalogue did not load as made");
-        benchmark::DoNotOptimize(model.TestNames.data());
-    }
-}
-
-void BM_FirstFieldsDirect(benchmark::State &state)
-{
-    for (auto _ : state) {
-        QStringList titles;
-        titles.reserve(Records);
-        for (const QString &path : g_catalogue->paths) {
-            RecordReader reader;
-            QString title;
-            if (reader.open(path) != RecordStatus::Ok || reader.readText(title) != RecordStatus::Ok)
-                state.SkipWithError("a test file did not read");
-            titles.append(title);
-        }
-        benchmark::DoNotOptimize(titles.data());
-    }
-}
-
-BENCHMARK(BM_LoadSpisok)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstFieldsDirect)->Unit(benchmark::kMillisecond);
-
-void loadOnce()
+bool loadOnce()
 {
     GlobalModul run;
     SilentDialogs dialogs;
     CatalogueModel model;
     ListFile list(model, run, dialogs);
-    (void)list.LoadSpisok();
+    return list.LoadSpisok() && model.testCount() == g_catalogue->paths.size()
+        && dialogs.messages == 0;
 }
 
-void readDirectly(const QStringList &paths)
+// The title of the test file at path: the file opened, read once in 4 KiB, closed, the title
+// found between its quotes and decoded. The path is a text in the list, as the catalogue's is.
+bool rawFirstField(const QString &path, QString &title)
 {
-    for (const QString &path : paths) {
-        RecordReader reader;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char head[4096];
+    const ssize_t got = ::read(fd, head, sizeof head);
+    ::close(fd);
+    if (got < 2 || head[0] != '"')
+        return false;
+    const auto *close = static_cast<const char *>(std::memchr(head + 1, '"', size_t(got - 1)));
+    if (!close)
+        return false;
+    title = Cp1251::decode(QByteArrayView(head + 1, close - head - 1));
+    return true;
+}
+
+bool readRaw()
+{
+    QStringList titles;
+    titles.reserve(g_catalogue->paths.size());
+    bool ok = true;
+    for (const QString &path : g_catalogue->paths) {
         QString title;
-        if (reader.open(path) == RecordStatus::Ok)
-            (void)reader.readText(title);
+        ok = rawFirstField(path, title) && ok;
+        titles.append(title);
+    }
+    benchmark::DoNotOptimize(titles.data());
+    return ok;
+}
+
+void BM_LoadSpisok(benchmark::State &state)
+{
+    for (auto _ : state) {
+        if (!loadOnce())
+            state.SkipWithError("the catalogue did not load as made");
     }
 }
+
+void BM_FirstFieldsRaw(benchmark::State &state)
+{
+    for (auto _ : state) {
+        if (!readRaw())
+            state.SkipWithError("a test file did not read");
+    }
+}
+
+BENCHMARK(BM_LoadSpisok)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFieldsRaw)->Unit(benchmark::kMillisecond);
 
 double msOf(const std::function<void()> &work)
 {
@@ -128,31 +141,47 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// Both ways in one run, alternating round by round, for the ratio of their medians.
+void printRatio(int records, int rounds)
+{
+    std::vector<double> load;
+    std::vector<double> raw;
+    for (int round = 0; round < rounds; ++round) {
+        load.push_back(msOf([] { (void)loadOnce(); }));
+        raw.push_back(msOf([] { (void)readRaw(); }));
+    }
+    const double loadMs = median(load);
+    const double rawMs = median(raw);
+    std::printf("catalogue of %d records: LoadSpisok %.2f ms, raw first-field reads %.2f ms, "
+                "ratio %.2f (goal <= 1.50)\n",
+        records, loadMs, rawMs, loadMs / rawMs);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     Scratch::pointHomeAtScratch();
     QCoreApplication app(argc, argv);
-    const QTemporaryDir tests;
-    Catalogue catalogue = makeCatalogue(tests);
-    g_catalogue = &catalogue;
-
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-
-    // Both ways in one run, alternating round by round, for the ratio.
-    std::vector<double> load;
-    std::vector<double> direct;
-    for (int round = 0; round < 41; ++round) {
-        load.push_back(msOf(loadOnce));
-        direct.push_back(msOf([&] { readDirectly(catalogue.paths); }));
+    {
+        const QTemporaryDir tests;
+        Catalogue catalogue = makeCatalogue(tests, 1000);
+        g_catalogue = &catalogue;
+        benchmark::RunSpecifiedBenchmarks();
+        printRatio(1000, 41);
     }
-    const double loadMs = median(load);
-    const double directMs = median(direct);
-    std::printf("catalogue of %d records: LoadSpisok %.2f ms, first fields directly %.2f ms, "
-                "ratio %.2f (goal <= 1.50)\n",
-        Records, loadMs, directMs, loadMs / directMs);
+    // --small leaves the largest list out (for a run under callgrind).
+    if (argc > 1 && std::strcmp(argv[1], "--small") == 0)
+        return 0;
+    {
+        // The most records a list may hold.
+        const QTemporaryDir tests;
+        Catalogue catalogue = makeCatalogue(tests, 32767);
+        g_catalogue = &catalogue;
+        printRatio(32767, 11);
+    }
+    g_catalogue = nullptr;
     benchmark::Shutdown();
     return 0;
 }

@@ -1,8 +1,8 @@
 // erudan-check over 1,000 test files of 50 questions, ten of them with a picture each, against
-// the program reading the same files with their pictures: each test loaded as a test window
-// loads it, each picture looked up and read as showing its question does. The checker's run
-// should cost at most 1.5 times that. Also printed: the loader with the picture lookup but
-// without reading the pictures, and the loader alone.
+// the program reading the same files as it finds their pictures: each test loaded as a test
+// window loads it, each picture looked up as showing its question does. The checker's run, which
+// looks at every picture's first bytes besides, should cost at most 1.5 times that. Also printed:
+// the loader with every picture decoded as well, and the loader alone.
 #include "FastestRound.h"
 #include "checker/Report.h"
 #include "core/RunState.h"
@@ -116,8 +116,8 @@ bool checkerRun()
 void BM_ProgramLoader(benchmark::State &state)
 {
     for (auto _ : state) {
-        if (!programRun(Pictures::Read))
-            state.SkipWithError("a test or picture did not load");
+        if (!programRun(Pictures::LookedUp))
+            state.SkipWithError("a test did not load or a picture was not found");
     }
 }
 BENCHMARK(BM_ProgramLoader)->Unit(benchmark::kMillisecond);
@@ -152,11 +152,12 @@ int main(int argc, char **argv)
         fastestRound(programRun, program);
         fastestRound(checkerRun, checker);
     }
-    std::printf("fastest of alternating rounds: checker %.1f ms; program: loader with pictures "
-                "%.1f ms, loader with picture lookup only %.1f ms, loader alone %.1f ms\n",
-        checker, program, lookup, loader);
-    std::printf("checker / (loader with pictures) = %.2f (goal: at most 1.5)\n", checker / program);
-    std::printf("checker / (loader with picture lookup only) = %.2f\n", checker / lookup);
+    std::printf("fastest of alternating rounds: checker %.1f ms; program: loader with picture "
+                "lookup %.1f ms, loader with pictures decoded %.1f ms, loader alone %.1f ms\n",
+        checker, lookup, program, loader);
+    std::printf(
+        "checker / (loader with picture lookup) = %.2f (goal: at most 1.5)\n", checker / lookup);
+    std::printf("checker / (loader with pictures decoded) = %.2f\n", checker / program);
     std::printf("checker / (loader alone) = %.2f\n", checker / loader);
     benchmark::Shutdown();
     return 0;

@@ -1,10 +1,13 @@
 // erudan-convert over a Moodle XML export of 2,000 multiple-choice questions, a picture embedded
 // in every tenth, against reading the same file with QXmlStreamReader alone (every token, the
 // text of every element touched). The whole conversion (read, HTML to text, pictures decoded,
-// the first 50 questions written as a test with their pictures) should cost at most 2 times
-// that.
+// the first 50 questions written as a test with their pictures, kept on the disk) should cost
+// at most 2 times that. And the readers of GIFT and Aiken over 2,000 questions each, against the
+// same text split into its lines: at most 2 times that.
 #include "FastestRound.h"
 #include "convert/Converter.h"
+#include "formats/AikenFormat.h"
+#include "formats/GiftFormat.h"
 #include "formats/MoodleXmlFormat.h"
 #include "support/Fixtures.h"
 #include "support/Scratch.h"
@@ -60,11 +63,42 @@ QByteArray exportFile()
     return xml + "</quiz>\n";
 }
 
+// The same questions as plain text: Aiken, and GIFT with an escaped character in each question.
+QString aikenText()
+{
+    QString text;
+    for (int q = 1; q <= Questions; ++q) {
+        text += QStringLiteral("В каком году произошло событие номер %1 из учебника истории?\n")
+                    .arg(q);
+        for (int a = 0; a < 4; ++a)
+            text += QStringLiteral("%1. %2 год\n").arg(QChar(u'A' + a)).arg(1600 + q % 300 + a);
+        text += QStringLiteral("ANSWER: B\n\n");
+    }
+    return text;
+}
+
+QString giftText()
+{
+    QString text = QStringLiteral("$CATEGORY: $course$/top/История, итоговый тест\n\n");
+    for (int q = 1; q <= Questions; ++q) {
+        text += QStringLiteral("::Вопрос %1::[plain]В каком году произошло событие номер %1 из "
+                               "учебника \\{истории\\}? {\n")
+                    .arg(q);
+        for (int a = 0; a < 4; ++a)
+            text += (a == 1 ? QStringLiteral("\t=") : QStringLiteral("\t~"))
+                + QStringLiteral("%1 год\n").arg(1600 + q % 300 + a);
+        text += QStringLiteral("}\n\n");
+    }
+    return text;
+}
+
 struct Fixture
 {
     QTemporaryDir dir;
     QString input;
     qint64 bytes = 0;
+    QString aiken = aikenText();
+    QString gift = giftText();
     Fixture()
     {
         const QByteArray xml = exportFile();
@@ -107,6 +141,44 @@ bool readerRun()
     return quiz.questions.size() == Questions;
 }
 
+// The text split into a list of its lines, each one's blanks trimmed: what the plainest reader
+// of a line format does before it looks at a line.
+bool lineSplit(const QString &text)
+{
+    const QStringList lines = text.split(u'\n');
+    qsizetype characters = 0;
+    for (const QString &line : lines)
+        characters += line.trimmed().size();
+    benchmark::DoNotOptimize(characters);
+    return characters > 0;
+}
+
+bool aikenSplitRun()
+{
+    return lineSplit(fixture().aiken);
+}
+
+bool giftSplitRun()
+{
+    return lineSplit(fixture().gift);
+}
+
+bool aikenRun()
+{
+    FormatNotes notes;
+    const Quiz quiz = AikenFormat::read(fixture().aiken, notes);
+    benchmark::DoNotOptimize(quiz.questions.constData());
+    return quiz.questions.size() == Questions;
+}
+
+bool giftRun()
+{
+    FormatNotes notes;
+    const Quiz quiz = GiftFormat::read(fixture().gift, fixture().dir.path(), notes);
+    benchmark::DoNotOptimize(quiz.questions.constData());
+    return quiz.questions.size() == Questions;
+}
+
 bool convertRun()
 {
     const Converter::Result r = Converter::run(
@@ -131,6 +203,21 @@ void BM_Convert(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond);
+
+// The reader of a line format against a split of its text into lines, the fastest of
+// alternating rounds of each.
+void compareWithLineSplit(const char *format, bool (*read)(), bool (*split)())
+{
+    double reader = 1e30;
+    double lines = 1e30;
+    for (int round = 0; round < 7; ++round) {
+        fastestRound(split, lines);
+        fastestRound(read, reader);
+    }
+    std::printf("%s of %d questions: reader %.2f ms, its lines split %.2f ms; reader / line "
+                "split = %.2f (goal: at most 2)\n",
+        format, Questions, reader, lines, reader / lines);
+}
 
 } // namespace
 
@@ -157,6 +244,8 @@ int main(int argc, char **argv)
         "the format's reader alone %.1f ms\n",
         convert, xml, reader);
     std::printf("conversion / reading = %.2f (goal: at most 2)\n", convert / xml);
+    compareWithLineSplit("Aiken", aikenRun, aikenSplitRun);
+    compareWithLineSplit("GIFT", giftRun, giftSplitRun);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,29 +1,39 @@
-// Constructing and showing the main window, against a bare QMainWindow with a QMdiArea.
-// Goal: frmGlobal takes at most 1.2 times as long as the bare window.
+// Constructing and showing the main window, against a bare QMainWindow with a QMdiArea and the
+// same menus on its bar (the frame's two menus and their items).
+// Goal: frmGlobal takes at most 1.2 times as long as the bare window with the menus.
 //
 // Two measures: "warm" builds and shows the window over and over in one process; "cold" starts
 // a fresh copy of this program for every iteration and times it from main() to the shown
-// window, as a user meets it (fonts, style and platform set up for the first time). A third
-// window, the bare one with a one-item menu bar, shows what any menu bar costs by itself: the
-// bare window draws no text, so it never loads a font.
+// window, as a user meets it (fonts, style and platform set up for the first time). The cold
+// frame starts as the program does: the toolkit's texts, the single-copy lock (in a runtime
+// folder on the disk of the scratch folder, as without $XDG_RUNTIME_DIR or on Windows), the
+// socket beside it, the fonts and the window icon. A third window, the bare one without menus,
+// shows what the menus cost by themselves: without them the bare window never loads a font.
+#include "app/AppIcon.h"
 #include "app/Startup.h"
 #include "app/frmGlobal.h"
 #include "core/GlobalModul.h"
+#include "platform/Platform.h"
+#include "platform/RunningCopy.h"
+#include "support/Scratch.h"
 #include "support/SilentDialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,11 +48,25 @@ void showBare()
     benchmark::DoNotOptimize(window.winId());
 }
 
-void showBareWithMenuBar()
+// The frame's menus, as it makes them, on a bare window's bar.
+void addFrameMenus(QMainWindow &window)
+{
+    window.menuBar()->setNativeMenuBar(false);
+    QMenu *file = window.menuBar()->addMenu(QStringLiteral("&Файл"));
+    file->addAction(QStringLiteral("&Открыть тест..."));
+    file->addAction(QStringLiteral("Открыть &список тестов..."));
+    file->addSeparator();
+    file->addAction(QStringLiteral("&Выход из программы"));
+    window.menuBar()
+        ->addMenu(QStringLiteral("&Справка"))
+        ->addAction(QStringLiteral("&О программе"));
+}
+
+void showBareWithMenus()
 {
     QMainWindow window;
     window.setCentralWidget(new QMdiArea);
-    window.menuBar()->addAction(QStringLiteral("&Файл"));
+    addFrameMenus(window);
     window.showMaximized();
     QCoreApplication::processEvents();
     benchmark::DoNotOptimize(window.winId());
@@ -65,12 +89,12 @@ void BM_WarmBare(benchmark::State &state)
 }
 BENCHMARK(BM_WarmBare)->Unit(benchmark::kMillisecond);
 
-void BM_WarmMenuBar(benchmark::State &state)
+void BM_WarmMenus(benchmark::State &state)
 {
     for (auto _ : state)
-        showBareWithMenuBar();
+        showBareWithMenus();
 }
-BENCHMARK(BM_WarmMenuBar)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmMenus)->Unit(benchmark::kMillisecond);
 
 void BM_WarmFrame(benchmark::State &state)
 {
@@ -80,23 +104,33 @@ void BM_WarmFrame(benchmark::State &state)
 BENCHMARK(BM_WarmFrame)->Unit(benchmark::kMillisecond);
 
 // One fresh process per iteration; its own report of main() to shown window is the time.
+// A fresh copy of this program showing one kind of window: the time it reports from main() to
+// the window shown, in milliseconds; negative when it did not finish.
+double coldChildMs(const char *which)
+{
+    QProcess child;
+    child.start(selfPath, { QStringLiteral("--cold-child=") + QLatin1String(which) });
+    if (!child.waitForFinished(30000) || child.exitCode() != 0)
+        return -1;
+    return child.readAllStandardOutput().trimmed().toDouble();
+}
+
 void coldStart(benchmark::State &state, const char *which)
 {
     for (auto _ : state) {
-        QProcess child;
-        child.start(selfPath, { QStringLiteral("--cold-child=") + QLatin1String(which) });
-        if (!child.waitForFinished(30000) || child.exitCode() != 0) {
+        const double ms = coldChildMs(which);
+        if (ms < 0) {
             state.SkipWithError("the child did not finish");
             break;
         }
-        state.SetIterationTime(child.readAllStandardOutput().trimmed().toDouble() / 1000.0);
+        state.SetIterationTime(ms / 1000.0);
     }
 }
 BENCHMARK_CAPTURE(coldStart, Bare, "bare")
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(coldStart, MenuBar, "menubar")
+BENCHMARK_CAPTURE(coldStart, Menus, "menus")
     ->UseManualTime()
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
@@ -118,25 +152,37 @@ public:
     std::map<std::string, double> times;
 };
 
-void printRatios(const char *what, double frame, double bare, double menuBar)
+void printRatios(const char *what, double frame, double menus, double bare)
 {
-    if (bare <= 0 || frame <= 0 || menuBar <= 0)
+    if (bare <= 0 || frame <= 0 || menus <= 0)
         return;
-    std::printf("%s: frmGlobal %.3f ms, bare window %.3f ms, ratio %.2f (goal <= 1.20); "
-                "bare window with a menu bar %.3f ms, ratio %.2f\n",
-        what, frame, bare, frame / bare, menuBar, frame / menuBar);
+    std::printf("%s: frmGlobal %.3f ms, bare window with the same menus %.3f ms, ratio %.2f "
+                "(goal <= 1.20); bare window without menus %.3f ms\n",
+        what, frame, menus, frame / menus, bare);
+}
+
+// The start as the program makes it, up to the frame shown.
+void startAsTheProgram()
+{
+    installToolkitTranslation();
+    static Platform::SingleInstance instance;
+    if (!instance.acquire() || !instance.checked())
+        std::fputs("the single-copy lock was not taken\n", stderr);
+    static RunningCopy running;
+    (void)running.listen(RunningCopy::socketName(instance.lockPath()));
+    installFontSubstitutions();
+    QApplication::setWindowIcon(appIcon());
+    showFrame();
 }
 
 int coldChild(const char *which, QElapsedTimer &sinceMain)
 {
-    if (std::strcmp(which, "frame") == 0) {
-        installFontSubstitutions();
-        showFrame();
-    } else if (std::strcmp(which, "menubar") == 0) {
-        showBareWithMenuBar();
-    } else {
+    if (std::strcmp(which, "frame") == 0)
+        startAsTheProgram();
+    else if (std::strcmp(which, "menus") == 0)
+        showBareWithMenus();
+    else
         showBare();
-    }
     std::printf("%.3f\n", sinceMain.nsecsElapsed() / 1e6);
     return 0;
 }
@@ -151,9 +197,13 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
         qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
-    QApplication app(argc, argv);
     const char childFlag[] = "--cold-child=";
-    if (argc == 2 && std::strncmp(argv[1], childFlag, sizeof childFlag - 1) == 0)
+    const bool child = argc == 2 && std::strncmp(argv[1], childFlag, sizeof childFlag - 1) == 0;
+    // The children take the lock in the parent's scratch folder.
+    if (!child)
+        Scratch::pointHomeAtScratch();
+    QApplication app(argc, argv);
+    if (child)
         return coldChild(argv[1] + sizeof childFlag - 1, sinceMain);
 
     selfPath = QCoreApplication::applicationFilePath();
@@ -162,10 +212,25 @@ int main(int argc, char *argv[])
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::map<std::string, double> &t = reporter.times;
-    printRatios("warm", t["BM_WarmFrame"], t["BM_WarmBare"], t["BM_WarmMenuBar"]);
+    printRatios("warm", t["BM_WarmFrame"], t["BM_WarmMenus"], t["BM_WarmBare"]);
     printRatios("cold", t["coldStart/Frame/iterations:20/manual_time"],
-        t["coldStart/Bare/iterations:20/manual_time"],
-        t["coldStart/MenuBar/iterations:20/manual_time"]);
+        t["coldStart/Menus/iterations:20/manual_time"],
+        t["coldStart/Bare/iterations:20/manual_time"]);
+    // The same in alternating rounds, the median of each kind: on a busy machine the figure
+    // least disturbed by other work.
+    std::vector<double> frame;
+    std::vector<double> menus;
+    for (int round = 0; round < 21; ++round) {
+        menus.push_back(coldChildMs("menus"));
+        frame.push_back(coldChildMs("frame"));
+    }
+    std::sort(frame.begin(), frame.end());
+    std::sort(menus.begin(), menus.end());
+    const double frameMs = frame[frame.size() / 2];
+    const double menusMs = menus[menus.size() / 2];
+    std::printf("cold, median of 21 alternating rounds: frmGlobal %.3f ms, bare window with the "
+                "same menus %.3f ms, ratio %.2f (goal <= 1.20)\n",
+        frameMs, menusMs, frameMs / menusMs);
     benchmark::Shutdown();
     return 0;
 }

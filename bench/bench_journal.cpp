@@ -76,7 +76,7 @@ void runEndingInTheResultWindow(benchmark::State &bench)
     TestRun run(state, test, view, random);
     Journal::FolderJournal sink;
     RunRecorder recorder(state, sink);
-    recorder.setTest(test.TestTitle, test.TestPath, test.Sha256);
+    recorder.setTest(test.TestTitle, test.TestPath, test.sha256());
     if (journal)
         run.setObserver(&recorder);
     for (auto _ : bench) {

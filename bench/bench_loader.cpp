@@ -1,4 +1,5 @@
-// Loading a full test file (50 questions) against merely reading and decoding its bytes.
+// Loading a full test file (50 questions) against merely reading and decoding its bytes the
+// plainest way: open(), read() to the end, close(), the code page's table decode of it all.
 // The loader should cost at most twice the plain read and decode.
 #include "core/Cp1251.h"
 #include "core/RunState.h"
@@ -13,6 +14,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -57,12 +61,18 @@ bool loadOnce(RunState &run)
 
 bool readAndDecodeOnce()
 {
-    QFile f(fixture().path);
-    if (!f.open(QIODevice::ReadOnly))
+    // The path is a text, as the loader's is.
+    const int fd = ::open(QFile::encodeName(fixture().path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    const QString text = Cp1251::decode(f.readAll());
+    static char bytes[1 << 16];
+    qsizetype size = 0;
+    for (ssize_t got = 1; got > 0 && size < qsizetype(sizeof bytes); size += got)
+        got = std::max<ssize_t>(0, ::read(fd, bytes + size, sizeof bytes - size_t(size)));
+    ::close(fd);
+    const QString text = Cp1251::decode(QByteArrayView(bytes, size));
     benchmark::DoNotOptimize(text.constData());
-    return true;
+    return size > 0;
 }
 
 void BM_LoadTestFile(benchmark::State &state)
@@ -130,7 +140,7 @@ int main(int argc, char **argv)
     const Ratio r = interleavedRatio();
     std::printf("fastest of alternating rounds: load %.1f us, read + decode %.1f us\n",
         r.load / 1000, r.plain / 1000);
-    std::printf("load / (read + decode) = %.2f (goal: at most 2)\n", r.load / r.plain);
+    std::printf("load / (raw read + table decode) = %.2f (goal: at most 2)\n", r.load / r.plain);
 #ifndef __OPTIMIZE__
     // The plain read spends its time in Qt and the decoder, built optimised; the loader's own
     // code is then not, and the ratio comes out several times too high.

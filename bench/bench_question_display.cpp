@@ -1,5 +1,5 @@
 // The worst questions a test may hold, in a maximised test window: the title, the question and
-// all five answers at the longest text the loader accepts, at the largest and the smallest font
+// all five answers at the longest text the window shows, at the largest and the smallest font
 // size it accepts, in one run without a blank, in short words, in words just short of the
 // length at which the boxes switch to wrapping anywhere, and a letter to a line. Each case
 // measures showing a question (RefreshQuest), laying the window out again for a new size, and
@@ -49,7 +49,7 @@ const Case Cases[] = {
     { "1000pt, a line per letter", 1000, 1, '\n' },
 };
 
-// A text of the longest accepted length in Cyrillic capitals, the widest letters of the file's
+// A text of the longest shown length in Cyrillic capitals, the widest letters of the file's
 // code page, with a blank (or a line end) after every `word` letters.
 QString longestText(qsizetype word, char blank)
 {

@@ -5,6 +5,8 @@
 #include "core/RecordFile.h"
 #include "runner/TestFile.h"
 
+#include <QDir>
+
 namespace CatalogueEditing {
 
 namespace {
@@ -75,8 +77,11 @@ CatalogueReport testsFull(const CatalogueModel &model)
         QStringLiteral("Добавление теста") };
 }
 
-Outcome addTest(CatalogueModel &model, const QString &path, int position)
+Outcome addTest(CatalogueModel &model, const QString &given, int position)
 {
+    // Kept as the system writes paths ("\" on Windows), as the open dialog gives them: one test
+    // added from the program and from the editor is one record.
+    const QString path = QDir::toNativeSeparators(given);
     Outcome outcome { testsFull(model) };
     if (!outcome)
         return outcome;

@@ -112,6 +112,10 @@ ListLock::State ListLock::acquire(int waitMs)
         // named pipe would wait for ever, that of /dev/zero never end.
         if (!mayBeLock(m_path) || !mayBeLock(guardPathFor(m_path)))
             return State::NotAFile;
+        if (m_quick.tryCreate(m_path)) {
+            sightings().remove(m_path);
+            return State::Held;
+        }
         // QLockFile takes a lock of its own host and machine id over at once when it names
         // another boot or a process that does not run here: on a PC cloned from the same image
         // that is the live lock of another machine. So it is shown no lock but one of this

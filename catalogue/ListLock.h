@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/QuickLock.h"
+
 #include <QLockFile>
 #include <QString>
 
@@ -63,5 +65,7 @@ private:
     bool unchangedFor(qint64 ms) const;
 
     QString m_path;
+    // A lock made where none stood is made without a sync to disk; any other is QLockFile's.
+    Platform::QuickLock m_quick;
     QLockFile m_lock;
 };

@@ -10,10 +10,8 @@ const ListRecordCheck::Seen &ListRecordCheck::testFile(const QString &path)
     if (known != m_seen.cend())
         return known.value();
     Seen now;
-    RecordReader reader;
     QString title;
-    now.readable = TestFile::openReader(reader, path, &m_lookup) == RecordStatus::Ok
-        && reader.readText(title) == RecordStatus::Ok;
+    now.readable = TestFile::readTitle(path, title, &m_lookup) == RecordStatus::Ok;
     if (now.readable)
         now.title = CatalogueModel::storedName(title);
     return m_seen.insert(path, now).value();
@@ -49,6 +47,7 @@ QList<CatalogueReport> ListRecordCheck::checkAll(
     CatalogueModel &model, const ListFormat::FieldOffsets &offsets, LoadFindings &findings)
 {
     QList<CatalogueReport> reports;
+    m_seen.reserve(m_seen.size() + model.testCount());
     for (int i = 1; i <= model.testCount(); ++i) {
         if (check(model, i, offsets, findings) == Result::Unreadable)
             reports.append(unreadable(model, i));

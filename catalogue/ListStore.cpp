@@ -234,9 +234,8 @@ ListStore::Loaded ListStore::load(const QString &path, CatalogueModel &model, At
     bool read = false;
     bool opened = false;
     if (!isLink(path)) {
-        m_read = diskState(path);
         RecordReader reader;
-        opened = reader.open(Platform::openRegularFile(path)) == RecordStatus::Ok;
+        opened = openToLoad(path, reader) == RecordStatus::Ok;
         if (opened) {
             ListFormat::Read fields = ListFormat::read(reader, model);
             read = fields.ok;
@@ -293,8 +292,28 @@ ListStore::FileRead ListStore::readBytes(const QByteArray &bytes, CatalogueModel
 
 bool ListStore::DiskState::operator==(const DiskState &other) const
 {
+    // The content last: a list changed elsewhere mostly differs in size or time already.
     return exists == other.exists && size == other.size && modified == other.modified
-        && hash == other.hash;
+        && contentHash() == other.contentHash();
+}
+
+QByteArray ListStore::DiskState::contentHash() const
+{
+    if (!m_content)
+        return m_hash;
+    return QCryptographicHash::hash(*m_content, QCryptographicHash::Sha1);
+}
+
+void ListStore::DiskState::setContent(const QByteArray &bytes)
+{
+    m_content = bytes;
+    m_hash.clear();
+}
+
+void ListStore::DiskState::setHash(const QByteArray &hash)
+{
+    m_content.reset();
+    m_hash = hash;
 }
 
 ListStore::DiskState ListStore::diskState(const QString &path)
@@ -308,8 +327,31 @@ ListStore::DiskState ListStore::diskState(const QString &path)
     state.modified = file->fileTime(QFileDevice::FileModificationTime);
     QCryptographicHash hash(QCryptographicHash::Sha1);
     hash.addData(file.get());
-    state.hash = hash.result();
+    state.setHash(hash.result());
     return state;
+}
+
+RecordStatus ListStore::openToLoad(const QString &path, RecordReader &reader)
+{
+    std::unique_ptr<QFile> file = Platform::openRegularFile(path);
+    // A list of the usual size is read whole, once, and parsed from memory; its bytes are what a
+    // save compares with, hashed only if that save finds the size and time unchanged.
+    if (file && file->size() <= WholeReadBytes) {
+        DiskState state;
+        state.exists = true;
+        state.size = file->size();
+        state.modified = file->fileTime(QFileDevice::FileModificationTime);
+        const QByteArray bytes = file->read(state.size + 1);
+        if (bytes.size() == state.size && file->error() == QFileDevice::NoError) {
+            state.setContent(bytes);
+            m_read = state;
+            reader.openBytes(bytes);
+            return RecordStatus::Ok;
+        }
+        file.reset(); // it changed as it was read: read again the general way
+    }
+    m_read = diskState(path);
+    return reader.open(file ? std::move(file) : Platform::openRegularFile(path));
 }
 
 ListStore::Saved ListStore::save(const QString &path, const CatalogueModel &model)

@@ -11,6 +11,8 @@
 #include <optional>
 
 struct CatalogueModel;
+class RecordReader;
+enum class RecordStatus;
 
 // The list file on disk: where it is, the lock it is read and saved under, what may stand in
 // its place, the copy kept of a list that cannot be read, a change by another copy, and the
@@ -112,11 +114,24 @@ public:
         bool exists = false;
         qint64 size = 0;
         QDateTime modified;
-        QByteArray hash;
         bool operator==(const DiskState &other) const;
+
+        // The content's hash: kept, or worked out of the content kept.
+        QByteArray contentHash() const;
+        void setContent(const QByteArray &bytes);
+        void setHash(const QByteArray &hash);
+
+    private:
+        std::optional<QByteArray> m_content;
+        QByteArray m_hash;
     };
 
 private:
+    // A list up to this size is read into memory whole at a load.
+    static constexpr qint64 WholeReadBytes = qint64(16) << 20;
+
+    // Opens the list at path for reader and notes its state in m_read.
+    RecordStatus openToLoad(const QString &path, RecordReader &reader);
     Saved saveExpecting(
         const QString &path, const CatalogueModel &model, const std::optional<DiskState> &expected);
     static DiskState diskState(const QString &path);

@@ -7,7 +7,10 @@
 # %ProgramData%\erudan\catalogue and %ProgramData%\erudan\journal, which every user may write,
 # named by the machine-wide settings [Catalogue] Folder and [Journal] Folder (HKLM). A folder an
 # administrator has set already is kept; the uninstaller removes only its own settings, and
-# never the folders, which hold the school's data.
+# never the folders, which hold the school's data. The shared tests folder
+# %ProgramData%\erudan\tests, named by [Tests] Folder, is changed by the administrators and a
+# teachers' group ("/TEACHERS=group", by default the Administrators) and read by every user.
+# "/PATH" (or the last page's choice) puts the program's folder on the machine's PATH.
 
 set(CPACK_VERBATIM_VARIABLES ON) # the NSIS lines below are passed on exactly as written
 set(CPACK_NSIS_PACKAGE_NAME "Эрудан")
@@ -45,12 +48,54 @@ foreach(line IN LISTS ERUDAN_PROGRAM_LINES)
 endforeach()
 # A 64-bit installer, so that it writes the registry and Program Files the 64-bit program reads.
 # The GPL asks for no agreement to install or run the program: its page goes on with "Next",
-# not "I Agree", and says why.
-set(CPACK_NSIS_DEFINES [=[
+# not "I Agree", and says why. setup.exe, and the uninstaller made from it, carry the version
+# information of the programs: the same publisher, product and version.
+string(CONFIGURE [=[
 Target amd64-unicode
 !define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !define MUI_LICENSEPAGE_TEXT_BOTTOM "Лицензия даёт права и не требует согласия. / The licence grants rights and asks for no agreement."
-]=])
+VIProductVersion "@PROJECT_VERSION@.0"
+VIFileVersion "@PROJECT_VERSION@.0"
+VIAddVersionKey /LANG=0 "CompanyName" "@ERUDAN_PUBLISHER@"
+VIAddVersionKey /LANG=0 "FileDescription" "Эрудан: установка и удаление"
+VIAddVersionKey /LANG=0 "FileVersion" "@PROJECT_VERSION@"
+VIAddVersionKey /LANG=0 "LegalCopyright" "© 2026 разработчики Эрудана; лицензия GPL-3.0-or-later"
+VIAddVersionKey /LANG=0 "ProductName" "Эрудан"
+VIAddVersionKey /LANG=0 "ProductVersion" "@PROJECT_VERSION@"
+; The version, at the foot of every page.
+BrandingText "Эрудан @PROJECT_VERSION@"
+!include FileFunc.nsh
+!include WordFunc.nsh
+!define ERUDAN_ENVIRONMENT 'HKLM "SYSTEM\CurrentControlSet\Control\Session Manager\Environment"'
+; Who may change the shared tests: "/TEACHERS=group" on the command line, by default the
+; Administrators (by their SID, whatever the system's language names them).
+Var ERUDAN_TEACHERS
+Var ERUDAN_TEACHERS_SHOWN
+; The last page says what the installer made, and offers the command-line tools on PATH
+; ("/PATH" on the command line does it for a silent installation). Its text goes through an
+; InstallOptions file, where a line break is written "\r\n" and a backslash "\\".
+!define MUI_FINISHPAGE_TEXT_LARGE
+!define MUI_FINISHPAGE_TEXT "Эрудан @PROJECT_VERSION@ установлен в $INSTDIR.\r\n\r\nТесты: $APPDATA\\erudan\\tests — меняют администраторы и группа «$ERUDAN_TEACHERS_SHOWN», остальные только читают.\r\nСписок тестов и журнал: $APPDATA\\erudan\\catalogue и ...\\journal — их меняет любой пользователь."
+!define MUI_FINISHPAGE_SHOWREADME ""
+!define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "Добавить папку программы в PATH"
+!define MUI_FINISHPAGE_SHOWREADME_FUNCTION ErudanAddToPath
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "Эрудан @PROJECT_VERSION@ будет удалён из этой папки. Данные школы остаются: тесты, список тестов и журнал в %ProgramData%\erudan (обычно C:\ProgramData\erudan) не удаляются; удалите их сами, когда они больше не нужны."
+Function ErudanAddToPath
+  ReadRegStr $0 ${ERUDAN_ENVIRONMENT} "Path"
+  ${WordAdd} "$0" ";" "+$INSTDIR" $0
+  WriteRegExpandStr ${ERUDAN_ENVIRONMENT} "Path" "$0"
+  SendMessage ${HWND_BROADCAST} ${WM_WININICHANGE} 0 "STR:Environment" /TIMEOUT=5000
+FunctionEnd
+Function un.ErudanRemoveFromPath
+  ReadRegStr $0 ${ERUDAN_ENVIRONMENT} "Path"
+  ${un.WordAdd} "$0" ";" "-$INSTDIR" $1
+  StrCmp $1 $0 +3
+    WriteRegExpandStr ${ERUDAN_ENVIRONMENT} "Path" "$1"
+    SendMessage ${HWND_BROADCAST} ${WM_WININICHANGE} 0 "STR:Environment" /TIMEOUT=5000
+FunctionEnd
+]=] CPACK_NSIS_DEFINES @ONLY)
+set(CPACK_NSIS_WELCOME_TITLE "Установка Эрудана ${PROJECT_VERSION}")
 
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
   ; The uninstaller's shortcut under a Russian name, as the programs' are; none when the
@@ -60,11 +105,38 @@ set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
     Delete "$SMPROGRAMS\$STARTMENU_FOLDER\Uninstall.lnk"
     CreateShortCut "$SMPROGRAMS\$STARTMENU_FOLDER\Удалить Эрудан.lnk" "$INSTDIR\Uninstall.exe"
   SetShellVarContext all
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/TEACHERS=" $ERUDAN_TEACHERS
+  StrCpy $ERUDAN_TEACHERS_SHOWN $ERUDAN_TEACHERS
+  StrCmp $ERUDAN_TEACHERS "" 0 +3
+    StrCpy $ERUDAN_TEACHERS "*S-1-5-32-544"
+    StrCpy $ERUDAN_TEACHERS_SHOWN "Администраторы"
+  ClearErrors
+  ${GetOptions} $R0 "/PATH" $R1
+  IfErrors +2
+    Call ErudanAddToPath
   CreateDirectory "$APPDATA\erudan\catalogue"
   CreateDirectory "$APPDATA\erudan\journal"
   ; Every user of the PC may add, change and replace files there, whoever made them.
-  nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$APPDATA\erudan" /grant *S-1-5-32-545:(OI)(CI)M /T'
+  nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$APPDATA\erudan\catalogue" /grant *S-1-5-32-545:(OI)(CI)M /T'
   Pop $0
+  nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$APPDATA\erudan\journal" /grant *S-1-5-32-545:(OI)(CI)M /T'
+  Pop $0
+  ; The shared tests: the teachers and the administrators change them, every other user reads
+  ; them, nothing is inherited from above. Set only when the folder is made here, never over a
+  ; folder that holds a school's tests already.
+  IfFileExists "$APPDATA\erudan\tests\*.*" erudan_tests_ready
+    CreateDirectory "$APPDATA\erudan\tests"
+    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$APPDATA\erudan\tests" /inheritance:r /grant:r *S-1-5-18:(OI)(CI)F *S-1-5-32-544:(OI)(CI)F "$ERUDAN_TEACHERS:(OI)(CI)M" *S-1-5-32-545:(OI)(CI)RX'
+    Pop $0
+    StrCmp $0 "0" erudan_tests_ready
+      SetErrorLevel 2
+      MessageBox MB_OK|MB_ICONEXCLAMATION "Права на папку $APPDATA\erudan\tests не установлены (icacls: $0): проверьте, что группа «$ERUDAN_TEACHERS_SHOWN» есть на этом компьютере, и задайте права сами." /SD IDOK
+  erudan_tests_ready:
+  ReadRegStr $0 HKLM "Software\erudan\erudan\Tests" "Folder"
+  StrCmp $0 "" 0 +2
+    WriteRegStr HKLM "Software\erudan\erudan\Tests" "Folder" "$APPDATA\erudan\tests"
   ReadRegStr $0 HKLM "Software\erudan\erudan\Catalogue" "Folder"
   StrCmp $0 "" 0 +2
     WriteRegStr HKLM "Software\erudan\erudan\Catalogue" "Folder" "$APPDATA\erudan\catalogue"
@@ -80,15 +152,23 @@ set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
   ReadRegStr $0 HKLM "Software\erudan\erudan\Journal" "Folder"
   StrCmp $0 "$APPDATA\erudan\journal" 0 +2
     DeleteRegValue HKLM "Software\erudan\erudan\Journal" "Folder"
+  ReadRegStr $0 HKLM "Software\erudan\erudan\Tests" "Folder"
+  StrCmp $0 "$APPDATA\erudan\tests" 0 +2
+    DeleteRegValue HKLM "Software\erudan\erudan\Tests" "Folder"
+  Call un.ErudanRemoveFromPath
   DeleteRegKey /ifempty HKLM "Software\erudan\erudan\Catalogue"
   DeleteRegKey /ifempty HKLM "Software\erudan\erudan\Journal"
+  DeleteRegKey /ifempty HKLM "Software\erudan\erudan\Tests"
   DeleteRegKey /ifempty HKLM "Software\erudan\erudan"
   DeleteRegKey /ifempty HKLM "Software\erudan"
 ]=])
 
-set(CPACK_NSIS_DELETE_ICONS_EXTRA [=[
+# Run after the uninstaller removed its own key under the publisher's: the publisher's key goes
+# too when nothing else is left in it.
+string(CONFIGURE [=[
   Delete "$SMPROGRAMS\$MUI_TEMP\Удалить Эрудан.lnk"
-]=])
+  DeleteRegKey /ifempty HKLM "Software\@ERUDAN_PUBLISHER@"
+]=] CPACK_NSIS_DELETE_ICONS_EXTRA @ONLY)
 
 # The installer's own file name; the .zip keeps CPACK_PACKAGE_FILE_NAME.
 set(ERUDAN_SETUP_FILE_NAME erudan-${PROJECT_VERSION}-win64-setup)

@@ -19,6 +19,9 @@ else()
     set(ERUDAN_PROGRAM_DIR ${CMAKE_INSTALL_BINDIR})
 endif()
 set(ERUDAN_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+# The publisher's one name on Windows: the programs' and the installer's version information,
+# "Programs and Features" and the installer's registry key.
+set(ERUDAN_PUBLISHER "Разработчики Эрудана")
 set_property(GLOBAL PROPERTY ERUDAN_PROGRAMS)
 
 function(erudan_program target)

@@ -1,4 +1,5 @@
-# Resources compiled into the program: the window icon at ":/icons/erudan.png".
+# Resources compiled into the program: the icon at ":/icons/erudan.png" (256 px) and the window
+# icon's sizes at ":/icons/erudan-<side>.png".
 # An object library, because erudan_lib is static: a resource object inside the archive would be
 # dropped by the linker, since nothing refers to it by name. Its objects are passed on to every
 # target that links erudan_lib, so no Q_INIT_RESOURCE call is needed.

@@ -14,8 +14,7 @@ struct LoadFinding
     enum class Kind {
         // The file is refused.
         CannotOpen, // missing or not readable; notRegular tells a folder, pipe or device
-        // A field the record syntax rejects or the data ending early: see status. A text the
-        // syntax takes but longer than the loader holds is FieldTooLong too, used its limit.
+        // A field the record syntax rejects or the data ending early: see status.
         ReadFailed,
         TooManyQuestions,
         RightAnswerNoRow,
@@ -27,6 +26,8 @@ struct LoadFinding
         NumberAsText, // an unquoted number read where a text is due
         RightAnswerHidden,
         PictureOutsideFolder, // a picture question's picture named out of the test's folder
+        PasswordCodeHardToType, // no key of its own: typed only with Alt and the code
+        TextBeyondDisplay, // a text of found characters, shown cut at used
         ListTestUnreadable,
         ListTitleDiffers,
     };

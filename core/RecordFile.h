@@ -67,24 +67,35 @@ public:
         // The usual text of a test file, inline: quoted, right at the read position, with its
         // closing quote and its delimiter in the buffer. Anything else goes the general way.
         const char *data = m_raw.constData();
-        const char *end = data + m_raw.size();
         const char *open = data + m_pos;
-        if (open < end && *open == '"') {
-            const char *from = open + 1;
-            const auto *close
-                = static_cast<const char *>(std::memchr(from, '"', size_t(end - from)));
-            const char *p = close ? close + 1 : nullptr;
-            if (p && close - from <= MaxFieldLength && skipDelimiterInBuffer(p, end)) {
-                m_lastFieldAt = m_dropped + (open - data);
-                m_lastQuoted = true;
-                m_fieldStart = from - data;
-                m_fieldEnd = close - data;
-                m_pos = p - data;
-                bytes = QByteArrayView(from, close - from);
-                return RecordStatus::Ok;
-            }
+        const char *next = nullptr;
+        if (quotedTextAt(open, data + m_raw.size(), bytes, next)) {
+            m_lastFieldAt = m_dropped + (open - data);
+            m_lastQuoted = true;
+            m_fieldStart = bytes.data() - data;
+            m_fieldEnd = m_fieldStart + bytes.size();
+            m_pos = next - data;
+            return RecordStatus::Ok;
         }
         return readTextBytesAnyForm(bytes);
+    }
+    // The usual form of a text, decided from the bytes from open to end alone: a quoted text
+    // right at open whose closing quote and delimiter both stand before end. Its bytes, and
+    // where the next field begins; false for any other form (or one that may go on after end),
+    // which only a reader of the whole data can take.
+    static bool quotedTextAt(
+        const char *open, const char *end, QByteArrayView &bytes, const char *&next)
+    {
+        if (open >= end || *open != '"')
+            return false;
+        const char *from = open + 1;
+        const auto *close = static_cast<const char *>(std::memchr(from, '"', size_t(end - from)));
+        const char *p = close ? close + 1 : nullptr;
+        if (!p || close - from > MaxFieldLength || !skipDelimiterInBuffer(p, end))
+            return false;
+        bytes = QByteArrayView(from, close - from);
+        next = p;
+        return true;
     }
     [[nodiscard]] RecordStatus readInt16(int16_t &out);
     [[nodiscard]] RecordStatus readFloat(float &out)

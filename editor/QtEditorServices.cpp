@@ -1,8 +1,10 @@
 #include "editor/QtEditorServices.h"
 
 #include "app/QtDialogServices.h"
+#include "platform/SaveFolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 
@@ -16,11 +18,15 @@ QString QtEditorServices::saveFile(const QString &filter, const QString &suggest
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setNameFilter(QtDialogServices::toQtFilter(filter));
     dialog.setDefaultSuffix(QStringLiteral("tst"));
+    dialog.setDirectory(Platform::saveDialogFolder(Platform::SavingProgram::Editor));
     dialog.selectFile(suggested);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? QString() : chosen.first();
+    if (chosen.isEmpty())
+        return QString();
+    Platform::rememberSaveFolder(Platform::SavingProgram::Editor, chosen.first());
+    return QDir::toNativeSeparators(chosen.first());
 }
 
 int QtEditorServices::chooseItem(const QString &prompt, const QStringList &items, int current)

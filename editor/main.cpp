@@ -1,6 +1,8 @@
 #include "app/QtDialogServices.h"
 #include "editor/EditorWindow.h"
 #include "editor/QtEditorServices.h"
+#include "platform/Platform.h"
+#include "platform/SaveFolder.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -30,5 +32,7 @@ int main(int argc, char *argv[])
     window.show();
     if (!window.offerLeftBehind() && !parser.positionalArguments().isEmpty())
         window.openPath(parser.positionalArguments().first());
+    // The open dialog starts in the current folder, which a shortcut sets to the program's own.
+    Platform::setCurrentDirectory(Platform::saveDialogFolder(Platform::SavingProgram::Editor));
     return QApplication::exec();
 }

@@ -1,19 +1,62 @@
 #include "formats/AikenFormat.h"
 
-#include <QRegularExpression>
-
 namespace {
 
-// "A. text" or "B) text": the letter's index and the text.
-bool optionLine(const QString &line, int *index, QString *text)
+// A blank as the format's lines have always been read: \s of a Unicode regular expression
+// (the Z categories and the ASCII controls \t to \r).
+bool isBlank(QChar c)
 {
-    static const QRegularExpression option(QStringLiteral("^([A-Z])[.)]\\s+(.*)$"));
-    const QRegularExpressionMatch m = option.match(line);
-    if (!m.hasMatch())
+    if (c.unicode() >= 9 && c.unicode() <= 13)
+        return true;
+    const QChar::Category category = c.category();
+    return category == QChar::Separator_Space || category == QChar::Separator_Line
+        || category == QChar::Separator_Paragraph;
+}
+
+qsizetype skipBlanks(QStringView s, qsizetype at)
+{
+    while (at < s.size() && isBlank(s.at(at)))
+        ++at;
+    return at;
+}
+
+// "A. text" or "B) text": the letter's index and the text.
+bool optionLine(QStringView line, int *index, QString *text)
+{
+    if (line.size() < 3 || line.at(0) < u'A' || line.at(0) > u'Z'
+        || (line.at(1) != u'.' && line.at(1) != u')') || !isBlank(line.at(2)))
         return false;
-    *index = m.captured(1).at(0).unicode() - u'A';
-    *text = m.captured(2).trimmed();
+    *index = line.at(0).unicode() - u'A';
+    *text = line.mid(3).trimmed().toString();
     return true;
+}
+
+// "ANSWER: B", in any letter case and with blanks around the colon: what follows it.
+bool answerLine(QStringView line, QStringView *rest)
+{
+    static const QLatin1String word("ANSWER");
+    if (!line.startsWith(word, Qt::CaseInsensitive))
+        return false;
+    const qsizetype colon = skipBlanks(line, word.size());
+    if (colon >= line.size() || line.at(colon) != u':')
+        return false;
+    *rest = line.mid(skipBlanks(line, colon + 1));
+    return true;
+}
+
+// The letters of an ANSWER line, separated by blanks, commas or semicolons.
+QStringList rightLetters(QStringView rest)
+{
+    QStringList letters;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= rest.size(); ++i) {
+        if (i < rest.size() && !isBlank(rest.at(i)) && rest.at(i) != u',' && rest.at(i) != u';')
+            continue;
+        if (i > from)
+            letters.append(rest.mid(from, i - from).toString());
+        from = i + 1;
+    }
+    return letters;
 }
 
 QString oneLine(QString text)
@@ -28,8 +71,6 @@ namespace AikenFormat {
 Quiz read(const QString &text, FormatNotes &notes)
 {
     Quiz quiz;
-    static const QRegularExpression answerLine(
-        QStringLiteral("^ANSWER\\s*:\\s*(.*)$"), QRegularExpression::CaseInsensitiveOption);
     TextLines lines(text);
     QStringView rawLine;
     QuizQuestion current;
@@ -44,16 +85,15 @@ Quiz read(const QString &text, FormatNotes &notes)
         open = false;
     };
     while (lines.next(rawLine)) {
-        const QString line = rawLine.trimmed().toString();
+        const QStringView line = rawLine.trimmed();
         if (line.isEmpty())
             continue;
         anyLine = true;
         int index = 0;
         QString optionText;
-        const QRegularExpressionMatch answer = answerLine.match(line);
-        if (open && !current.answers.isEmpty() && answer.hasMatch()) {
-            const QStringList rights = answer.captured(1).split(
-                QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts);
+        QStringView answer;
+        if (open && !current.answers.isEmpty() && answerLine(line, &answer)) {
+            const QStringList rights = rightLetters(answer);
             bool named = !rights.isEmpty();
             for (const QString &r : rights) {
                 const int k = letters.indexOf(r.toUpper());
@@ -64,10 +104,10 @@ Quiz read(const QString &text, FormatNotes &notes)
             }
             if (!named) {
                 drop(QStringLiteral("ANSWER называет букву, которой нет среди ответов: «%1»")
-                         .arg(answer.captured(1)));
+                         .arg(answer));
                 continue;
             }
-            quiz.questions.append(current);
+            quiz.questions.append(std::move(current));
             open = false;
         } else if (open && optionLine(line, &index, &optionText)) {
             current.answers.append({ optionText, 0 });
@@ -82,7 +122,7 @@ Quiz read(const QString &text, FormatNotes &notes)
                 break;
             }
             current = QuizQuestion();
-            current.text = line;
+            current.text = line.toString();
             current.line = lines.number();
             letters.clear();
             open = true;

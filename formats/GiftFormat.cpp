@@ -4,6 +4,9 @@
 #include "formats/PictureSource.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 namespace {
 
@@ -24,19 +27,43 @@ qsizetype findUnescaped(QStringView s, QChar c, qsizetype from = 0)
     return -1;
 }
 
-// Escapes removed; an escaped "n" is a line break.
+// The first c at or after from, or -1: a plain scan, which Qt 6.4 does not make of a search for
+// one character in a view.
+qsizetype findChar(QStringView s, QChar c, qsizetype from = 0)
+{
+    const auto at = std::find(s.begin() + qMin(from, s.size()), s.end(), c);
+    return at == s.end() ? -1 : at - s.begin();
+}
+
+// The first occurrence of the text of Latin-1 needle at or after from, or -1, found by its
+// first character.
+qsizetype findText(QStringView s, QLatin1String needle, qsizetype from = 0)
+{
+    for (qsizetype at = findChar(s, QLatin1Char(needle.front()), from); at >= 0;
+         at = findChar(s, QLatin1Char(needle.front()), at + 1)) {
+        if (s.mid(at).startsWith(needle))
+            return at;
+    }
+    return -1;
+}
+
+// Escapes removed; an escaped "n" is a line break. The text between escapes is taken in runs.
 QString unescaped(QStringView s)
 {
+    qsizetype escape = findChar(s, u'\\');
+    if (escape < 0)
+        return s.toString();
     QString out;
     out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (s.at(i) == u'\\' && i + 1 < s.size()) {
-            const QChar next = s.at(++i);
-            out += next == u'n' ? QChar(u'\n') : next;
-        } else {
-            out += s.at(i);
-        }
+    qsizetype from = 0;
+    while (escape >= 0 && escape + 1 < s.size()) {
+        out.append(s.mid(from, escape - from));
+        const QChar next = s.at(escape + 1);
+        out.append(next == u'n' ? QChar(u'\n') : next);
+        from = escape + 2;
+        escape = findChar(s, u'\\', from);
     }
+    out.append(s.mid(from));
     return out;
 }
 
@@ -56,9 +83,12 @@ QString plainText(QStringView raw, TextFormat format, QStringList *images = null
     return plain.text;
 }
 
+// A block's lines joined by "\n": a view of the file's own text where they stand so in it, else
+// a copy of them.
 struct Block
 {
-    QString text;
+    QStringView text;
+    QString copied;
     int line = 0;
 };
 
@@ -72,28 +102,36 @@ public:
 
     bool next(Block &out)
     {
-        Block current;
+        out.text = QStringView();
+        out.copied.clear();
+        bool copy = false;
         QStringView line;
         while (m_lines.next(line)) {
             const QStringView trimmed = line.trimmed();
             if (trimmed.startsWith(QLatin1String("//")))
                 continue;
             if (trimmed.isEmpty()) {
-                if (current.text.isEmpty())
+                if (out.text.isEmpty())
                     continue;
-                out = current;
                 return true;
             }
-            if (current.text.isEmpty())
-                current.line = m_lines.number();
-            else
-                current.text += QLatin1Char('\n');
-            current.text += line;
+            if (out.text.isEmpty()) {
+                out.line = m_lines.number();
+                out.text = line;
+                continue;
+            }
+            const QChar *end = out.text.data() + out.text.size();
+            if (!copy && line.data() == end + 1 && *end == u'\n') {
+                out.text = QStringView(out.text.data(), line.data() + line.size());
+                continue;
+            }
+            if (!copy)
+                out.copied = out.text.toString();
+            copy = true;
+            out.copied += QLatin1Char('\n') + line;
+            out.text = out.copied;
         }
-        if (current.text.isEmpty())
-            return false;
-        out = current;
-        return true;
+        return !out.text.isEmpty();
     }
 
 private:
@@ -121,11 +159,11 @@ public:
 
     void block(const Block &b, Quiz &quiz)
     {
-        QString text = b.text;
+        QStringView text = b.text;
         if (text.trimmed().startsWith(QLatin1String("$CATEGORY:"), Qt::CaseInsensitive)) {
-            const QString trimmed = text.trimmed();
+            const QStringView trimmed = text.trimmed();
             const qsizetype end = trimmed.indexOf(QLatin1Char('\n'));
-            quiz.category = lastCategoryLevel(trimmed.mid(10, end < 0 ? -1 : end - 10));
+            quiz.category = lastCategoryLevel(trimmed.mid(10, end < 0 ? -1 : end - 10).toString());
             m_anyGift = true;
             if (end < 0)
                 return;
@@ -133,10 +171,9 @@ public:
         }
         QuizQuestion q;
         q.line = b.line;
-        QStringView rest(text);
-        rest = rest.trimmed();
+        QStringView rest = text.trimmed();
         if (rest.startsWith(QLatin1String("::"))) {
-            const qsizetype end = rest.indexOf(QLatin1String("::"), 2);
+            const qsizetype end = findText(rest, QLatin1String("::"), 2);
             if (end > 0) {
                 q.name = unescaped(rest.mid(2, end - 2)).trimmed();
                 rest = rest.mid(end + 2).trimmed();
@@ -144,15 +181,17 @@ public:
             }
         }
         TextFormat format = TextFormat::Html;
-        static const QRegularExpression formatTag(
-            QStringLiteral("^\\[(html|moodle|plain|markdown)\\]"));
-        const QRegularExpressionMatch m = formatTag.match(rest);
-        if (m.hasMatch()) {
-            const QString f = m.captured(1);
-            format = f == QLatin1String("plain") || f == QLatin1String("markdown")
-                ? TextFormat::Plain
-                : TextFormat::Html;
-            rest = rest.mid(m.capturedLength());
+        if (rest.startsWith(u'[')) {
+            for (const char *tag : { "[html]", "[moodle]", "[plain]", "[markdown]" }) {
+                const QLatin1String t(tag);
+                if (rest.startsWith(t)) {
+                    format = t == QLatin1String("[plain]") || t == QLatin1String("[markdown]")
+                        ? TextFormat::Plain
+                        : TextFormat::Html;
+                    rest = rest.mid(t.size());
+                    break;
+                }
+            }
         }
         const qsizetype open = findUnescaped(rest, u'{');
         const qsizetype close = open < 0 ? -1 : findUnescaped(rest, u'}', open + 1);
@@ -165,11 +204,11 @@ public:
         }
         m_anyGift = true;
         QStringList images;
-        QString before = rest.left(open).toString();
-        const QString after = rest.mid(close + 1).toString().trimmed();
-        if (!after.isEmpty())
-            before += QStringLiteral(" _____ ") + after;
-        q.text = plainText(before, format, &images);
+        const QStringView before = rest.left(open);
+        const QStringView after = rest.mid(close + 1).trimmed();
+        q.text = after.isEmpty()
+            ? plainText(before, format, &images)
+            : plainText(QString(before + QStringLiteral(" _____ ") + after), format, &images);
         answers(rest.mid(open + 1, close - open - 1), format, q);
         pictures(images, q);
         quiz.questions.append(std::move(q));
@@ -180,7 +219,7 @@ public:
 private:
     void answers(QStringView body, TextFormat format, QuizQuestion &q)
     {
-        const QString trimmed = body.trimmed().toString();
+        const QStringView trimmed = body.trimmed();
         static const QRegularExpression trueFalse(QStringLiteral("^(T|F|TRUE|FALSE)\\s*(#.*)?$"),
             QRegularExpression::DotMatchesEverythingOption);
         if (trimmed.isEmpty()) {
@@ -193,20 +232,21 @@ private:
             q.kindName = QStringLiteral("числовой ответ");
             return;
         }
-        if (trueFalse.match(trimmed).hasMatch()) {
+        if ((trimmed.startsWith(u'T') || trimmed.startsWith(u'F'))
+            && trueFalse.match(trimmed).hasMatch()) {
             q.kind = QuizQuestion::Kind::Other;
             q.kindName = QStringLiteral("верно/неверно");
             return;
         }
-        QStringView all(trimmed);
+        QStringView all = trimmed;
         // General feedback: "####" at the end of the answers.
-        const qsizetype general = all.indexOf(QLatin1String("####"));
+        const qsizetype general = findText(all, QLatin1String("####"));
         if (general >= 0 && (general == 0 || all.at(general - 1) != u'\\')) {
             q.generalFeedback = !all.mid(general + 4).trimmed().isEmpty();
             all = all.left(general);
         }
         // Items begin at each unescaped = or ~.
-        QList<qsizetype> starts;
+        QVarLengthArray<qsizetype, 16> starts;
         for (qsizetype i = 0; i < all.size(); ++i) {
             if (all.at(i) == u'\\')
                 ++i;
@@ -214,6 +254,7 @@ private:
                 starts.append(i);
         }
         bool anyWrong = false;
+        q.answers.reserve(starts.size());
         for (int k = 0; k < starts.size(); ++k) {
             const qsizetype from = starts.at(k);
             const qsizetype to = k + 1 < starts.size() ? starts.at(k + 1) : all.size();
@@ -222,23 +263,26 @@ private:
             a.fraction = all.at(from) == u'=' ? 100 : 0;
             anyWrong = anyWrong || all.at(from) == u'~';
             static const QRegularExpression weight(QStringLiteral("^%(-?[0-9]+(\\.[0-9]+)?)%"));
-            const QRegularExpressionMatch w = weight.match(item);
-            if (w.hasMatch()) {
-                a.fraction = w.captured(1).toDouble();
-                item = item.mid(w.capturedLength());
+            if (item.startsWith(u'%')) {
+                const QRegularExpressionMatch w = weight.match(item);
+                if (w.hasMatch()) {
+                    a.fraction = w.captured(1).toDouble();
+                    item = item.mid(w.capturedLength());
+                }
             }
             const qsizetype hash = findUnescaped(item, u'#');
             if (hash >= 0) {
                 q.feedback = q.feedback || !item.mid(hash + 1).trimmed().isEmpty();
                 item = item.left(hash);
             }
-            if (findUnescaped(item, u'-') >= 0 && item.contains(QLatin1String("->"))) {
+            if (findChar(item, u'-') >= 0 && findUnescaped(item, u'-') >= 0
+                && item.contains(QLatin1String("->"))) {
                 q.kind = QuizQuestion::Kind::Other;
                 q.kindName = QStringLiteral("на соответствие");
                 return;
             }
             a.text = plainText(item, format);
-            q.answers.append(a);
+            q.answers.append(std::move(a));
         }
         if (q.answers.isEmpty() || !anyWrong) {
             q.kind = QuizQuestion::Kind::Other;

@@ -1,10 +1,11 @@
 #include "formats/OutputCommit.h"
 
 #include "platform/FileEntry.h"
+#include "platform/WriteOut.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <memory>
 #include <vector>
@@ -36,9 +37,14 @@ QString reason(const QFileDevice &file)
     return QStringLiteral("ошибка записи");
 }
 
+QString cannotWrite(const QString &path, const QString &why)
+{
+    return QStringLiteral("не удаётся записать «%1»: %2").arg(shown(path), why);
+}
+
 QString cannotWrite(const QString &path, const QFileDevice &file)
 {
-    return QStringLiteral("не удаётся записать «%1»: %2").arg(shown(path), reason(file));
+    return cannotWrite(path, reason(file));
 }
 
 // What stands at a place a file is to be written to, when it may not be written there.
@@ -82,6 +88,37 @@ QString placeTaken(const QString &base, const QString &path)
                 .arg(shown(folder));
     }
     return occupied(path);
+}
+
+// A new file beside path, under a name of its own: created, never opened where something stands,
+// so that nothing planted at that name is written through. Not open when it cannot be made.
+std::unique_ptr<QFile> createBeside(const QString &path, QString &temporary)
+{
+    std::unique_ptr<QFile> file;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary = path + u'.' + QString::number(QRandomGenerator::global()->generate(), 36);
+        file = std::make_unique<QFile>(temporary);
+        // Unbuffered, so that a short write (a full disk, a size limit) shows at once and not as
+        // a file committed cut short.
+        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)
+            || Platform::entryKind(temporary) == Platform::EntryKind::Missing)
+            break;
+    }
+    return file;
+}
+
+bool writeWhole(QFile &file, const QByteArray &bytes)
+{
+    const char *data = bytes.constData();
+    qint64 rest = bytes.size();
+    while (rest > 0) {
+        const qint64 written = file.write(data, rest);
+        if (written <= 0)
+            return false;
+        data += written;
+        rest -= written;
+    }
+    return true;
 }
 
 } // namespace
@@ -153,39 +190,61 @@ void OutputCommit::removeFolders()
 
 bool OutputCommit::writeAll()
 {
-    // Unbuffered, so that a short write (a full disk, a size limit) shows at once and not as a
-    // file committed cut short.
-    std::vector<std::unique_ptr<QSaveFile>> saves;
-    for (const File &f : m_files) {
-        auto save = std::make_unique<QSaveFile>(f.path);
-        if (!save->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            m_failure = cannotWrite(f.path, *save);
+    // Each file under a name of its own beside its place, removed unless put in place.
+    struct Written
+    {
+        std::unique_ptr<QFile> file;
+        QString temporary;
+        ~Written()
+        {
+            if (file)
+                file->remove();
+        }
+    };
+    std::vector<Written> files(size_t(m_files.size()));
+    for (size_t i = 0; i < files.size(); ++i) {
+        const File &f = m_files.at(qsizetype(i));
+        Written &w = files[i];
+        // A file made read-only is not replaced, as it would not be written over.
+        if (f.existed && !QFileInfo(f.path).isWritable()) {
+            m_failure = cannotWrite(f.path, QStringLiteral("файл только для чтения"));
             return false;
         }
-        // QSaveFile has looked at the place as it opened: a link planted since, at the file's
-        // place or on the way to it, is not written through.
+        w.file = createBeside(f.path, w.temporary);
+        if (!w.file->isOpen()) {
+            m_failure = cannotWrite(f.path, *w.file);
+            w.file.reset();
+            return false;
+        }
+        // A link planted on the way since the look before is not written through.
         m_failure = placeTaken(QFileInfo(m_output).absolutePath(), f.path);
         if (!m_failure.isEmpty())
             return false;
-        const char *data = f.bytes.constData();
-        qint64 rest = f.bytes.size();
-        while (rest > 0) {
-            const qint64 written = save->write(data, rest);
-            if (written <= 0)
-                break;
-            data += written;
-            rest -= written;
-        }
-        if (rest > 0) {
-            m_failure = cannotWrite(f.path, *save);
+        if (f.existed)
+            w.file->setPermissions(QFile::permissions(f.path));
+        if (!writeWhole(*w.file, f.bytes)) {
+            m_failure = cannotWrite(f.path, *w.file);
             return false;
         }
-        saves.push_back(std::move(save));
+        Platform::startWriteOut(*w.file);
     }
-    // The saves not committed are dropped with their temporary files as they go.
-    for (size_t i = 0; i < saves.size(); ++i) {
-        if (!saves[i]->commit()) {
-            m_failure = cannotWrite(m_files.at(qsizetype(i)).path, *saves[i]);
+    // One wait for the disk for them all: every file written out, then the last one synced.
+    for (size_t i = 0; i < files.size(); ++i) {
+        const bool kept = Platform::finishWriteOut(*files[i].file)
+            && (i + 1 < files.size() || Platform::syncWrittenOut(*files[i].file));
+        if (!kept) {
+            m_failure = cannotWrite(
+                m_files.at(qsizetype(i)).path, QStringLiteral("данные не сохранены на диске"));
+            return false;
+        }
+    }
+    for (Written &w : files)
+        w.file->close();
+    for (size_t i = 0; i < files.size(); ++i) {
+        const QString &path = m_files.at(qsizetype(i)).path;
+        if (!Platform::replaceFile(files[i].temporary, path)) {
+            m_failure = cannotWrite(
+                path, QStringLiteral("записанный файл не удаётся поставить на место"));
             for (size_t k = 0; k < i; ++k) {
                 if (!m_files.at(qsizetype(k)).existed)
                     QFile::remove(m_files.at(qsizetype(k)).path);
@@ -193,7 +252,8 @@ bool OutputCommit::writeAll()
             m_written.clear();
             return false;
         }
-        m_written.append(m_files.at(qsizetype(i)).path);
+        files[i].file.reset(); // in place: no longer removed
+        m_written.append(path);
     }
     return true;
 }

@@ -7,7 +7,8 @@
 
 // The files of one conversion put in place together: the output and the pictures beside it, in
 // the folder named after it. Each is first written whole under a temporary name beside its
-// place; only when every one is written are they renamed into place, the output last. When
+// place; only when every one is written, and all of them kept on the disk through a single wait
+// for it (Platform::syncWrittenOut), are they renamed into place, the output last. When
 // anything fails, nothing of it stays: what was written is removed, and so are the folders made
 // for it. What stands in each place is looked at before anything is written: a folder, a named
 // pipe or device, or a symbolic link (written through it would land wherever it points, and the

@@ -15,8 +15,8 @@ namespace JournalCsv {
 constexpr int FieldCount = 16;
 // Lines written before the answers were kept have the first fifteen fields only.
 constexpr int OldFieldCount = 15;
-// Longer lines are no record of ours (the longest fields are a 2048-character title and a
-// 4096-character path) and are skipped unread.
+// Longer lines are no record of ours (the longest fields are a title of 6144 characters, as the
+// test window shows it, and a 4096-character path) and are skipped unread.
 constexpr qsizetype MaxLineBytes = 64 * 1024;
 
 // The byte-order mark and the header row, ended by CR LF.

@@ -1,5 +1,8 @@
 #include "journal/JournalDialogs.h"
 
+#include "platform/SaveFolder.h"
+
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
@@ -12,7 +15,13 @@ QString QtJournalDialogs::chooseFolder(const QString &start)
 
 QString QtJournalDialogs::saveFile(const QString &title, const QString &filter, const QString &name)
 {
-    return QFileDialog::getSaveFileName(m_parent, title, name, filter);
+    const QString start
+        = QDir(Platform::saveDialogFolder(Platform::SavingProgram::Journal)).filePath(name);
+    const QString path = QFileDialog::getSaveFileName(m_parent, title, start, filter);
+    if (path.isEmpty())
+        return path;
+    Platform::rememberSaveFolder(Platform::SavingProgram::Journal, path);
+    return QDir::toNativeSeparators(path);
 }
 
 bool QtJournalDialogs::confirm(const QString &text, const QString &title)

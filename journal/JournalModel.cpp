@@ -1,5 +1,6 @@
 #include "journal/JournalModel.h"
 
+#include <QDir>
 #include <QHash>
 
 #include <algorithm>
@@ -157,7 +158,7 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
         return QVariant();
     }
     if (role == Qt::ToolTipRole && index.column() == Test)
-        return r.testFile;
+        return QDir::toNativeSeparators(r.testFile); // records written before with "/" too
     if (role == Qt::ToolTipRole && index.column() == Score)
         return answersTip(r);
     if (role != Qt::DisplayRole)

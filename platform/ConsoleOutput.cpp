@@ -1,6 +1,8 @@
 #include "platform/ConsoleOutput.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringEncoder>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -12,13 +14,36 @@ namespace Platform {
 #ifdef Q_OS_WIN
 namespace {
 
+HANDLE handleOf(std::FILE *stream)
+{
+    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
+
 HANDLE consoleOf(std::FILE *stream)
 {
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    const HANDLE handle = handleOf(stream);
     DWORD mode = 0;
     if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
         return nullptr;
     return handle;
+}
+
+// Whether a report written now begins the output: a file still empty up to where it is
+// written (not one appended to with ">>", nor stdout and stderr into one file after the
+// report), a pipe this process has not written yet.
+bool startsOutput(std::FILE *stream)
+{
+    static QSet<int> begun;
+    const int fd = _fileno(stream);
+    if (begun.contains(fd))
+        return false;
+    begun.insert(fd);
+    const HANDLE handle = handleOf(stream);
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        return true;
+    LARGE_INTEGER position {};
+    return SetFilePointerEx(handle, LARGE_INTEGER {}, &position, FILE_CURRENT)
+        && position.QuadPart == 0;
 }
 
 } // namespace
@@ -34,8 +59,21 @@ bool isConsole(std::FILE *stream)
 #endif
 }
 
-bool writeText(std::FILE *stream, const QByteArray &utf8)
+QByteArray windowsText(const QByteArray &utf8, bool atStart)
 {
+    if (utf8.isEmpty())
+        return {};
+    QString text = QString::fromUtf8(utf8);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    QStringEncoder toUtf16(QStringConverter::Utf16LE,
+        atStart ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    return toUtf16(text);
+}
+
+bool writeText(std::FILE *stream, const QByteArray &utf8, TextKind kind)
+{
+    QByteArray bytes = utf8;
 #ifdef Q_OS_WIN
     if (const HANDLE console = consoleOf(stream)) {
         std::fflush(stream);
@@ -52,8 +90,14 @@ bool writeText(std::FILE *stream, const QByteArray &utf8)
         }
         return true;
     }
+    if (kind == TextKind::Report && !utf8.isEmpty()) {
+        std::fflush(stream);
+        bytes = windowsText(utf8, startsOutput(stream));
+    }
+#else
+    Q_UNUSED(kind);
 #endif
-    return std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stream) == size_t(utf8.size());
+    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size());
 }
 
 } // namespace Platform

@@ -33,4 +33,41 @@ std::unique_ptr<QFile> openRegularFile(const QString &path);
 // every catalogue entry is opened so. Null for a path longer than the system opens.
 std::unique_ptr<QFile> openFileToRead(const QString &path);
 
+// A file opened as openFileToRead opens one, for a few small reads at given offsets (a
+// picture's header): on Unix straight through the system, without QFile's own look at the
+// file, as the checker reads the first bytes of every picture of every test.
+class SmallReads
+{
+public:
+    explicit SmallReads(const QString &path);
+    ~SmallReads();
+    SmallReads(const SmallReads &) = delete;
+    SmallReads &operator=(const SmallReads &) = delete;
+
+    bool isOpen() const;
+    // Up to size bytes from offset on: fewer at the end of the file, none after an error.
+    QByteArray readAt(qint64 offset, int size);
+    // Whether a read failed (not merely ended at the end of the file).
+    bool failed() const { return m_failed; }
+
+private:
+#ifdef Q_OS_WIN
+    std::unique_ptr<QFile> m_file;
+#else
+    int m_fd = -1;
+#endif
+    bool m_failed = false;
+};
+
+// The first bytes of the file openFileToRead would open, read straight into buffer in one read,
+// for a look at its start that needs no reader: the file is opened, looked at, read and closed,
+// and nothing else. The bytes read (at most size), or -1 where openFileToRead gives null.
+// fileSize, when given, receives the file's size as it was opened.
+qint64 readFileStart(const QString &path, char *buffer, qint64 size, qint64 *fileSize = nullptr);
+
+// The whole file openFileToRead would open, in one read, when it holds at most cap bytes. False,
+// out empty, when it holds more, changes as it is read or cannot be opened: the caller then
+// reads it the general way.
+bool readSmallFile(const QString &path, qint64 cap, QByteArray &out);
+
 } // namespace Platform

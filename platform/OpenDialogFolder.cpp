@@ -1,6 +1,7 @@
 #include "platform/OpenDialogFolder.h"
 
 #include "platform/Platform.h"
+#include "platform/SaveFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,7 +36,7 @@ OpenDialogPlaces openDialogPlaces()
 {
     OpenDialogPlaces places;
     places.programFolder = executableDirectory();
-    places.programFolderWritable = QFileInfo(places.programFolder).isWritable();
+    places.programFolderWritable = canCreateFilesIn(places.programFolder);
     places.lastFolder = userSettings().value(LastFolderKey).toString();
     places.samplesFolder = sampleTestsDirectory();
     places.homeFolder = QDir::homePath();
@@ -49,7 +50,7 @@ QString openDialogFolder()
 
 void rememberOpenedTest(const QString &testPath)
 {
-    const QString folder = QFileInfo(testPath).absolutePath();
+    const QString folder = QDir::toNativeSeparators(QFileInfo(testPath).absolutePath());
     QSettings settings = userSettings();
     if (settings.value(LastFolderKey).toString() != folder)
         settings.setValue(LastFolderKey, folder);

@@ -2,6 +2,7 @@
 
 #include "platform/FileEntry.h"
 #include "platform/LockRecord.h"
+#include "platform/QuickLock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -196,18 +197,22 @@ QString DataPathLookup::resolve(const QString &path)
 #endif
 }
 
-namespace {
-
-#ifndef Q_OS_WIN
-// A folder no other user can put anything in: a folder itself, not a symbolic link to one,
-// owned by this user and open to nobody else (mode 0700).
 bool isPrivateFolder(const QString &path)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+    return false;
+#else
     struct stat info = {};
     if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 0777) == 0700;
+#endif
 }
+
+namespace {
+
+#ifndef Q_OS_WIN
 
 // $XDG_RUNTIME_DIR when it is private; else a folder of this user's own in the temporary
 // folder, "erudan-<uid>", made when missing. Empty when neither is private: a folder another
@@ -264,6 +269,8 @@ void makeLockWritable(const QString &path)
 struct SingleInstance::Private
 {
     QString path;
+    // The lock made where none stood, without a sync to disk at every start.
+    QuickLock quick;
     std::unique_ptr<QLockFile> lock;
     bool checked = false;
 };
@@ -284,6 +291,10 @@ bool SingleInstance::acquire()
     // the program starts without the single-copy check.
     if (d->path.isEmpty() || !mayHoldLock(d->path))
         return true;
+    if (d->quick.tryCreate(d->path)) {
+        d->checked = true;
+        return true;
+    }
     makeLockWritable(d->path);
     d->lock = std::make_unique<QLockFile>(d->path);
     // tryLock takes over a lock whose owner no longer runs (a crashed copy). The time-based
@@ -324,6 +335,7 @@ bool SingleInstance::acquire()
 
 void SingleInstance::release()
 {
+    d->quick.release();
     if (d->lock)
         d->lock->unlock();
 }

@@ -68,6 +68,10 @@ private:
     std::unique_ptr<Private> d;
 };
 
+// A folder no other user can put anything in or reach into: a folder itself, not a symbolic
+// link to one, owned by this user and open to nobody else (mode 0700). Never on Windows.
+bool isPrivateFolder(const QString &path);
+
 // The per-user single-copy lock, "erudan.lock" in a folder no other user can write to: on
 // Windows the user's temporary folder (%TMP%); elsewhere $XDG_RUNTIME_DIR when it
 // is the user's own with mode 0700, else the folder "erudan-<uid>" of the temporary folder,

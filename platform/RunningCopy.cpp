@@ -1,5 +1,7 @@
 #include "platform/RunningCopy.h"
 
+#include "platform/Platform.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -63,7 +65,10 @@ bool RunningCopy::listen(const QString &name)
         return false;
     delete m_server;
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // In a private folder nobody else reaches the socket whatever its mode: the option's
+    // temporary folder, made and removed again on every start, would only cost a busy disk.
+    if (!Platform::isPrivateFolder(QFileInfo(name).path()))
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(name);
     if (!m_server->listen(name))
         return false;

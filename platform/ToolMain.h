@@ -39,17 +39,21 @@ template<class Run> int run(int argc, char *argv[], const char *name, Run run)
 #endif
     QCoreApplication app(argc, argv);
 #ifdef Q_OS_WIN
-    // The report is UTF-8 text with the same bytes in every pipe and file: no "\r" before each
-    // "\n". A console gets it as UTF-16 (Platform::writeText).
+    // The text is written as bytes of our own choosing (Platform::writeText): no "\r" put in
+    // by the C library.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
+    // --json asks for a document for programs (before "--", after which come file names).
+    const qsizetype end = arguments.indexOf(QStringLiteral("--"));
+    const bool json = arguments.mid(0, end).contains(QStringLiteral("--json"));
     const auto result = run(arguments, bytes);
     errno = 0;
-    const bool written = Platform::writeText(stdout, result.out) && std::fflush(stdout) == 0
-        && !std::ferror(stdout);
+    const bool written = Platform::writeText(stdout, result.out,
+                             json ? Platform::TextKind::Document : Platform::TextKind::Report)
+        && std::fflush(stdout) == 0 && !std::ferror(stdout);
     const int writeError = errno;
     Platform::writeText(stderr, result.err);
     if (!written) {

@@ -9,7 +9,7 @@
 #include "widgets/KeepRestored.h"
 
 #include <QCloseEvent>
-#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,30 +18,20 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
-frmResult::Clock &testClock()
-{
-    static frmResult::Clock c;
-    return c;
-}
-
 qint64 now()
 {
-    if (testClock())
-        return testClock()();
-    static QElapsedTimer started;
-    if (!started.isValid())
-        started.start();
-    return started.elapsed();
+    return CloseKeyGuard::now();
 }
 
 } // namespace
 
 void frmResult::setClock(Clock c)
 {
-    testClock() = std::move(c);
+    CloseKeyGuard::setClock(std::move(c));
 }
 
 frmResult::frmResult(const RunState &state, DialogServices &dialogs, QWidget *parent)
@@ -202,6 +192,12 @@ void frmResult::paintEvent(QPaintEvent *event)
 void frmResult::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Uncovered, the window is drawn again from what Qt kept of it, without a paint event: the
+    // exposure of its native window is where the focus goes back to the password box then.
+    if (QWindow *native = windowHandle(); native && !m_watchingExposure) {
+        native->installEventFilter(this);
+        m_watchingExposure = true;
+    }
     m_keyGuard.shown(now());
     centreOnScreen();
 }
@@ -216,6 +212,14 @@ bool frmResult::isClosingKey(const QObject *watched, int key) const
 
 bool frmResult::eventFilter(QObject *watched, QEvent *event)
 {
+    // Uncovered or activated again, the window gives the password box its focus back, as after
+    // a paint of its own surface. Not while a mouse button is down: a click on OK that activated
+    // the window must not lose the button its press.
+    const bool backOnScreen = (event->type() == QEvent::Expose && watched == windowHandle()
+                                  && windowHandle()->isExposed())
+        || (event->type() == QEvent::WindowActivate && watched == this);
+    if (backOnScreen && QGuiApplication::mouseButtons() == Qt::NoButton)
+        applyPasswordState();
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
@@ -223,8 +227,8 @@ bool frmResult::eventFilter(QObject *watched, QEvent *event)
         if (!isClosingKey(watched, key->key()))
             break;
         const bool allowed = event->type() == QEvent::KeyPress
-            ? m_keyGuard.allowPress(key->key(), key->isAutoRepeat(), now())
-            : m_keyGuard.allowRelease(key->key(), key->isAutoRepeat());
+            ? m_keyGuard.allowPress(key->key(), key->isAutoRepeat(), now(), key->timestamp())
+            : m_keyGuard.allowRelease(key->key(), key->isAutoRepeat(), key->timestamp());
         if (!allowed) {
             event->accept();
             return true; // held back: neither the button nor the window sees it

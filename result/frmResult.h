@@ -89,5 +89,6 @@ private:
     bool m_captionInside = false;
     QSize m_centredOuter; // the outer size the window was last centred by
     bool m_closingByOk = false;
+    bool m_watchingExposure = false; // the native window's exposure is watched
     int m_paints = 0;
 };

@@ -73,8 +73,10 @@ void numberLines(FileReport &report, const std::function<bool(QIODevice *&)> &op
 
 void numberLines(FileReport &report, const QString &path)
 {
-    QFile file(QFileInfo(path).isFile() ? path : Platform::resolveDataPath(path));
-    numberLines(report, [&file](QIODevice *&data) {
+    // Looked for only when a finding needs its line: a clean file is not looked at again.
+    QFile file;
+    numberLines(report, [&file, &path](QIODevice *&data) {
+        file.setFileName(QFileInfo(path).isFile() ? path : Platform::resolveDataPath(path));
         data = &file;
         return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     });

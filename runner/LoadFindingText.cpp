@@ -282,6 +282,18 @@ Finding describeLoadFinding(const LoadFinding &f, FileReport::Kind file)
                            "или «..»): рисунок не будет показан, редактор не сохранит тест")
                 .arg(field, f.text));
         break;
+    case Kind::PasswordCodeHardToType:
+        out = make(Finding::Severity::Warning, "password-code-hard-to-type",
+            QStringLiteral("%1: этот символ трудно набрать — своей клавиши у него нет, в Windows "
+                           "его набирают как Alt+0160 (неразрывный пробел) или Alt+0173 "
+                           "(мягкий перенос)")
+                .arg(field));
+        break;
+    case Kind::TextBeyondDisplay:
+        out = make(Finding::Severity::Warning, "text-beyond-display",
+            QStringLiteral("%1: %2 символов, а окно теста показывает только первые %3")
+                .arg(field, numberText(f.found), numberText(f.used)));
+        break;
     case Kind::ListTestUnreadable:
         out = make(Finding::Severity::Warning, "catalogue-test-missing",
             QStringLiteral("запись %1: файл теста «%2» не найден или не читается; программа "

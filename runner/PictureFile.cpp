@@ -51,20 +51,30 @@ PictureFile PictureFile::at(const QString &path)
 
 bool PictureFile::staysInFolder(const QString &name)
 {
+    // What Qt takes for an absolute path beyond these and the drives below: a resource's ":".
     if (name.contains(QChar(0)) || name.startsWith(u'/') || name.startsWith(u'\\')
-        || QDir::isAbsolutePath(name))
+        || name.startsWith(u':'))
         return false;
     // "C:" and "C:\..." alike: on Windows even "C:name" leaves the folder.
-    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-    if (drive.match(name).hasMatch())
+    const auto isLetter
+        = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    if (name.size() >= 2 && isLetter(name.at(0)) && name.at(1) == u':')
         return false;
-    for (const QString &part : partsOf(name)) {
+    // Part by part, as partsOf() splits, without a copy: every picture question of every load
+    // asks.
+    const QStringView whole(name);
+    for (qsizetype from = 0; from <= whole.size();) {
+        qsizetype to = from;
+        while (to < whole.size() && whole.at(to) != u'/' && whole.at(to) != u'\\')
+            ++to;
+        const QStringView part = whole.mid(from, to - from);
         // Windows ignores the blanks and dots that end a name: ".. " and "..." climb too.
-        QString bare = part;
-        while (bare.endsWith(u' ') || bare.endsWith(u'.'))
-            bare.chop(1);
-        if (bare.isEmpty() && part.startsWith(QLatin1String("..")))
+        qsizetype bare = part.size();
+        while (bare > 0 && (part.at(bare - 1) == u' ' || part.at(bare - 1) == u'.'))
+            --bare;
+        if (bare == 0 && part.startsWith(u".."))
             return false;
+        from = to + 1;
     }
     return true;
 }

@@ -42,14 +42,12 @@ int side(qint64 pixels)
     return int(qMin<qint64>(pixels, std::numeric_limits<int>::max()));
 }
 
-Header jpegHeader(QIODevice &file)
+Header jpegHeader(Platform::SmallReads &file)
 {
     Header header;
     qint64 at = 2;
     for (int segment = 0; segment < JpegSegmentsLooked; ++segment) {
-        if (!file.seek(at))
-            return header;
-        const QByteArray marker = file.read(9);
+        const QByteArray marker = file.readAt(at, 9);
         if (marker.size() < 4 || uchar(marker[0]) != 0xff)
             return header;
         const uchar kind = uchar(marker[1]);
@@ -77,11 +75,15 @@ Header jpegHeader(QIODevice &file)
 
 Header readHeader(const QString &path)
 {
+    Platform::SmallReads file(path);
+    if (!file.isOpen())
+        return Header();
+    return readHeader(file, file.readAt(0, 32));
+}
+
+Header readHeader(Platform::SmallReads &file, const QByteArray &head)
+{
     Header header;
-    const std::unique_ptr<QFile> file = Platform::openFileToRead(path);
-    if (!file)
-        return header;
-    const QByteArray head = file->read(32);
     if (head.startsWith("\x89PNG\r\n\x1a\n") && head.size() >= 26 && head.mid(12, 4) == "IHDR") {
         header.size = QSize(side(be32(head, 16)), side(be32(head, 20)));
         if (uchar(head[24]) == 16)
@@ -97,7 +99,7 @@ Header readHeader(const QString &path)
             header.size = QSize(
                 side(std::abs(qint64(le32(head, 18)))), side(std::abs(qint64(le32(head, 22)))));
     } else if (head.startsWith("\xff\xd8")) {
-        header = jpegHeader(*file);
+        header = jpegHeader(file);
     }
     return header;
 }

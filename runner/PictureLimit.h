@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 
@@ -10,6 +11,10 @@
 // The window sets that limit itself and first judges the picture by its header with the rule
 // below, and erudan-check judges it with the same rule, so that a picture the checker passes
 // is one the window shows and one it reports is shown as an empty grey frame.
+namespace Platform {
+class SmallReads;
+}
+
 namespace PictureLimit {
 
 // What the window lets its image reader allocate for one picture, in megabytes.
@@ -25,6 +30,9 @@ struct Header
 // The size a picture file's first bytes give: PNG, BMP, GIF and JPEG. An invalid size for
 // other formats, for a header cut short, and for anything but a regular file (or a link to one).
 Header readHeader(const QString &path);
+// The same from a file already open, its first bytes head (32, where the file has them) already
+// read: one open serves whoever looks at more than the size.
+Header readHeader(Platform::SmallReads &file, const QByteArray &head);
 
 // Whether a picture of that header is shown: its decoded bytes within AllocationMb. A picture
 // whose size the header does not say is left to the reader.

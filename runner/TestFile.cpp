@@ -1,5 +1,6 @@
 #include "runner/TestFile.h"
 
+#include "core/Cp1251.h"
 #include "core/DialogServices.h"
 #include "core/Rounding.h"
 #include "core/RunState.h"
@@ -9,6 +10,7 @@
 
 #include "core/NumberForm.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QtGlobal>
 
@@ -20,6 +22,9 @@ namespace {
 // a full table (a picture's name counted like a text).
 constexpr qsizetype ReservedTextLength
     = qsizetype(TestFile::MaxRows) * TestFile::TextColumns * TestFile::MaxTextLength;
+
+// Beyond the longest texts of a full table and all its numbers.
+constexpr qint64 WholeReadBytes = qint64(1) << 20;
 
 LoadFinding finding(
     LoadFinding::Kind kind, LoadFinding::Field field, int index, int question, qint64 offset)
@@ -62,6 +67,10 @@ TestFile::LoadResult TestFile::load(const QString &path, RunState &run)
     const QString dir = directoryOf(TestPath);
     if (!dir.isEmpty())
         TestDir = dir;
+    // A file of a test's usual size is read whole in one read, and parsed from memory.
+    QByteArray whole;
+    if (Platform::readSmallFile(TestPath, WholeReadBytes, whole))
+        return readWhole(whole, run);
     RecordReader reader;
     const RecordStatus opened = openReader(reader, TestPath);
     if (opened != RecordStatus::Ok) {
@@ -89,6 +98,34 @@ RecordStatus TestFile::openReader(
     return resolved != path ? reader.open(Platform::openFileToRead(resolved)) : opened;
 }
 
+RecordStatus TestFile::readTitle(
+    const QString &path, QString &title, Platform::DataPathLookup *lookup)
+{
+    // Titles are far shorter than this; a longer one, or one not in the usual form, is read the
+    // general way below.
+    char head[4096];
+    qint64 size = -1;
+    const qint64 got = Platform::readFileStart(path, head, sizeof head, &size);
+    if (got >= 0) {
+        QByteArrayView bytes;
+        const char *next = nullptr;
+        if (RecordReader::quotedTextAt(head, head + got, bytes, next)) {
+            title = Cp1251::decode(bytes);
+            return RecordStatus::Ok;
+        }
+        if (got == size) { // the whole file: what a reader of it would find
+            RecordReader reader;
+            reader.openBytes(QByteArray::fromRawData(head, got));
+            return reader.readText(title);
+        }
+    }
+    RecordReader reader;
+    RecordStatus status = openReader(reader, path, lookup);
+    if (status == RecordStatus::Ok)
+        status = reader.readText(title);
+    return status;
+}
+
 bool TestFile::canOpen(const QString &path)
 {
     RecordReader reader;
@@ -97,18 +134,42 @@ bool TestFile::canOpen(const QString &path)
 
 TestFile::LoadResult TestFile::loadBytes(const QByteArray &bytes, RunState &run)
 {
-    RecordReader reader;
-    reader.openBytes(bytes);
-    return readHashed(reader, run);
+    return readWhole(bytes, run);
 }
 
 TestFile::LoadResult TestFile::readHashed(RecordReader &reader, RunState &run)
 {
     reader.startHash();
     LoadResult result = read(reader, run);
-    if (result.ok)
-        Sha256 = QString::fromLatin1(reader.finishHash(MaxHashedBytes).toHex());
+    if (result.ok) {
+        m_sha256 = QString::fromLatin1(reader.finishHash(MaxHashedBytes).toHex());
+        m_loadedBytes = QByteArray();
+    }
     return result;
+}
+
+TestFile::LoadResult TestFile::readWhole(const QByteArray &bytes, RunState &run)
+{
+    RecordReader reader;
+    reader.openBytes(bytes);
+    LoadResult result = read(reader, run);
+    if (result.ok) {
+        m_sha256.clear();
+        m_loadedBytes = bytes;
+    }
+    return result;
+}
+
+QString TestFile::sha256() const
+{
+    if (!m_loadedBytes.isNull()) {
+        if (m_loadedBytes.size() <= MaxHashedBytes) {
+            m_sha256 = QString::fromLatin1(
+                QCryptographicHash::hash(m_loadedBytes, QCryptographicHash::Sha256).toHex());
+        }
+        m_loadedBytes = QByteArray();
+    }
+    return m_sha256;
 }
 
 namespace {
@@ -144,7 +205,8 @@ float clampedFloat(float v, float lo, float hi)
 // - PasswordOn: as read; only exactly 1 locks the result window.
 // - PasswordCodes: with PasswordOn 1 each must be a code that a key can type (see
 //   isTypablePasswordCode). Any other figure would lock the result window for good: the load
-//   fails. Without the password they are held as read.
+//   fails. The two that only Alt and the code type (isHardToTypePasswordCode) load with a
+//   finding. Without the password they are held as read.
 // - AskCount: at least 1 and at most 32767; a run lowers it to QuestionCount when it is higher.
 // - CurrentRow: clamped into the table rows 0 to 50; the window's load and every resize look
 //   the row up.
@@ -195,7 +257,13 @@ bool TestFile::bringIntoRange(std::array<GeneralValue, HeaderCount + 1> &header,
         for (int k = 0; k < RunState::PasswordLength; ++k) {
             const int slot = RunState::PasswordCodes + k;
             // The code itself is never kept in the finding: it is part of the password.
-            if (!isTypablePasswordCode(header[size_t(slot)].toDouble())) {
+            const double code = header[size_t(slot)].toDouble();
+            if (isHardToTypePasswordCode(code)) {
+                result.findings.append(finding(
+                    Kind::PasswordCodeHardToType, Field::Header, slot, 0, at.header[size_t(slot)]));
+                continue;
+            }
+            if (!isTypablePasswordCode(code)) {
                 refuse(result, RecordStatus::OutOfRange, 0,
                     finding(Kind::PasswordCodeUntypable, Field::Header, slot, 0,
                         at.header[size_t(slot)]));
@@ -258,11 +326,13 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
         return refuse(result, status, row,
             finding(Kind::ReadFailed, field, index, row, reader.fieldOffset()));
     };
-    // A text the record syntax takes but beyond what a test may hold; the limit goes with it.
-    auto tooLong = [&](Field field, int index, int row) -> LoadResult & {
-        LoadFinding why = finding(Kind::ReadFailed, field, index, row, reader.fieldOffset());
+    // A text the record syntax takes but longer than the window shows: taken whole, shown cut;
+    // its length and the bound go with the finding.
+    auto tooLong = [&](QStringView text, Field field, int index, int row) {
+        LoadFinding why = finding(Kind::TextBeyondDisplay, field, index, row, reader.fieldOffset());
+        why.found = double(text.size());
         why.used = double(MaxTextLength);
-        return refuse(result, RecordStatus::FieldTooLong, row, std::move(why));
+        result.findings.append(std::move(why));
     };
     // Texts come quoted from the editor; an unquoted number where one is due usually means a
     // field went missing before it, and everything after it moved up by one.
@@ -279,7 +349,7 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
         return failed(status, Field::Title, 0, 0);
     numberAsText(next.TestTitle, Field::Title, 0, 0);
     if (!textFits(next.TestTitle))
-        return tooLong(Field::Title, 0, 0);
+        tooLong(next.TestTitle, Field::Title, 0, 0);
     for (int k = 1; k <= HeaderCount; ++k) {
         status = reader.readValue(header[size_t(k)]);
         if (status != RecordStatus::Ok)
@@ -320,7 +390,7 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
             numberAsText(cell, Field::Text, c, r);
             at.texts[size_t(r)][size_t(c)] = reader.fieldOffset();
             if (c != PictureColumn && !textFits(cell))
-                return tooLong(Field::Text, c, r);
+                tooLong(cell, Field::Text, c, r);
         }
     }
     for (int r = 1; r <= questionCount; ++r) {
@@ -338,8 +408,10 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
         return result;
     // Such a picture is never looked for (PictureFile): the test is taken, the picture is not.
     for (int r = 1; r <= questionCount; ++r) {
+        if (!next.isPictureQuestion(r))
+            continue;
         const QString picture = next.text(r, PictureColumn);
-        if (next.isPictureQuestion(r) && !PictureFile::staysInFolder(picture)) {
+        if (!PictureFile::staysInFolder(picture)) {
             LoadFinding outside = finding(Kind::PictureOutsideFolder, Field::Text, PictureColumn, r,
                 at.texts[size_t(r)][PictureColumn]);
             outside.text = picture;

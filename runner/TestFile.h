@@ -29,11 +29,12 @@ public:
     static constexpr int ParamColumns = 12; // 1..11 used
     static_assert(TextTable::Rows == MaxRows + 1 && TextTable::Columns == TextColumns);
     static constexpr int HeaderCount = 12;
-    // The longest title, question or answer a test may hold. Every text is shown whole in a
-    // text box, and at the largest font each character may fill a line of its own: showing a
-    // question, laying it out again and moving on must each stay well under a tenth of a
-    // second. The separate editor program's boxes hold far less.
-    static constexpr qsizetype MaxTextLength = 2048;
+    // The longest title, question or answer the test window shows. Every text is shown whole in
+    // a text box, and at the largest font each character may fill a line of its own: showing a
+    // question, laying it out again and moving on must each stay under a tenth of a second
+    // (measured by bench_question_display). A longer text loads whole, with a finding, and is
+    // shown cut at this length (shownText). The separate editor program's boxes hold as much.
+    static constexpr qsizetype MaxTextLength = 6144;
 
     enum Param : int {
         RightAnswer = 1,
@@ -75,8 +76,10 @@ public:
     QString TestDir;
     // The SHA-256 of the bytes the last load took the test from, in lower-case hex: the whole
     // file as it was opened, read through the same opening. Empty for a file longer than
-    // MaxHashedBytes (no test is near that size), which is not read to its end for it.
-    QString Sha256;
+    // MaxHashedBytes (no test is near that size), which is not read to its end for it. A test
+    // read whole in one read keeps its bytes, and they are hashed only when this is first asked
+    // (a run that nobody records never asks).
+    QString sha256() const;
     static constexpr qint64 MaxHashedBytes = 64LL * 1024 * 1024;
     TextTable QuestionTexts;
     std::array<std::array<float, ParamColumns>, MaxRows + 1> QuestionParams {};
@@ -101,6 +104,10 @@ public:
     // paths).
     [[nodiscard]] static RecordStatus openReader(
         RecordReader &reader, const QString &path, Platform::DataPathLookup *lookup = nullptr);
+    // The title alone, the first field of the file openReader opens, as a reader reads it. The
+    // usual title, whole in the file's first bytes, takes one small read and no reader.
+    [[nodiscard]] static RecordStatus readTitle(
+        const QString &path, QString &title, Platform::DataPathLookup *lookup = nullptr);
     // The existence test of the open commands: openReader, and the file closed again at once.
     static bool canOpen(const QString &path);
 
@@ -111,14 +118,23 @@ public:
     bool isPictureQuestion(int row) const { return param(row, QuestionKind) == 1; }
 
     // The title and the question and answer texts (column 0 to 5) each within MaxTextLength; a
-    // longer one fails the load (FieldTooLong). The picture's file name is a path fragment and
-    // is not bounded here.
+    // longer one loads with a finding (TextBeyondDisplay) and is shown cut. The picture's file
+    // name is a path fragment and is not bounded here.
     static bool textFits(QStringView text) { return text.size() <= MaxTextLength; }
+    // What the test window shows of a title, question or answer: at most MaxTextLength
+    // characters.
+    static QString shownText(const QString &text)
+    {
+        return textFits(text) ? text : text.left(MaxTextLength);
+    }
 
     // A password code that some key types: a character of the code page, not a control code
     // (0 to 31, 127), not 152, which the code page leaves empty, and not the no-break space
     // (160) or the soft hyphen (173), which no key types. The blank (32) pads short passwords.
     static bool isTypablePasswordCode(double code);
+    // The no-break space (160) and the soft hyphen (173): no key of their own, yet typed on
+    // Windows as Alt+0160 and Alt+0173. A test whose password holds them loads, with a finding.
+    static bool isHardToTypePasswordCode(double code) { return code == 160 || code == 173; }
 
     // Font number of a question to font name: 1 "Arial Cyr", 2 "MS Sans Serif",
     // 3 "Times New Roman", anything else the empty text.
@@ -129,8 +145,10 @@ public:
 
 private:
     LoadResult read(RecordReader &reader, RunState &run);
-    // read(), and on success Sha256 set from every byte of the data.
+    // read(), and on success the hash set from every byte of the data.
     LoadResult readHashed(RecordReader &reader, RunState &run);
+    // read() from bytes held whole, and on success those bytes kept for sha256().
+    LoadResult readWhole(const QByteArray &bytes, RunState &run);
     // The check after the read: out-of-range values clamped, or a failed load where the test
     // cannot be taken sensibly (the rules are listed where it is defined).
     static bool bringIntoRange(std::array<GeneralValue, HeaderCount + 1> &header, TestFile &next,
@@ -139,4 +157,8 @@ private:
     // Shared, not copied: they never change after the load that took them, and a window's test
     // never needs them.
     std::shared_ptr<const FieldOffsets> m_offsets;
+    // The bytes of the last load while their hash is not yet worked out (null once it is, or
+    // when the load hashed as it read), and the hash.
+    mutable QByteArray m_loadedBytes;
+    mutable QString m_sha256;
 };

@@ -1,6 +1,7 @@
 #include "runner/TestFileCheck.h"
 
 #include "core/RunState.h"
+#include "platform/FileEntry.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/InstalledFonts.h"
 #include "runner/LineIndex.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -69,37 +71,77 @@ void checkAnswers(const TestFile &test, int r, Collector &out)
 // What the first bytes of a picture file say.
 enum class Content { Unreadable, NoPicture, MayBePicture };
 
-// Whether a picture file can hold a picture at all, by the first bytes of the formats the
-// program reads (Qt's own and those of the image-format plugins the package recommends). Only
-// files named as the editor names pictures are judged, as formats such as TGA carry no mark of
-// their own; an empty file never holds one. Decoding the picture would need Qt's GUI module,
-// so a file cut short after its first bytes passes.
-Content pictureContent(const QString &path)
+struct PictureLook
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return Content::Unreadable;
-    const QByteArray head = file.read(16);
-    if (head.isEmpty())
-        return file.error() == QFileDevice::NoError ? Content::NoPicture : Content::Unreadable;
-    const QString suffix = QFileInfo(path).suffix().toLower();
+    Content content = Content::Unreadable;
+    PictureLimit::Header header; // for a file that may be a picture
+};
+
+// Whether a picture file can hold a picture at all, by the first bytes of the formats the
+// program reads (Qt's own and those of the image-format plugins the package recommends), and
+// its size by the window's own rule (PictureLimit), from one open of the file. Only files named
+// as the editor names pictures are judged, as formats such as TGA carry no mark of their own;
+// an empty file never holds one. Decoding the picture would need Qt's GUI module, so a file cut
+// short after its first bytes passes.
+PictureLook lookAt(Platform::SmallReads &file, const QString &path)
+{
+    PictureLook look;
+    if (!file.isOpen())
+        return look;
+    const QByteArray head = file.readAt(0, 32);
+    if (head.isEmpty()) {
+        if (!file.failed())
+            look.content = Content::NoPicture;
+        return look;
+    }
+    look.content = Content::NoPicture;
     static const QStringList judged { QStringLiteral("png"), QStringLiteral("bmp"),
         QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif") };
-    if (!judged.contains(suffix))
-        return Content::MayBePicture;
     static const QList<QByteArray> marks { QByteArrayLiteral("\x89PNG\r\n\x1a\n"),
         QByteArrayLiteral("BM"), QByteArrayLiteral("\xff\xd8\xff"), QByteArrayLiteral("GIF8"),
         QByteArrayLiteral("II*\0"), QByteArrayLiteral("MM\0*"), QByteArrayLiteral("RIFF"),
         QByteArrayLiteral("\0\0\1\0"), QByteArrayLiteral("\0\0\2\0") };
-    for (const QByteArray &mark : marks) {
-        if (head.startsWith(mark))
-            return Content::MayBePicture;
+    const bool marked = std::any_of(marks.cbegin(), marks.cend(),
+        [&head](const QByteArray &mark) { return head.startsWith(mark); });
+    if (marked || !judged.contains(QFileInfo(path).suffix().toLower()))
+        look.content = Content::MayBePicture;
+    if (look.content == Content::MayBePicture)
+        look.header = PictureLimit::readHeader(file, head);
+    return look;
+}
+
+PictureLook lookAt(const QString &path)
+{
+    Platform::SmallReads file(path);
+    return lookAt(file, path);
+}
+
+// The picture of a test checked from its folder, found as PictureFile::locate finds it. A name
+// that stands as it is on disk is found and read through one open: what locate would say of
+// it (found as named) is then known without its own look at the path.
+PictureFile findAndLook(const QString &folder, const QString &name, PictureLook &look)
+{
+    if (PictureFile::staysInFolder(name) && !name.contains(u'\\')) {
+        const QString path = folder + name;
+        Platform::SmallReads file(path);
+        if (file.isOpen()) {
+            PictureFile found;
+            found.path = path;
+            found.state = PictureFile::State::Found;
+            look = lookAt(file, path);
+            return found;
+        }
     }
-    return Content::NoPicture;
+    const PictureFile found = PictureFile::locate(folder, name);
+    if (found.state == PictureFile::State::Found)
+        look = lookAt(found.path);
+    return found;
 }
 
 // Whether the program will show a picture in the frame: false where it shows an empty one.
-bool checkPicture(const TestFile &test, int r, const PictureLookup &pictures, Collector &out)
+// The pictures are those pictures finds, or, with folder given, those of the test's folder.
+bool checkPicture(const TestFile &test, int r, const PictureLookup &pictures, const QString &folder,
+    Collector &out)
 {
     const QString name = test.text(r, 6);
     const qint64 at = test.fieldOffsets().texts[r][6];
@@ -110,7 +152,10 @@ bool checkPicture(const TestFile &test, int r, const PictureLookup &pictures, Co
             prefix + QStringLiteral("вопрос с рисунком, но имя файла рисунка не указано") + frame);
         return false;
     }
-    const PictureFile picture = pictures(name);
+    PictureLook look;
+    const PictureFile picture = folder.isEmpty() ? pictures(name) : findAndLook(folder, name, look);
+    if (folder.isEmpty() && picture.state == PictureFile::State::Found)
+        look = lookAt(picture.path);
     switch (picture.state) {
     case PictureFile::State::OutsideFolder:
         return false; // among the loader's findings
@@ -141,7 +186,7 @@ bool checkPicture(const TestFile &test, int r, const PictureLookup &pictures, Co
                 + QStringLiteral("рисунок «%1» найден только %2: %3")
                       .arg(name, how.join(QStringLiteral(" и ")), picture.path));
     }
-    switch (pictureContent(picture.path)) {
+    switch (look.content) {
     case Content::Unreadable:
         out.add(Severity::Warning, "picture-unreadable", Part::Picture, at, r,
             prefix + QStringLiteral("файл рисунка «%1» не читается (%2)").arg(name, picture.path)
@@ -156,7 +201,7 @@ bool checkPicture(const TestFile &test, int r, const PictureLookup &pictures, Co
         break;
     }
     // The window's own rule, so that the two never disagree.
-    const PictureLimit::Header header = PictureLimit::readHeader(picture.path);
+    const PictureLimit::Header &header = look.header;
     if (!PictureLimit::fits(header)) {
         const qint64 megabytes
             = qint64(header.size.width()) * header.size.height() * header.bytesPerPixel / (1 << 20);
@@ -288,8 +333,7 @@ FileReport TestFileCheck::check(const QString &path, const QString &shown, const
     const TestFile::LoadResult result = test.load(path, state);
     if (!folder.isEmpty())
         test.TestDir = folder;
-    inspect(report, result, test, state,
-        [&test](const QString &picture) { return PictureFile::locate(test.TestDir, picture); });
+    inspect(report, result, test, state, PictureLookup(), test.TestDir);
     numberLines(report, path);
     report.sort();
     return report;
@@ -311,7 +355,8 @@ FileReport TestFileCheck::check(
 }
 
 void TestFileCheck::inspect(FileReport &report, const TestFile::LoadResult &result,
-    const TestFile &test, const RunState &state, const PictureLookup &pictures)
+    const TestFile &test, const RunState &state, const PictureLookup &pictures,
+    const QString &folder)
 {
     Collector out { report };
     m_loaded = result.ok;
@@ -343,7 +388,7 @@ void TestFileCheck::inspect(FileReport &report, const TestFile::LoadResult &resu
         fonts.check(test, r, TestFile::QuestionFont);
         fonts.check(test, r, TestFile::AnswerFont);
         // How a picture is fitted into its frame matters only where one is shown.
-        if (test.isPictureQuestion(r) && checkPicture(test, r, pictures, out))
+        if (test.isPictureQuestion(r) && checkPicture(test, r, pictures, folder, out))
             checkPictureSize(test, r, out);
     }
     notes(state, test, out);

@@ -32,9 +32,10 @@ public:
     bool loaded() const { return m_loaded; }
 
 private:
-    // The loader's findings, then the test as the window would show it.
+    // The loader's findings, then the test as the window would show it: its pictures those
+    // pictures finds, or with folder given (ending in '/') those the window finds there.
     void inspect(FileReport &report, const TestFile::LoadResult &result, const TestFile &test,
-        const RunState &state, const PictureLookup &pictures);
+        const RunState &state, const PictureLookup &pictures, const QString &folder = QString());
 
     InstalledFonts &m_fonts;
     bool m_loaded = false;

@@ -6,6 +6,7 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -167,7 +168,10 @@ Result TestFileWriter::bytes(const TestFile &test, const RunState &header, QByte
     TestFile read;
     RunState readHeader;
     const TestFile::LoadResult loaded = read.loadBytes(w.bytes(), readHeader);
-    if (!loaded || !readsBackEqual(test, header, read, readHeader)) {
+    // A text longer than the test window shows loads whole, but would be shown cut.
+    const bool shownCut = std::any_of(loaded.findings.cbegin(), loaded.findings.cend(),
+        [](const LoadFinding &f) { return f.kind == LoadFinding::Kind::TextBeyondDisplay; });
+    if (!loaded || shownCut || !readsBackEqual(test, header, read, readHeader)) {
         result.problem = Problem::NotAsGiven;
         result.findings = loaded.findings;
         return result;

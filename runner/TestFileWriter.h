@@ -21,7 +21,8 @@ struct RunState;
 // What the writer writes the loader reads back equal, field for field: before anything is
 // written the bytes are loaded again, and a test the loader would refuse or take other than as
 // given is not written at all. Hence a text with a character code page 1251 lacks, a double
-// quote inside a text that needs quotes, a text beyond TestFile::MaxTextLength, a right answer
+// quote inside a text that needs quotes, a text beyond TestFile::MaxTextLength (which the test
+// window would show cut), a right answer
 // that names no answer row, an untypable password code (with the password on) or a header
 // value that the loader would bring into range are refused, and the result says which field.
 //

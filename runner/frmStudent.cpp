@@ -1,5 +1,7 @@
 #include "runner/frmStudent.h"
 
+#include "widgets/CaptionStrip.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -11,6 +13,7 @@ frmStudent::frmStudent(const QStringList &classes, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmStudent"));
     setWindowTitle(QStringLiteral("Кто проходит тест"));
+    CaptionStrip::addTo(this); // the title, where no title bar shows it
     m_txtName = new QLineEdit(this);
     m_txtName->setObjectName(QStringLiteral("txtName"));
     m_txtName->setMaxLength(MaxLength);

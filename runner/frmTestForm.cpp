@@ -6,6 +6,7 @@
 #include "core/RandomSource.h"
 #include "core/Rounding.h"
 #include "core/Twips.h"
+#include "result/CloseKeyGuard.h"
 #include "result/frmResult.h"
 #include "runner/AnswerShuffle.h"
 #include "runner/PictureFile.h"
@@ -13,11 +14,13 @@
 #include "runner/TestFormWidgets.h"
 #include "runner/TextWrap.h"
 #include "widgets/DesignLook.h"
+#include "widgets/MdiChildAccessible.h"
 #include "widgets/WindowTitle.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -64,9 +67,10 @@ void applyTextStyle(QPlainTextEdit *box, double fontNumber, double size, double 
 }
 
 // A question or answer text, wrapped so that the time it takes stays in proportion to its
-// length (TextWrap).
-void setBoxText(QPlainTextEdit *box, const QString &text)
+// length (TextWrap), and cut where a longer one would take too long to show.
+void setBoxText(QPlainTextEdit *box, const QString &whole)
 {
+    const QString text = TestFile::shownText(whole);
     const QTextOption::WrapMode mode = TextWrap::needsWrapAnywhere(text)
         ? QTextOption::WrapAnywhere
         : QTextOption::WrapAtWordBoundaryOrAnywhere;
@@ -117,6 +121,7 @@ frmTestForm::frmTestForm(const GlobalModul &shared, DialogServices &dialogs, Fra
         m_run.setObserver(&*m_recorder);
         m_recorder->setWritten([this](const JournalWrite &w) { journalWritten(w); });
     }
+    MdiChildAccessible::install(); // its title, "[*]" and all, is what a screen reader says
     setAttribute(Qt::WA_DeleteOnClose);
     createControls();
     createMenus();
@@ -155,7 +160,10 @@ void frmTestForm::createControls()
     m_cmdNext->setFont(DesignLook::sansSerif());
     m_cmdNext->setDefault(true); // drawn as the default; Enter is routed by the key preview
     m_cmdNext->setEnabled(false);
-    connect(m_cmdNext, &QPushButton::clicked, this, [this] { m_run.Next(); });
+    connect(m_cmdNext, &QPushButton::clicked, this, [this] {
+        m_cameByItself = false;
+        m_run.Next();
+    });
 
     m_ProgressBar = new QProgressBar(m_client);
     m_ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
@@ -211,7 +219,7 @@ void frmTestForm::createControls()
     m_tmrTimer = new QTimer(this);
     m_tmrTimer->setObjectName(QStringLiteral("tmrTimer"));
     m_tmrTimer->setInterval(0);
-    connect(m_tmrTimer, &QTimer::timeout, this, [this] { m_run.Tick(); });
+    connect(m_tmrTimer, &QTimer::timeout, this, [this] { tick(); });
 
     m_client->setResizeHandler([this] { relayout(); });
 }
@@ -257,6 +265,19 @@ void frmTestForm::createMenus()
     connect(mnuAbout, &QAction::triggered, this, [this] { m_frame.showAbout(); });
 }
 
+void frmTestForm::tick()
+{
+    const double before = m_state[RunState::QuestionNumber].toDouble();
+    m_run.Tick();
+    // A question the time moved to: the key the student meant for the one before must not pass
+    // it unseen.
+    if (m_run.state() == TestRun::State::Running
+        && m_state[RunState::QuestionNumber].toDouble() != before) {
+        m_cameByItself = true;
+        m_timedKeys.shown(CloseKeyGuard::now());
+    }
+}
+
 // Key preview: the window sees every key press before the focused control does.
 void frmTestForm::installKeyPreview()
 {
@@ -276,6 +297,12 @@ bool frmTestForm::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress:
         return handleKeyPress(static_cast<QKeyEvent *>(event));
+    case QEvent::Shortcut:
+        // The button's access key passes the question too.
+        if (watched == m_cmdNext && m_cameByItself
+            && !m_timedKeys.allowShortcut(CloseKeyGuard::now()))
+            return true;
+        break;
     case QEvent::FocusIn:
         if (watched == m_txtQuest) {
             focusSelectedOrFirstOption(); // focus rule 4
@@ -325,7 +352,10 @@ bool frmTestForm::handleKeyPress(QKeyEvent *event)
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && m_cmdNext->isEnabled()) {
-        m_cmdNext->click(); // the default button
+        // After a question that came by itself only a fresh press a second later passes it.
+        if (!m_cameByItself
+            || m_timedKeys.allowPress(event->key(), event->isAutoRepeat(), CloseKeyGuard::now()))
+            m_cmdNext->click(); // the default button
         return true;
     }
     return false;
@@ -425,8 +455,12 @@ bool frmTestForm::Load()
     if (!m_test.OpenFile(m_shared.TestFilePath, m_state, m_dialogs))
         return false;
     if (m_recorder) {
-        m_recorder->setTest(
-            m_test.TestTitle, QFileInfo(m_test.TestPath).absoluteFilePath(), m_test.Sha256);
+        // The title as the window shows it: one of the longest the file syntax takes would make a
+        // line the journal's reader skips. The path as the system writes it ("\" on Windows), as
+        // the catalogue keeps it.
+        m_recorder->setTest(TestFile::shownText(m_test.TestTitle),
+            QDir::toNativeSeparators(QFileInfo(m_test.TestPath).absoluteFilePath()),
+            m_test.sha256());
     }
     resize(sizeHint());
     // Centred in the frame's client area, reading the size back as it now stands; this is the
@@ -436,7 +470,7 @@ bool frmTestForm::Load()
     const double widthTwips = Twips::fromPixels(width(), dpiX());
     move(Twips::toPixels((client.width() - widthTwips) / 2, dpiX()),
         Twips::toPixels((client.height() - heightTwips) / 2, dpiY()));
-    setWindowTitle(WindowTitle::literal(m_test.TestTitle));
+    setWindowTitle(WindowTitle::literal(TestFile::shownText(m_test.TestTitle)));
     showMaximized();
     SetNumOtv(m_test.param(currentRow(), TestFile::LastAnswerIndex));
     return true;
@@ -698,6 +732,7 @@ void frmTestForm::startRun()
     }
     if (m_recorder)
         m_recorder->setStudent(student.name, student.className);
+    m_cameByItself = false;
     m_run.Start();
 }
 

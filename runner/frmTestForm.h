@@ -3,6 +3,7 @@
 #include "core/RunState.h"
 #include "journal/RunJournal.h"
 #include "journal/RunRecorder.h"
+#include "result/CloseKeyGuard.h"
 #include "runner/QuestionLayout.h"
 #include "runner/TestFile.h"
 #include "runner/TestRun.h"
@@ -127,6 +128,7 @@ private:
     void placeWidgets();
     void showPicture(int row);
     void startRun();
+    void tick();
     void journalWritten(const JournalWrite &written);
     void tellJournalTrouble();
 
@@ -164,6 +166,10 @@ private:
     std::optional<RunRecorder> m_recorder; // only with a journal to write to
     QString m_journalTrouble; // told once the result window has closed
     bool m_leaving = false;
+    // The question on screen came when the time of the one before ran out; until a fresh press a
+    // second later, Enter and the button's access key leave it alone.
+    bool m_cameByItself = false;
+    CloseKeyGuard m_timedKeys;
 
     TestFormClient *m_client = nullptr;
     QLabel *m_lblQuest = nullptr;

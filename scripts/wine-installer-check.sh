@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The installer as a school's administrator and a student would meet it, under Wine in a clean
-# prefix: installed with "/S", the program started from its installed folder by a user who
+# prefix: installed with "/S /PATH" (the folder rights as icacls was asked for them, the shared
+# tests folder, the tools on PATH), the program started from its installed folder by a user who
 # cannot write the Windows directory, the catalogue opened and saved in the machine-wide folder
-# the installer made, erudan-check.exe to a console and to a pipe, then uninstalled with "/S".
+# the installer made, erudan-check.exe to a console and to a pipe, the icon and version
+# information of every program, of setup.exe and of the uninstaller, the editor's and the
+# journal's windows, then uninstalled with "/S", leaving no registry key of its own; then
+# installed once more with a teachers' group and a failing icacls, which it must report.
 #   scripts/wine-installer-check.sh setup.exe screenshot-folder programs.txt
 # programs.txt is the list of the programs CMake wrote in the build folder: each must be
 # installed, and each windowed one must have its Start-menu shortcut.
@@ -16,6 +20,8 @@ source "$(dirname "$0")/lib/x.sh"
 source "$(dirname "$0")/lib/wine.sh"
 [ $# -eq 3 ] || fail "usage: $0 setup.exe screenshot-folder programs.txt"
 setup=$(realpath "$1")
+version=$(basename "$1" | sed -n 's/^erudan-\(.*\)-win64-setup\.exe$/\1/p')
+[ -n "$version" ] || fail "$1 is not named erudan-<version>-win64-setup.exe"
 shots=$(realpath "$2")
 programs=$(realpath "$3")
 [ -n "${DISPLAY:-}" ] || fail "no DISPLAY"
@@ -25,14 +31,48 @@ if [ "$(id -u)" -eq 0 ]; then
     add_system_user erudan-wine
     as_user=(setpriv --reuid=erudan-wine --regid=erudan-wine --init-groups --)
 fi
-run=$(mktemp -d "${TMPDIR:-/tmp}/erudan-setup.XXXXXX")
+# Wine run as another user must reach the run's folder, and wineserver makes its own folder
+# under TMPDIR: a caller's private TMPDIR (mode 700) is closed to that user. So the run's folder
+# is then made in /tmp, and Wine's TMPDIR is a folder of the run's own.
+if [ ${#as_user[@]} -eq 0 ]; then
+    run=$(mktemp -d "${TMPDIR:-/tmp}/erudan-setup.XXXXXX")
+else
+    run=$(mktemp -d /tmp/erudan-setup.XXXXXX)
+fi
 chmod 755 "$run"
 cp "$setup" "$run/setup.exe"
-[ ${#as_user[@]} -eq 0 ] || chown erudan-wine: "$run"
+mkdir "$run/tmp"
+[ ${#as_user[@]} -eq 0 ] || chown erudan-wine: "$run" "$run/tmp"
 
-export WINEPREFIX=$run/prefix WINEDEBUG=-all HOME=$run
+export WINEPREFIX=$run/prefix WINEDEBUG=-all HOME=$run TMPDIR=$run/tmp
 unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM QT_QPA_FONTDIR
-w() { "${as_user[@]}" env HOME="$HOME" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all DISPLAY="$DISPLAY" "$@"; }
+# Wine runs its own icacls over the one of system32 unless told otherwise (see below).
+w() {
+    "${as_user[@]}" env HOME="$HOME" TMPDIR="$TMPDIR" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
+        WINEDLLOVERRIDES=icacls.exe=n DISPLAY="$DISPLAY" "$@"
+}
+pe_resources() { python3 "$erudan_root/scripts/lib/pe-resources.py" "$1"; }
+# A value of HKEY_LOCAL_MACHINE as Wine keeps it in system.reg (KEY with single "\").
+registry_value() {
+    python3 - "$WINEPREFIX/system.reg" "$1" "$2" <<'READ'
+import re, sys
+path, key, name = sys.argv[1:]
+inside = False
+for line in open(path, encoding="utf-8", errors="replace"):
+    if line.startswith("["):
+        inside = line.split("]")[0][1:].replace("\\\\", "\\").lower() == key.lower()
+    elif inside and re.match(r'"%s"=(str\(2\):)?"' % re.escape(name), line, re.I):
+        value = line.rstrip("\n").split("=", 1)[1].removeprefix("str(2):")[1:-1]
+        value = re.sub(r"\\x([0-9a-fA-F]{1,4})", lambda m: chr(int(m.group(1), 16)), value)
+        print(value.replace('\\"', '"').replace("\\\\", "\\"))
+READ
+}
+# The keys of HKEY_LOCAL_MACHINE\Software outside the system's own.
+software_keys() {
+    grep -o '^\[Software\\\\[^]]*\]' "$WINEPREFIX/system.reg" \
+        | grep -Ev '^\[Software\\\\(Classes|Clients|Microsoft|Policies|RegisteredApplications|Wine|Wow6432Node)' \
+        | sort || true
+}
 program=
 finish() {
     chmod u+w "$WINEPREFIX/drive_c/windows" 2>/dev/null || true
@@ -48,10 +88,31 @@ w "$wine" wineboot -i >/dev/null 2>&1 || true
 w "$wineserver" -w
 c=$WINEPREFIX/drive_c
 [ -d "$c/windows" ] || fail "wineboot made no prefix"
+software_before=$(software_keys)
 
-echo "== setup.exe /S"
+# Wine's icacls does nothing: in its place a program that records each command line the
+# installer runs (one a line, in C:\icacls.txt) and answers 5, access denied, when
+# C:\icacls-fails exists.
+cat >"$run/icacls.c" <<'RECORDER'
+#include <stdio.h>
+#include <windows.h>
+int wmain(void)
+{
+    FILE *log = _wfopen(L"C:\\icacls.txt", L"a, ccs=UTF-16LE");
+    if (!log)
+        return 1;
+    fwprintf(log, L"%ls\n", GetCommandLineW());
+    fclose(log);
+    return GetFileAttributesW(L"C:\\icacls-fails") == INVALID_FILE_ATTRIBUTES ? 0 : 5;
+}
+RECORDER
+x86_64-w64-mingw32-gcc-posix -municode -O2 -o "$run/icacls.exe" "$run/icacls.c"
+cp "$run/icacls.exe" "$c/windows/system32/icacls.exe"
+icacls_lines() { report_text <"$c/icacls.txt" | tr -d '\r'; }
+
+echo "== setup.exe /S /PATH"
 started=$SECONDS
-w "$wine" "$run/setup.exe" /S </dev/null
+w "$wine" "$run/setup.exe" /S /PATH </dev/null
 w "$wineserver" -w
 echo "installed in $((SECONDS - started)) s"
 installed="$c/Program Files/Erudan"
@@ -85,16 +146,65 @@ echo "HKLM\\Software\\erudan\\erudan\\Journal $journal_key"
 [ "$catalogue_key" = '"Folder"="C:\\ProgramData\\erudan\\catalogue"' ] || fail "catalogue folder not set"
 [ "$journal_key" = '"Folder"="C:\\ProgramData\\erudan\\journal"' ] || fail "journal folder not set"
 [ -d "$c/ProgramData/erudan/catalogue" ] || fail "no catalogue folder"
+tests_key=$(registry_value 'Software\erudan\erudan\Tests' Folder)
+echo "HKLM\\Software\\erudan\\erudan\\Tests \"Folder\"=\"$tests_key\""
+[ "$tests_key" = 'C:\ProgramData\erudan\tests' ] || fail "the shared tests folder not set"
+[ -d "$c/ProgramData/erudan/tests" ] || fail "no shared tests folder"
+echo "icacls as the installer ran it:"
+icacls_lines | sed 's/^/  /'
+tests_rights='"C:\windows\system32\icacls.exe" "C:\ProgramData\erudan\tests" /inheritance:r /grant:r *S-1-5-18:(OI)(CI)F *S-1-5-32-544:(OI)(CI)F "*S-1-5-32-544:(OI)(CI)M" *S-1-5-32-545:(OI)(CI)RX'
+icacls_lines | grep -qxF "$tests_rights" || fail "the tests folder's rights are not set as they should be"
+path_value=$(registry_value 'System\CurrentControlSet\Control\Session Manager\Environment' Path)
+echo "PATH: $path_value"
+grep -qiF ';C:\Program Files\Erudan' <<<"$path_value" || fail "/PATH put no program folder on PATH"
+found=$(cd "$run" && w "$wine" cmd /c erudan-check.exe --version </dev/null | report_text | head -1)
+echo "cmd /c erudan-check.exe --version, from another folder: $found"
+[ "$found" = "erudan-check $version" ] || fail "cmd does not find erudan-check.exe on PATH"
 
-echo "== erudan-check.exe to a pipe and to a console (code page 866)"
+echo "== one family: each program's window icon, one publisher, version information"
+# Qt gives every window of a program the icon its resources name IDI_ICON1.
+for f in "${exes[@]}"; do
+    pe_resources "$installed/$f" | grep -qx 'resource 14 IDI_ICON1' || fail "$f has no icon IDI_ICON1"
+done
+publisher=$(pe_resources "$installed/erudan.exe" | sed -n 's/^version CompanyName=//p')
+[ -n "$publisher" ] || fail "erudan.exe names no publisher"
+for f in "$run/setup.exe" "${exes[@]/#/$installed/}" "$installed/Uninstall.exe"; do
+    info=$(pe_resources "$f")
+    grep -qx "version CompanyName=$publisher" <<<"$info" || fail "$(basename "$f") names another publisher"
+    grep -qx "version ProductVersion=$version" <<<"$info" || fail "$(basename "$f") has no version $version"
+done
+listed=$(registry_value 'Software\Microsoft\Windows\CurrentVersion\Uninstall\Erudan' Publisher)
+[ "$listed" = "$publisher" ] || fail "Programs and Features names the publisher \"$listed\", not \"$publisher\""
+echo "publisher \"$publisher\", version $version: setup.exe, Uninstall.exe, ${exes[*]}, Programs and Features"
+
+echo "== erudan-check.exe to a pipe, into a file and to a console (code page 866)"
 cp "$installed/examples/math.tst" "$run/" && chmod 644 "$run/math.tst"
-piped=$(cd "$installed" && w "$wine" erudan-check.exe 'Z:'"$run"'/math.tst' </dev/null | tail -1)
+# Through a pipe or into a file a report is UTF-16 with its byte order mark and CR LF, which
+# cmd's type and more and Notepad read right; --json stays UTF-8.
+(cd "$installed" && w "$wine" erudan-check.exe 'Z:'"$run"'/math.tst' </dev/null >"$run/piped.txt")
+[ "$(head -c2 "$run/piped.txt" | od -An -tx1 | tr -d ' ')" = fffe ] \
+    || fail "erudan-check.exe wrote no UTF-16 byte order mark through a pipe"
+piped=$(report_text <"$run/piped.txt" | tail -1)
 echo "pipe:    $piped"
-echo "$piped" | grep -q 'заметки$' || fail "erudan-check.exe gave no UTF-8 through a pipe"
-console=$(cd "$installed" && w script -qec "$wine cmd /c \"chcp 866 >nul & erudan-check.exe Z:$run/math.tst\"" /dev/null </dev/null \
-    | tr -d '\r' | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | grep 'math.tst: ' | tail -1)
+echo "$piped" | grep -q 'заметки$' || fail "erudan-check.exe gave no UTF-16 report through a pipe"
+json=$(cd "$installed" && w "$wine" erudan-check.exe --json 'Z:'"$run"'/math.tst' </dev/null)
+echo "$json" | python3 -c 'import json, sys; json.load(sys.stdin)' \
+    || fail "erudan-check.exe --json gave no UTF-8 JSON through a pipe"
+echo "json:    $(echo "$json" | head -c 60)…"
+in_console() {
+    (cd "$installed" && w script -qec "$wine cmd /c \"chcp 866 >nul & $1\"" /dev/null </dev/null \
+        | tr -d '\r' | sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' | grep 'math.tst: ' | tail -1)
+}
+console=$(in_console "erudan-check.exe Z:$run/math.tst")
 echo "console: $console"
 echo "$console" | grep -q 'заметки$' || fail "erudan-check.exe garbled in a console"
+# Wine's own "type" passes a file's bytes on as they are, where Windows' reads UTF-16 by its
+# mark: so the file cmd wrote is looked at here.
+in_console "erudan-check.exe Z:$run/math.tst > Z:$run/report.txt" >/dev/null || true
+[ "$(head -c2 "$run/report.txt" | od -An -tx1 | tr -d ' ')" = fffe ] \
+    || fail "a report into a file has no UTF-16 byte order mark"
+echo "file:    $(report_text <"$run/report.txt" | tail -1)"
+report_text <"$run/report.txt" | tail -1 | grep -q 'заметки$' || fail "a report into a file is garbled"
 
 echo "== the program from its installed folder, C:\\windows closed to writing"
 chmod a-w "$c/windows"
@@ -106,7 +216,7 @@ start_openbox "$run" "${as_user[@]}"
 # same pid at every such start.
 w "$wineserver" -k 2>/dev/null || true
 w "$wineserver" -w
-(cd "$installed" && exec "${as_user[@]}" env HOME="$HOME" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
+(cd "$installed" && exec "${as_user[@]}" env HOME="$HOME" TMPDIR="$TMPDIR" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
     DISPLAY="$DISPLAY" "$wine" 'C:\Program Files\Erudan\erudan.exe' </dev/null >"$run/erudan.log" 2>&1) &
 program=$!
 started=$SECONDS
@@ -148,7 +258,7 @@ for l in "${locks[@]}"; do [ -f "$l" ] && left_lock=$l; done
 [ -n "$left_lock" ] || fail "no erudan.lock left behind by the killed copy"
 dead_pid=$(head -1 "$left_lock")
 echo "== started again after wineserver -k; the lock left behind names pid $dead_pid"
-(cd "$installed" && exec "${as_user[@]}" env HOME="$HOME" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
+(cd "$installed" && exec "${as_user[@]}" env HOME="$HOME" TMPDIR="$TMPDIR" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
     DISPLAY="$DISPLAY" "$wine" 'C:\Program Files\Erudan\erudan.exe' </dev/null >"$run/erudan.log" 2>&1) &
 program=$!
 started=$SECONDS
@@ -161,6 +271,68 @@ if [ "$new_pid" = "$dead_pid" ]; then
 else
     echo "note: Wine gave the new copy another pid than the dead one's ($new_pid, $dead_pid)"
 fi
+w "$wineserver" -k
+wait "$program" 2>/dev/null || true
+program=
+
+echo "== the editor's and the journal's windows, with the program's icon"
+for shown in 'erudan-editor:Редактор тестов$' 'erudan-journal:^Журнал результатов'; do
+    name=${shown%%:*}
+    (cd "$installed" && exec "${as_user[@]}" env HOME="$HOME" TMPDIR="$TMPDIR" WINEPREFIX="$WINEPREFIX" \
+        WINEDEBUG=-all DISPLAY="$DISPLAY" "$wine" "C:\\Program Files\\Erudan\\$name.exe" </dev/null \
+        >"$run/$name.log" 2>&1) &
+    program=$!
+    wait_log=$run/$name.log
+    wait_for 90 "no window of $name.exe" window_named "${shown#*:}"
+    sleep 1
+    import -window root "$shots/$name-installed.png"
+    echo "$name.exe: \"$(xdotool getwindowname "$window")\", screenshot $shots/$name-installed.png"
+    w "$wineserver" -k
+    wait "$program" 2>/dev/null || true
+    program=
+done
+
+echo "== the editor: a new test saved where its dialog starts, then added to the catalogue"
+(cd "$installed" && exec "${as_user[@]}" env HOME="$HOME" TMPDIR="$TMPDIR" WINEPREFIX="$WINEPREFIX" \
+    WINEDEBUG=-all DISPLAY="$DISPLAY" "$wine" 'C:\Program Files\Erudan\erudan-editor.exe' </dev/null \
+    >"$run/editor.log" 2>&1) &
+program=$!
+wait_log=$run/editor.log
+wait_for 90 "no window of erudan-editor.exe" window_named 'Редактор тестов$'
+editor=$window
+xdotool windowfocus "$editor" 2>/dev/null || true
+sleep 1
+# A title, and one question with its two answers (Tab goes from the text to each answer).
+xdotool type --delay 50 "Proverka"
+xdotool key --delay 200 ctrl+shift+n
+sleep 1
+xdotool type --delay 30 "Dva plus dva?"
+xdotool key Tab
+xdotool type --delay 30 "4"
+xdotool key Tab
+xdotool type --delay 30 "5"
+sleep 0.5
+xdotool key --delay 200 ctrl+s
+wait_for 60 "the editor's save dialog did not open" window_named '^Сохранить тест'
+sleep 1
+import -window root "$shots/erudan-editor-save-dialog.png"
+# Only a name: the test goes to the folder the dialog starts in.
+xdotool type --delay 50 "proverka"
+xdotool key Return
+saved_test=$c/ProgramData/erudan/tests/proverka.tst
+wait_for 60 "the new test is not in C:\\ProgramData\\erudan\\tests" test -s "$saved_test"
+echo "saved where the dialog started: C:\\ProgramData\\erudan\\tests\\proverka.tst"
+# Файл, its seventh item: "Добавить в список тестов...", then the first subject.
+xdotool windowfocus "$editor" 2>/dev/null || true
+xdotool key --delay 200 alt Return Down Down Down Down Down Down Return
+sleep 2
+xdotool key Return
+added() { grep -aqF 'proverka.tst' "$list"; }
+wait_for 60 "the test was not added to the catalogue" added
+echo "catalogue C:\\ProgramData\\erudan\\catalogue\\spisok.dat, $(wc -c <"$list") bytes:"
+od -An -c "$list"
+grep -aqF '"C:\ProgramData\erudan\tests\proverka.tst"' "$list" \
+    || fail "the catalogue keeps the editor's test with other separators than \\"
 w "$wineserver" -k
 wait "$program" 2>/dev/null || true
 program=
@@ -179,7 +351,25 @@ left=$({ find "$installed" -type f 2>/dev/null || true; } | wc -l)
 ! grep -q '^\[Software\\\\erudan\\\\erudan\\\\Catalogue\]' "$WINEPREFIX/system.reg" \
     || fail "the catalogue setting is left"
 [ -s "$list" ] || fail "the school's catalogue went with the program"
-echo "uninstalled: no file left in C:\\Program Files\\Erudan, no shortcut, no registry entry;"
+left_keys=$(comm -13 <(echo "$software_before") <(software_keys))
+[ -z "$left_keys" ] || fail "registry keys left after uninstalling: $left_keys"
+path_value=$(registry_value 'System\CurrentControlSet\Control\Session Manager\Environment' Path)
+! grep -qiF 'Erudan' <<<"$path_value" || fail "the program's folder is left on PATH: $path_value"
+[ -d "$c/ProgramData/erudan/tests" ] || fail "the shared tests went with the program"
+
+echo "== setup.exe /S /TEACHERS=Учителя, icacls failing, then uninstalled again"
+rm -rf "$c/ProgramData/erudan/tests" "$c/icacls.txt"
+touch "$c/icacls-fails"
+status=0
+w "$wine" "$run/setup.exe" /S /TEACHERS=Учителя </dev/null || status=$?
+w "$wineserver" -w
+echo "setup.exe: status $status"
+icacls_lines | grep -qF '"Учителя:(OI)(CI)M"' || fail "the teachers' group given was not used"
+[ "$status" -eq 2 ] || fail "a failing icacls was not reported (status $status)"
+rm -f "$c/icacls-fails"
+w "$wine" 'C:\Program Files\Erudan\Uninstall.exe' /S </dev/null || true
+w "$wineserver" -w
+echo "uninstalled: no file left in C:\\Program Files\\Erudan, no shortcut, no registry key or entry;"
 echo "the catalogue C:\\ProgramData\\erudan\\catalogue\\spisok.dat is kept"
 echo "screenshots: $shots/erudan-installed-frame.png $shots/erudan-installed-catalogue.png" \
     "$shots/erudan-installed-saved.png"

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void resultGivesTheGradeAsText();
     void catalogueListsByTheirLabels();
     void aboutBoxIsADialog();
+    void testWindowNamedByItsTitleAsWritten_data();
+    void testWindowNamedByItsTitleAsWritten();
 };
 
 void AccessibilityTest::answerOptionsFollowTheAnswers()
@@ -240,6 +242,32 @@ void AccessibilityTest::aboutBoxIsADialog()
     QVERIFY(iface->childCount() > 0);
     about->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void AccessibilityTest::testWindowNamedByItsTitleAsWritten_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("a mark inside") << QStringLiteral("Физика [*] 8 класс");
+    QTest::newRow("two marks in a row") << QStringLiteral("[*][*] Итог");
+    QTest::newRow("no mark") << QStringLiteral("Алгебра, 7 класс");
+}
+
+// A screen reader reads the test window by the title the test gives, "[*]" included, as its
+// caption shows it.
+void AccessibilityTest::testWindowNamedByItsTitleAsWritten()
+{
+    QFETCH(QString, title);
+    TestFormHarness h;
+    Fixtures::Test test;
+    test.title = title;
+    test.questions = { questionWith(2) };
+    QVERIFY(h.open(test));
+    QAccessibleInterface *window = accessible(h.form);
+    QCOMPARE(window->text(QAccessible::Name), title);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->childCount(), 1);
+    QCOMPARE(window->child(0)->object(), h.form->widget());
+    QVERIFY(window->state().focused);
 }
 
 ERUDAN_TEST_MAIN(AccessibilityTest)

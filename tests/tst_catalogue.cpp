@@ -564,7 +564,7 @@ void CatalogueWindowTest::addTest()
         QCOMPARE(rows("lstTest"), (QStringList { "first", title }));
         QCOMPARE(w->model().TestNames.at(2), title);
         QCOMPARE(list("lstTest")->currentRow(), 0);
-        QCOMPARE(w->model().TestPaths.at(2), path);
+        QCOMPARE(w->model().TestPaths.at(2), QDir::toNativeSeparators(path));
         QCOMPARE(int(w->model().TestSubjects.at(2)), 1);
         QCOMPARE(w->model().ListChanged, uint8_t(1));
         QVERIFY(button("cmdSave")->isEnabled());
@@ -572,7 +572,8 @@ void CatalogueWindowTest::addTest()
     }
     if (!content.isNull()) {
         QCOMPARE(m_dialogs.messages().size(), 1);
-        QCOMPARE(m_dialogs.messages()[0].text, QStringLiteral("Ошибка открытия Файла: ") + path);
+        QCOMPARE(m_dialogs.messages()[0].text,
+            QStringLiteral("Ошибка открытия Файла: ") + QDir::toNativeSeparators(path));
         QCOMPARE(m_dialogs.messages()[0].title, QStringLiteral("Открытие файла"));
     }
     QCOMPARE(rows("lstTest"), QStringList { "first" });
@@ -794,7 +795,8 @@ void CatalogueWindowTest::unstorableTextsChangeNothing()
     QCOMPARE(messages[0].title, title);
     QCOMPARE(messages[0].icon, DialogServices::Icon::Warning);
     QCOMPARE(messages[0].buttons, DialogServices::Buttons::Ok);
-    QVERIFY2(messages[0].text.contains(named), qPrintable(messages[0].text));
+    QVERIFY2(
+        messages[0].text.contains(QDir::toNativeSeparators(named)), qPrintable(messages[0].text));
     QVERIFY2(messages[0].text.contains(QStringLiteral("(") + characters + QStringLiteral(")")),
         qPrintable(messages[0].text));
 

@@ -8,6 +8,7 @@
 #include "core/GlobalModul.h"
 #include "core/RunState.h"
 #include "core/Version.h"
+#include "platform/ConsoleOutput.h"
 #include "runner/TestFile.h"
 #include "runner/TestFileCheck.h"
 #include "support/CheckerFixtures.h"
@@ -59,8 +60,8 @@ Run runChecker(const QStringList &arguments, qint64 addressSpace = 0)
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
     run.status = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
+    run.out = Fixtures::reportText(process.readAllStandardOutput());
+    run.err = Fixtures::reportText(process.readAllStandardError());
     return run;
 }
 
@@ -113,6 +114,8 @@ private Q_SLOTS:
     void helpAndVersion();
     void catalogueAndItsTests();
     void jsonHasTheSameFindings();
+    void reportFormThroughAPipe_data();
+    void reportFormThroughAPipe();
     void passwordNeverShown();
     void windowsPictureNamesAreClean();
     void boundedOnHostileInputs();
@@ -327,7 +330,7 @@ void CheckerAgreementTest::catalogueAndItsTests()
         process.setProcessEnvironment(env);
         process.start(Checker, c.arguments);
         QVERIFY2(process.waitForFinished(60000), qPrintable(process.errorString()));
-        const QByteArray out = process.readAllStandardOutput();
+        const QByteArray out = Fixtures::reportText(process.readAllStandardOutput());
         QCOMPARE(process.exitCode(), 1);
         if (c.arguments.first() == QLatin1String("--json")) {
             const QJsonArray files
@@ -426,6 +429,48 @@ void CheckerAgreementTest::jsonHasTheSameFindings()
 // A known password, and its codes, appear in no output of any kind: a clean test, one with
 // warnings, one refused for a password code, one cut off among the codes, through a catalogue,
 // as text and as JSON.
+// Through a pipe or into a file on Windows a report is what cmd's "type" and "more" and Notepad
+// read right: UTF-16 with its byte order mark and CR LF; a JSON document stays UTF-8, as every
+// report does elsewhere.
+void CheckerAgreementTest::reportFormThroughAPipe_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("utf16");
+#ifdef Q_OS_WIN
+    const bool windows = true;
+#else
+    const bool windows = false;
+#endif
+    QTest::newRow("report") << QStringList() << windows;
+    QTest::newRow("json") << QStringList { QStringLiteral("--json") } << false;
+}
+
+void CheckerAgreementTest::reportFormThroughAPipe()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, utf16);
+    Fixtures::Test test;
+    test.questions = { Fixtures::Question(), Fixtures::Question() };
+    const QString path
+        = Fixtures::writeFile(m_dir, QStringLiteral("форма.tst"), Fixtures::testFile(test));
+    QProcess process;
+    process.start(Checker, QStringList(options) << path);
+    QVERIFY(process.waitForFinished(60000));
+    const QByteArray piped = process.readAllStandardOutput();
+    const QByteArray text = Fixtures::reportText(piped);
+    QVERIFY2(text.contains(path.toUtf8()), text.constData());
+    QVERIFY(!text.contains('\r'));
+    QCOMPARE(piped.startsWith("\xff\xfe"), utf16);
+    QCOMPARE(piped, utf16 ? Platform::windowsText(text, true) : text);
+    if (utf16)
+        QVERIFY(piped.contains(QByteArray("\r\0\n\0", 4)));
+    if (options.contains(QStringLiteral("--json")))
+        QVERIFY(QJsonDocument::fromJson(piped).isObject());
+    else
+        QVERIFY2(text.contains(QByteArray(path.toUtf8() + ": ")) && text.endsWith('\n'),
+            text.constData());
+}
+
 void CheckerAgreementTest::passwordNeverShown()
 {
     const QString password = QStringLiteral("ЁжЩяю");

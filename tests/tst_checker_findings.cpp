@@ -15,6 +15,10 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 using namespace CheckerFixtures;
 
 namespace {
@@ -156,6 +160,8 @@ void CheckerFindingsTest::testFile_data()
         locked.password = QStringLiteral("ключ");
         row("password code nobody can type", withLine(headerLine(8), "300", locked), E,
             "password-code-untypable", headerLine(8), 0);
+        row("password code typed only with Alt", withLine(headerLine(8), "160", locked), W,
+            "password-code-hard-to-type", headerLine(8), 0);
     }
 
     {
@@ -181,6 +187,9 @@ void CheckerFindingsTest::testFile_data()
         textLine(1, 2), 1);
     row("right answer hidden", withLine(paramLine(Rows, 2, T::RightAnswer), "3"), W,
         "right-answer-hidden", paramLine(Rows, 2, T::RightAnswer), 2);
+    row("text beyond what the window shows",
+        withLine(textLine(2, 1), '"' + QByteArray(TestFile::MaxTextLength + 1, 'x') + '"'), W,
+        "text-beyond-display", textLine(2, 1), 2);
     row("two answers the same",
         withLine(textLine(1, 3), '"' + Fixtures::cp1251(QStringLiteral("Один")) + '"'), W,
         "answers-same", textLine(1, 3), 1);
@@ -257,6 +266,30 @@ void CheckerFindingsTest::testFile_data()
             << path << W << QStringLiteral("picture-not-regular-file") << textLine(2, 6) << 2
             << QStringList();
     }
+#ifdef Q_OS_UNIX
+    // Opened to be read without waiting for a writer, and then refused: the check never hangs.
+    for (const char *name : { "picture a named pipe", "picture a link to a named pipe" }) {
+        Fixtures::Test test = baseTest();
+        test.questions[1].kind = 1;
+        test.questions[1].picture = QStringLiteral("рис.png");
+        const QString folder = QString::fromLatin1(name).replace(u' ', u'_');
+        QVERIFY(QDir(m_dir.path()).mkpath(folder));
+        const QString pipe = m_dir.filePath(folder + QStringLiteral("/канал"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(QFile::link(pipe, m_dir.filePath(folder + QStringLiteral("/рис.png"))));
+        if (QByteArray(name) == "picture a named pipe") {
+            QVERIFY(QFile::remove(m_dir.filePath(folder + QStringLiteral("/рис.png"))));
+            QCOMPARE(::mkfifo(QFile::encodeName(m_dir.filePath(folder + QStringLiteral("/рис.png")))
+                                  .constData(),
+                         0600),
+                0);
+        }
+        const QString path = Fixtures::writeFile(
+            m_dir, folder + QStringLiteral("/t.tst"), Fixtures::testFile(test));
+        QTest::newRow(name) << path << W << QStringLiteral("picture-not-regular-file")
+                            << textLine(2, 6) << 2 << QStringList();
+    }
+#endif
 }
 
 void CheckerFindingsTest::testFile()
@@ -452,6 +485,8 @@ void CheckerFindingsTest::pictureNamedOutOfTheTestsFolder_data()
     QTest::newRow("absolute by backslash") << QStringLiteral("\\\\server\\share\\рис.png");
     QTest::newRow("drive letter") << QStringLiteral("C:\\рис.png");
     QTest::newRow("drive letter, relative") << QStringLiteral("c:рис.png");
+    QTest::newRow("climbs by a name Windows trims") << QStringLiteral(".. /рис.png");
+    QTest::newRow("a resource of the program") << QStringLiteral(":/icons/erudan.png");
 }
 
 void CheckerFindingsTest::pictureNamedOutOfTheTestsFolder()

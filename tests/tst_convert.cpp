@@ -99,6 +99,7 @@ private Q_SLOTS:
     void commandLine();
     void safeFileNames_data();
     void safeFileNames();
+    void outputReplacedInPlace();
 };
 
 // Each reader over a small file: the test written (rendered), the warnings and errors by code,
@@ -562,6 +563,43 @@ void ConvertTest::safeFileNames()
     for (const QString &n : names)
         got << QuizTest::safeFileName(n, tinyPng(), used);
     QCOMPARE(got, safe);
+}
+
+// A conversion into an output that is there already replaces it and its pictures whole: the new
+// bytes, the old file's mode, and nothing left beside them of the writing.
+void ConvertTest::outputReplacedInPlace()
+{
+    QTemporaryDir dir;
+    Fixtures::writeFile(dir, QStringLiteral("p.png"), ConvertFixtures::tinyPng());
+    const QString input = Fixtures::writeFile(
+        dir, QStringLiteral("урок.gift"), "Где? <img src\\=\"p.png\"> {=здесь ~там}\n");
+    const QString output = dir.filePath(QStringLiteral("урок.tst"));
+    const QString picture = dir.filePath(QStringLiteral("урок/p.png"));
+    QCOMPARE(Converter::run({ input, output }).status, 0);
+    const QByteArray first = Fixtures::readAll(output);
+#ifdef Q_OS_UNIX // Windows keeps no such mode
+    const QFileDevice::Permissions kept = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+        | QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup;
+    QVERIFY(QFile::setPermissions(output, kept));
+#endif
+    const QStringList before
+        = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+        + QDir(dir.filePath(QStringLiteral("урок")))
+              .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(Converter::run({ input, output, QStringLiteral("--title"), QStringLiteral("Новый") })
+                 .status,
+        0);
+    QVERIFY(Fixtures::readAll(output) != first);
+    QCOMPARE(rendered(output).value(0), QStringLiteral("title:Новый"));
+    QCOMPARE(Fixtures::readAll(picture), ConvertFixtures::tinyPng());
+#ifdef Q_OS_UNIX
+    QCOMPARE(QFile::permissions(output), kept);
+#endif
+    const QStringList after
+        = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+        + QDir(dir.filePath(QStringLiteral("урок")))
+              .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(after, before);
 }
 
 ERUDAN_TEST_GUILESS_MAIN(ConvertTest)

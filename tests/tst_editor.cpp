@@ -876,7 +876,7 @@ void TestEditor::savedTestIsAddedToTheCatalogue()
     QVERIFY(e.window.addToCatalogue());
     QCOMPARE(Fixtures::readAll(Fixtures::listPath()),
         Fixtures::listFile({ QStringLiteral("Математика"), QStringLiteral("Биология") },
-            { { QStringLiteral("Растения"), path, 1 } }));
+            { { QStringLiteral("Растения"), QDir::toNativeSeparators(path), 1 } }));
     QVERIFY(!QFileInfo::exists(Fixtures::listPath() + QStringLiteral(".lock")));
     Fixtures::clearListFolder();
 }

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void runsToTheEnd();
     void longestTextsShownAndAnswered_data();
     void longestTextsShownAndAnswered();
+    void longerTextsShownCut();
 
 private:
     QTemporaryDir m_dir;
@@ -235,6 +236,46 @@ void HostileRunTest::longestTextsShownAndAnswered()
     }
     QCOMPARE(run.results, 1);
     QCOMPARE(window->runState()[RunState::RightCount].toDouble(), 2.0);
+    QVERIFY(run.dialogs.messages().isEmpty());
+}
+
+// A 300-word reading passage and more: a text beyond what the window shows loads, and the
+// window shows it up to its bound, the title alike; the run goes on as with any other.
+void HostileRunTest::longerTextsShownCut()
+{
+    const qsizetype beyond = TestFile::MaxTextLength + 700;
+    auto passage = [beyond](QChar letter) {
+        QString text(beyond, letter);
+        for (qsizetype i = 6; i < text.size(); i += 7)
+            text[i] = QLatin1Char(' ');
+        return text;
+    };
+    Fixtures::Question q;
+    q.text = passage(QChar(u'Ж'));
+    q.answers = { passage(QChar(u'А')), QStringLiteral("Да") };
+    q.rightAnswer = 1;
+    Fixtures::Test test;
+    test.title = passage(QChar(u'Т'));
+    test.questions = { q };
+
+    QTemporaryDir dir;
+    RunWindow run;
+    QVERIFY(run.open(
+        Fixtures::writeFile(dir, QStringLiteral("passage.tst"), Fixtures::testFile(test))));
+    frmTestForm *window = run.window;
+    QCOMPARE(window->test().text(1, 0), q.text); // held whole
+    QCOMPARE(window->windowTitle(), test.title.left(TestFile::MaxTextLength));
+    action(window, "mnuStart")->trigger();
+    auto *question = window->findChild<QPlainTextEdit *>(QStringLiteral("txtQuest"));
+    QCOMPARE(question->toPlainText(), q.text.left(TestFile::MaxTextLength));
+    QStringList shown;
+    for (int row = 0; row < 2; ++row)
+        shown << window->findChild<QPlainTextEdit *>(QStringLiteral("txtOtv%1").arg(row))
+                     ->toPlainText();
+    QVERIFY(shown.contains(q.answers.first().left(TestFile::MaxTextLength)));
+    QVERIFY(shown.contains(QStringLiteral("Да")));
+    window->findChild<QPushButton *>(QStringLiteral("cmdNext"))->click();
+    QCOMPARE(run.results, 1);
     QVERIFY(run.dialogs.messages().isEmpty());
 }
 

@@ -107,6 +107,8 @@ private Q_SLOTS:
     void baseFileLoads();
     void fails_data();
     void fails();
+    void takenWithAFinding_data();
+    void takenWithAFinding();
     void clamps_data();
     void clamps();
     void truncatedAnywhere();
@@ -162,15 +164,6 @@ void HostileTestFileTest::fails_data()
             << withField(paramField(1, c), "3.5E+38");
     }
 
-    // A text one character beyond what a test window shows at once, in every text but the
-    // picture's file name.
-    const QByteArray overlong = '"' + QByteArray(TestFile::MaxTextLength + 1, 'x') + '"';
-    QTest::newRow("title beyond the longest text") << withField(0, overlong);
-    for (int c = 0; c < TestFile::PictureColumn; ++c) {
-        const int field = 1 + TestFile::HeaderCount + TestFile::TextColumns + c; // row 2
-        QTest::addRow("text %d of a row beyond the longest text", c) << withField(field, overlong);
-    }
-
     // A right answer that names none of the five answer rows.
     QTest::newRow("right answer after the fifth") << withField(paramField(2, 1), "5");
     QTest::newRow("right answer 10, the no-run mark") << withField(paramField(2, 1), "10");
@@ -182,8 +175,53 @@ void HostileTestFileTest::fails_data()
     QTest::newRow("password code above 255") << withField(headerField(7), "256");
     QTest::newRow("negative password code") << withField(headerField(6), "-32");
     QTest::newRow("password code with a fraction") << withField(headerField(9), "65.5");
-    for (const char *code : { "0", "9", "13", "31", "127", "152", "160", "173" })
+    for (const char *code : { "0", "9", "13", "31", "127", "152" })
         QTest::addRow("password code %s, no key types it", code) << withField(headerField(8), code);
+}
+
+void HostileTestFileTest::takenWithAFinding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("kind"); // LoadFinding::Kind
+    QTest::addColumn<int>("index"); // the header slot or text column the finding names
+
+    // Typed on Windows with Alt and the code: the test opens, and the checker warns.
+    for (const char *code : { "160", "173" }) {
+        QTest::addRow("password code %s, typed only with Alt", code) << withField(headerField(8),
+            code) << int(LoadFinding::Kind::PasswordCodeHardToType) << 8;
+    }
+    // A text one character beyond what a test window shows, in every text but the picture's file
+    // name: taken whole, shown cut.
+    const QByteArray overlong = '"' + QByteArray(TestFile::MaxTextLength + 1, 'x') + '"';
+    QTest::newRow("title beyond the longest text")
+        << withField(0, overlong) << int(LoadFinding::Kind::TextBeyondDisplay) << 0;
+    for (int c = 0; c < TestFile::PictureColumn; ++c) {
+        const int field = 1 + TestFile::HeaderCount + TestFile::TextColumns + c; // row 2
+        QTest::addRow("text %d of a row beyond the longest text", c)
+            << withField(field, overlong) << int(LoadFinding::Kind::TextBeyondDisplay) << c;
+    }
+}
+
+void HostileTestFileTest::takenWithAFinding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, kind);
+    QFETCH(int, index);
+    RunState state;
+    TestFile file;
+    const TestFile::LoadResult result = file.loadBytes(bytes, state);
+    QVERIFY2(result.ok, recordStatusName(result.status));
+    const auto found = std::find_if(result.findings.cbegin(), result.findings.cend(),
+        [&](const LoadFinding &f) { return int(f.kind) == kind; });
+    QVERIFY(found != result.findings.cend());
+    QCOMPARE(found->index, index);
+
+    // Through the window's entry point nobody is told anything.
+    QTemporaryDir dir;
+    const QString path = Fixtures::writeFile(dir, QStringLiteral("taken.tst"), bytes);
+    ScriptedDialogs dialogs;
+    QVERIFY(TestFile().OpenFile(path, state, dialogs));
+    QVERIFY(dialogs.messages().isEmpty());
 }
 
 void HostileTestFileTest::fails()

@@ -101,6 +101,7 @@ private Q_SLOTS:
     void hashOfTheBytesLoaded_data();
     void hashOfTheBytesLoaded();
     void noRunNoRecord();
+    void titleBeyondTheWindowRecordedAsShown();
     void frameRecordsWhatItEnds_data();
     void frameRecordsWhatItEnds();
     void askedName_data();
@@ -198,7 +199,7 @@ void JournalRunTest::everyEnding()
     QCOMPARE(r.student, QString());
     QCOMPARE(r.className, QString());
     QCOMPARE(r.testTitle, QStringLiteral("Биология. Растения"));
-    QCOMPARE(r.testFile, QFileInfo(LockedTest).absoluteFilePath());
+    QCOMPARE(r.testFile, QDir::toNativeSeparators(QFileInfo(LockedTest).absoluteFilePath()));
     QCOMPARE(r.sha256, LockedSha);
     QCOMPARE(r.asked, 5);
     QCOMPARE(r.right, right);
@@ -280,6 +281,25 @@ void JournalRunTest::hashOfTheBytesLoaded()
     const QList<JournalFile::Entry> records = recordsIn(m_journal.path());
     QCOMPARE(records.size(), 1);
     QCOMPARE(records[0].record.sha256, LockedSha);
+}
+
+// A title far beyond what the window shows (the record syntax takes up to a million characters)
+// goes into the journal as the window shows it: a line of that length would be no record.
+void JournalRunTest::titleBeyondTheWindowRecordedAsShown()
+{
+    Fixtures::Test test;
+    test.title = QString(40000, QChar(u'Т'));
+    test.questions = { Fixtures::Question() };
+    FrameJournal journal;
+    TestFormHarness h;
+    h.journal = journal.services();
+    QVERIFY(h.open(test));
+    h.form->setResultPresenter([] {});
+    h.action("mnuStart")->trigger();
+    answer(h, QLatin1Char('R'));
+    const QList<JournalFile::Entry> records = recordsIn(m_journal.path());
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records[0].record.testTitle, test.title.left(TestFile::MaxTextLength));
 }
 
 void JournalRunTest::noRunNoRecord()

@@ -116,6 +116,9 @@ void JournalViewTest::showsWholeRecordsAndListsTheRest()
     QCOMPARE(m->index(0, JournalModel::Time).data().toString(), QStringLiteral("10:05"));
     QCOMPARE(m->index(0, JournalModel::Score).data().toString(), QStringLiteral("6 из 6"));
     QCOMPARE(m->index(0, JournalModel::Computer).data().toString(), QStringLiteral("kab1-pc3"));
+    // The test file as the system writes paths, whichever way the record has it.
+    QCOMPARE(m->index(0, JournalModel::Test).data(Qt::ToolTipRole).toString(),
+        QDir::toNativeSeparators(QStringLiteral("/srv/testy/math.tst")));
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblCount"))->text(),
         QStringLiteral("Записей: 6 из 6; файлов: 3; пропущено строк: 3"));
 }

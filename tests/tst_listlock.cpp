@@ -3,6 +3,7 @@
 // cloned from one image share the host name and often the machine id.
 #include "catalogue/ListLock.h"
 #include "platform/LockRecord.h"
+#include "platform/QuickLock.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
@@ -11,6 +12,10 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#ifdef Q_OS_LINUX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -48,6 +53,9 @@ private Q_SLOTS:
     void ownRecordIsThisMachine();
     void ownerIsJudgedByMachineAndBoot_data();
     void ownerIsJudgedByMachineAndBoot();
+    void quickLockIsQLockFilesOwn();
+    void quickLockTakesNothingThatStands_data();
+    void quickLockTakesNothingThatStands();
     void cleanup() { ListLock::setClock({}); }
 };
 
@@ -125,6 +133,78 @@ void ListLockTest::ownerIsJudgedByMachineAndBoot()
     // The record left alone, when not taken over.
     if (!afterWatch)
         QCOMPARE(readAll(ListLock::pathFor(list)), record);
+}
+
+// A lock made without QLockFile is one to every QLockFile and every copy: the same record, held
+// while it stands (never removed as abandoned), gone when given up.
+void ListLockTest::quickLockIsQLockFilesOwn()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("QLockFile makes every lock here");
+#else
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("spisok.dat.lock"));
+    {
+        Platform::QuickLock quick;
+        QVERIFY(quick.tryCreate(path));
+        QCOMPARE(readAll(path), ownRecordWith(dir, -1, {}));
+        QLockFile theirs(path);
+        theirs.setStaleLockTime(0);
+        QVERIFY(!theirs.tryLock(0));
+        QCOMPARE(theirs.error(), QLockFile::LockFailedError);
+        QVERIFY(!theirs.removeStaleLockFile());
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!Platform::QuickLock().tryCreate(path));
+        QCOMPARE(
+            ListLock(dir.filePath(QStringLiteral("spisok.dat"))).acquire(0), ListLock::State::Busy);
+    }
+    QVERIFY(!QFile::exists(path));
+    QLockFile after(path);
+    QVERIFY(after.tryLock(0));
+#endif
+}
+
+void ListLockTest::quickLockTakesNothingThatStands_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("a lock file") << QStringLiteral("file");
+    QTest::newRow("a link to nothing") << QStringLiteral("link");
+    QTest::newRow("a folder") << QStringLiteral("folder");
+    QTest::newRow("a named pipe") << QStringLiteral("pipe");
+}
+
+void ListLockTest::quickLockTakesNothingThatStands()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("QLockFile makes every lock here");
+#else
+    QFETCH(QString, what);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("erudan.lock"));
+    const QString target = dir.filePath(QStringLiteral("target"));
+    if (what == QLatin1String("file")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1\n");
+    } else if (what == QLatin1String("link")) {
+        QVERIFY(QFile::link(target, path));
+    } else if (what == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    const QFileInfo before(path);
+    Platform::QuickLock quick;
+    QVERIFY(!quick.tryCreate(path));
+    QVERIFY(!quick.held());
+    quick.release();
+    // Whatever stood there stands as it was; nothing was made through the link.
+    QVERIFY(QFileInfo(path).isSymLink() == before.isSymLink());
+    QVERIFY(QFileInfo::exists(path) || before.isSymLink());
+    QVERIFY(!QFileInfo::exists(target));
+    if (what == QLatin1String("file"))
+        QCOMPARE(readAll(path), QByteArray("1\n"));
+#endif
 }
 
 ERUDAN_TEST_GUILESS_MAIN(ListLockTest)

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 using Fixtures::listPath;
@@ -109,6 +110,10 @@ void ListStoreTest::saves_data()
     QTest::newRow("written") << "plain" << int(Saved::Written) << QString();
     QTest::newRow("changed by another copy") << "theirs" << int(Saved::ChangedElsewhere)
                                              << QStringLiteral("Список изменен другой копией");
+    // Only the content tells: a clock that counts in seconds, a change of the same length.
+    QTest::newRow("changed by another copy, same size and time")
+        << "same size" << int(Saved::ChangedElsewhere)
+        << QStringLiteral("Список изменен другой копией");
     QTest::newRow("a text the code page lacks") << "lossy" << int(Saved::Failed) << failed;
     QTest::newRow("folder gone") << "gone" << int(Saved::Failed) << failed;
 #ifdef Q_OS_UNIX
@@ -136,6 +141,14 @@ void ListStoreTest::saves()
     const QByteArray theirs = Fixtures::listFile({ QStringLiteral("Астрономия") }, {});
     if (situation == QLatin1String("theirs"))
         QVERIFY(Fixtures::writeList(theirs));
+    if (situation == QLatin1String("same size")) {
+        const QDateTime modified = QFileInfo(listPath()).lastModified();
+        QVERIFY(Fixtures::writeList(Fixtures::listFile({ QStringLiteral("Оптика") }, {})));
+        QCOMPARE(QFileInfo(listPath()).size(), qint64(physics().size()));
+        QFile list(listPath());
+        QVERIFY(list.open(QIODevice::ReadWrite));
+        QVERIFY(list.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
     if (situation == QLatin1String("gone"))
         path = Fixtures::listFolder() + QStringLiteral("/gone/spisok.dat");
     const QByteArray onDisk = readAll(listPath());

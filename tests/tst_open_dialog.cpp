@@ -305,7 +305,8 @@ void OpenDialogTest::missingNameInTheCatalogue()
         seen = { scripted.messages().first().text, scripted.messages().first().title };
     }
     QCOMPARE(seen.text,
-        QStringLiteral("Ошибка открытия Файла: ") + (realDialog ? asUserWrites(missing) : missing));
+        QStringLiteral("Ошибка открытия Файла: ")
+            + (realDialog ? asUserWrites(missing) : QDir::toNativeSeparators(missing)));
     QCOMPARE(seen.title, QStringLiteral("Открытие файла"));
     QCOMPARE(rows(tests), before);
     QCOMPARE(catalogue->model().testCount(), count);

@@ -74,7 +74,7 @@ void OpenDialogPlacesTest::lastTestFolderIsKeptPerUser()
 {
     const QString folder = m_dir.filePath(QStringLiteral("last"));
     Platform::rememberOpenedTest(folder + QStringLiteral("/урок.tst"));
-    QCOMPARE(Platform::openDialogPlaces().lastFolder, folder);
+    QCOMPARE(Platform::openDialogPlaces().lastFolder, QDir::toNativeSeparators(folder));
 #ifndef Q_OS_WIN // Windows keeps it in the user's part of the registry
     // In the user's own settings file, not the machine's.
     QFile file(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/erudan/erudan.conf"));

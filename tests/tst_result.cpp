@@ -183,16 +183,26 @@ void ResultWindowTest::keysMeantForTheLastQuestion_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<qint64>("after");
     QTest::addColumn<bool>("autoRepeat");
+    // The press follows a release of the same key that came this many milliseconds of the
+    // window system's time before it (-1: none).
+    QTest::addColumn<int>("releasedBefore");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("Enter again at once") << int(Qt::Key_Return) << qint64(0) << false << false;
-    QTest::newRow("keypad Enter at 999 ms") << int(Qt::Key_Enter) << qint64(999) << false << false;
+    QTest::newRow("Enter again at once")
+        << int(Qt::Key_Return) << qint64(0) << false << -1 << false;
+    QTest::newRow("keypad Enter at 999 ms")
+        << int(Qt::Key_Enter) << qint64(999) << false << -1 << false;
     QTest::newRow("Enter held: auto-repeat after 3 s")
-        << int(Qt::Key_Return) << qint64(3000) << true << false;
-    QTest::newRow("Space on OK at 500 ms") << int(Qt::Key_Space) << qint64(500) << false << false;
+        << int(Qt::Key_Return) << qint64(3000) << true << -1 << false;
+    QTest::newRow("Enter held on a busy machine: repeat as a release and a press of one time")
+        << int(Qt::Key_Return) << qint64(1500) << false << 0 << false;
+    QTest::newRow("Space on OK at 500 ms")
+        << int(Qt::Key_Space) << qint64(500) << false << -1 << false;
     QTest::newRow("Enter pressed afresh at 1 s")
-        << int(Qt::Key_Return) << qint64(1000) << false << true;
+        << int(Qt::Key_Return) << qint64(1000) << false << -1 << true;
+    QTest::newRow("Enter let go and pressed afresh at 2 s")
+        << int(Qt::Key_Return) << qint64(2000) << false << 120 << true;
     QTest::newRow("Space pressed afresh at 2 s")
-        << int(Qt::Key_Space) << qint64(2000) << false << true;
+        << int(Qt::Key_Space) << qint64(2000) << false << -1 << true;
 }
 
 // The last question answered by Enter in the test window; the next key strokes reach the result
@@ -202,6 +212,7 @@ void ResultWindowTest::keysMeantForTheLastQuestion()
     QFETCH(int, key);
     QFETCH(qint64, after);
     QFETCH(bool, autoRepeat);
+    QFETCH(int, releasedBefore);
     QFETCH(bool, closes);
     TestFormHarness h;
     Fixtures::Test t;
@@ -224,8 +235,16 @@ void ResultWindowTest::keysMeantForTheLastQuestion()
         g_now += after;
         QWidget *target = okButton(*w); // where the focus is without a password box
         const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+        constexpr quint64 PressedAt = 7000000;
+        if (releasedBefore >= 0) {
+            QKeyEvent before(QEvent::KeyRelease, key, Qt::NoModifier, text, false);
+            before.setTimestamp(PressedAt - quint64(releasedBefore));
+            QApplication::sendEvent(target, &before);
+        }
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, autoRepeat);
+        press.setTimestamp(PressedAt);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text, autoRepeat);
+        release.setTimestamp(PressedAt + 90);
         QApplication::sendEvent(target, &press);
         if (w->isVisible())
             QApplication::sendEvent(target, &release);

@@ -15,6 +15,10 @@
 #include <memory>
 #include <vector>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 // The second copy is another process; here its part runs in a thread of its own, while the
@@ -50,6 +54,7 @@ private Q_SLOTS:
     void otherMessagesAreIgnored();
     void idleConnectionIsHungUpOn();
     void waitingConnectionsAreCapped();
+    void socketOutsideAPrivateFolderIsTheUsersAlone();
 
 private:
     QString nameIn(const QTemporaryDir &dir) const
@@ -226,6 +231,26 @@ void RunningCopyTest::waitingConnectionsAreCapped()
     QSignalSpy asked(&running, &RunningCopy::comeForwardAsked);
     QVERIFY(askAsSecondCopy(name));
     QTRY_COMPARE(asked.size(), 1);
+}
+
+// In a folder others may reach, the socket itself is open to this user only; in a private
+// folder (the lock's) the folder keeps everyone else out.
+void RunningCopyTest::socketOutsideAPrivateFolderIsTheUsersAlone()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("a named pipe has no folder");
+#else
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::ExeOther));
+    RunningCopy running;
+    QVERIFY(running.listen(nameIn(dir)));
+    struct stat info = {};
+    QCOMPARE(::stat(QFile::encodeName(nameIn(dir)).constData(), &info), 0);
+    QVERIFY(S_ISSOCK(info.st_mode));
+    QCOMPARE(info.st_mode & 0077, mode_t(0));
+#endif
 }
 
 ERUDAN_TEST_MAIN(RunningCopyTest)

@@ -9,6 +9,10 @@
 #include <array>
 #include <random>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 Fixtures::Test testWith(int questions)
@@ -74,6 +78,8 @@ private Q_SLOTS:
     void takesDirectory();
     void keepsDirectoryWithoutSeparator();
     void opensWindowsStylePath();
+    void readsTitleAsTheReaderDoes_data();
+    void readsTitleAsTheReaderDoes();
     void namesFonts_data();
     void namesFonts();
 };
@@ -292,12 +298,12 @@ void TestFileTest::hashesTheBytesLoaded()
     RunState state;
     TestFile file;
     QVERIFY(file.load(path, state));
-    QCOMPARE(file.Sha256,
+    QCOMPARE(file.sha256(),
         hashed ? QString::fromLatin1(
             QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())
                : QString());
     QVERIFY(file.loadBytes(test, state));
-    QCOMPARE(file.Sha256,
+    QCOMPARE(file.sha256(),
         QString::fromLatin1(QCryptographicHash::hash(test, QCryptographicHash::Sha256).toHex()));
 }
 
@@ -415,6 +421,57 @@ void TestFileTest::opensWindowsStylePath()
     TestFile file;
     QVERIFY(file.load(windowsStyle, state));
     QVERIFY(file.TestDir.endsWith(QStringLiteral("sub\\")));
+}
+
+// The title alone is read from the file's first bytes where they hold it whole, and the general
+// way otherwise: either way as a reader of the whole file reads it.
+void TestFileTest::readsTitleAsTheReaderDoes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray rest = Fixtures::testFile(testWith(2));
+    const QByteArray afterTitle = rest.mid(rest.indexOf("\r\n") + 2);
+    const QByteArray title = "\"\xc3\xe5\xee\xe3\xf0\xe0\xf4\xe8\xff\"";
+    // The first read takes 4096 bytes: these fields end right at its end, or run past it.
+    const auto quotedOf = [](qsizetype length) {
+        QByteArray field(length + 2, 'x');
+        field.front() = field.back() = '"';
+        return field;
+    };
+    QTest::newRow("usual") << title + "\r\n" + afterTitle;
+    QTest::newRow("longer than the first read") << quotedOf(5000) + "\r\n" + afterTitle;
+    QTest::newRow("closing quote the last byte read") << quotedOf(4094) + "\r\n" + afterTitle;
+    QTest::newRow("CR the last byte read") << quotedOf(4093) + "\r\n" + afterTitle;
+    QTest::newRow("LF the first byte after") << quotedOf(4094) + "\n" + afterTitle;
+    QTest::newRow("the whole file, no line end") << title;
+    QTest::newRow("blanks before the quote") << "  " + title + "\r\n" + afterTitle;
+    QTest::newRow("text after the closing quote") << title + "xy,\r\n" + afterTitle;
+    QTest::newRow("unquoted") << QByteArray("Без кавычек\r\n") + afterTitle;
+    QTest::newRow("unclosed quote") << QByteArray("\"abc");
+    QTest::newRow("unclosed quote past the first read") << quotedOf(6000).chopped(1);
+    QTest::newRow("empty file") << QByteArray();
+}
+
+void TestFileTest::readsTitleAsTheReaderDoes()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = Fixtures::writeFile(dir, QStringLiteral("test.tst"), bytes);
+    RecordReader reader;
+    QString expected;
+    RecordStatus expectedStatus = TestFile::openReader(reader, path);
+    QCOMPARE(expectedStatus, RecordStatus::Ok);
+    expectedStatus = reader.readText(expected);
+    QString title = QStringLiteral("unchanged");
+    QCOMPARE(TestFile::readTitle(path, title), expectedStatus);
+    if (expectedStatus == RecordStatus::Ok)
+        QCOMPARE(title, expected);
+#ifdef Q_OS_UNIX
+    // Neither a named pipe nor a folder is read, nor waited for.
+    const QString pipe = dir.filePath(QStringLiteral("pipe.tst"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QCOMPARE(TestFile::readTitle(pipe, title), RecordStatus::CannotOpen);
+    QCOMPARE(TestFile::readTitle(dir.path(), title), RecordStatus::CannotOpen);
+#endif
 }
 
 void TestFileTest::namesFonts_data()

@@ -1,6 +1,7 @@
 // Whole runs through the test window's own controls: the menu, digit keys, the default button,
 // the timer's ticks, and the result window at the end.
 
+#include "result/CloseKeyGuard.h"
 #include "result/Grade.h"
 #include "result/frmResult.h"
 #include "support/ModalDriver.h"
@@ -104,6 +105,8 @@ private Q_SLOTS:
     void scriptedRun_data();
     void scriptedRun();
     void timeoutsThroughTheTimer();
+    void keyMeantForTheTimedOutQuestion_data();
+    void keyMeantForTheTimedOutQuestion();
     void startWithoutQuestionsSaysSo();
     void endsInTheResultWindow();
     void eachWindowGradedByItsOwnTest_data();
@@ -204,6 +207,60 @@ void WholeRunTest::timeoutsThroughTheTimer()
     tick(); // a late tick changes nothing
     QCOMPARE(h.run()[RunState::TimeLeft].toDouble(), 0.0);
     QCOMPARE(atResult.size(), 1);
+}
+
+void WholeRunTest::keyMeantForTheTimedOutQuestion_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("afterMs"); // since the question came
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("Enter at once") << int(Qt::Key_Return) << 0 << false << false;
+    QTest::newRow("Enter a fifth of a second late") << int(Qt::Key_Return) << 200 << false << false;
+    QTest::newRow("keypad Enter just short of a second")
+        << int(Qt::Key_Enter) << 999 << false << false;
+    QTest::newRow("Enter held down, repeating") << int(Qt::Key_Return) << 1500 << true << false;
+    QTest::newRow("a fresh Enter a second later") << int(Qt::Key_Return) << 1000 << false << true;
+}
+
+// Enter pressed for a question just as its time ran out reaches the next one, which came by
+// itself: it must not pass that one unanswered. Only a fresh press a second later does; the
+// question after a passed one takes Enter at once again.
+void WholeRunTest::keyMeantForTheTimedOutQuestion()
+{
+    QFETCH(int, key);
+    QFETCH(int, afterMs);
+    QFETCH(bool, autoRepeat);
+    QFETCH(bool, passes);
+    qint64 clock = 50000;
+    CloseKeyGuard::setClock([&clock] { return clock; });
+    const auto restore = qScopeGuard([] { CloseKeyGuard::setClock({}); });
+    TestFormHarness h;
+    QVERIFY(h.open(testOf(4, 4, 2)));
+    QVERIFY(h.activate());
+    auto *timer = h.child<QTimer>("tmrTimer");
+    h.action("mnuStart")->trigger();
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout")); // the first question's time is up
+    QCOMPARE(h.run()[RunState::QuestionNumber].toDouble(), 2.0);
+
+    clock += afterMs;
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus && h.form->isAncestorOf(focus));
+    const Qt::KeyboardModifiers modifiers
+        = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, QStringLiteral("\r"), autoRepeat);
+    QApplication::sendEvent(focus, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, QStringLiteral("\r"), autoRepeat);
+    QApplication::sendEvent(focus, &release);
+    QCOMPARE(h.run()[RunState::QuestionNumber].toDouble(), passes ? 3.0 : 2.0);
+
+    // Passed by a key or a click, the next question takes Enter at once.
+    if (!passes)
+        QTest::mouseClick(h.child<QPushButton>("cmdNext"), Qt::LeftButton);
+    QCOMPARE(h.run()[RunState::QuestionNumber].toDouble(), 3.0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(h.run()[RunState::QuestionNumber].toDouble(), 4.0);
 }
 
 // A test file of no questions loads; starting it says why nothing happens and changes nothing.
@@ -355,6 +412,9 @@ void WholeRunTest::eachWindowGradedByItsOwnTest()
 void WholeRunTest::twoRunsAtOnce()
 {
     TestFormHarness h;
+    qint64 clock = 50000;
+    CloseKeyGuard::setClock([&clock] { return clock; });
+    const auto restore = qScopeGuard([] { CloseKeyGuard::setClock({}); });
     QPointer<frmTestForm> timed = h.open(testOf(4, -1, 2), QStringLiteral("timed.tst"));
     QPointer<frmTestForm> plain = h.open(testOf(3), QStringLiteral("plain.tst"));
     QVERIFY(timed && plain);
@@ -405,6 +465,7 @@ void WholeRunTest::twoRunsAtOnce()
     plain->close();
     TestFormHarness::flushDeletes();
     QVERIFY(!plain);
+    clock += CloseKeyGuard::QuietMilliseconds; // Enter for a question that came by itself
     answer(*timed, QLatin1Char('r'));
     QCOMPARE(look(*timed).question, questionCaption(4, 4));
     tick();

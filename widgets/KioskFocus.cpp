@@ -39,13 +39,15 @@ KioskFocus::~KioskFocus()
 bool KioskFocus::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::Show || type == QEvent::Hide) && takesTheKeyboard(watched)) {
+    if ((type == QEvent::Show || type == QEvent::Hide || type == QEvent::WindowActivate)
+        && takesTheKeyboard(watched)) {
         auto *w = static_cast<QWidget *>(watched);
-        m_shown.removeAll(w);
-        m_shown.removeAll(nullptr);
-        if (type == QEvent::Show)
-            m_shown.append(w);
-        activateSoon();
+        m_recent.removeAll(w);
+        m_recent.removeAll(nullptr);
+        if (type != QEvent::Hide)
+            m_recent.append(w);
+        if (type != QEvent::WindowActivate)
+            activateSoon();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -54,7 +56,7 @@ QWidget *KioskFocus::target() const
 {
     if (QWidget *modal = QApplication::activeModalWidget(); modal && modal->isVisible())
         return modal;
-    for (auto it = m_shown.crbegin(); it != m_shown.crend(); ++it) {
+    for (auto it = m_recent.crbegin(); it != m_recent.crend(); ++it) {
         QWidget *w = *it;
         if (w && w->isVisible() && !w->isMinimized())
             return w;

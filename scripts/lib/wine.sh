@@ -9,6 +9,9 @@
 #                         runs COMMAND until it succeeds, for SECONDS at the most; then fails
 #                         with WHAT, after printing the file wait_log names, if any
 #   window_named PATTERN  whether a window's name matches PATTERN; its id in window
+#   report_text           stdin to stdout as UTF-8 with "\n" line ends: a report of our
+#                         command-line tools through a Windows pipe is UTF-16 with its byte order
+#                         mark and CR LF
 wine=${ERUDAN_WINE:-/usr/lib/wine/wine64}
 wineserver=$(dirname "$wine")/wineserver
 wait_log=
@@ -33,3 +36,15 @@ wait_for() {
 }
 
 window_named() { window=$(xdotool search --name "$1" 2>/dev/null | head -1) && [ -n "$window" ]; }
+
+report_text() {
+    local piped
+    piped=$(mktemp)
+    cat >"$piped"
+    if [ "$(head -c2 "$piped" | od -An -tx1 | tr -d ' ')" = fffe ]; then
+        iconv -f UTF-16 -t UTF-8 "$piped" | tr -d '\r'
+    else
+        cat "$piped"
+    fi
+    rm -f "$piped"
+}

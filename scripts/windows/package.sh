@@ -50,7 +50,7 @@ package_zip() {
         local version=${top#erudan-} answer tool
         version=${version%-win64}
         for tool in $(program_names "$programs" console); do
-            answer=$("$wine" "$run/$top/$tool.exe" --version </dev/null)
+            answer=$("$wine" "$run/$top/$tool.exe" --version </dev/null | report_text)
             echo "$tool.exe --version: $answer"
             [ "$(head -1 <<<"$answer")" = "$tool $version" ] \
                 || fail "$tool.exe --version did not begin with \"$tool $version\""

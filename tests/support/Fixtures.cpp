@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 
 namespace Fixtures {
 
@@ -24,6 +25,15 @@ QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray reportText(const QByteArray &piped)
+{
+    if (!piped.startsWith("\xff\xfe"))
+        return piped;
+    QStringDecoder fromUtf16(QStringConverter::Utf16LE);
+    QString text = fromUtf16(piped);
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).toUtf8();
 }
 
 QString listFolder()

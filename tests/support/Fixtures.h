@@ -17,6 +17,10 @@ QByteArray cp1251(const QString &text);
 // The whole content of a file; empty when it cannot be read.
 QByteArray readAll(const QString &path);
 
+// What a command-line tool of ours wrote to a pipe, as UTF-8 with "\n" line ends: on Windows a
+// report comes through a pipe as UTF-16 with its byte order mark and CR LF.
+QByteArray reportText(const QByteArray &piped);
+
 // The folder of the catalogue file: "erudan" under the XDG_DATA_HOME the test program set for
 // itself; on Windows the Windows directory, which the Wine runner gives each program afresh.
 QString listFolder();

@@ -41,6 +41,17 @@ void minimise(QWidget *w)
         w->showMinimized();
 }
 
+// A test of one question whose result window the password "ключ" locks.
+Fixtures::Test lockedTest(const QString &title)
+{
+    Fixtures::Test t;
+    t.title = title;
+    t.questions = { Fixtures::Question() };
+    t.passwordOn = 1;
+    t.password = QStringLiteral("ключ");
+    return t;
+}
+
 bool shownAndNotMinimised(QWidget *w)
 {
     return w->isVisible() && !w->isMinimized() && w->windowHandle()
@@ -80,6 +91,7 @@ private Q_SLOTS:
     void catalogueOverMaximisedTestWindow();
     void resultWindowCentredAndNeverMinimised();
     void aboutBoxNeverMinimised();
+    void resultWindowUncoveredGivesThePasswordBoxTheFocus();
     void keysReachOnlyTheTestOnScreen();
 
 private:
@@ -177,12 +189,7 @@ bool centredOnScreen(const QWidget *w)
 
 void X11WindowsTest::resultWindowCentredAndNeverMinimised()
 {
-    Fixtures::Test t;
-    t.title = QStringLiteral("Замок");
-    t.questions = { Fixtures::Question() };
-    t.passwordOn = 1;
-    t.password = QStringLiteral("ключ");
-    frmTestForm *test = openTest(t);
+    frmTestForm *test = openTest(lockedTest(QStringLiteral("Замок")));
     QVERIFY(test);
 
     enum Phase { Showing, Minimising, Done } phase = Showing;
@@ -248,6 +255,66 @@ void X11WindowsTest::resultWindowCentredAndNeverMinimised()
                        .arg(frameSeen.height())
                        .arg(screen.width())
                        .arg(screen.height())));
+}
+
+// Tab takes the focus from the password box to OK; another window then covers the result window
+// and goes again. Uncovered (and, with a window manager, activated again) the result window
+// hands the password box its focus back, though Qt redraws it without a paint.
+void X11WindowsTest::resultWindowUncoveredGivesThePasswordBoxTheFocus()
+{
+    frmTestForm *test = openTest(lockedTest(QStringLiteral("Покрытие")));
+    QVERIFY(test);
+
+    enum Phase { Showing, Tabbed, Covered, Done } phase = Showing;
+    QWidget cover;
+    cover.setWindowTitle(QStringLiteral("Другая программа"));
+    bool focusBack = false;
+    const QDeadlineTimer deadline(3 * WaitMs);
+    ModalDriver<frmResult> driver([&](frmResult *w) {
+        auto *password = w->findChild<QLineEdit *>(QStringLiteral("txtPassword"));
+        auto *ok = w->findChild<QPushButton *>(QStringLiteral("cmdOK"));
+        const bool late = deadline.hasExpired();
+        switch (phase) {
+        case Showing:
+            if (!late && !(shownAndNotMinimised(w) && QApplication::activeWindow() == w))
+                return;
+            if (!withManager())
+                w->activateWindow(); // what the program's kiosk focus does
+            QProcess::execute(
+                QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("Tab") });
+            phase = Tabbed;
+            return;
+        case Tabbed:
+            if (!late && w->focusWidget() != ok)
+                return;
+            cover.setGeometry(w->frameGeometry().adjusted(-20, -20, 20, 20));
+            cover.show();
+            phase = Covered;
+            return;
+        case Covered:
+            if (!late && !(cover.windowHandle() && cover.windowHandle()->isExposed()))
+                return;
+            shoot(nullptr,
+                QStringLiteral("result-covered")); // no repaint: that would move the focus itself
+            cover.hide();
+            phase = Done;
+            return;
+        case Done:
+            if (!late && w->focusWidget() != password)
+                return;
+            focusBack = w->focusWidget() == password;
+            shoot(nullptr, QStringLiteral("result-uncovered"));
+            password->setText(QStringLiteral("ключ"));
+            QTest::mouseClick(ok, Qt::LeftButton);
+            return;
+        }
+    });
+    test->findChild<QAction *>(QStringLiteral("mnuStart"))->trigger();
+    driver.start();
+    test->findChild<QPushButton *>(QStringLiteral("cmdNext"))->click(); // the one question
+    QCOMPARE(phase, Done);
+    QVERIFY2(focusBack, "the password box did not get the focus back");
+    QVERIFY(!deadline.hasExpired());
 }
 
 void X11WindowsTest::aboutBoxNeverMinimised()
