@@ -4,15 +4,19 @@
 #include "app/QtDialogServices.h"
 #include "app/frmGlobal.h"
 #include "core/GlobalModul.h"
+#include "journal/JournalFolder.h"
+#include "platform/ExitSignals.h"
 #include "platform/FontSubstitutes.h"
 #include "platform/Platform.h"
 #include "platform/RunningCopy.h"
+#include "platform/UserNames.h"
 #include "widgets/KioskFocus.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSessionManager>
 #include <QTranslator>
 
 #include <cstdio>
@@ -67,6 +71,19 @@ int runErudan(int argc, char *argv[])
         instance.release();
         Platform::endProcessNow(0);
     });
+    // A logout, a shutdown or a closed session ends the program as "Выход" does; a display lost
+    // ends it through exit(), which still records the runs in progress.
+    Platform::ExitSignals exitSignals;
+    QObject::connect(
+        &exitSignals, &Platform::ExitSignals::exitAsked, &frame, &frmGlobal::leaveProgram);
+#if defined(Q_OS_WIN) && QT_CONFIG(sessionmanager)
+    // A logoff or a shutdown asks the windows first (WM_QUERYENDSESSION): the runs go in then.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &frame,
+        [&frame](QSessionManager &) { frame.leaveProgram(); });
+#endif
+    const Platform::LastWords lastWords([&frame] { frame.recordRunsLeftByExit(); });
+    // The runs of this login that a kill or a power cut left unfinished, before any new one.
+    Journal::completeLeftRuns(Platform::computerName(), Platform::loginName());
     RunningCopy running;
     if (instance.checked() && running.listen(socketName))
         QObject::connect(&running, &RunningCopy::comeForwardAsked, &frame, &frmGlobal::comeForward);

@@ -256,6 +256,14 @@ void frmGlobal::openCatalogue()
     }
 }
 
+void frmGlobal::recordRunsLeftByExit()
+{
+    for (QMdiSubWindow *child : m_mdi->subWindowList()) {
+        if (auto *test = qobject_cast<frmTestForm *>(child))
+            test->recordLeavingByExit();
+    }
+}
+
 void frmGlobal::leaveProgram()
 {
     // Runs in progress go into the journal before the program ends at once.

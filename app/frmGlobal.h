@@ -53,6 +53,8 @@ public Q_SLOTS:
     void openTest(); // mnuOpen
     void openCatalogue(); // mnuSpisok
     void leaveProgram(); // mnuExit
+    // Records every run in progress as left, for a program ending by exit() (its display lost).
+    void recordRunsLeftByExit();
     // A second start asked for the program: the frame is restored from minimised, raised and
     // activated, and an open modal window with it, which alone takes input then.
     void comeForward();

@@ -1,6 +1,8 @@
 // Prints what the journal costs: the end of a run up to the result window painted, with and
-// without its record; and the teacher's view over a large school's year of records (100,000 in
-// 40 files): opening the folder, sorting and filtering.
+// without its record; the record's own write at the end of a run; each answer's write into the
+// run's progress (median, 99th percentile and worst, in microseconds); and the teacher's view over
+// a large school's year of records (100,000 in 40 files): opening the folder, sorting and
+// filtering.
 #include "NullRunView.h"
 #include "core/RandomSource.h"
 #include "core/RunState.h"
@@ -22,11 +24,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QSettings>
 #include <QTableView>
 #include <QTimeZone>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -80,6 +86,73 @@ void runEndingInTheResultWindow(benchmark::State &bench)
     }
 }
 BENCHMARK(runEndingInTheResultWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void useScratchJournal()
+{
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("erudan"),
+        QStringLiteral("erudan"));
+    s.setValue(QStringLiteral("Journal/Folder"), Scratch::path(QStringLiteral("journal")));
+    QDir().mkpath(Scratch::path(QStringLiteral("journal")));
+}
+
+// The record of a run of ten questions written when it ends (the progress file removed with it),
+// all else of the run untimed.
+void recordAtTheEnd(benchmark::State &bench)
+{
+    useScratchJournal();
+    RunState state;
+    state[RunState::AskCount] = GeneralValue::number(10);
+    Journal::FolderJournal sink;
+    RunRecorder recorder(state, sink);
+    recorder.setTest(QStringLiteral("Тест"), QStringLiteral("/srv/testy/t.tst"), QString(64, 'c'));
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        recorder.runStarted();
+        for (int q = 1; q <= 10; ++q) {
+            recorder.questionShown(q);
+            recorder.answerScored(q, 1 + q % 5, q % 3 != 0);
+        }
+        bench.ResumeTiming();
+        recorder.runEnded(RunEnding::Finished);
+    }
+}
+BENCHMARK(recordAtTheEnd)->Unit(benchmark::kMicrosecond);
+
+// Each answer's writes into the progress file: the answer and the next question shown.
+void answerWrites(benchmark::State &bench)
+{
+    useScratchJournal();
+    RunState state;
+    state[RunState::AskCount] = GeneralValue::number(50);
+    Journal::FolderJournal sink;
+    RunRecorder recorder(state, sink);
+    recorder.setTest(QStringLiteral("Тест"), QStringLiteral("/srv/testy/t.tst"), QString(64, 'c'));
+    std::vector<qint64> nanoseconds;
+    QElapsedTimer timer;
+    for (auto _ : bench) {
+        recorder.runStarted();
+        recorder.questionShown(1);
+        for (int q = 1; q <= 50; ++q) {
+            timer.start();
+            recorder.answerScored(q, 1 + q % 5, q % 3 != 0);
+            if (q < 50)
+                recorder.questionShown(q + 1);
+            nanoseconds.push_back(timer.nsecsElapsed());
+        }
+        bench.PauseTiming();
+        recorder.runEnded(RunEnding::Finished);
+        bench.ResumeTiming();
+    }
+    std::sort(nanoseconds.begin(), nanoseconds.end());
+    auto at = [&nanoseconds](double share) {
+        return double(nanoseconds[size_t(share * double(nanoseconds.size() - 1))]) / 1000.0;
+    };
+    bench.counters["answers"] = double(nanoseconds.size());
+    bench.counters["p50_us"] = at(0.5);
+    bench.counters["p99_us"] = at(0.99);
+    bench.counters["max_us"] = at(1.0);
+}
+BENCHMARK(answerWrites)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // 100,000 records of 40 computers, made once.
 QString yearOfRecords()

@@ -3,14 +3,16 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <limits>
 
 namespace JournalCsv {
 
 namespace {
 
-const std::array<const char16_t *, FieldCount> HeaderNames = { u"Начало", u"Конец", u"Компьютер",
-    u"Пользователь", u"Ученик", u"Класс", u"Тест", u"Файл теста", u"SHA-256", u"Задано вопросов",
-    u"Верных ответов", u"Оценка", u"Неверно отвечены вопросы", u"Завершение", u"Пароль" };
+const std::array<const char16_t *, FieldCount> HeaderNames
+    = { u"Начало", u"Конец", u"Компьютер", u"Пользователь", u"Ученик", u"Класс", u"Тест",
+          u"Файл теста", u"SHA-256", u"Задано вопросов", u"Верных ответов", u"Оценка",
+          u"Неверно отвечены вопросы", u"Завершение", u"Пароль", u"Ответы" };
 
 const QString Yes = QStringLiteral("да");
 const QString No = QStringLiteral("нет");
@@ -29,9 +31,22 @@ void appendField(QString &out, QString field)
     out += QLatin1Char('"') + field + QLatin1Char('"');
 }
 
+// As Qt::ISODate writes a time with its offset ("Z" for none), worked out by hand: a record is
+// also written while the program ends by exit(), when the toolkit's calendars are gone.
 QString timeText(const QDateTime &t)
 {
-    return t.toOffsetFromUtc(t.offsetFromUtc()).toString(Qt::ISODate);
+    if (!t.isValid())
+        return QString();
+    const QDate d = t.date();
+    const QTime h = t.time();
+    QString text = QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d", d.year(), d.month(), d.day(),
+        h.hour(), h.minute(), h.second());
+    const int offset = t.offsetFromUtc();
+    if (offset == 0)
+        return text + QLatin1Char('Z');
+    const int minutes = qAbs(offset) / 60;
+    return text
+        + QString::asprintf("%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
 }
 
 bool parseTime(const QString &text, QDateTime &out)
@@ -49,8 +64,8 @@ bool parseInt(const QString &text, int low, int high, int &out)
 
 bool parseEnding(const QString &text, RunEnding &out)
 {
-    for (RunEnding e :
-        { RunEnding::Finished, RunEnding::Stopped, RunEnding::Closed, RunEnding::Left }) {
+    for (RunEnding e : { RunEnding::Finished, RunEnding::Stopped, RunEnding::Closed,
+             RunEnding::Left, RunEnding::Interrupted }) {
         if (text == endingText(e)) {
             out = e;
             return true;
@@ -60,6 +75,36 @@ bool parseEnding(const QString &text, RunEnding &out)
 }
 
 } // namespace
+
+QString answersText(const QList<JournalAnswer> &answers)
+{
+    QString text;
+    for (const JournalAnswer &a : answers) {
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += QString::number(a.question) + QLatin1Char(':') + QString::number(a.answer)
+            + QLatin1Char(':') + QString::number(a.seconds);
+    }
+    return text;
+}
+
+bool parseAnswers(const QString &text, QList<JournalAnswer> &out)
+{
+    out.clear();
+    const QStringList items = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &item : items) {
+        const QStringList parts = item.split(QLatin1Char(':'));
+        JournalAnswer a;
+        // A question is asked once in a run, so a run has at most fifty.
+        if (parts.size() != 3 || !parseInt(parts[0], 1, 50, a.question)
+            || !parseInt(parts[1], 0, 5, a.answer)
+            || !parseInt(parts[2], 0, std::numeric_limits<int>::max(), a.seconds)
+            || out.size() >= 50)
+            return false;
+        out.append(a);
+    }
+    return true;
+}
 
 QByteArray fileStart()
 {
@@ -77,12 +122,15 @@ QByteArray line(const JournalRecord &r)
     QStringList wrong;
     for (int q : r.wrongQuestions)
         wrong.append(QString::number(q));
-    const std::array<QString, FieldCount> fields = { timeText(r.started), timeText(r.ended),
-        r.computer, r.login, r.student, r.className, r.testTitle, r.testFile, r.sha256,
-        QString::number(r.asked), QString::number(r.right), QString::number(r.grade),
-        wrong.join(QLatin1Char(' ')), endingText(r.ending), r.passwordLocked ? Yes : No };
+    const std::array<QString, FieldCount> fields
+        = { timeText(r.started), timeText(r.ended), r.computer, r.login, r.student, r.className,
+              r.testTitle, r.testFile, r.sha256, QString::number(r.asked), QString::number(r.right),
+              QString::number(r.grade), wrong.join(QLatin1Char(' ')), endingText(r.ending),
+              r.passwordLocked ? Yes : No, answersText(r.answers) };
+    // A record read from a line without the answers is written again as it was read.
+    const size_t count = r.answersKnown ? fields.size() : size_t(OldFieldCount);
     QString text;
-    for (size_t i = 0; i < fields.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) {
         if (i > 0)
             text += QLatin1Char(';');
         appendField(text, fields[i]);
@@ -154,8 +202,8 @@ Parsed parseLine(QByteArrayView bytes, JournalRecord &out)
         result.status = LineStatus::Header;
         return result;
     }
-    if (f.size() < FieldCount) {
-        result.reason = QStringLiteral("полей %1, а нужно %2").arg(f.size()).arg(FieldCount);
+    if (f.size() < OldFieldCount) {
+        result.reason = QStringLiteral("полей %1, а нужно %2").arg(f.size()).arg(OldFieldCount);
         return result;
     }
     JournalRecord r;
@@ -190,6 +238,9 @@ Parsed parseLine(QByteArrayView bytes, JournalRecord &out)
     if (f[14] != Yes && f[14] != No)
         return bad(u"неверное значение поля «Пароль»");
     r.passwordLocked = f[14] == Yes;
+    r.answersKnown = f.size() >= FieldCount;
+    if (r.answersKnown && !parseAnswers(f[15], r.answers))
+        return bad(u"неверное поле «Ответы»");
     out = std::move(r);
     result.status = LineStatus::Record;
     return result;

@@ -12,14 +12,16 @@
 // is told by its missing end and never mistaken for the start of another record.
 namespace JournalCsv {
 
-constexpr int FieldCount = 15;
+constexpr int FieldCount = 16;
+// Lines written before the answers were kept have the first fifteen fields only.
+constexpr int OldFieldCount = 15;
 // Longer lines are no record of ours (the longest fields are a title of 6144 characters, as the
 // test window shows it, and a 4096-character path) and are skipped unread.
 constexpr qsizetype MaxLineBytes = 64 * 1024;
 
 // The byte-order mark and the header row, ended by CR LF.
 QByteArray fileStart();
-// One whole line, ended by CR LF.
+// One whole line, ended by CR LF; without the answers' field when they are unknown.
 QByteArray line(const JournalRecord &record);
 
 enum class LineStatus { Record, Header, Bad };
@@ -28,9 +30,13 @@ struct Parsed
     LineStatus status = LineStatus::Bad;
     QString reason; // for a bad line, in Russian
 };
-// One line without its end (CR LF or LF). Fields past the fifteenth are ignored, as a later
-// version may add some.
+// One line without its end (CR LF or LF). Fields past the sixteenth are ignored, as a later
+// version may add some; a line of fifteen is read with its answers unknown.
 Parsed parseLine(QByteArrayView bytes, JournalRecord &out);
+
+// The "Ответы" field: "вопрос:ответ:секунды" for each question asked, single spaces between.
+QString answersText(const QList<JournalAnswer> &answers);
+bool parseAnswers(const QString &text, QList<JournalAnswer> &out);
 
 // The fields of a line as RFC 4180 reads them, ';' between them; false for an unclosed quote.
 bool splitFields(QStringView text, QStringList &fields);

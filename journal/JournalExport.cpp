@@ -64,7 +64,7 @@ bool toXlsx(const QString &path, const QList<const JournalFile::Entry *> &rows, 
         QStringLiteral("Задано вопросов"), QStringLiteral("Верных ответов"),
         QStringLiteral("Оценка"), QStringLiteral("Неверно отвечены вопросы"),
         QStringLiteral("Завершение"), QStringLiteral("Компьютер"), QStringLiteral("Пользователь"),
-        QStringLiteral("Файл теста"), QStringLiteral("SHA-256") };
+        QStringLiteral("Файл теста"), QStringLiteral("SHA-256"), QStringLiteral("Ответы") };
     for (int c = 0; c < header.size(); ++c)
         worksheet_write_string(sheet, 0, lxw_col_t(c), header[c].toUtf8().constData(), bold);
     auto text = [sheet](lxw_row_t r, int c, const QString &s) {
@@ -98,6 +98,7 @@ bool toXlsx(const QString &path, const QList<const JournalFile::Entry *> &rows, 
         text(r, 11, rec.login);
         text(r, 12, rec.testFile);
         text(r, 13, rec.sha256);
+        text(r, 14, JournalCsv::answersText(rec.answers));
         ++r;
     }
     worksheet_set_column(sheet, 0, 1, 16, nullptr);

@@ -51,11 +51,15 @@ QString notRead(const Platform::CappedRead &read)
 
 bool append(const QString &path, const JournalRecord &record, QString *error)
 {
-    // The last field of a record is "да" or "нет", so a line cut short never reads as whole.
+    // A record is written with its end in the same write, so one without it was cut short: the
+    // answers, its last field, read as whole at any space. A line of the older form ends with
+    // "да" or "нет" and so never reads as whole cut short; it may lack its end by a hand edit.
     static const Platform::JournalLines form { JournalCsv::fileStart(), JournalCsv::MaxLineBytes,
         [](QByteArrayView line) {
             JournalRecord parsed;
-            return JournalCsv::parseLine(line, parsed).status != JournalCsv::LineStatus::Bad;
+            const JournalCsv::LineStatus status = JournalCsv::parseLine(line, parsed).status;
+            return status == JournalCsv::LineStatus::Header
+                || (status == JournalCsv::LineStatus::Record && !parsed.answersKnown);
         } };
     return Platform::appendJournal(path, JournalCsv::line(record), form, error);
 }

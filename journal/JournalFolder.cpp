@@ -1,6 +1,7 @@
 #include "journal/JournalFolder.h"
 
 #include "journal/JournalFile.h"
+#include "journal/RunProgress.h"
 #include "platform/Settings.h"
 
 #include <QDir>
@@ -76,6 +77,39 @@ JournalWrite FolderJournal::write(const JournalRecord &record)
     result.tellUser = !m_told;
     m_told = true;
     return result;
+}
+
+std::unique_ptr<JournalProgress> FolderJournal::begin(const JournalRecord &record)
+{
+    const JournalSettings settings = journalSettings();
+    if (!settings.enabled)
+        return nullptr;
+    const QString fallback = journalDefaultFolder();
+    const QString first = settings.folder.isEmpty() ? fallback : settings.folder;
+    if (!fallback.isEmpty())
+        QDir().mkpath(fallback);
+    for (const QString &folder : { first, fallback }) {
+        if (folder.isEmpty())
+            continue;
+        if (std::unique_ptr<JournalProgress> progress = RunProgress::begin(folder, record))
+            return progress;
+    }
+    return nullptr;
+}
+
+int completeLeftRuns(const QString &computer, const QString &login)
+{
+    const JournalSettings settings = journalSettings();
+    const QString name = JournalFile::fileName(computer, login);
+    QStringList folders { journalDefaultFolder() };
+    if (!settings.folder.isEmpty() && settings.folder != folders.front())
+        folders.prepend(settings.folder);
+    int completed = 0;
+    for (const QString &folder : folders) {
+        if (!folder.isEmpty())
+            completed += RunProgress::completeLeft(folder, name, 0);
+    }
+    return completed;
 }
 
 SettingsStudentPrompt::SettingsStudentPrompt(Dialog dialog)

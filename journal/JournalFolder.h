@@ -37,10 +37,16 @@ class FolderJournal final : public JournalSink
 public:
     FolderJournal() = default;
     JournalWrite write(const JournalRecord &record) override;
+    // The progress file goes into the folder the record would go to.
+    std::unique_ptr<JournalProgress> begin(const JournalRecord &record) override;
 
 private:
     bool m_told = false;
 };
+
+// Completes as «прерван» the runs of this computer and login that a program left unfinished
+// (killed, or the power gone) in the folders the records go to; how many.
+int completeLeftRuns(const QString &computer, const QString &login);
 
 // Asks the student's name and class through the dialog it is given, offering the configured
 // classes, while the journal records and [Journal] AskName is on; else it names nobody.

@@ -132,6 +132,21 @@ QString JournalModel::studentOf(const JournalRecord &r)
     return r.login + QLatin1Char('@') + r.computer;
 }
 
+QString JournalModel::answersTip(const JournalRecord &r)
+{
+    if (!r.answersKnown)
+        return QStringLiteral("Ответы не записаны");
+    QStringList lines;
+    for (const JournalAnswer &a : r.answers) {
+        lines.append(QStringLiteral("Вопрос %1: %2, %3 с")
+                         .arg(a.question)
+                         .arg(a.answer == 0 ? QStringLiteral("нет ответа")
+                                            : QStringLiteral("ответ %1").arg(a.answer))
+                         .arg(a.seconds));
+    }
+    return lines.isEmpty() ? QStringLiteral("Ни одного вопроса") : lines.join(QLatin1Char('\n'));
+}
+
 QVariant JournalModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_entries.size())
@@ -144,6 +159,8 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::ToolTipRole && index.column() == Test)
         return QDir::toNativeSeparators(r.testFile); // records written before with "/" too
+    if (role == Qt::ToolTipRole && index.column() == Score)
+        return answersTip(r);
     if (role != Qt::DisplayRole)
         return QVariant();
     switch (index.column()) {

@@ -29,6 +29,9 @@ public:
 
     // The student as the sheets name them: the name asked, else the login and computer.
     static QString studentOf(const JournalRecord &r);
+    // Each question asked, the answer chosen and the seconds spent, a line each (the score's
+    // tooltip).
+    static QString answersTip(const JournalRecord &r);
 
     // Each row's place when sorted by the column (ascending; equal cells in the order of
     // time), worked out once per column and kept until the records change: sorting compares

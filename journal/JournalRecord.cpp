@@ -6,7 +6,8 @@ bool JournalRecord::operator==(const JournalRecord &o) const
         && student == o.student && className == o.className && testTitle == o.testTitle
         && testFile == o.testFile && sha256 == o.sha256 && asked == o.asked && right == o.right
         && grade == o.grade && wrongQuestions == o.wrongQuestions && ending == o.ending
-        && passwordLocked == o.passwordLocked;
+        && passwordLocked == o.passwordLocked && answers == o.answers
+        && answersKnown == o.answersKnown;
 }
 
 QString endingText(RunEnding ending)
@@ -20,6 +21,8 @@ QString endingText(RunEnding ending)
         return QStringLiteral("закрыт");
     case RunEnding::Left:
         return QStringLiteral("выход");
+    case RunEnding::Interrupted:
+        return QStringLiteral("прерван");
     }
     return QString();
 }

@@ -10,7 +10,21 @@ enum class RunEnding {
     Finished, // the result window was shown
     Stopped, // "Остановить тест"
     Closed, // the test window was closed mid-run
-    Left, // the program was left mid-run
+    Left, // the program was left mid-run (or ended by the system: a logout, a lost display)
+    Interrupted, // found unfinished later: the program died mid-run
+};
+
+// One question asked in a run: its number in the test file (1..50), the answer chosen by its
+// number in the file (1..5; 0 when none was chosen) and the whole seconds spent on it.
+struct JournalAnswer
+{
+    int question = 0;
+    int answer = 0;
+    int seconds = 0;
+    bool operator==(const JournalAnswer &o) const
+    {
+        return question == o.question && answer == o.answer && seconds == o.seconds;
+    }
 };
 
 // One run of one test by one student: a line of a journal file. Never the password.
@@ -31,9 +45,13 @@ struct JournalRecord
     QList<int> wrongQuestions; // the file's numbers (1..50) of the questions answered wrong
     RunEnding ending = RunEnding::Finished;
     bool passwordLocked = false;
+    // Every question asked, in the order asked; unknown for records written before they were
+    // kept.
+    QList<JournalAnswer> answers;
+    bool answersKnown = true;
 
     bool operator==(const JournalRecord &o) const;
 };
 
-// The text of how a run ended: "завершён", "остановлен", "закрыт", "выход".
+// The text of how a run ended: "завершён", "остановлен", "закрыт", "выход", "прерван".
 QString endingText(RunEnding ending);

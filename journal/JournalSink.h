@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 // Where the record of a finished, stopped or abandoned run goes.
 struct JournalWrite
 {
@@ -15,6 +17,25 @@ struct JournalWrite
     bool tellUser = false; // the first such trouble of this program's run
 };
 
+// A run's record kept as the run goes, so that a run the program never ends (a kill, a power cut)
+// is still recorded, as «прерван», with what it had.
+class JournalProgress
+{
+public:
+    virtual ~JournalProgress() = default;
+    Q_DISABLE_COPY_MOVE(JournalProgress)
+    virtual void questionShown(int question) = 0;
+    virtual void answered(const JournalAnswer &answer, bool right) = 0;
+    // The run's own record is written: its progress is no longer needed.
+    virtual void recorded() = 0;
+    // Writes the run's record to the journal file beside the progress, and removes the progress:
+    // for a program that is ending by exit(), when no setting can be read any more.
+    virtual bool recordBeside(const JournalRecord &record) = 0;
+
+protected:
+    JournalProgress() = default;
+};
+
 class JournalSink
 {
 public:
@@ -22,6 +43,9 @@ public:
     Q_DISABLE_COPY_MOVE(JournalSink)
     // Recording switched off answers with written false and nothing refused.
     virtual JournalWrite write(const JournalRecord &record) = 0;
+    // Begins keeping the progress of a run whose record begins so; nothing when the sink keeps
+    // none (or cannot).
+    virtual std::unique_ptr<JournalProgress> begin(const JournalRecord &) { return nullptr; }
 
 protected:
     JournalSink() = default;

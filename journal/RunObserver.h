@@ -11,7 +11,10 @@ public:
     virtual ~RunObserver() = default;
     Q_DISABLE_COPY_MOVE(RunObserver)
     virtual void runStarted() = 0;
-    virtual void answerScored(int row, bool right) = 0; // row: the question's row in the file
+    // row: the question's row in the file; answer: the answer chosen by its number in the file
+    // (1..5), 0 when none was.
+    virtual void questionShown(int row) = 0;
+    virtual void answerScored(int row, int answer, bool right) = 0;
     // Finished comes before the result window is shown.
     virtual void runEnded(RunEnding ending) = 0;
 

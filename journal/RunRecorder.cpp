@@ -4,14 +4,46 @@
 #include "platform/UserNames.h"
 #include "result/Grade.h"
 
+#include <QElapsedTimer>
+
 #include <cmath>
+#include <limits>
+
+namespace {
+
+int askedCount(const RunState &state)
+{
+    const double asked = state[RunState::AskCount].toDouble();
+    return std::isfinite(asked) ? int(qBound(0.0, asked, 50.0)) : 0;
+}
+
+} // namespace
 
 RunRecorder::RunRecorder(const RunState &state, JournalSink &sink)
     : m_state(state)
     , m_sink(sink)
     , m_computer(Platform::computerName())
     , m_login(Platform::loginName())
+    , m_clock([] {
+        static QElapsedTimer steady;
+        if (!steady.isValid())
+            steady.start();
+        return steady.elapsed();
+    })
 { }
+
+RunRecorder::~RunRecorder() = default;
+
+void RunRecorder::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
+int RunRecorder::secondsOnQuestion() const
+{
+    const qint64 seconds = (m_clock() - m_shownAt) / 1000;
+    return int(qBound(qint64(0), seconds, qint64(std::numeric_limits<int>::max())));
+}
 
 void RunRecorder::setTest(const QString &title, const QString &file, const QString &sha256)
 {
@@ -41,6 +73,7 @@ void RunRecorder::runStarted()
 {
     m_record = JournalRecord();
     m_record.started = QDateTime::currentDateTime();
+    m_record.ended = m_record.started;
     m_record.computer = m_computer;
     m_record.login = m_login;
     m_record.student = m_student;
@@ -51,25 +84,56 @@ void RunRecorder::runStarted()
     // by now may stand for something else.
     m_record.sha256 = m_sha256;
     m_record.passwordLocked = m_state[RunState::PasswordOn] == 1.0;
+    m_record.ending = RunEnding::Interrupted;
+    m_record.asked = askedCount(m_state);
+    m_record.grade = qBound(2, Result::grade(0, m_record.asked), 5);
+    m_shownRow = 0;
+    m_progress = m_sink.begin(m_record);
 }
 
-void RunRecorder::answerScored(int row, bool right)
+void RunRecorder::questionShown(int row)
+{
+    m_shownRow = row;
+    m_shownAt = m_clock();
+    if (m_progress)
+        m_progress->questionShown(row);
+}
+
+void RunRecorder::answerScored(int row, int answer, bool right)
 {
     if (!right)
         m_record.wrongQuestions.append(row);
+    const JournalAnswer given { row, answer, secondsOnQuestion() };
+    m_record.answers.append(given);
+    m_shownRow = 0;
+    if (m_progress)
+        m_progress->answered(given, right);
 }
 
 void RunRecorder::runEnded(RunEnding ending)
 {
     m_record.ended = QDateTime::currentDateTime();
     m_record.ending = ending;
-    const double asked = m_state[RunState::AskCount].toDouble();
+    // The question on screen when the run ended was asked and not answered.
+    if (m_shownRow > 0)
+        m_record.answers.append({ m_shownRow, 0, secondsOnQuestion() });
+    m_shownRow = 0;
     const double right = m_state[RunState::RightCount].toDouble();
-    m_record.asked = std::isfinite(asked) ? int(qBound(0.0, asked, 50.0)) : 0;
+    m_record.asked = askedCount(m_state);
     m_record.right = std::isfinite(right) ? int(qBound(0.0, right, double(m_record.asked))) : 0;
     // The grade the counts give so far: questions not reached count as wrong.
     m_record.grade = qBound(2, Result::grade(m_record.right, m_record.asked), 5);
+    if (m_endingByExit) {
+        if (m_progress)
+            m_progress->recordBeside(m_record);
+        m_progress.reset();
+        return;
+    }
     const JournalWrite written = m_sink.write(m_record);
+    // Kept when the record went nowhere, so that the next start records the run as it can.
+    if (m_progress && written.written)
+        m_progress->recorded();
+    m_progress.reset();
     if (m_written)
         m_written(written);
 }

@@ -4,15 +4,22 @@
 #include "journal/RunObserver.h"
 
 #include <functional>
+#include <memory>
 
 struct RunState;
 
-// Turns the course of a test window's runs into journal records: one when each run ends, however
-// it ends, handed to the sink before the result window appears.
+// Turns the course of a test window's runs into journal records: begun when each run starts, each
+// answer kept as it is given, and the record written when the run ends, however it ends, handed
+// to the sink before the result window appears.
 class RunRecorder final : public RunObserver
 {
 public:
+    // Milliseconds of a steady clock, for the seconds spent on each question.
+    using Clock = std::function<qint64()>;
+
     RunRecorder(const RunState &state, JournalSink &sink);
+    ~RunRecorder() override;
+    Q_DISABLE_COPY_MOVE(RunRecorder)
 
     // The test the runs are of, once it is loaded: its title, its full path and the SHA-256 of
     // the bytes it was loaded from.
@@ -23,12 +30,19 @@ public:
     void setWritten(std::function<void(const JournalWrite &)> written);
     // The names the records carry (this computer and login by default).
     void setMachine(const QString &computer, const QString &login);
+    void setClock(Clock clock);
 
     void runStarted() override;
-    void answerScored(int row, bool right) override;
+    void questionShown(int row) override;
+    void answerScored(int row, int answer, bool right) override;
     void runEnded(RunEnding ending) override;
+    // From now on a run's record goes beside its progress, reading no setting: the program is
+    // ending by exit() (its display lost), past the point where the settings can be read.
+    void endingByExit() { m_endingByExit = true; }
 
 private:
+    int secondsOnQuestion() const;
+
     const RunState &m_state;
     QString m_title;
     QString m_file;
@@ -40,4 +54,9 @@ private:
     QString m_class;
     QString m_computer;
     QString m_login;
+    Clock m_clock;
+    std::unique_ptr<JournalProgress> m_progress;
+    int m_shownRow = 0; // the question on screen and not yet answered, 0 for none
+    qint64 m_shownAt = 0;
+    bool m_endingByExit = false;
 };

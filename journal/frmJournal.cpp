@@ -5,6 +5,7 @@
 #include "journal/JournalExport.h"
 #include "journal/JournalModel.h"
 #include "journal/JournalStats.h"
+#include "journal/RunProgress.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -34,6 +35,8 @@ namespace {
 const QDate NoDate(2000, 1, 1);
 
 const QString Title = QStringLiteral("Журнал результатов");
+// A run in progress writes at each answer; one silent for an hour has ended without a record.
+constexpr qint64 StaleProgressSeconds = 3600;
 
 QDateEdit *makeDateEdit(const QString &name, QWidget *parent)
 {
@@ -228,6 +231,9 @@ void frmJournal::createMenus()
 void frmJournal::openFolder(const QString &folder)
 {
     m_folder = folder;
+    // Runs whose program died and whose progress nobody has written for an hour are recorded
+    // as «прерван» first, so that they are read with the rest.
+    RunProgress::completeLeft(folder, QString(), StaleProgressSeconds);
     m_contents = JournalFile::readFolder(folder);
     setWindowTitle(Title + QStringLiteral(" — ") + QDir::toNativeSeparators(folder));
     m_model->setEntries(m_contents.entries);

@@ -88,6 +88,18 @@ void TestRun::showQuestion()
     m_shownRow = m_state[RunState::CurrentRow].toIndex();
     m_view.RefreshQuest();
     m_view.focusFirstOptionUnselected();
+    if (m_observer)
+        m_observer->questionShown(m_shownRow);
+}
+
+int TestRun::chosenAnswer() const
+{
+    const int lastShown = roundClamped(m_test.param(m_shownRow, TestFile::LastAnswerIndex), 0, 4);
+    for (int row = 0; row <= lastShown; ++row) {
+        if (m_view.isOptionSelected(row))
+            return m_state.AnswerOrder[size_t(row + 1)];
+    }
+    return 0;
 }
 
 bool TestRun::rightAnswerSelected() const
@@ -107,7 +119,7 @@ void TestRun::Next()
     if (right)
         m_state[RunState::RightCount].increment();
     if (m_observer)
-        m_observer->answerScored(m_shownRow, right);
+        m_observer->answerScored(m_shownRow, chosenAnswer(), right);
     GeneralValue &number = m_state[RunState::QuestionNumber];
     number.increment();
 

@@ -69,6 +69,7 @@ private:
     void setCommands(bool nextEnabled, bool startEnabled, bool stopEnabled);
     void showQuestion();
     bool rightAnswerSelected() const;
+    int chosenAnswer() const; // the file's number of the answer selected, 0 for none
     void finish();
 
     RunState &m_state;

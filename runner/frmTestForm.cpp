@@ -767,6 +767,13 @@ void frmTestForm::recordLeaving()
     m_run.abandon(RunEnding::Left);
 }
 
+void frmTestForm::recordLeavingByExit()
+{
+    if (m_recorder)
+        m_recorder->endingByExit();
+    recordLeaving();
+}
+
 void frmTestForm::reportNothingToAsk()
 {
     m_dialogs.message(QStringLiteral("В тесте нет ни одного вопроса!"),

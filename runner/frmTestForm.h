@@ -95,6 +95,8 @@ public:
 
     // The program is being left: a run in progress is recorded as such.
     void recordLeaving();
+    // The same when the program ends by exit() (its display lost), reading no setting any more.
+    void recordLeavingByExit();
 
     // The controls' places in twips, as the layout set them.
     const QuestionGeometry &geometryTwips() const { return m_geometry; }

@@ -79,14 +79,16 @@ class JournalRunTest : public QObject
     QTemporaryDir m_journal;
 
     // Answers the question on screen right (R) or wrong (W) and presses Next; returns the
-    // question's row in the file.
-    static int answer(TestFormHarness &h, QChar step)
+    // question's row in the file, and the answer chosen by its number in the file in `chosen`.
+    static int answer(TestFormHarness &h, QChar step, int *chosen = nullptr)
     {
         const int row = h.run()[RunState::CurrentRow].toIndex();
         const int right = h.run().AnswerOrder[0];
         const int shown = int(h.form->test().param(row, TestFile::LastAnswerIndex)) + 1;
         const int pick = step == QLatin1Char('R') ? right : (right + 1) % shown;
         h.child<QRadioButton>(QStringLiteral("optNum%1").arg(pick))->setChecked(true);
+        if (chosen)
+            *chosen = h.run().AnswerOrder[size_t(pick + 1)];
         h.child<QPushButton>(QStringLiteral("cmdNext"))->click();
         return row;
     }
@@ -152,11 +154,17 @@ void JournalRunTest::everyEnding()
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     h.action("mnuStart")->trigger();
     QList<int> wrong;
+    QList<JournalAnswer> given;
     for (QChar step : answers) {
-        const int row = answer(h, step);
+        int chosen = 0;
+        const int row = answer(h, step, &chosen);
         if (step == QLatin1Char('W'))
             wrong.append(row);
+        given.append({ row, chosen, 0 });
     }
+    // The question on screen when the run ends otherwise was asked and not answered.
+    if (RunEnding(ending) != RunEnding::Finished)
+        given.append({ h.run()[RunState::CurrentRow].toIndex(), 0, 0 });
     switch (RunEnding(ending)) {
     case RunEnding::Finished:
         break;
@@ -169,8 +177,13 @@ void JournalRunTest::everyEnding()
     case RunEnding::Left:
         h.form->recordLeaving();
         break;
+    case RunEnding::Interrupted:
+        QFAIL("only a run whose program died is found interrupted");
     }
     QCOMPARE(shown, RunEnding(ending) == RunEnding::Finished);
+    // The run's progress went with its record.
+    QCOMPARE(
+        QDir(m_journal.path()).entryList({ QStringLiteral("*.run") }, QDir::Files), QStringList());
 
     const QList<JournalFile::Entry> records = recordsIn(m_journal.path());
     QCOMPARE(records.size(), 1);
@@ -194,6 +207,12 @@ void JournalRunTest::everyEnding()
     QCOMPARE(r.wrongQuestions, wrong);
     QCOMPARE(int(r.ending), ending);
     QCOMPARE(r.passwordLocked, true);
+    QVERIFY(r.answersKnown);
+    QCOMPARE(r.answers.size(), given.size());
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        QCOMPARE(r.answers[i].question, given[i].question);
+        QCOMPARE(r.answers[i].answer, given[i].answer);
+    }
     // The password is in no file of the journal, neither as typed nor in the code page.
     const QByteArray bytes = allBytes(m_journal.path());
     QVERIFY(!bytes.isEmpty());

@@ -2,9 +2,11 @@
 // one edited by hand: what it shows and skips, its filters, sums, sorting, exports, the class
 // sheet and deleting records.
 #include "journal/ClassSheet.h"
+#include "journal/JournalCsv.h"
 #include "journal/JournalDialogs.h"
 #include "journal/JournalExport.h"
 #include "journal/JournalModel.h"
+#include "journal/RunProgress.h"
 #include "journal/frmJournal.h"
 #include "support/TestMain.h"
 
@@ -87,6 +89,8 @@ private Q_SLOTS:
     void sumsOfTheRowsShown();
     void sortsByAnyColumn();
     void exportsTheRowsShown();
+    void readsTheAnswers();
+    void completesRunsSilentForAnHour();
     void classSheet();
     void deletesSelectedRecordsOnly();
 };
@@ -251,6 +255,73 @@ void JournalViewTest::exportsTheRowsShown()
     QVERIFY(book.startsWith("PK\x03\x04"));
     QVERIFY(book.contains("xl/worksheets/sheet1.xml"));
     QVERIFY(!QFileInfo::exists(xlsx + QStringLiteral(".part")));
+}
+
+void JournalViewTest::readsTheAnswers()
+{
+    QTemporaryDir dir;
+    JournalFile::Contents fixture;
+    JournalFile::readFile(Fixture + QStringLiteral("/kab1-pc1-uchenik.csv"), fixture);
+    QVERIFY(!fixture.entries.isEmpty());
+    JournalRecord old = fixture.entries.first().record;
+    QVERIFY(!old.answersKnown);
+    JournalRecord answered = old;
+    answered.started = answered.started.addSecs(3600);
+    answered.answersKnown = true;
+    answered.answers = { { 7, 3, 12 }, { 2, 0, 30 } };
+    const QString file = dir.filePath(QStringLiteral("kab1-pc1-uchenik.csv"));
+    QVERIFY(JournalFile::append(file, old));
+    QVERIFY(JournalFile::append(file, answered));
+    frmJournal &w = open(dir.path());
+    QCOMPARE(w.filter()->rowCount(), 2);
+    w.table()->sortByColumn(JournalModel::Time, Qt::AscendingOrder);
+    QCOMPARE(w.filter()->index(0, JournalModel::Score).data(Qt::ToolTipRole).toString(),
+        QStringLiteral("Ответы не записаны"));
+    QCOMPARE(w.filter()->index(1, JournalModel::Score).data(Qt::ToolTipRole).toString(),
+        QStringLiteral("Вопрос 7: ответ 3, 12 с\nВопрос 2: нет ответа, 30 с"));
+    // The export keeps each line's answers as read: none for the older line.
+    const QString csv = dir.filePath(QStringLiteral("out.csv.export"));
+    QVERIFY(w.exportCsv(csv));
+    JournalFile::Contents back;
+    JournalFile::readFile(csv, back);
+    QCOMPARE(back.entries.size(), 2);
+    QCOMPARE(back.entries[0].record, old);
+    QCOMPARE(back.entries[1].record, answered);
+    QVERIFY(readAll(csv).contains(";7:3:12 2:0:30\r\n"));
+}
+
+// A run whose program died on another computer is recorded by the view once nothing has been
+// written to its progress for an hour; a younger one may still be going on over the network.
+void JournalViewTest::completesRunsSilentForAnHour()
+{
+    QTemporaryDir dir;
+    JournalFile::Contents fixture;
+    JournalFile::readFile(Fixture + QStringLiteral("/kab1-pc1-uchenik.csv"), fixture);
+    JournalRecord begun = fixture.entries.first().record;
+    begun.answersKnown = true;
+    begun.ending = RunEnding::Interrupted;
+    const QString name = JournalFile::fileName(begun.computer, begun.login);
+    auto leave = [&](const QDateTime &started, qint64 ageSeconds) {
+        begun.started = started;
+        begun.ended = started;
+        const QString path = dir.filePath(RunProgress::fileName(name, started, 1));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(JournalCsv::line(begun) + "Q 4\r\nA 4:2:8:1\r\nQ 1\r\n");
+        QVERIFY(f.flush());
+        QVERIFY(f.setFileTime(
+            QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    };
+    const QDateTime start = begun.started;
+    leave(start, 2 * 3600);
+    leave(start.addSecs(60), 10 * 60);
+    frmJournal &w = open(dir.path());
+    QCOMPARE(w.filter()->rowCount(), 1);
+    QCOMPARE(
+        w.filter()->index(0, JournalModel::Ending).data().toString(), QStringLiteral("прерван"));
+    QCOMPARE(w.filter()->index(0, JournalModel::Score).data(Qt::ToolTipRole).toString(),
+        QStringLiteral("Вопрос 4: ответ 2, 8 с\nВопрос 1: нет ответа, 0 с"));
+    QCOMPARE(QDir(dir.path()).entryList({ QStringLiteral("*.run") }).size(), 1);
 }
 
 void JournalViewTest::classSheet()

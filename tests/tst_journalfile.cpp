@@ -35,7 +35,15 @@ JournalRecord sample()
     r.wrongQuestions = { 2, 7 };
     r.ending = RunEnding::Finished;
     r.passwordLocked = true;
+    r.answers = { { 7, 3, 12 }, { 2, 0, 30 }, { 15, 1, 4 } };
     return r;
+}
+
+// The line of a record as written before the answers were kept: fifteen fields.
+QByteArray oldLine(const JournalRecord &r)
+{
+    const QByteArray line = JournalCsv::line(r);
+    return line.left(line.lastIndexOf(';')) + "\r\n";
 }
 
 QByteArray u8(const char *text)
@@ -65,6 +73,7 @@ class JournalFileTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void lineBytes();
+    void oldLinesReadWithoutAnswers();
     void fieldsRoundTrip_data();
     void fieldsRoundTrip();
     void badLines_data();
@@ -88,12 +97,44 @@ void JournalFileTest::lineBytes()
     QCOMPARE(JournalCsv::fileStart(),
         u8("\xEF\xBB\xBF"
            "Начало;Конец;Компьютер;Пользователь;Ученик;Класс;Тест;Файл теста;SHA-256;"
-           "Задано вопросов;Верных ответов;Оценка;Неверно отвечены вопросы;Завершение;Пароль\r\n"));
+           "Задано вопросов;Верных ответов;Оценка;Неверно отвечены вопросы;Завершение;Пароль;"
+           "Ответы\r\n"));
     QCOMPARE(JournalCsv::line(sample()),
         u8("2026-09-01T08:30:05+03:00;2026-09-01T08:41:00+03:00;kab12-pc3;uchenik;Иванов Пётр;5А;"
            "Биология. Растения;/srv/testy/biology.tst;"
            "63ffee4f7b6b56f357e162f583cd0867e630112ebf908f1db383bfb4c0d7d8d3;5;3;3;2 7;"
-           "завершён;да\r\n"));
+           "завершён;да;7:3:12 2:0:30 15:1:4\r\n"));
+    // Times with their offset, as ISO 8601 writes them.
+    for (const int offset : { 0, 3 * 3600, -(9 * 3600 + 30 * 60), 5 * 3600 + 45 * 60 }) {
+        JournalRecord r = sample();
+        r.started = QDateTime(QDate(2026, 12, 31), QTime(23, 59, 58), QTimeZone(offset));
+        const QByteArray text = r.started.toOffsetFromUtc(offset).toString(Qt::ISODate).toUtf8();
+        QVERIFY2(JournalCsv::line(r).startsWith(QByteArray(text + ';')), text.constData());
+    }
+    // A run that ended before its first question: the column is there, empty.
+    JournalRecord none = sample();
+    none.answers.clear();
+    QVERIFY(JournalCsv::line(none).endsWith(u8("завершён;да;\r\n")));
+}
+
+void JournalFileTest::oldLinesReadWithoutAnswers()
+{
+    JournalRecord back;
+    QCOMPARE(JournalCsv::parseLine(oldLine(sample()).chopped(2), back).status,
+        JournalCsv::LineStatus::Record);
+    QVERIFY(!back.answersKnown);
+    QVERIFY(back.answers.isEmpty());
+    JournalRecord expected = sample();
+    expected.answers.clear();
+    expected.answersKnown = false;
+    QCOMPARE(back, expected);
+    // Read among new lines, and a record of either form appended after it.
+    JournalFile::Contents c;
+    JournalFile::readBytes(JournalCsv::fileStart() + oldLine(sample()) + JournalCsv::line(sample()),
+        QStringLiteral("f.csv"), c);
+    QCOMPARE(c.entries.size(), 2);
+    QCOMPARE(c.entries[0].record, expected);
+    QCOMPARE(c.entries[1].record, sample());
 }
 
 void JournalFileTest::fieldsRoundTrip_data()
@@ -136,8 +177,9 @@ void JournalFileTest::badLines_data()
     QByteArray cp1251 = good;
     cp1251.replace(u8("Иванов"), QByteArray("\xC8\xE2\xE0\xED\xEE\xE2"));
     QTest::newRow("code page 1251") << cp1251 << QStringLiteral("не в кодировке UTF-8");
+    const QByteArray old = oldLine(sample()).chopped(2);
     QTest::newRow("missing columns")
-        << good.left(good.lastIndexOf(';')) << QStringLiteral("полей 14, а нужно 15");
+        << old.left(old.lastIndexOf(';')) << QStringLiteral("полей 14, а нужно 15");
     QTest::newRow("unclosed quote")
         << QByteArray(good + u8(";\"x")) << QStringLiteral("не закрыта кавычка");
     QTest::newRow("10 MB line") << QByteArray(10 * 1024 * 1024, 'x')
@@ -154,8 +196,19 @@ void JournalFileTest::badLines_data()
     QTest::newRow("date as a spreadsheet writes it")
         << date << QStringLiteral("неверное время начала");
     QByteArray ending = good;
-    ending.replace(u8("завершён"), u8("прерван"));
+    ending.replace(u8("завершён"), u8("сломан"));
     QTest::newRow("unknown ending") << ending << QStringLiteral("неизвестный способ завершения");
+    const QString badAnswers = QStringLiteral("неверное поле «Ответы»");
+    for (const char *answers : { "7:9:12", "7:3", "0:1:1", "51:1:1", "7:3:-1", "7:3:12:1", "7;3;12",
+             "7:3:x", "7:3:99999999999" }) {
+        QByteArray line = good;
+        line.replace(u8("7:3:12 2:0:30 15:1:4"), QByteArray(answers));
+        QTest::addRow("answers %s", answers) << line << badAnswers;
+    }
+    QByteArray many = good.left(good.lastIndexOf(';') + 1);
+    for (int q = 1; q <= 51; ++q)
+        many += QByteArray::number(q % 50 + 1) + ":1:1 ";
+    QTest::newRow("answers to 51 questions") << many << badAnswers;
 }
 
 void JournalFileTest::badLines()
@@ -208,10 +261,21 @@ void JournalFileTest::appendAfterTheLastLine_data()
     QTest::newRow("whole") << start << start << 0;
     QTest::newRow("cut in a field") << QByteArray(start + line.left(50)) << start << 0;
     QTest::newRow("cut in the last field") << QByteArray(start + line.chopped(3)) << start << 0;
-    QTest::newRow("cut between CR and LF")
-        << QByteArray(start + line.chopped(1)) << QByteArray(start + line) << 0;
-    QTest::newRow("whole line without its end (a hand edit)")
-        << QByteArray(start + line.chopped(2)) << QByteArray(start + line) << 0;
+    // The answers read as whole cut at any space: a record of this form without its end, which
+    // is written in the same write, was cut short, and its run is recorded again from its
+    // progress.
+    QTest::newRow("cut in the answers")
+        << QByteArray(start + line.left(line.lastIndexOf(' '))) << start << 0;
+    QTest::newRow("cut between CR and LF") << QByteArray(start + line.chopped(1)) << start << 0;
+    // A line of the form without the answers ends with "да" or "нет": cut short it never reads
+    // as whole, so a whole one merely lost its end (a hand edit).
+    const QByteArray old = oldLine(sample());
+    QTest::newRow("whole line of the older form without its end (a hand edit)")
+        << QByteArray(start + old.chopped(2)) << QByteArray(start + old) << 0;
+    QTest::newRow("older line cut between CR and LF")
+        << QByteArray(start + old.chopped(1)) << QByteArray(start + old) << 0;
+    QTest::newRow("older line cut in its last field")
+        << QByteArray(start + old.chopped(3)) << start << 0;
     QTest::newRow("only the header, cut") << JournalCsv::fileStart().left(10) << QByteArray() << 0;
     // No record of ours is that long: no write of ours was cut short there. The line is kept,
     // ended, and listed as no record; the next record stands on a line of its own.

@@ -1,14 +1,22 @@
 // Journal files survive what a classroom does to them: a copy of the program killed while it
 // appends a record leaves every earlier record whole and never half a line, and thirty copies
-// finishing at once into one folder lose nothing.
+// finishing at once into one folder lose nothing. A run killed at any point, or ended by a
+// logout's signals, has exactly one whole record, with every answer it had.
 #include "JournalStress.h"
 #include "SaveStress.h"
 #include "journal/JournalFile.h"
+#include "platform/UserNames.h"
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QTemporaryDir>
+
+#ifndef Q_OS_WIN
+#include <csignal>
+#endif
 
 #include <memory>
 
@@ -18,6 +26,8 @@ class JournalKillTest : public QObject
 private Q_SLOTS:
     void killedWriterLeavesWholeLines();
     void manyWritersIntoOneFolder();
+    void runsKilledOrSignalled_data();
+    void runsKilledOrSignalled();
 };
 
 void JournalKillTest::killedWriterLeavesWholeLines()
@@ -115,6 +125,128 @@ void JournalKillTest::manyWritersIntoOneFolder()
         for (int n = 1; n <= records; ++n)
             QVERIFY(seen.contains(QStringLiteral("w%1 %2").arg(w).arg(n)));
     }
+}
+
+void JournalKillTest::runsKilledOrSignalled_data()
+{
+    QTest::addColumn<int>("signal"); // 0: kill -9
+    QTest::addColumn<int>("rounds");
+    QTest::newRow("kill -9") << 0 << 120;
+#ifndef Q_OS_WIN
+    QTest::newRow("SIGTERM") << int(SIGTERM) << 40;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << 40;
+    QTest::newRow("SIGINT") << int(SIGINT) << 40;
+#endif
+}
+
+void JournalKillTest::runsKilledOrSignalled()
+{
+    QFETCH(int, signal);
+    QFETCH(int, rounds);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("erudan"),
+            QStringLiteral("erudan"));
+        s.setValue(QStringLiteral("Journal/Folder"), dir.path());
+        s.sync();
+    }
+    const QString journal
+        = dir.filePath(JournalFile::fileName(Platform::computerName(), Platform::loginName()));
+    QRandomGenerator random(20270104 + quint32(signal));
+    QSet<QString> begun; // the runs a helper said had begun
+    for (int k = 0; k < rounds; ++k) {
+        QProcess helper;
+        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QVERIFY(SaveStress::start(
+            helper, QStringLiteral(ERUDAN_RUNSTRESS), { QStringLiteral("r%1").arg(k), "0" }));
+        // Ended after a random number of answers, at whatever point of the run it is.
+        const int wanted = 1 + int(random.bounded(30));
+        int lines = 0;
+        QString last;
+        while (lines < wanted) {
+            while (!helper.canReadLine())
+                QVERIFY2(helper.waitForReadyRead(60000), "the helper stopped running");
+            const QByteArray line = helper.readLine().trimmed();
+            ++lines;
+            if (line.startsWith('S')) {
+                last = QStringLiteral("r%1 %2").arg(k).arg(line.mid(1).toInt());
+                begun.insert(last);
+            }
+        }
+        if (signal == 0) {
+            helper.kill();
+            QVERIFY(helper.waitForFinished(60000));
+            QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+            continue;
+        }
+#ifndef Q_OS_WIN
+        ::kill(pid_t(helper.processId()), signal);
+        QVERIFY(helper.waitForFinished(60000));
+        QCOMPARE(helper.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(helper.exitCode(), 0);
+        // Recorded before the program ended: no start after it is needed.
+        JournalFile::Contents now;
+        JournalFile::readFile(journal, now);
+        const auto found = std::find_if(now.entries.cbegin(), now.entries.cend(),
+            [&](const JournalFile::Entry &e) { return e.record.student == last; });
+        QVERIFY2(found != now.entries.cend(), qPrintable(last));
+        QVERIFY(
+            found->record.ending == RunEnding::Left || found->record.ending == RunEnding::Finished);
+#endif
+    }
+    // The next start completes what the kills left, then runs a run of its own.
+    QProcess next;
+    next.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QVERIFY(SaveStress::start(next, QStringLiteral(ERUDAN_RUNSTRESS), { "next", "1" }));
+    QVERIFY(next.waitForFinished(60000));
+    QCOMPARE(next.exitCode(), 0);
+    begun.insert(QStringLiteral("next 1"));
+
+    QCOMPARE(QDir(dir.path()).entryList({ QStringLiteral("*.run") }, QDir::Files), QStringList());
+    JournalFile::Contents back;
+    JournalFile::readFile(journal, back);
+    for (const JournalFile::Skipped &s : back.skipped)
+        qWarning("line %d: %s", s.line, qPrintable(s.reason));
+    QVERIFY(back.skipped.isEmpty());
+    QHash<QString, int> records;
+    int interrupted = 0;
+    for (const JournalFile::Entry &e : back.entries) {
+        const JournalRecord &r = e.record;
+        ++records[r.student];
+        // The answers as the helper gave them, the question on screen unanswered at the end.
+        QVERIFY(r.answersKnown);
+        // Killed between a run's beginning and its first question shown: nothing was asked.
+        QVERIFY(!r.answers.isEmpty() || r.ending == RunEnding::Interrupted);
+        int right = 0;
+        for (qsizetype i = 0; i < r.answers.size(); ++i) {
+            const JournalAnswer &a = r.answers[i];
+            QCOMPARE(a.question, int(i) + 1);
+            // A kill may land between an answer and the next question's showing.
+            const bool last = i == r.answers.size() - 1;
+            const bool pending = last
+                && (r.ending == RunEnding::Interrupted ? a.answer == 0
+                                                       : r.ending != RunEnding::Finished);
+            QCOMPARE(a.answer, pending ? 0 : 1 + a.question % 5);
+            if (!pending && a.question % 3 != 0)
+                ++right;
+        }
+        QCOMPARE(r.right, right);
+        QCOMPARE(r.answers.size() == 10 && r.ending == RunEnding::Finished,
+            r.ending == RunEnding::Finished);
+        if (r.ending == RunEnding::Interrupted)
+            ++interrupted;
+        QVERIFY(signal == 0 || r.ending != RunEnding::Interrupted);
+    }
+    // Exactly one record for every run begun, none twice; a run killed before it said it had
+    // begun may have one too.
+    for (const QString &run : begun)
+        QVERIFY2(records.value(run) == 1, qPrintable(run));
+    for (auto it = records.cbegin(); it != records.cend(); ++it)
+        QVERIFY2(it.value() == 1, qPrintable(it.key()));
+    std::printf("runs %s: %d rounds, %lld runs begun, %lld records, %d of them «прерван»\n",
+        QTest::currentDataTag(), rounds, qlonglong(begun.size()), qlonglong(back.entries.size()),
+        interrupted);
 }
 
 ERUDAN_TEST_GUILESS_MAIN(JournalKillTest)

@@ -15,7 +15,7 @@ outdir=$(readlink -f "$3")
 shift 3
 steps=("$@")
 [ ${#steps[@]} -eq 0 ] && steps=(frame second_copy run_test password catalogue missing_file accessibility
-    exit_command)
+    signal_mid_run exit_command)
 
 WAIT=${ERUDAN_E2E_WAIT:-15} # seconds any one window may take to appear or go
 mkdir -p "$outdir"
@@ -545,6 +545,35 @@ step_accessibility() {
     seen '^dialog\tО программе\t'
     keys "$about" Return # cmdOk
     wait_gone "$about" || fail "the about box stayed open"
+}
+
+# A logout's SIGTERM mid-run: the program ends at once with status 0, and the run is in the
+# journal as «выход», with the answer given and the question on screen unanswered.
+step_signal_mid_run() {
+    [ -n "$app_pid" ] || start_app
+    sample_test
+    menu Return # "&Файл" → "&Открыть тест..."
+    open_through_dialog "$work/tests/sample.tst"
+    find_window frame "^Эрудан.*$sample_title"
+    menu Return # "&Файл" → "&Запустить тест"
+    sleep 0.3
+    keys "$frame" 2 Return
+    sleep 0.3
+    kill -TERM "$app_pid"
+    local status
+    wait_exit "$app_pid"
+    status=$?
+    app_pid=
+    [ $status -eq 0 ] || fail "the program ended with status $status"
+    local journal=$XDG_DATA_HOME/erudan/journal files last answers
+    files=("$journal"/*.run)
+    [ -e "${files[0]}" ] && fail "a progress file stayed: ${files[*]}"
+    files=("$journal"/*.csv)
+    last=$(tail -n 1 "${files[0]}" | tr -d '\r')
+    log "last record: $last"
+    [[ $last == *";выход;нет;"* ]] || fail "the run is not recorded as left"
+    answers=${last##*;}
+    [[ $answers =~ ^[0-9]+:[1-5]:[0-9]+\ [0-9]+:0:[0-9]+$ ]] || fail "answers '$answers'"
 }
 
 step_exit_command() {
