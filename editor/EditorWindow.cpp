@@ -254,14 +254,14 @@ EditorWindow::EditorWindow(
 
 void EditorWindow::buildMenus()
 {
-    auto add
-        = [this](QMenu *menu, const QString &text, QKeySequence key, const char *name, auto slot) {
-              QAction *a = menu->addAction(text);
-              a->setObjectName(QString::fromLatin1(name));
-              a->setShortcut(key);
-              connect(a, &QAction::triggered, this, slot);
-              return a;
-          };
+    auto add = [this](QMenu *menu, const QString &text, const QKeySequence &key, const char *name,
+                   auto slot) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Файл"));
     add(file, QStringLiteral("&Новый тест"), QKeySequence::New, "actionNew", [this] { newTest(); });
     add(file, QStringLiteral("&Открыть..."), QKeySequence::Open, "actionOpen", [this] {

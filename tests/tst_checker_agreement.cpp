@@ -406,7 +406,7 @@ void CheckerAgreementTest::jsonHasTheSameFindings()
         = QString::fromUtf8(text.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(findings.size(), textLines.size() - 1);
     bool hidden = false;
-    for (const QJsonValue &v : findings) {
+    for (const auto &v : findings) {
         const QJsonObject f = v.toObject();
         QCOMPARE(f[QStringLiteral("file")].toString(), path);
         QVERIFY(textLines.contains(
