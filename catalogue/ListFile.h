@@ -66,7 +66,7 @@ public:
 
     // Writes the whole model to ListFilePath. On success ListChanged becomes 0; on failure a
     // warning names the file and the model stays as it was.
-    bool Save();
+    [[nodiscard]] bool Save();
 
     // Reads a list held in memory into the model, each record verified as in a load, without
     // locating, replacing or saving any file (fuzzing, tests). False where a load would fall

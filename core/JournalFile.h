@@ -51,7 +51,8 @@ struct Removal
     int line = 0;
     JournalRecord expected;
 };
-bool remove(const QString &path, const QList<Removal> &lines, QString *error = nullptr);
+[[nodiscard]] bool remove(
+    const QString &path, const QList<Removal> &lines, QString *error = nullptr);
 
 // "<computer>-<login>.csv", with every character that a file name on some system cannot hold
 // (and the folder separators) replaced by '_'.

@@ -662,7 +662,9 @@ void EditorWindow::autosaveNow()
 {
     if (m_stack.isClean())
         return;
-    m_autosave.write(m_test, m_path, m_pictures);
+    // A copy that cannot be written leaves the previous one, and the next tick tries again; why
+    // the test as it stands cannot be written, the live check shows already.
+    static_cast<void>(m_autosave.write(m_test, m_path, m_pictures));
 }
 
 bool EditorWindow::offerLeftBehind()

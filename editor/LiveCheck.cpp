@@ -44,7 +44,19 @@ FileReport LiveCheck::check(const EditableTest &test, const QMap<QString, QStrin
     RunState run;
     test.toTables(file, run);
     const QString path = m_dir.filePath(QStringLiteral("test.tst"));
-    TestFileWriter::write(path, file, run);
+    // A copy that cannot be written is not checked: the one there is of an earlier version.
+    const TestFileWriter::Result written = TestFileWriter::write(path, file, run);
+    if (!written) {
+        FileReport report;
+        Finding f;
+        f.severity = Finding::Severity::Warning;
+        f.code = QStringLiteral("cannot-check");
+        f.message
+            = QStringLiteral("Тест не проверен: не удалось записать его копию для проверки (%1)")
+                  .arg(written.message);
+        report.findings.append(f);
+        return report;
+    }
     TestFileCheck checker(m_fonts);
     return checker.check(path);
 }

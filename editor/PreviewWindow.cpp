@@ -8,6 +8,7 @@
 #include "runner/frmTestForm.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -36,8 +37,13 @@ bool PreviewWindow::open(
     *message = TestDocument::problemOf(test, &question);
     if (!message->isEmpty())
         return false;
-    for (auto it = pictures.begin(); it != pictures.end(); ++it)
-        QFile::copy(it.value(), m_dir.filePath(it.key()));
+    for (auto it = pictures.begin(); it != pictures.end(); ++it) {
+        if (!QFile::copy(it.value(), m_dir.filePath(it.key()))) {
+            *message = QStringLiteral("Не удалось скопировать рисунок «%1» для проверки теста.")
+                           .arg(QDir::toNativeSeparators(it.value()));
+            return false;
+        }
+    }
     TestFile file;
     RunState run;
     test.toTables(file, run);

@@ -12,6 +12,7 @@ namespace Platform {
 // at the end of the file is removed first; a whole last line without its end (a hand edit) gets
 // one. The folder is never made here: a share that is not mounted must not be replaced by a
 // local folder of its name. False with a reason when the record could not be written.
-bool appendJournal(const QString &path, const JournalRecord &record, QString *error = nullptr);
+[[nodiscard]] bool appendJournal(
+    const QString &path, const JournalRecord &record, QString *error = nullptr);
 
 } // namespace Platform

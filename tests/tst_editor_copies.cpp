@@ -1,0 +1,84 @@
+// The editor's private copies of the test being edited, when they cannot be made: the preview
+// says so and shows nothing, and the live check never shows the findings of an earlier copy.
+#include "editor/LiveCheck.h"
+#include "editor/PreviewWindow.h"
+#include "runner/EditableTest.h"
+#include "support/FileSizeLimit.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+EditableTest oneQuestion(const QString &picture)
+{
+    EditableTest test = EditableTest::blank();
+    test.title = QStringLiteral("Рисунки");
+    EditableQuestion q = EditableQuestion::blank();
+    q.text() = QStringLiteral("Что на рисунке?");
+    q.texts[1] = QStringLiteral("круг");
+    q.texts[2] = QStringLiteral("квадрат");
+    q.setPicture(picture, 1200, 1600);
+    test.questions << q;
+    return test;
+}
+
+bool hasCode(const FileReport &report, const QString &code)
+{
+    for (const Finding &f : report.findings) {
+        if (f.code == code)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class EditorCopiesTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void previewOfAPictureThatCannotBeCopiedIsNotShown();
+    void liveCheckShowsNoFindingsOfAnEarlierVersion();
+};
+
+void EditorCopiesTest::previewOfAPictureThatCannotBeCopiedIsNotShown()
+{
+    QTemporaryDir dir;
+    const QString gone = dir.filePath(QStringLiteral("удалён.png"));
+    ScriptedDialogs dialogs;
+    PreviewWindow preview(dialogs);
+    QString message;
+    QVERIFY(!preview.open(oneQuestion(QStringLiteral("рис.png")),
+        { { QStringLiteral("рис.png"), gone } }, PreviewWindow::Order::AsInFile, &message));
+    QCOMPARE(message,
+        QStringLiteral("Не удалось скопировать рисунок «%1» для проверки теста.")
+            .arg(QDir::toNativeSeparators(gone)));
+    QVERIFY(!preview.testWindow());
+}
+
+// The first version has a picture that is nowhere; the second has none, and its copy cannot be
+// written: the finding of the first must not be shown for it.
+void EditorCopiesTest::liveCheckShowsNoFindingsOfAnEarlierVersion()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the file size is limited with setrlimit");
+#else
+    LiveCheck check;
+    QVERIFY(hasCode(check.check(oneQuestion(QStringLiteral("нет.png")), {}),
+        QStringLiteral("picture-missing")));
+    FileReport report;
+    {
+        FileSizeLimit limit;
+        report = check.check(oneQuestion(QString()), {});
+    }
+    for (const Finding &f : report.findings) qWarning() << f.code << f.message;
+    QVERIFY(!hasCode(report, QStringLiteral("picture-missing")));
+#endif
+}
+
+ERUDAN_TEST_MAIN(EditorCopiesTest)
+#include "tst_editor_copies.moc"
