@@ -1,9 +1,12 @@
-// The editor's private copies of the test being edited, when they cannot be made: the preview
-// says so and shows nothing, and the live check never shows the findings of an earlier copy.
+// The editor's copies of the test being edited, when they cannot be made: the preview says so
+// and shows nothing, the live check never shows the findings of an earlier copy, and the copy of
+// unsaved work cut short (a full disk) does not replace the one before it.
+#include "editor/Autosave.h"
 #include "editor/LiveCheck.h"
 #include "editor/PreviewWindow.h"
 #include "runner/EditableTest.h"
 #include "support/FileSizeLimit.h"
+#include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
 
@@ -43,6 +46,7 @@ class EditorCopiesTest : public QObject
 private Q_SLOTS:
     void previewOfAPictureThatCannotBeCopiedIsNotShown();
     void liveCheckShowsNoFindingsOfAnEarlierVersion();
+    void autosaveCutShortKeepsTheCopyBefore();
 };
 
 void EditorCopiesTest::previewOfAPictureThatCannotBeCopiedIsNotShown()
@@ -75,8 +79,33 @@ void EditorCopiesTest::liveCheckShowsNoFindingsOfAnEarlierVersion()
         FileSizeLimit limit;
         report = check.check(oneQuestion(QString()), {});
     }
-    for (const Finding &f : report.findings) qWarning() << f.code << f.message;
+    for (const Finding &f : report.findings)
+        qWarning() << f.code << f.message;
     QVERIFY(!hasCode(report, QStringLiteral("picture-missing")));
+#endif
+}
+
+void EditorCopiesTest::autosaveCutShortKeepsTheCopyBefore()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the file size is limited with setrlimit");
+#else
+    QTemporaryDir data;
+    QTemporaryDir tests;
+    const QString testPath = tests.filePath(QStringLiteral("рисунки.tst"));
+    Autosave autosave(data.path());
+    QVERIFY(autosave.write(oneQuestion(QString()), testPath, {}));
+    const QString copy = autosave.copyPath();
+    QCOMPARE(copy, testPath + QStringLiteral(".autosave"));
+    const QByteArray before = Fixtures::readAll(copy);
+    bool written = true;
+    {
+        FileSizeLimit limit;
+        written = autosave.write(oneQuestion(QStringLiteral("рис.png")), testPath, {});
+    }
+    QVERIFY(!written);
+    QCOMPARE(autosave.copyPath(), copy);
+    QCOMPARE(Fixtures::readAll(copy), before);
 #endif
 }
 

@@ -4,6 +4,7 @@
 #include "core/JournalCsv.h"
 #include "core/JournalFile.h"
 #include "platform/JournalAppend.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestMain.h"
 
 #include <QTemporaryDir>
@@ -256,6 +257,17 @@ void JournalFileTest::removeRefusesAChangedFile()
     QVERIFY(!JournalFile::remove(path, { { 3, sample() } }, &error));
     QCOMPARE(error, QStringLiteral("файл изменился после чтения; откройте журнал заново"));
     QCOMPARE(readAll(path), before);
+
+#ifdef Q_OS_UNIX
+    // A rewrite cut short, as on a full disk: refused, and the journal stays whole.
+    bool removed = true;
+    {
+        FileSizeLimit limit;
+        removed = JournalFile::remove(path, { { 2, sample() } }, &error);
+    }
+    QVERIFY(!removed);
+    QCOMPARE(readAll(path), before);
+#endif
 }
 
 void JournalFileTest::fileNames_data()
