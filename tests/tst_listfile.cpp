@@ -2,6 +2,7 @@
 #include "catalogue/ListFile.h"
 #include "catalogue/ListLock.h"
 #include "core/GlobalModul.h"
+#include "support/FileSizeLimit.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
@@ -50,27 +51,6 @@ QString testFile(const QTemporaryDir &dir, const QString &name, const QString &t
 }
 
 const QByteArray DefaultList = cp1251(QStringLiteral("1\r\n\"Основной раздел\"\r\n0\r\n"));
-
-#ifdef Q_OS_UNIX
-// Lets no file written meanwhile grow beyond a few bytes, so that a save fails on writing
-// (also for root, whom a read-only folder does not stop).
-class FileSizeLimit
-{
-public:
-    FileSizeLimit()
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit small = m_old;
-        small.rlim_cur = 8;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old {};
-};
-#endif
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "catalogue/ListFile.h"
 #include "catalogue/ListLock.h"
 #include "core/GlobalModul.h"
+#include "support/FileSizeLimit.h"
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
@@ -72,24 +73,6 @@ void removePlant(const QString &path)
 }
 
 #ifdef Q_OS_UNIX
-// Lets no file written meanwhile grow beyond limit bytes.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit small = m_old;
-        small.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old {};
-};
-
 // A tmpfs of 64 KB over the list's folder, for the test's length; mounted() is false where the
 // test may not mount one.
 class SmallDisk
