@@ -29,6 +29,7 @@ EditableTest oneQuestion(const QString &picture)
     return test;
 }
 
+#ifdef Q_OS_UNIX
 bool hasCode(const FileReport &report, const QString &code)
 {
     for (const Finding &f : report.findings) {
@@ -37,6 +38,7 @@ bool hasCode(const FileReport &report, const QString &code)
     }
     return false;
 }
+#endif
 
 } // namespace
 
