@@ -203,8 +203,9 @@ private:
             return false;
         }
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
-            || !file.commit()) {
+        // Unbuffered, so that a write cut short (a full disk) is seen before the commit.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+            || file.write(bytes) != bytes.size() || !file.commit()) {
             error(QStringLiteral("cannot-write"),
                 QStringLiteral("не удаётся записать «%1»: %2")
                     .arg(QDir::toNativeSeparators(path), file.errorString()));
