@@ -256,14 +256,14 @@ EditorWindow::EditorWindow(
 
 void EditorWindow::buildMenus()
 {
-    auto add
-        = [this](QMenu *menu, const QString &text, QKeySequence key, const char *name, auto slot) {
-              QAction *a = menu->addAction(text);
-              a->setObjectName(QString::fromLatin1(name));
-              a->setShortcut(key);
-              connect(a, &QAction::triggered, this, slot);
-              return a;
-          };
+    auto add = [this](QMenu *menu, const QString &text, const QKeySequence &key, const char *name,
+                   auto slot) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Файл"));
     add(file, QStringLiteral("&Новый тест"), QKeySequence::New, "actionNew", [this] { newTest(); });
     add(file, QStringLiteral("&Открыть..."), QKeySequence::Open, "actionOpen", [this] {
@@ -664,7 +664,9 @@ void EditorWindow::autosaveNow()
 {
     if (m_stack.isClean())
         return;
-    m_autosave.write(m_test, m_path, m_pictures);
+    // A copy that cannot be written leaves the previous one, and the next tick tries again; why
+    // the test as it stands cannot be written, the live check shows already.
+    static_cast<void>(m_autosave.write(m_test, m_path, m_pictures));
 }
 
 bool EditorWindow::offerLeftBehind()

@@ -9,6 +9,7 @@
 #include "runner/frmTestForm.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -38,8 +39,13 @@ bool PreviewWindow::open(
     if (!message->isEmpty())
         return false;
     for (auto it = pictures.begin(); it != pictures.end(); ++it) {
-        if (PictureFile::staysInFolder(it.key())) // else not shown: nothing is written elsewhere
-            QFile::copy(it.value(), m_dir.filePath(it.key()));
+        if (!PictureFile::staysInFolder(it.key()))
+            continue; // not shown: nothing is written elsewhere
+        if (!QFile::copy(it.value(), m_dir.filePath(it.key()))) {
+            *message = QStringLiteral("Не удалось скопировать рисунок «%1» для проверки теста.")
+                           .arg(QDir::toNativeSeparators(it.value()));
+            return false;
+        }
     }
     TestFile file;
     RunState run;

@@ -116,7 +116,8 @@ QByteArray writerBytes(const QString &path)
     if (!file.load(path, run))
         return QByteArray();
     QByteArray bytes;
-    TestFileWriter::bytes(file, run, bytes);
+    if (!TestFileWriter::bytes(file, run, bytes))
+        return QByteArray();
     return bytes;
 }
 
