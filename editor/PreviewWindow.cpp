@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMenuBar>
 
@@ -41,7 +42,9 @@ bool PreviewWindow::open(
     for (auto it = pictures.begin(); it != pictures.end(); ++it) {
         if (!PictureFile::staysInFolder(it.key()))
             continue; // not shown: nothing is written elsewhere
-        if (!QFile::copy(it.value(), m_dir.filePath(it.key()))) {
+        // An imported test's pictures stand in a folder of their own.
+        const QString to = m_dir.filePath(it.key());
+        if (!QDir().mkpath(QFileInfo(to).absolutePath()) || !QFile::copy(it.value(), to)) {
             *message = QStringLiteral("Не удалось скопировать рисунок «%1» для проверки теста.")
                            .arg(QDir::toNativeSeparators(it.value()));
             return false;

@@ -11,6 +11,7 @@
 #include "support/TestMain.h"
 
 #include <QDir>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -55,6 +56,7 @@ class EditorCopiesTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void previewOfAPictureThatCannotBeCopiedIsNotShown();
+    void previewCopiesAPictureInAFolderOfItsOwn();
     void liveCheckShowsNoFindingsOfAnEarlierVersion();
     void autosaveCutShortKeepsTheCopyBefore();
 };
@@ -72,6 +74,24 @@ void EditorCopiesTest::previewOfAPictureThatCannotBeCopiedIsNotShown()
         QStringLiteral("Не удалось скопировать рисунок «%1» для проверки теста.")
             .arg(QDir::toNativeSeparators(gone)));
     QVERIFY(!preview.testWindow());
+}
+
+// An imported test keeps its pictures in a folder named after it.
+void EditorCopiesTest::previewCopiesAPictureInAFolderOfItsOwn()
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("рис.png"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(picture, "PNG"));
+    const QString name = QStringLiteral("Импорт/рис.png");
+    ScriptedDialogs dialogs;
+    PreviewWindow preview(dialogs);
+    QString message;
+    QVERIFY2(preview.open(oneQuestion(name), { { name, picture } }, PreviewWindow::Order::AsInFile,
+                 &message),
+        qPrintable(message));
+    QVERIFY(preview.testWindow());
 }
 
 // The first version has a picture that is nowhere; the second has none. Each version is checked
