@@ -1095,7 +1095,9 @@ bool writePictures(const QList<QuizTest::Picture> &pictures, const QTemporaryDir
     for (const QuizTest::Picture &p : pictures) {
         const QString path = folder.filePath(p.fileName);
         QSaveFile file(path);
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly)
+        // Unbuffered, so that a write cut short (a full disk) is seen before the commit.
+        if (!QDir().mkpath(QFileInfo(path).absolutePath())
+            || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
             || file.write(p.bytes) != p.bytes.size() || !file.commit())
             return false;
         files.insert(p.fileName, path);
