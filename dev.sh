@@ -2,6 +2,7 @@
 # Set up a Debian machine for Эрудан, build it, and start it or run its tests.
 #   ./dev.sh run    install what is missing, build, start the program
 #   ./dev.sh test   install what is missing, build, run the whole test suite
+#   ./dev.sh install  install what building and testing need, and nothing more
 # ERUDAN_BUILD_DIR names the build folder (build/ by default); ERUDAN_WERROR=ON makes compiler
 # warnings errors, as CI does.
 set -euo pipefail
@@ -13,12 +14,13 @@ build_dir=${ERUDAN_BUILD_DIR:-build}
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
           qt6-translations-l10n libgl-dev libxcb1-dev fonts-liberation fonts-dejavu-core
           libxlsxwriter-dev)
-if [ "$mode" = test ]; then
+if [ "$mode" = test ] || [ "$mode" = install ]; then
     packages+=(libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox
               at-spi2-core dbus-daemon python3-pyatspi)
 fi
 
 scripts/install-missing.sh "${packages[@]}"
+[ "$mode" = install ] && exit 0
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       ${ERUDAN_WERROR:+-DERUDAN_WERROR=$ERUDAN_WERROR}

@@ -288,8 +288,8 @@ QString QtDialogServices::toQtFilter(const QString &filter)
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList entries;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString description = parts.at(i);
-        const QString pattern = parts.at(i + 1);
+        const QString &description = parts.at(i);
+        const QString &pattern = parts.at(i + 1);
         if (description.isEmpty() && pattern.isEmpty())
             continue;
         QString pat = pattern;

@@ -124,7 +124,7 @@ std::map<QString, std::vector<QRect>> expectedSteps(frmAbout *box)
         last[name] = r;
     };
     for (const AboutAnimation::Phase &phase : AboutAnimation::Phases) {
-        const QString name = itemNames.at(phase.moved);
+        const QString &name = itemNames.at(phase.moved);
         AboutAnimation::forEachValue(phase, [&](float v) {
             switch (phase.coordinate) {
             case Coordinate::Left:

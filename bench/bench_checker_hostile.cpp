@@ -121,7 +121,7 @@ QList<Input> inputs(const QString &folder, bool write)
     all.append({ QStringLiteral("3 GB sparse test file"), sparse, false });
 
     auto file = [&](const QString &name, auto bytes) {
-        const QString path = folder + QLatin1Char('/') + name;
+        QString path = folder + QLatin1Char('/') + name;
         QFile f(path);
         if (write && (!f.open(QIODevice::WriteOnly) || f.write(bytes()) < 0))
             qFatal("cannot write %s", qPrintable(path));

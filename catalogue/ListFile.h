@@ -46,13 +46,13 @@ public:
     // Writes the whole model to ListFilePath. On success ListChanged becomes 0; on failure a
     // warning names the file and the model stays as it was. A list another copy changed since
     // it was read is not written and nothing is shown: changedElsewhere() holds the question.
-    bool Save();
+    [[nodiscard]] bool Save();
     // The question a save left (another copy changed the list); empty after any other save.
     const CatalogueReport &changedElsewhere() const { return m_changedElsewhere; }
     // The answers to it: save this list over the other copy's, or read the list again (the
     // changes made here are lost; takeReloaded() is true then). A list that cannot be read
     // again now leaves the model as it was, changes and all.
-    bool saveOver();
+    [[nodiscard]] bool saveOver();
     void loadAgain();
 
     // Reads a list held in memory into the model, each record verified as in a load, without

@@ -9,6 +9,6 @@ class ListFile;
 // was written.
 namespace ListSaving {
 
-bool save(ListFile &list, DialogServices &dialogs);
+[[nodiscard]] bool save(ListFile &list, DialogServices &dialogs);
 
 } // namespace ListSaving

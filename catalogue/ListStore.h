@@ -77,7 +77,7 @@ public:
     static CatalogueReport busy(const QString &path);
     static CatalogueReport cannotCreate(const QString &path);
 
-    struct Saved
+    struct [[nodiscard]] Saved
     {
         enum class Result {
             Written,

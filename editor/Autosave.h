@@ -26,7 +26,7 @@ public:
     // Writes the copy of test, which belongs at testPath (empty for a new test); pictures as for
     // TestDocument::save. False when the writer refuses the test as it stands or nothing can be
     // written; the previous copy is then kept.
-    bool write(
+    [[nodiscard]] bool write(
         const EditableTest &test, const QString &testPath, const QMap<QString, QString> &pictures);
     // The work was saved or given up: the copy and its note go.
     void discard();

@@ -256,14 +256,14 @@ EditorWindow::EditorWindow(
 
 void EditorWindow::buildMenus()
 {
-    auto add
-        = [this](QMenu *menu, const QString &text, QKeySequence key, const char *name, auto slot) {
-              QAction *a = menu->addAction(text);
-              a->setObjectName(QString::fromLatin1(name));
-              a->setShortcut(key);
-              connect(a, &QAction::triggered, this, slot);
-              return a;
-          };
+    auto add = [this](QMenu *menu, const QString &text, const QKeySequence &key, const char *name,
+                   auto slot) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Файл"));
     add(file, QStringLiteral("&Новый тест"), QKeySequence::New, "actionNew", [this] { newTest(); });
     add(file, QStringLiteral("&Открыть..."), QKeySequence::Open, "actionOpen", [this] {
@@ -664,7 +664,9 @@ void EditorWindow::autosaveNow()
 {
     if (m_stack.isClean())
         return;
-    m_autosave.write(m_test, m_path, m_pictures);
+    // A copy that cannot be written leaves the previous one, and the next tick tries again; why
+    // the test as it stands cannot be written, the live check shows already.
+    static_cast<void>(m_autosave.write(m_test, m_path, m_pictures));
 }
 
 bool EditorWindow::offerLeftBehind()
@@ -1093,7 +1095,9 @@ bool writePictures(const QList<QuizTest::Picture> &pictures, const QTemporaryDir
     for (const QuizTest::Picture &p : pictures) {
         const QString path = folder.filePath(p.fileName);
         QSaveFile file(path);
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly)
+        // Unbuffered, so that a write cut short (a full disk) is seen before the commit.
+        if (!QDir().mkpath(QFileInfo(path).absolutePath())
+            || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
             || file.write(p.bytes) != p.bytes.size() || !file.commit())
             return false;
         files.insert(p.fileName, path);

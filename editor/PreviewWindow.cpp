@@ -9,7 +9,9 @@
 #include "runner/frmTestForm.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMenuBar>
 
@@ -38,8 +40,15 @@ bool PreviewWindow::open(
     if (!message->isEmpty())
         return false;
     for (auto it = pictures.begin(); it != pictures.end(); ++it) {
-        if (PictureFile::staysInFolder(it.key())) // else not shown: nothing is written elsewhere
-            QFile::copy(it.value(), m_dir.filePath(it.key()));
+        if (!PictureFile::staysInFolder(it.key()))
+            continue; // not shown: nothing is written elsewhere
+        // An imported test's pictures stand in a folder of their own.
+        const QString to = m_dir.filePath(it.key());
+        if (!QDir().mkpath(QFileInfo(to).absolutePath()) || !QFile::copy(it.value(), to)) {
+            *message = QStringLiteral("Не удалось скопировать рисунок «%1» для проверки теста.")
+                           .arg(QDir::toNativeSeparators(it.value()));
+            return false;
+        }
     }
     TestFile file;
     RunState run;

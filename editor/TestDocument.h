@@ -24,7 +24,7 @@ Opened open(const QString &path);
 // The previous version of the file at path: its name with .bak in place of .tst.
 QString backupPath(const QString &path);
 
-struct Saved
+struct [[nodiscard]] Saved
 {
     bool ok = false;
     QString message; // Russian, naming the field at fault

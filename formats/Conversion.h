@@ -69,7 +69,7 @@ Exported exportTest(const TestFile &test, const RunState &header, Format to,
 // Puts pictures (named from output's folder) and output in place together or not at all
 // (OutputCommit); a "cannot-write" error into report when it fails, else every file put in
 // place into written, the output last.
-bool writeFiles(const QString &output, const QByteArray &bytes,
+[[nodiscard]] bool writeFiles(const QString &output, const QByteArray &bytes,
     const QList<QuizTest::Picture> &pictures, FileReport &report, QStringList &written);
 
 } // namespace Conversion

@@ -110,6 +110,8 @@ private:
                 q.name = textOf().text;
             } else if (name == QLatin1String("questiontext")) {
                 questionText = textOf();
+                // Skipped here, and in the last branch after the elements of a multiple choice.
+                // NOLINTNEXTLINE(bugprone-branch-clone)
             } else if (!multichoice) {
                 skip();
             } else if (name == QLatin1String("answer")) {
@@ -217,7 +219,7 @@ private:
     {
         const QStringList levels = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
         for (qsizetype i = levels.size() - 1; i >= 0; --i) {
-            const QString level = levels.at(i).trimmed();
+            QString level = levels.at(i).trimmed();
             if (!level.isEmpty() && !(level.startsWith(u'$') && level.endsWith(u'$'))
                 && level != QLatin1String("top"))
                 return level;

@@ -24,7 +24,7 @@ public:
     // Writes the files added and then the output; false with failure() when none was put in
     // place (a file that was there before keeps its old content, unless the renaming itself
     // failed half way, which no check beforehand can rule out).
-    bool commit(const QByteArray &output);
+    [[nodiscard]] bool commit(const QByteArray &output);
 
     // What failed, in Russian, naming the file or folder.
     QString failure() const { return m_failure; }

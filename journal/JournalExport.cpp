@@ -29,7 +29,9 @@ bool toCsv(const QString &path, const QList<const JournalFile::Entry *> &rows, Q
     for (const JournalFile::Entry *e : rows)
         bytes += JournalCsv::line(e->record);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Unbuffered, so that a write cut short (a full disk) is seen before the commit.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || file.write(bytes) != bytes.size() || !file.commit()) {
         set(error, file.errorString());
         return false;
     }

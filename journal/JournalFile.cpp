@@ -171,7 +171,8 @@ bool remove(const QString &path, const QList<Removal> &lines, QString *error)
         return false;
     }
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size()) {
+    // Unbuffered, so that a write cut short (a full disk) is seen before the commit.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(kept) != kept.size()) {
         set(error, out.errorString());
         return false;
     }

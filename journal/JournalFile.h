@@ -48,7 +48,8 @@ constexpr qint64 MaxFolderBytes = 512LL * 1024 * 1024;
 
 // Appends one record (Platform::appendJournal: locked, one write, what a kill cut short
 // removed first). False with a reason when it could not be written.
-bool append(const QString &path, const JournalRecord &record, QString *error = nullptr);
+[[nodiscard]] bool append(
+    const QString &path, const JournalRecord &record, QString *error = nullptr);
 
 // Every *.csv entry of the folder (not of its sub-folders), in name order, through readFile.
 Contents readFolder(const QString &folder, qint64 maxBytes = MaxFolderBytes);
@@ -67,7 +68,8 @@ struct Removal
     int line = 0;
     JournalRecord expected;
 };
-bool remove(const QString &path, const QList<Removal> &lines, QString *error = nullptr);
+[[nodiscard]] bool remove(
+    const QString &path, const QList<Removal> &lines, QString *error = nullptr);
 
 // "<computer>-<login>.csv", with every character that a file name on some system cannot hold
 // (and the folder separators) replaced by '_'.

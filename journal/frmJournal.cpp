@@ -174,7 +174,7 @@ QWidget *frmJournal::createSums()
 
 void frmJournal::createActions()
 {
-    auto make = [this](const QString &text, const char *name, QKeySequence keys = {}) {
+    auto make = [this](const QString &text, const char *name, const QKeySequence &keys = {}) {
         auto *a = new QAction(text, this);
         a->setObjectName(QString::fromLatin1(name));
         a->setShortcut(keys);

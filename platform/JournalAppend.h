@@ -25,7 +25,7 @@ struct JournalLines
 // form.maxLineBytes, gets one, so that the new line always stands on its own. The folder is
 // never made here: a share that is not mounted must not be replaced by a local folder of its
 // name. False with a reason when the line could not be written.
-bool appendJournal(const QString &path, const QByteArray &line, const JournalLines &form,
-    QString *error = nullptr);
+[[nodiscard]] bool appendJournal(const QString &path, const QByteArray &line,
+    const JournalLines &form, QString *error = nullptr);
 
 } // namespace Platform

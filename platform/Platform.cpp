@@ -36,7 +36,7 @@ QString defaultCatalogueFolder(MakeFolder make)
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty())
         return QString();
-    const QString dir = base + QStringLiteral("/erudan");
+    QString dir = base + QStringLiteral("/erudan");
     if (make == MakeFolder::Yes && !QDir().mkpath(dir))
         return QString();
     return dir;
@@ -220,7 +220,7 @@ namespace {
 // temporary folder shared by all users.
 QString privateLockFolder()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (runtime.startsWith(QLatin1Char('/')) && isPrivateFolder(runtime))
         return runtime;
     const QString own

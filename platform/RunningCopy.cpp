@@ -29,7 +29,7 @@ QString RunningCopy::socketName(const QString &lockPath)
 {
     if (lockPath.isEmpty())
         return QString();
-    const QString path = QFileInfo(lockPath).dir().filePath(QStringLiteral("erudan.socket"));
+    QString path = QFileInfo(lockPath).dir().filePath(QStringLiteral("erudan.socket"));
 #ifdef Q_OS_WIN
     // Pipes live in one namespace of the machine; the path names this user's folder.
     const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256);

@@ -187,8 +187,10 @@ Result TestFileWriter::write(const QString &path, const TestFile &test, const Ru
     if (!result)
         return result;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()
-        || !file.commit()) {
+    // Unbuffered, so that a write cut short (a full disk) is seen here: a buffered QSaveFile
+    // commits the cut file as if it were whole.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || file.write(content) != content.size() || !file.commit()) {
         result.problem = Problem::CannotWrite;
         result.message = file.errorString();
     }

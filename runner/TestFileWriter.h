@@ -44,7 +44,7 @@ public:
         CannotWrite, // the file could not be written; message holds the system's reason
     };
 
-    struct Result
+    struct [[nodiscard]] Result
     {
         Problem problem = Problem::None;
         // The field concerned: row 0 and column -1 is the title, row 0 and column k (1 to 12)

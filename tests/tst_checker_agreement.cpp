@@ -28,6 +28,16 @@
 #include <unistd.h>
 #endif
 
+// AddressSanitizer maps terabytes of shadow memory at start: a program built with it cannot
+// run under a limit of its address space.
+#if defined(__SANITIZE_ADDRESS__)
+#define ERUDAN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ERUDAN_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 using namespace CheckerFixtures;
 
 namespace {
@@ -403,7 +413,7 @@ void CheckerAgreementTest::jsonHasTheSameFindings()
         = QString::fromUtf8(text.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(findings.size(), textLines.size() - 1);
     bool hidden = false;
-    for (const QJsonValue &v : findings) {
+    for (const auto &v : findings) {
         const QJsonObject f = v.toObject();
         QCOMPARE(f[QStringLiteral("file")].toString(), path);
         QVERIFY(textLines.contains(
@@ -566,8 +576,11 @@ void CheckerAgreementTest::windowsPictureNamesAreClean()
 // of 32767 records of missing tests, each found once, the first 100 shown.
 void CheckerAgreementTest::boundedOnHostileInputs()
 {
-#ifndef Q_OS_UNIX
+#if !defined(Q_OS_UNIX)
     QSKIP("the address space is limited with setrlimit");
+#elif defined(ERUDAN_ADDRESS_SANITIZER)
+    QSKIP("built with AddressSanitizer, whose shadow memory alone is far more address space "
+          "than the limit");
 #else
     constexpr qint64 Limit = 150'000'000;
     const QString sparse = m_dir.filePath(QStringLiteral("sparse.tst"));

@@ -11,6 +11,7 @@
 #include "support/CheckerFixtures.h"
 #include "support/ConvertFixtures.h"
 #include "support/Fixtures.h"
+#include "support/FullDisk.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -436,6 +437,20 @@ void ConvertTest::outOfTestWarnsOfWhatIsLost()
         = Converter::run({ broken, dir.filePath(QStringLiteral("с.xml")) });
     QCOMPARE(refused.status, 2);
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("с.xml"))));
+
+#ifdef Q_OS_UNIX
+    // An output cut short, as on a full disk, is an error, and the file there before stays whole.
+    const QString older = dir.filePath(QStringLiteral("б.xml"));
+    const QByteArray before = Fixtures::readAll(older);
+    Converter::Result cut;
+    {
+        FullDisk::FileSizeLimit limit;
+        cut = Converter::run({ biology, older });
+    }
+    QCOMPARE(cut.status, 2);
+    QVERIFY(codesOf(cut).contains(QStringLiteral("cannot-write")));
+    QCOMPARE(Fixtures::readAll(older), before);
+#endif
 }
 
 void ConvertTest::password_data()

@@ -13,6 +13,7 @@
 #include "runner/TestFileWriter.h"
 #include "runner/frmStudent.h"
 #include "support/Fixtures.h"
+#include "support/FullDisk.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
@@ -116,7 +117,8 @@ QByteArray writerBytes(const QString &path)
     if (!file.load(path, run))
         return QByteArray();
     QByteArray bytes;
-    TestFileWriter::bytes(file, run, bytes);
+    if (!TestFileWriter::bytes(file, run, bytes))
+        return QByteArray();
     return bytes;
 }
 
@@ -158,6 +160,7 @@ private Q_SLOTS:
     void autosaveCopyGoesBesideTheTestOrToTheDataFolder();
     void everyNamedControlIsReachedByTab();
     void questionsComeInAndGoOutThroughTheConverter();
+    void importedPictureCutShortIsRefused();
     void savedTestIsAddedToTheCatalogue();
     void catalogueRefusesAPathItCannotHold();
     void removingAnAnswerKeepsTheRightOne_data();
@@ -849,6 +852,40 @@ void TestEditor::questionsComeInAndGoOutThroughTheConverter()
     const QString empty = Fixtures::writeFile(dir, QStringLiteral("пусто.txt"), "ничего\n");
     QVERIFY(!e.window.importPath(empty));
     QCOMPARE(e.window.test().questions.size(), 2);
+}
+
+// The pictures of an imported file are written into the editor's own folder: one cut short there
+// (a full disk) refuses the import, so that no save copies a broken picture into place.
+void TestEditor::importedPictureCutShortIsRefused()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the file size is limited with setrlimit");
+#else
+    QTemporaryDir dir;
+    const QByteArray png
+        = Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile/tiny.png"));
+    const QString xml = Fixtures::writeFile(dir, QStringLiteral("точка.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz><question type=\"multichoice\">"
+        "<name><text>В</text></name><questiontext format=\"html\"><text><![CDATA[Что это?"
+        "<img src=\"@@PLUGINFILE@@/dot.png\">]]></text><file name=\"dot.png\" path=\"/\" "
+        "encoding=\"base64\">"
+            + png.toBase64()
+            + "</file></questiontext><answer fraction=\"100\"><text>Да</text></answer>"
+              "<answer fraction=\"0\"><text>Нет</text></answer></question></quiz>\n");
+    Editor e;
+    bool imported = true;
+    {
+        FullDisk::FileSizeLimit limit(qMax<qsizetype>(png.size() / 2, 1));
+        imported = e.window.importPath(xml);
+    }
+    QVERIFY(!imported);
+    QVERIFY(e.window.test().questions.isEmpty());
+    QCOMPARE(e.dialogs.messages().size(), 1);
+    // With room, the same file comes in with its picture.
+    QVERIFY(e.window.importPath(xml));
+    QCOMPARE(e.window.test().questions.size(), 1);
+    QVERIFY(!e.window.test().questions[0].picture().isEmpty());
+#endif
 }
 
 void TestEditor::savedTestIsAddedToTheCatalogue()

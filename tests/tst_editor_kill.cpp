@@ -18,8 +18,9 @@ namespace {
 
 QString sample(const QTemporaryDir &dir)
 {
-    const QString to = dir.filePath(QStringLiteral("math.tst"));
-    QFile::copy(QStringLiteral(ERUDAN_SOURCE_DIR "/examples/math.tst"), to);
+    QString to = dir.filePath(QStringLiteral("math.tst"));
+    if (!QFile::copy(QStringLiteral(ERUDAN_SOURCE_DIR "/examples/math.tst"), to))
+        qFatal("cannot copy the sample test");
     return to;
 }
 

@@ -60,7 +60,8 @@ void InterruptedSaveTest::killedSaveLeavesOldOrNewList()
                            .arg(k)
                            .arg(delay.count())));
         const int which = back == catalogues[0] ? 0 : back == catalogues[1] ? 1 : -1;
-        QVERIFY2(which >= 0, qPrintable(QStringLiteral("kill %1: neither old nor new").arg(k)));
+        if (which < 0)
+            QFAIL(qPrintable(QStringLiteral("kill %1: neither old nor new").arg(k)));
         ++seen[which];
 
         // A kill between the two steps of a commit (the temporary file given a name, then renamed

@@ -8,6 +8,7 @@
 #include "journal/JournalModel.h"
 #include "journal/RunProgress.h"
 #include "journal/frmJournal.h"
+#include "support/FullDisk.h"
 #include "support/TestMain.h"
 
 #include <QComboBox>
@@ -242,6 +243,16 @@ void JournalViewTest::exportsTheRowsShown()
     QCOMPARE(back.entries[0].record.student, QStringLiteral("Орлова Ирина"));
     const QByteArray pc1 = readAll(Fixture + QStringLiteral("/kab1-pc1-uchenik.csv"));
     QCOMPARE(bytes.split('\n').at(2) + '\n', pc1.split('\n').at(3) + '\n');
+#ifdef Q_OS_UNIX
+    // An export cut short, as on a full disk, fails and leaves the file there before whole.
+    bool exported = true;
+    {
+        FullDisk::FileSizeLimit limit;
+        exported = w.exportCsv(csv);
+    }
+    QVERIFY(!exported);
+    QCOMPARE(readAll(csv), bytes);
+#endif
 
     const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
     QVERIFY(w.savePdf(pdf));

@@ -3,6 +3,7 @@
 // records without touching the rest of a file.
 #include "journal/JournalCsv.h"
 #include "journal/JournalFile.h"
+#include "support/FullDisk.h"
 #include "support/TestMain.h"
 
 #include <QTemporaryDir>
@@ -53,7 +54,7 @@ QByteArray u8(const char *text)
 
 QString writeBytes(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
-    const QString path = dir.filePath(name);
+    QString path = dir.filePath(name);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
@@ -439,6 +440,16 @@ void JournalFileTest::removeRefusesAChangedFile()
     QVERIFY(!JournalFile::remove(path, { { 3, sample() } }, &error));
     QCOMPARE(error, QStringLiteral("файл изменился после чтения; откройте журнал заново"));
     QCOMPARE(readAll(path), before);
+#ifdef Q_OS_UNIX
+    // A rewrite cut short, as on a full disk: refused, and the journal stays whole.
+    bool removed = true;
+    {
+        FullDisk::FileSizeLimit limit;
+        removed = JournalFile::remove(path, { { 2, sample() } }, &error);
+    }
+    QVERIFY(!removed);
+    QCOMPARE(readAll(path), before);
+#endif
 #ifndef Q_OS_WIN
     // Swapped for a pipe or a link after the view read it: refused at once, nothing written.
     QVERIFY(QFile::remove(path));

@@ -3,6 +3,7 @@
 #include "catalogue/ListLock.h"
 #include "core/GlobalModul.h"
 #include "support/Fixtures.h"
+#include "support/FullDisk.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
 
@@ -15,8 +16,6 @@
 #include <optional>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
@@ -53,27 +52,6 @@ QString testFile(const QTemporaryDir &dir, const QString &name, const QString &t
 }
 
 const QByteArray DefaultList = cp1251(QStringLiteral("1\r\n\"Основной раздел\"\r\n0\r\n"));
-
-#ifdef Q_OS_UNIX
-// Lets no file written meanwhile grow beyond a few bytes, so that a save fails on writing
-// (also for root, whom a read-only folder does not stop).
-class FileSizeLimit
-{
-public:
-    FileSizeLimit()
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit small = m_old;
-        small.rlim_cur = 8;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old {};
-};
-#endif
 
 #ifdef Q_OS_LINUX
 // Root reads any file whatever its mode, by the capabilities to override the file modes: this
@@ -373,7 +351,7 @@ void ListFileTest::failedSaveIsReportedAndKeepsTheOldFile()
     bool saved = true;
     {
 #ifdef Q_OS_UNIX
-        std::optional<FileSizeLimit> limit;
+        std::optional<FullDisk::FileSizeLimit> limit;
         if (!missingDirectory)
             limit.emplace();
 #endif
@@ -405,7 +383,7 @@ void ListFileTest::failedAutomaticSaveKeepsTheListChanged()
     ListFile list(model, m_state, m_dialogs);
     bool loaded = false;
     {
-        FileSizeLimit limit;
+        FullDisk::FileSizeLimit limit;
         loaded = list.LoadSpisok();
     }
     QVERIFY(loaded);

@@ -5,6 +5,7 @@
 #include "runner/TestFile.h"
 #include "runner/TestFileWriter.h"
 #include "support/Fixtures.h"
+#include "support/FullDisk.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -255,6 +256,19 @@ void TestFileWriterTest::failedWriteKeepsOldFile()
         dir.filePath(QStringLiteral("нет/такой.tst")), oneQuestion().test, oneQuestion().header);
     QCOMPARE(r.problem, TestFileWriter::Problem::CannotWrite);
     QVERIFY(!r.message.isEmpty());
+
+#ifdef Q_OS_UNIX
+    // A write cut short, as on a full disk: refused, and the old file stays whole.
+    TestFileWriter::Result cut;
+    {
+        FullDisk::FileSizeLimit limit;
+        cut = TestFileWriter::write(path, oneQuestion().test, oneQuestion().header);
+    }
+    QCOMPARE(cut.problem, TestFileWriter::Problem::CannotWrite);
+    QCOMPARE(Fixtures::readAll(path), old);
+    QCOMPARE(
+        QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), { QStringLiteral("старый.tst") });
+#endif
 }
 
 ERUDAN_TEST_GUILESS_MAIN(TestFileWriterTest)

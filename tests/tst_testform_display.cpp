@@ -251,8 +251,8 @@ private Q_SLOTS:
         QVERIFY(picture.save(h.dir.filePath(QStringLiteral("halves.png"))));
         Fixtures::Question q = questionWith(2, 1);
         q.picture = QStringLiteral("halves.png");
-        q.pictureWidth = 80 * 1440 / h.main.logicalDpiX();
-        q.pictureHeight = 60 * 1440 / h.main.logicalDpiY();
+        q.pictureWidth = 80 * 1440.0 / h.main.logicalDpiX();
+        q.pictureHeight = 60 * 1440.0 / h.main.logicalDpiY();
         QVERIFY(h.open(testOf({ q })));
         show(h, 1);
         auto *image = h.child<QWidget>("imgQuest");

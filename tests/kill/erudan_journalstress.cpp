@@ -18,8 +18,8 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 4)
         return 64;
-    const QString path = args[1];
-    const QString tag = args[2];
+    const QString &path = args[1];
+    const QString &tag = args[2];
     const int count = args[3].toInt();
     for (int n = 1; count == 0 || n <= count; ++n) {
         QString error;

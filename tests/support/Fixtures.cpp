@@ -15,7 +15,7 @@ namespace Fixtures {
 QByteArray cp1251(const QString &text)
 {
     bool lossy = false;
-    const QByteArray bytes = Cp1251::encode(text, &lossy);
+    QByteArray bytes = Cp1251::encode(text, &lossy);
     if (lossy)
         qFatal("fixture text has no code page 1251 form");
     return bytes;
@@ -72,7 +72,7 @@ void clearListFolder()
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
-    const QString path = dir.filePath(name);
+    QString path = dir.filePath(name);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())

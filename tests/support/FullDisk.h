@@ -15,12 +15,13 @@
 
 namespace FullDisk {
 
-// Lets no file written meanwhile grow beyond limit bytes: a write past it fails (EFBIG) instead
-// of ending the process.
+// While it lives, no file this process writes grows beyond limit bytes (a few by default): a
+// write past it fails (EFBIG) instead of ending the process, as on a full disk (also for root,
+// whom a read-only folder does not stop).
 class FileSizeLimit
 {
 public:
-    explicit FileSizeLimit(rlim_t limit)
+    explicit FileSizeLimit(rlim_t limit = 8)
     {
         std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &m_old);
