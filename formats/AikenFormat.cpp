@@ -108,6 +108,7 @@ Quiz read(const QString &text, FormatNotes &notes)
                 continue;
             }
             quiz.questions.append(std::move(current));
+            current = QuizQuestion();
             open = false;
         } else if (open && optionLine(line, &index, &optionText)) {
             current.answers.append({ optionText, 0 });

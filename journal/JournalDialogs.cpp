@@ -17,7 +17,7 @@ QString QtJournalDialogs::saveFile(const QString &title, const QString &filter, 
 {
     const QString start
         = QDir(Platform::saveDialogFolder(Platform::SavingProgram::Journal)).filePath(name);
-    const QString path = QFileDialog::getSaveFileName(m_parent, title, start, filter);
+    QString path = QFileDialog::getSaveFileName(m_parent, title, start, filter);
     if (path.isEmpty())
         return path;
     Platform::rememberSaveFolder(Platform::SavingProgram::Journal, path);

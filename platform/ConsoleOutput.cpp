@@ -73,8 +73,8 @@ QByteArray windowsText(const QByteArray &utf8, bool atStart)
 
 bool writeText(std::FILE *stream, const QByteArray &utf8, TextKind kind)
 {
-    QByteArray bytes = utf8;
 #ifdef Q_OS_WIN
+    QByteArray bytes = utf8;
     if (const HANDLE console = consoleOf(stream)) {
         std::fflush(stream);
         const QString text = QString::fromUtf8(utf8);
@@ -96,6 +96,7 @@ bool writeText(std::FILE *stream, const QByteArray &utf8, TextKind kind)
     }
 #else
     Q_UNUSED(kind);
+    const QByteArray &bytes = utf8;
 #endif
     return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size());
 }

@@ -132,7 +132,7 @@ PictureFile findAndLook(const QString &folder, const QString &name, PictureLook 
             return found;
         }
     }
-    const PictureFile found = PictureFile::locate(folder, name);
+    PictureFile found = PictureFile::locate(folder, name);
     if (found.state == PictureFile::State::Found)
         look = lookAt(found.path);
     return found;

@@ -40,6 +40,8 @@ void CaptionStripTest::stripAboveTheContents()
         QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("lblCaption")) == nullptr);
         return;
     }
+    if (!strip)
+        QFAIL("no caption strip where one is due");
     QCOMPARE(strip->text(), QStringLiteral("Кто проходит тест [*]"));
     QCOMPARE(strip->pos(), QPoint(0, 0));
     QCOMPARE(strip->width(), dialog.width());

@@ -44,8 +44,7 @@ QString journalName()
 // A progress file that a program left: its first line and the given lines, written whole.
 QString leave(const QTemporaryDir &dir, const QByteArray &lines, qint64 process = 4242)
 {
-    const QString path
-        = dir.filePath(RunProgress::fileName(journalName(), begun().started, process));
+    QString path = dir.filePath(RunProgress::fileName(journalName(), begun().started, process));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly)
         || f.write(JournalCsv::line(begun()) + lines)

@@ -34,7 +34,7 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 3)
         return 64;
-    const QString tag = args[1];
+    const QString &tag = args[1];
     const int runs = args[2].toInt();
 
     Journal::completeLeftRuns(Platform::computerName(), Platform::loginName());
