@@ -9,7 +9,6 @@
 // folder on the disk of the scratch folder, as without $XDG_RUNTIME_DIR or on Windows), the
 // socket beside it, the fonts and the window icon. A third window, the bare one without menus,
 // shows what the menus cost by themselves: without them the bare window never loads a font.
-#include "app/AppIcon.h"
 #include "app/Startup.h"
 #include "app/frmGlobal.h"
 #include "core/GlobalModul.h"
@@ -17,6 +16,7 @@
 #include "platform/RunningCopy.h"
 #include "support/Scratch.h"
 #include "support/SilentDialogs.h"
+#include "widgets/AppIcon.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
