@@ -59,9 +59,8 @@ QStringList buttonsOf(Dialog which)
                 DialogServices::Buttons::YesNoCancel, QStringLiteral("Редактор тестов"));
         });
     case Dialog::EditorSave:
-        return buttonsOfDialog([&] {
-            editor.saveFile(QStringLiteral("Тесты|*.tst|"), QStringLiteral("тест.tst"));
-        });
+        return buttonsOfDialog(
+            [&] { editor.saveFile(QStringLiteral("Тесты|*.tst|"), QStringLiteral("тест.tst")); });
     case Dialog::JournalConfirm:
         return buttonsOfDialog(
             [&] { journal.confirm(QStringLiteral("Удалить?"), QStringLiteral("Журнал")); });
@@ -103,8 +102,7 @@ void ProgramStartTest::dialogsSpeakRussian_data()
         << Dialog::EditorSave << QStringList { "&Save", "Cancel", "File &name:" }
         << QStringList { "&Сохранить", "Отмена", "&Имя файла:" };
     QTest::newRow("journal: confirmation")
-        << Dialog::JournalConfirm << QStringList { "&Yes", "&No" }
-        << QStringList { "&Да", "&Нет" };
+        << Dialog::JournalConfirm << QStringList { "&Yes", "&No" } << QStringList { "&Да", "&Нет" };
     QTest::newRow("journal: folder dialog")
         << Dialog::JournalFolder << QStringList { "&Choose", "Cancel", "Directory:" }
         << QStringList { "&Выбрать", "Отмена", "Каталог:" };
