@@ -1,45 +1,20 @@
 #include "app/Startup.h"
 
-#include "app/AppIcon.h"
 #include "app/QtDialogServices.h"
 #include "app/frmGlobal.h"
 #include "core/GlobalModul.h"
 #include "journal/JournalFolder.h"
 #include "platform/ExitSignals.h"
-#include "platform/FontSubstitutes.h"
 #include "platform/Platform.h"
 #include "platform/RunningCopy.h"
 #include "platform/UserNames.h"
 #include "widgets/KioskFocus.h"
+#include "widgets/ProgramStart.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QSessionManager>
-#include <QTranslator>
 
 #include <cstdio>
-
-void installFontSubstitutions()
-{
-    for (const FontSubstitutes::Substitute &s : FontSubstitutes::table())
-        QFont::insertSubstitution(s.family, s.standIn);
-}
-
-bool installToolkitTranslation(const QString &folder)
-{
-    // The names of file types in the file dialog, among others, follow the default locale.
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    const QString where
-        = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("qtbase_ru"), where)) {
-        delete translator;
-        return false;
-    }
-    return QCoreApplication::installTranslator(translator);
-}
 
 int runErudan(int argc, char *argv[])
 {
@@ -47,7 +22,7 @@ int runErudan(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("erudan"));
     // First of all, so that every box and dialog the toolkit draws is Russian from the start.
-    installToolkitTranslation();
+    startWindowedProgram();
 
     // Before any window: a second copy ends here, silently, and only asks the first to come
     // forward.
@@ -61,9 +36,6 @@ int runErudan(int argc, char *argv[])
         std::fputs("erudan: no private place for the single-copy lock: running without the check\n",
             stderr);
 
-    installFontSubstitutions();
-
-    QApplication::setWindowIcon(appIcon());
     const KioskFocus kioskFocus; // the keyboard to the active window where no window manager does
     QtDialogServices dialogs;
     frmGlobal frame(globalModul(), dialogs);

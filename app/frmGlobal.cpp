@@ -1,7 +1,6 @@
 #include "app/frmGlobal.h"
 
 #include "about/frmAbout.h"
-#include "app/AppIcon.h"
 #include "catalogue/frmSpisok.h"
 #include "core/DialogServices.h"
 #include "core/GlobalModul.h"
@@ -12,6 +11,7 @@
 #include "platform/WindowSystem.h"
 #include "runner/frmStudent.h"
 #include "runner/frmTestForm.h"
+#include "widgets/AppIcon.h"
 #include "widgets/WindowTitle.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@
 // folder on the disk of the scratch folder, as without $XDG_RUNTIME_DIR or on Windows), the
 // socket beside it, the fonts and the window icon. A third window, the bare one without menus,
 // shows what the menus cost by themselves: without them the bare window never loads a font.
-#include "app/AppIcon.h"
+#include "ColdStart.h"
 #include "app/Startup.h"
 #include "app/frmGlobal.h"
 #include "core/GlobalModul.h"
@@ -17,6 +17,7 @@
 #include "platform/RunningCopy.h"
 #include "support/Scratch.h"
 #include "support/SilentDialogs.h"
+#include "widgets/AppIcon.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,7 +25,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
@@ -36,8 +36,6 @@
 #include <vector>
 
 namespace {
-
-QString selfPath;
 
 void showBare()
 {
@@ -103,28 +101,9 @@ void BM_WarmFrame(benchmark::State &state)
 }
 BENCHMARK(BM_WarmFrame)->Unit(benchmark::kMillisecond);
 
-// One fresh process per iteration; its own report of main() to shown window is the time.
-// A fresh copy of this program showing one kind of window: the time it reports from main() to
-// the window shown, in milliseconds; negative when it did not finish.
-double coldChildMs(const char *which)
-{
-    QProcess child;
-    child.start(selfPath, { QStringLiteral("--cold-child=") + QLatin1String(which) });
-    if (!child.waitForFinished(30000) || child.exitCode() != 0)
-        return -1;
-    return child.readAllStandardOutput().trimmed().toDouble();
-}
-
 void coldStart(benchmark::State &state, const char *which)
 {
-    for (auto _ : state) {
-        const double ms = coldChildMs(which);
-        if (ms < 0) {
-            state.SkipWithError("the child did not finish");
-            break;
-        }
-        state.SetIterationTime(ms / 1000.0);
-    }
+    ColdStart::run(state, which);
 }
 BENCHMARK_CAPTURE(coldStart, Bare, "bare")
     ->UseManualTime()
@@ -206,7 +185,6 @@ int main(int argc, char *argv[])
     if (child)
         return coldChild(argv[1] + sizeof childFlag - 1, sinceMain);
 
-    selfPath = QCoreApplication::applicationFilePath();
     installFontSubstitutions();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
@@ -221,8 +199,8 @@ int main(int argc, char *argv[])
     std::vector<double> frame;
     std::vector<double> menus;
     for (int round = 0; round < 21; ++round) {
-        menus.push_back(coldChildMs("menus"));
-        frame.push_back(coldChildMs("frame"));
+        menus.push_back(ColdStart::childMs("menus"));
+        frame.push_back(ColdStart::childMs("frame"));
     }
     std::sort(frame.begin(), frame.end());
     std::sort(menus.begin(), menus.end());

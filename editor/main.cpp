@@ -3,6 +3,7 @@
 #include "editor/QtEditorServices.h"
 #include "platform/Platform.h"
 #include "platform/SaveFolder.h"
+#include "widgets/ProgramStart.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -15,6 +16,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("erudan-editor"));
     QApplication::setOrganizationName(QStringLiteral("erudan"));
     QApplication::setApplicationDisplayName(QStringLiteral("Редактор тестов"));
+    // Before the command line is read, so that even its help is Russian.
+    startWindowedProgram();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Редактор тестов Эрудана"));

@@ -140,14 +140,11 @@ private:
 
 QString lastCategoryLevel(const QString &path)
 {
-    // "//" is a slash inside a level's name.
-    QString marked = path.trimmed();
-    marked.replace(QLatin1String("//"), QChar(0xE000));
-    const QStringList levels = marked.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    QString last = levels.isEmpty() ? QString() : levels.last().trimmed();
+    const QStringList levels = QuizCategory::levelsOf(path);
+    const QString last = levels.isEmpty() ? QString() : levels.last();
     if (last.startsWith(u'$') && last.endsWith(u'$'))
-        last.clear();
-    return last.replace(QChar(0xE000), QLatin1Char('/'));
+        return QString();
+    return last;
 }
 
 class Reader
@@ -367,9 +364,7 @@ QString escaped(const QString &text)
 QString write(const Quiz &quiz, const QString &title, const QString &pictureFolder)
 {
     QString out;
-    QString category = title;
-    category.replace(QLatin1Char('/'), QLatin1String("//"));
-    out += QStringLiteral("$CATEGORY: $course$/top/") + category + QStringLiteral("\n\n");
+    out += QStringLiteral("$CATEGORY: ") + QuizCategory::pathOf(title) + QStringLiteral("\n\n");
     int n = 0;
     for (const QuizQuestion &q : quiz.questions) {
         ++n;

@@ -217,7 +217,7 @@ private:
 
     static QString lastLevel(const QString &path)
     {
-        const QStringList levels = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        const QStringList levels = QuizCategory::levelsOf(path);
         for (qsizetype i = levels.size() - 1; i >= 0; --i) {
             QString level = levels.at(i).trimmed();
             if (!level.isEmpty() && !(level.startsWith(u'$') && level.endsWith(u'$'))
@@ -265,7 +265,7 @@ QByteArray write(const Quiz &quiz, const QString &title)
     w.writeStartElement(QStringLiteral("quiz"));
     w.writeStartElement(QStringLiteral("question"));
     w.writeAttribute(QStringLiteral("type"), QStringLiteral("category"));
-    textElement(w, QStringLiteral("category"), QStringLiteral("$course$/top/") + title);
+    textElement(w, QStringLiteral("category"), QuizCategory::pathOf(title));
     w.writeEndElement();
     int n = 0;
     for (const QuizQuestion &q : quiz.questions) {

@@ -75,3 +75,27 @@ QString decodeText(const QByteArray &bytes, FormatNotes &notes)
 }
 
 } // namespace QuizNotes
+
+namespace QuizCategory {
+
+QString pathOf(const QString &title)
+{
+    QString level = title;
+    level.replace(QLatin1Char('/'), QLatin1String("//"));
+    return QStringLiteral("$course$/top/") + level;
+}
+
+QStringList levelsOf(const QString &path)
+{
+    // A character of the private use area stands for a slash inside a name while the path is
+    // split.
+    const QChar slash(0xE000);
+    QString marked = path;
+    marked.replace(QLatin1String("//"), slash);
+    QStringList levels;
+    for (QString level : marked.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        levels << level.replace(slash, QLatin1Char('/')).trimmed();
+    return levels;
+}
+
+} // namespace QuizCategory

@@ -99,3 +99,14 @@ FormatNote warning(const QString &code, const QString &message, int line = 0, in
 QString decodeText(const QByteArray &bytes, FormatNotes &notes);
 
 } // namespace QuizNotes
+
+// A category path as GIFT and Moodle XML both write it: levels separated by "/", and "//" a
+// slash inside a level's name ("Дроби 1//2 и 3//4" is one level).
+namespace QuizCategory {
+
+// The path of a category of one level under the course's top: "$course$/top/<title>".
+QString pathOf(const QString &title);
+// The levels of a path, each trimmed, the empty ones between two separators left out.
+QStringList levelsOf(const QString &path);
+
+} // namespace QuizCategory

@@ -123,7 +123,6 @@ QWidget *frmJournal::createFilters()
     m_txtSearch = new QLineEdit;
     m_txtSearch->setObjectName(QStringLiteral("txtSearch"));
     m_txtSearch->setPlaceholderText(QStringLiteral("ученик, класс, тест, компьютер"));
-    m_txtSearch->setClearButtonEnabled(true);
     auto label = [row](const QString &text, QWidget *buddy) {
         auto *l = new QLabel(text);
         l->setBuddy(buddy);
@@ -140,6 +139,12 @@ QWidget *frmJournal::createFilters()
     connect(m_cboTest, &QComboBox::currentIndexChanged, this, &frmJournal::applyFilters);
     connect(m_dateFrom, &QDateEdit::dateChanged, this, &frmJournal::applyFilters);
     connect(m_dateTo, &QDateEdit::dateChanged, this, &frmJournal::applyFilters);
+    // The clear button comes with the first text, before which it does not show anyway: its icon
+    // is looked up through the icon theme, a quarter of the window's start-up.
+    connect(m_txtSearch, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!text.isEmpty())
+            m_txtSearch->setClearButtonEnabled(true);
+    });
     connect(m_txtSearch, &QLineEdit::textChanged, this, &frmJournal::applyFilters);
     return box;
 }

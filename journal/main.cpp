@@ -3,21 +3,15 @@
 #include "journal/JournalDialogs.h"
 #include "journal/JournalFolder.h"
 #include "journal/frmJournal.h"
+#include "widgets/ProgramStart.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("erudan"));
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    QTranslator translator;
-    if (translator.load(
-            QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&translator);
+    startWindowedProgram();
 
     const QStringList args = QCoreApplication::arguments();
     QtJournalDialogs dialogs;

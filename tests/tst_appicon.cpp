@@ -1,6 +1,6 @@
 // The window icon is compiled into the program: it must survive linking the static library.
-#include "app/AppIcon.h"
 #include "support/TestMain.h"
+#include "widgets/AppIcon.h"
 
 #include <QIcon>
 #include <QImage>

@@ -4,6 +4,8 @@
 #include "convert/Converter.h"
 #include "core/RunState.h"
 #include "formats/Conversion.h"
+#include "formats/GiftFormat.h"
+#include "formats/MoodleXmlFormat.h"
 #include "formats/QuizTest.h"
 #include "runner/PictureFile.h"
 #include "runner/TestFile.h"
@@ -92,6 +94,8 @@ private Q_SLOTS:
     void intoTest();
     void roundTrips_data();
     void roundTrips();
+    void categoryRoundTrips_data();
+    void categoryRoundTrips();
     void outOfTestWarnsOfWhatIsLost();
     void conversionInMemoryWritesNothing();
     void password_data();
@@ -363,6 +367,37 @@ void ConvertTest::roundTrips()
             QCOMPARE(Fixtures::readAll(pb.path), Fixtures::readAll(pa.path));
         }
     }
+}
+
+// A "/" in the title stays inside the category's one level through both formats, whose readers
+// take the category back as the title.
+void ConvertTest::categoryRoundTrips_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("title");
+    for (const char *format : { "xml", "gift" }) {
+        for (const char *title : { "Физика", "Дроби 1/2 и 3/4", "a//b", "Да / нет" })
+            QTest::newRow(
+                qPrintable(QLatin1String(format) + QLatin1Char(' ') + QString::fromUtf8(title)))
+                << QString::fromLatin1(format) << QString::fromUtf8(title);
+    }
+}
+
+void ConvertTest::categoryRoundTrips()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, title);
+    QuizQuestion question;
+    question.text = QStringLiteral("Да?");
+    question.answers = { { QStringLiteral("Да"), 100 }, { QStringLiteral("Нет"), 0 } };
+    Quiz quiz;
+    quiz.questions << question;
+    FormatNotes notes;
+    const Quiz back = format == QLatin1String("xml")
+        ? MoodleXmlFormat::read(MoodleXmlFormat::write(quiz, title), notes)
+        : GiftFormat::read(GiftFormat::write(quiz, title, QString()), QString(), notes);
+    QCOMPARE(back.category, title);
+    QCOMPARE(back.questions.size(), 1);
 }
 
 // The editor's import and export: the same test and the same file of questions as the command

@@ -178,8 +178,11 @@ void JournalViewTest::filters()
         w.findChild<QDateEdit *>(QStringLiteral("dateFrom"))->setDate(from);
     if (to.isValid())
         w.findChild<QDateEdit *>(QStringLiteral("dateTo"))->setDate(to);
-    w.findChild<QLineEdit *>(QStringLiteral("txtSearch"))->setText(text);
+    auto *search = w.findChild<QLineEdit *>(QStringLiteral("txtSearch"));
+    search->setText(text);
     QCOMPARE(column(w, JournalModel::Student), students);
+    // A search text can be cleared with the box's own button.
+    QCOMPARE(search->isClearButtonEnabled(), !text.isEmpty());
 }
 
 void JournalViewTest::sumsOfTheRowsShown()
