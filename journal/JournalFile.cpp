@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -129,59 +128,36 @@ Contents readFolder(const QString &folder, qint64 maxBytes)
 
 bool remove(const QString &path, const QList<Removal> &lines, QString *error)
 {
-    // Read as the view read it: what stands there now may be a pipe or a link put in its place.
-    const Platform::CappedRead read
-        = Platform::readCapped(path, MaxFileBytes, Platform::Links::Refuse);
-    if (!read.ok()) {
-        set(error, notRead(read));
-        return false;
-    }
-    const QByteArray &bytes = read.bytes;
-
-    QList<int> numbers;
-    for (const Removal &r : lines)
-        numbers.append(r.line);
-    std::sort(numbers.begin(), numbers.end());
-    QByteArray kept;
-    kept.reserve(bytes.size());
-    int found = 0;
-    bool changed = false;
-    forEachLine(
-        bytes, [&](int number, QByteArrayView line, bool ended, qsizetype start, qsizetype stop) {
-            const auto removal = std::find_if(lines.cbegin(), lines.cend(),
-                [number](const Removal &r) { return r.line == number; });
-            if (removal != lines.cend()) {
-                JournalRecord now;
-                if (ended
-                    && JournalCsv::parseLine(line, now).status == JournalCsv::LineStatus::Record
-                    && now == removal->expected) {
-                    ++found;
-                    return;
+    // Read as the view read it (what stands there now may be a pipe or a link put in its
+    // place), under the appends' lock until the new file stands: a record appended meanwhile
+    // waits and goes to the new file.
+    const auto edit = [&](const QByteArray &bytes, QByteArray &kept, QString *why) {
+        kept.reserve(bytes.size());
+        int found = 0;
+        bool changed = false;
+        forEachLine(bytes,
+            [&](int number, QByteArrayView line, bool ended, qsizetype start, qsizetype stop) {
+                const auto removal = std::find_if(lines.cbegin(), lines.cend(),
+                    [number](const Removal &r) { return r.line == number; });
+                if (removal != lines.cend()) {
+                    JournalRecord now;
+                    if (ended
+                        && JournalCsv::parseLine(line, now).status == JournalCsv::LineStatus::Record
+                        && now == removal->expected) {
+                        ++found;
+                        return;
+                    }
+                    changed = true;
                 }
-                changed = true;
-            }
-            kept.append(bytes.constData() + start, (ended ? stop + 1 : stop) - start);
-        });
-    if (changed || found != lines.size()) {
-        set(error, QStringLiteral("файл изменился после чтения; откройте журнал заново"));
-        return false;
-    }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(kept) != kept.size()) {
-        set(error, out.errorString());
-        return false;
-    }
-    // A record appended while this one was rewritten would be lost by the replacement.
-    if (QFileInfo(path).size() != bytes.size()) {
-        out.cancelWriting();
-        set(error, QStringLiteral("файл изменился после чтения; откройте журнал заново"));
-        return false;
-    }
-    if (!out.commit()) {
-        set(error, out.errorString());
-        return false;
-    }
-    return true;
+                kept.append(bytes.constData() + start, (ended ? stop + 1 : stop) - start);
+            });
+        if (changed || found != lines.size()) {
+            set(why, QStringLiteral("файл изменился после чтения; откройте журнал заново"));
+            return false;
+        }
+        return true;
+    };
+    return Platform::rewriteJournal(path, MaxFileBytes, edit, error);
 }
 
 QString fileName(const QString &computer, const QString &login)
