@@ -1,9 +1,11 @@
 #include "journal/JournalFile.h"
 
 #include "journal/JournalCsv.h"
+#include "journal/JournalDoubt.h"
 #include "platform/CappedRead.h"
 #include "platform/FileEntry.h"
 #include "platform/JournalAppend.h"
+#include "platform/UserNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,7 +110,22 @@ void readFile(const QString &path, Contents &into, qint64 maxBytes)
     if (!read.identity.isEmpty())
         into.readAs.insert(read.identity, path);
     into.files.append(path);
+    const qsizetype first = into.entries.size();
     readBytes(read.bytes, path, into);
+    const QFileInfo info(path);
+    std::optional<uint> owner;
+#ifndef Q_OS_WIN
+    owner = info.ownerId();
+#endif
+    // Each login is looked up once: the user database may be a school's directory server.
+    QHash<QString, std::optional<uint>> ids;
+    for (qsizetype i = first; i < into.entries.size(); ++i) {
+        Entry &e = into.entries[i];
+        auto id = ids.constFind(e.record.login);
+        if (id == ids.cend())
+            id = ids.insert(e.record.login, Platform::userIdOf(e.record.login));
+        e.doubt = JournalDoubt::of(e.record, info.fileName(), owner, *id);
+    }
 }
 
 Contents readFolder(const QString &folder, qint64 maxBytes)

@@ -18,6 +18,16 @@ void JournalModel::setEntries(QList<JournalFile::Entry> entries)
     endResetModel();
 }
 
+void JournalModel::accept(const QList<int> &rows)
+{
+    for (int row : rows) {
+        if (row < 0 || row >= m_entries.size() || m_entries[row].counted())
+            continue;
+        m_entries[row].accepted = true;
+        Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    }
+}
+
 const std::vector<int> &JournalModel::ranks(int column) const
 {
     std::vector<int> &ranks = m_ranks[size_t(qBound(0, column, ColumnCount - 1))];
@@ -135,12 +145,17 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_entries.size())
         return QVariant();
-    const JournalRecord &r = m_entries[index.row()].record;
+    const JournalFile::Entry &e = m_entries[index.row()];
+    const JournalRecord &r = e.record;
     if (role == Qt::TextAlignmentRole) {
         if (index.column() == Score || index.column() == Grade)
             return int(Qt::AlignCenter);
         return QVariant();
     }
+    if (role == Qt::ToolTipRole && !e.doubt.isEmpty())
+        return QString((e.accepted ? QStringLiteral("Принята учителем, хотя ")
+                                   : QStringLiteral("Не входит в итоги, пока не принята: "))
+            + e.doubt);
     if (role == Qt::ToolTipRole && index.column() == Test)
         return r.testFile;
     if (role != Qt::DisplayRole)
@@ -161,7 +176,8 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
     case Grade:
         return r.grade;
     case Ending:
-        return endingText(r.ending);
+        return e.counted() ? endingText(r.ending)
+                           : endingText(r.ending) + QStringLiteral(" — под вопросом");
     case Computer:
         return r.computer;
     default:

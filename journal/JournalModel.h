@@ -21,6 +21,9 @@ public:
     void setEntries(QList<JournalFile::Entry> entries);
     const QList<JournalFile::Entry> &entries() const { return m_entries; }
     const JournalFile::Entry &entry(int row) const { return m_entries[row]; }
+    // The teacher takes doubtful records (JournalFile::Entry::doubt) as they stand: they count
+    // in the sums from now on, until the journal is read again.
+    void accept(const QList<int> &rows);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -29,4 +29,15 @@ QString loginName()
     return name.isEmpty() ? QStringLiteral("user") : name;
 }
 
+std::optional<uint> userIdOf(const QString &login)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(login)
+#else
+    if (const passwd *pw = getpwnam(login.toLocal8Bit().constData()))
+        return uint(pw->pw_uid);
+#endif
+    return std::nullopt;
+}
+
 } // namespace Platform
