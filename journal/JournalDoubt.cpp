@@ -1,9 +1,11 @@
 #include "journal/JournalDoubt.h"
 
+#include "journal/JournalCsv.h"
 #include "journal/JournalFile.h"
 #include "result/Grade.h"
 
-#include <QSet>
+#include <QCryptographicHash>
+#include <QSettings>
 
 namespace JournalDoubt {
 
@@ -30,6 +32,49 @@ QString of(const JournalRecord &r, const QString &fileName, std::optional<uint> 
     if (ownerId && loginId && *loginId != *ownerId)
         return QStringLiteral("файл принадлежит не пользователю %1").arg(r.login);
     return countsDoubt(r);
+}
+
+namespace {
+
+const QString AcceptedKey = QStringLiteral("JournalView/Accepted");
+
+QSettings teachersSettings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("erudan"),
+        QStringLiteral("erudan"));
+}
+
+} // namespace
+
+QByteArray acceptanceKey(const QString &file, const JournalRecord &record)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(file.toUtf8());
+    hash.addData(QByteArrayView("\n"));
+    hash.addData(JournalCsv::line(record));
+    return hash.result().toHex();
+}
+
+QSet<QByteArray> acceptedKeys()
+{
+    QSet<QByteArray> keys;
+    const QStringList saved = teachersSettings().value(AcceptedKey).toStringList();
+    for (const QString &k : saved)
+        keys.insert(k.toLatin1());
+    return keys;
+}
+
+void rememberAccepted(const QList<QByteArray> &keys)
+{
+    if (keys.isEmpty())
+        return;
+    QSettings settings = teachersSettings();
+    QStringList saved = settings.value(AcceptedKey).toStringList();
+    for (const QByteArray &k : keys) {
+        if (!saved.contains(QString::fromLatin1(k)))
+            saved.append(QString::fromLatin1(k));
+    }
+    settings.setValue(AcceptedKey, saved);
 }
 
 } // namespace JournalDoubt

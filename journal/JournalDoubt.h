@@ -2,6 +2,9 @@
 
 #include "journal/JournalRecord.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -24,5 +27,12 @@ QString of(const JournalRecord &record, const QString &fileName, std::optional<u
 // from the counts asked and right, a question answered wrong twice, or more questions answered
 // wrong than were asked and not answered right.
 QString countsDoubt(const JournalRecord &record);
+
+// What the teacher accepted is kept in the teacher's own settings ([JournalView] Accepted), each
+// record by the SHA-256 of its file's path and its line, so that it stays accepted when the
+// journal is read again, and a record changed since is doubtful again.
+QByteArray acceptanceKey(const QString &file, const JournalRecord &record);
+QSet<QByteArray> acceptedKeys();
+void rememberAccepted(const QList<QByteArray> &keys);
 
 } // namespace JournalDoubt

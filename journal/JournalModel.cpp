@@ -1,5 +1,7 @@
 #include "journal/JournalModel.h"
 
+#include "journal/JournalDoubt.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -12,6 +14,17 @@ void JournalModel::setEntries(QList<JournalFile::Entry> entries)
 {
     beginResetModel();
     m_entries = std::move(entries);
+    bool doubts = false;
+    for (const JournalFile::Entry &e : m_entries)
+        doubts = doubts || !e.doubt.isEmpty();
+    if (doubts) {
+        const QSet<QByteArray> accepted = JournalDoubt::acceptedKeys();
+        for (JournalFile::Entry &e : m_entries) {
+            if (!e.doubt.isEmpty()
+                && accepted.contains(JournalDoubt::acceptanceKey(e.file, e.record)))
+                e.accepted = true;
+        }
+    }
     for (std::vector<int> &r : m_ranks)
         r.clear();
     m_search.clear();
@@ -20,12 +33,16 @@ void JournalModel::setEntries(QList<JournalFile::Entry> entries)
 
 void JournalModel::accept(const QList<int> &rows)
 {
+    QList<QByteArray> keys;
     for (int row : rows) {
         if (row < 0 || row >= m_entries.size() || m_entries[row].counted())
             continue;
-        m_entries[row].accepted = true;
+        JournalFile::Entry &e = m_entries[row];
+        e.accepted = true;
+        keys.append(JournalDoubt::acceptanceKey(e.file, e.record));
         Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
     }
+    JournalDoubt::rememberAccepted(keys);
 }
 
 const std::vector<int> &JournalModel::ranks(int column) const

@@ -22,7 +22,7 @@ public:
     const QList<JournalFile::Entry> &entries() const { return m_entries; }
     const JournalFile::Entry &entry(int row) const { return m_entries[row]; }
     // The teacher takes doubtful records (JournalFile::Entry::doubt) as they stand: they count
-    // in the sums from now on, until the journal is read again.
+    // in the sums from now on, and when the journal is read again (JournalDoubt::acceptedKeys).
     void accept(const QList<int> &rows);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -420,6 +420,16 @@ void JournalViewTest::acceptedRecordsCountInTheSums()
     w.findChild<QAction *>(QStringLiteral("actAccept"))->trigger();
     QCOMPARE(rowOf(sums, 0), QStringList({ "История", "2", "4,50", "0", "0", "1", "1" }));
     QCOMPARE(column(w, JournalModel::Ending), QStringList({ "завершён", "завершён" }));
+    // Still accepted when the journal is read again; changed since, doubtful again.
+    frmJournal &again = open(dir.path());
+    QCOMPARE(rowOf(again.findChild<QTableWidget *>(QStringLiteral("tblTestSums")), 0),
+        QStringList({ "История", "2", "4,50", "0", "0", "1", "1" }));
+    JournalRecord changed = forged;
+    changed.right = 5;
+    writeJournal(dir.filePath(QStringLiteral("kab1-pc4-uchenik.csv")), { honest(), changed });
+    frmJournal &changedView = open(dir.path());
+    QCOMPARE(rowOf(changedView.findChild<QTableWidget *>(QStringLiteral("tblTestSums")), 0),
+        QStringList({ "История", "1", "4,00", "0", "0", "1", "0" }));
 }
 
 ERUDAN_TEST_MAIN(JournalViewTest)
