@@ -158,6 +158,12 @@ QString JournalModel::studentOf(const JournalRecord &r)
     return r.login + QLatin1Char('@') + r.computer;
 }
 
+QString JournalModel::endingOf(const JournalFile::Entry &e)
+{
+    const QString text = endingText(e.record.ending);
+    return e.counted() ? text : text + QStringLiteral(" — под вопросом");
+}
+
 QVariant JournalModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_entries.size())
@@ -193,8 +199,7 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
     case Grade:
         return r.grade;
     case Ending:
-        return e.counted() ? endingText(r.ending)
-                           : endingText(r.ending) + QStringLiteral(" — под вопросом");
+        return endingOf(e);
     case Computer:
         return r.computer;
     default:

@@ -32,6 +32,8 @@ public:
 
     // The student as the sheets name them: the name asked, else the login and computer.
     static QString studentOf(const JournalRecord &r);
+    // How the run ended, marked «— под вопросом» while the record is doubtful and not accepted.
+    static QString endingOf(const JournalFile::Entry &e);
 
     // Each row's place when sorted by the column (ascending; equal cells in the order of
     // time), worked out once per column and kept until the records change: sorting compares

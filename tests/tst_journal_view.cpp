@@ -396,6 +396,8 @@ void JournalViewTest::marksDoubtfulRecords()
         doubt.isEmpty() ? QStringLiteral("завершён") : QStringLiteral("завершён — под вопросом"));
     const auto *sums = w.findChild<QTableWidget *>(QStringLiteral("tblTestSums"));
     QCOMPARE(sums->rowCount(), doubt.isEmpty() ? 1 : 0);
+    QCOMPARE(ClassSheet::html(w.filter()->shown()).contains(QStringLiteral("— под вопросом")),
+        !doubt.isEmpty());
     const auto *shares = w.findChild<QTableWidget *>(QStringLiteral("tblQuestionShares"));
     QCOMPARE(shares->rowCount(), doubt.isEmpty() ? 1 : 0);
     if (!doubt.isEmpty())
