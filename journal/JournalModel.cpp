@@ -14,11 +14,9 @@ void JournalModel::setEntries(QList<JournalFile::Entry> entries)
 {
     beginResetModel();
     m_entries = std::move(entries);
-    bool doubts = false;
-    for (const JournalFile::Entry &e : m_entries)
-        doubts = doubts || !e.doubt.isEmpty();
-    if (doubts) {
-        const QSet<QByteArray> accepted = JournalDoubt::acceptedKeys();
+    // A key is a hash of the record's line: made only when the teacher accepted any.
+    const QSet<QByteArray> accepted = JournalDoubt::acceptedKeys();
+    if (!accepted.isEmpty()) {
         for (JournalFile::Entry &e : m_entries) {
             if (!e.doubt.isEmpty()
                 && accepted.contains(JournalDoubt::acceptanceKey(e.file, e.record)))
