@@ -185,9 +185,17 @@ bool toXlsx(const QString &path, const QList<const JournalFile::Entry *> &rows, 
     }
     const QString written = scratch.filePath(QStringLiteral("export.xlsx"));
     const QString folder = scratch.path();
-    const QByteArray name = openablePath(folder) + QByteArrayLiteral("/export.xlsx");
+    QByteArray tmpdir = openablePath(folder);
+    const QByteArray name = tmpdir + QByteArrayLiteral("/export.xlsx");
     const CNumbers cNumbers;
-    lxw_workbook *book = workbook_new(name.constData());
+    // Rows are written in order and each goes to disk as the next begins: a year of a school
+    // (or a million rows) needs no more memory than one row. Its own temporary files go to the
+    // same folder, and a sheet past 4 GB is allowed.
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = tmpdir.data();
+    options.use_zip64 = LXW_TRUE;
+    lxw_workbook *book = workbook_new_opt(name.constData(), &options);
     if (!book) {
         set(error, QStringLiteral("нельзя создать файл"));
         return false;

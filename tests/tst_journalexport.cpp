@@ -85,6 +85,16 @@ QList<Cell> cells(const QByteArray &sheet, const QStringList &strings)
                 xml.attributes().value(QLatin1String("t")).toString(), QString() };
             if (cell.type.isEmpty())
                 cell.type = QStringLiteral("n");
+        } else if (xml.name() == QLatin1String("is")) {
+            // A string written in the cell itself.
+            cell.type = QStringLiteral("s");
+            cell.value.clear();
+            while (!(xml.isEndElement() && xml.name() == QLatin1String("is")) && !xml.atEnd()) {
+                xml.readNext();
+                if (xml.isStartElement() && xml.name() == QLatin1String("t"))
+                    cell.value += xml.readElementText();
+            }
+            out.append(cell);
         } else if (xml.name() == QLatin1String("v")) {
             const QString v = xml.readElementText();
             if (cell.type == QLatin1String("s")) {
