@@ -180,18 +180,22 @@ std::unique_ptr<QFile> openOwnJournal(const QString &path, QString *error)
         set(error, refused);
         return nullptr;
     }
+    // The group and the mode are what the file should have; where the system refuses them (a
+    // group the user is not in), the file is still written.
+    bool asWished = true;
     if (made) {
-        // The folder's group, as a folder with the setgid bit gives it; the mode asked for
-        // is kept whatever the umask allows beyond it.
+        // The folder's group, as a folder with the setgid bit gives it, and exactly 0640,
+        // whatever the umask took away.
         struct stat folder = {};
         if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0
             && folder.st_gid != info.st_gid)
-            (void)::fchown(fd, uid_t(-1), folder.st_gid);
-        (void)::fchmod(fd, 0640);
+            asWished = ::fchown(fd, uid_t(-1), folder.st_gid) == 0;
+        asWished = ::fchmod(fd, 0640) == 0 && asWished;
     } else if (info.st_mode & (S_IWGRP | S_IRWXO)) {
         // Written before files were made 0640: others lose what they could do with it.
-        (void)::fchmod(fd, info.st_mode & 07740);
+        asWished = ::fchmod(fd, info.st_mode & 07740) == 0;
     }
+    Q_UNUSED(asWished)
     // Writes to a regular file never wait; the flag only kept the open from waiting.
     if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0
         || !file->open(fd, QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered,
@@ -327,8 +331,10 @@ bool rewriteJournal(const QString &path, qint64 cap, const JournalEdit &edit, QS
     // administrator can give a file away; anyone else deletes only in files that are theirs.
     struct stat old = {};
     if (::fstat(file.handle(), &old) == 0) {
-        (void)::fchown(out.handle(), old.st_uid, old.st_gid);
-        (void)::fchmod(out.handle(), old.st_mode & 07777);
+        const bool owned = ::fchown(out.handle(), old.st_uid, old.st_gid) == 0;
+        const bool moded = ::fchmod(out.handle(), old.st_mode & 07777) == 0;
+        Q_UNUSED(owned)
+        Q_UNUSED(moded)
     }
 #endif
 #ifdef Q_OS_WIN
