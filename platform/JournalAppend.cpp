@@ -173,7 +173,8 @@ std::unique_ptr<QFile> openOwnJournal(const QString &path, QString *error)
                                  "сокет)");
     else if (info.st_uid != ::geteuid())
         refused = QStringLiteral("файл журнала принадлежит другому пользователю");
-    else if (info.st_nlink != 1)
+    // No name at all (0) is a file replaced since it was opened, which the caller opens again.
+    else if (info.st_nlink > 1)
         refused = QStringLiteral("у файла журнала есть другие имена (жёсткие ссылки)");
     if (!refused.isEmpty()) {
         ::close(fd);

@@ -233,7 +233,7 @@ void JournalPlantedTest::deleteWhileAppendingLosesNothing()
             deleted.append(first.record.student.toInt());
     }
     writer->wait();
-    QCOMPARE(failed, QStringList());
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QLatin1Char('\n'))));
     JournalFile::Contents read;
     JournalFile::readFile(path, read);
     QList<int> seen = deleted;
