@@ -144,9 +144,15 @@ std::unique_ptr<QFile> openOwnJournal(const QString &path, QString *error)
         set(error, QStringLiteral("на месте файла журнала ссылка"));
         return nullptr;
     }
-    if (!file->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
-        set(error, file->errorString());
-        return nullptr;
+    // While a rewrite puts a new file in this one's place, Windows refuses to open it (a
+    // sharing violation) for a moment: an existing file is tried again for a while.
+    const QDeadlineTimer busy(250);
+    while (!file->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
+        if (busy.hasExpired() || !QFileInfo::exists(path)) {
+            set(error, file->errorString());
+            return nullptr;
+        }
+        QThread::msleep(2);
     }
     return file;
 #else
