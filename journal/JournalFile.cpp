@@ -1,14 +1,15 @@
 #include "journal/JournalFile.h"
 
 #include "journal/JournalCsv.h"
+#include "journal/JournalDoubt.h"
 #include "platform/CappedRead.h"
 #include "platform/FileEntry.h"
 #include "platform/JournalAppend.h"
+#include "platform/UserNames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -113,7 +114,22 @@ void readFile(const QString &path, Contents &into, qint64 maxBytes)
     if (!read.identity.isEmpty())
         into.readAs.insert(read.identity, path);
     into.files.append(path);
+    const qsizetype first = into.entries.size();
     readBytes(read.bytes, path, into);
+    const QFileInfo info(path);
+    std::optional<uint> owner;
+#ifndef Q_OS_WIN
+    owner = info.ownerId();
+#endif
+    // Each login is looked up once: the user database may be a school's directory server.
+    QHash<QString, std::optional<uint>> ids;
+    for (qsizetype i = first; i < into.entries.size(); ++i) {
+        Entry &e = into.entries[i];
+        auto id = ids.constFind(e.record.login);
+        if (id == ids.cend())
+            id = ids.insert(e.record.login, Platform::userIdOf(e.record.login));
+        e.doubt = JournalDoubt::of(e.record, info.fileName(), owner, *id);
+    }
 }
 
 Contents readFolder(const QString &folder, qint64 maxBytes)
@@ -133,60 +149,36 @@ Contents readFolder(const QString &folder, qint64 maxBytes)
 
 bool remove(const QString &path, const QList<Removal> &lines, QString *error)
 {
-    // Read as the view read it: what stands there now may be a pipe or a link put in its place.
-    const Platform::CappedRead read
-        = Platform::readCapped(path, MaxFileBytes, Platform::Links::Refuse);
-    if (!read.ok()) {
-        set(error, notRead(read));
-        return false;
-    }
-    const QByteArray &bytes = read.bytes;
-
-    QList<int> numbers;
-    for (const Removal &r : lines)
-        numbers.append(r.line);
-    std::sort(numbers.begin(), numbers.end());
-    QByteArray kept;
-    kept.reserve(bytes.size());
-    int found = 0;
-    bool changed = false;
-    forEachLine(
-        bytes, [&](int number, QByteArrayView line, bool ended, qsizetype start, qsizetype stop) {
-            const auto removal = std::find_if(lines.cbegin(), lines.cend(),
-                [number](const Removal &r) { return r.line == number; });
-            if (removal != lines.cend()) {
-                JournalRecord now;
-                if (ended
-                    && JournalCsv::parseLine(line, now).status == JournalCsv::LineStatus::Record
-                    && now == removal->expected) {
-                    ++found;
-                    return;
+    // Read as the view read it (what stands there now may be a pipe or a link put in its
+    // place), under the appends' lock until the new file stands: a record appended meanwhile
+    // waits and goes to the new file.
+    const auto edit = [&](const QByteArray &bytes, QByteArray &kept, QString *why) {
+        kept.reserve(bytes.size());
+        int found = 0;
+        bool changed = false;
+        forEachLine(bytes,
+            [&](int number, QByteArrayView line, bool ended, qsizetype start, qsizetype stop) {
+                const auto removal = std::find_if(lines.cbegin(), lines.cend(),
+                    [number](const Removal &r) { return r.line == number; });
+                if (removal != lines.cend()) {
+                    JournalRecord now;
+                    if (ended
+                        && JournalCsv::parseLine(line, now).status == JournalCsv::LineStatus::Record
+                        && now == removal->expected) {
+                        ++found;
+                        return;
+                    }
+                    changed = true;
                 }
-                changed = true;
-            }
-            kept.append(bytes.constData() + start, (ended ? stop + 1 : stop) - start);
-        });
-    if (changed || found != lines.size()) {
-        set(error, QStringLiteral("файл изменился после чтения; откройте журнал заново"));
-        return false;
-    }
-    QSaveFile out(path);
-    // Unbuffered, so that a write cut short (a full disk) is seen before the commit.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(kept) != kept.size()) {
-        set(error, out.errorString());
-        return false;
-    }
-    // A record appended while this one was rewritten would be lost by the replacement.
-    if (QFileInfo(path).size() != bytes.size()) {
-        out.cancelWriting();
-        set(error, QStringLiteral("файл изменился после чтения; откройте журнал заново"));
-        return false;
-    }
-    if (!out.commit()) {
-        set(error, out.errorString());
-        return false;
-    }
-    return true;
+                kept.append(bytes.constData() + start, (ended ? stop + 1 : stop) - start);
+            });
+        if (changed || found != lines.size()) {
+            set(why, QStringLiteral("файл изменился после чтения; откройте журнал заново"));
+            return false;
+        }
+        return true;
+    };
+    return Platform::rewriteJournal(path, MaxFileBytes, edit, error);
 }
 
 QString fileName(const QString &computer, const QString &login)

@@ -17,6 +17,11 @@ struct Entry
     JournalRecord record;
     QString file;
     int line = 0; // from 1
+    // Why the record cannot be taken as it stands (JournalDoubt), empty when it can; a doubtful
+    // record counts in no sum until the teacher accepts it.
+    QString doubt;
+    bool accepted = false;
+    bool counted() const { return doubt.isEmpty() || accepted; }
 };
 
 // A line that is no whole record, and why.
@@ -57,6 +62,7 @@ Contents readFolder(const QString &folder, qint64 maxBytes = MaxFolderBytes);
 // pipe or a device is not read (a class may write the folder), opened without waiting and
 // looked at once opened, and never more read than its cap and what is left of maxBytes over
 // all read into `into` so far. A file refused is listed as skipped (line 0) with the reason.
+// Each record read is looked at against the file's name and owner (Entry::doubt).
 void readFile(const QString &path, Contents &into, qint64 maxBytes = MaxFolderBytes);
 void readBytes(const QByteArray &bytes, const QString &name, Contents &into);
 

@@ -13,11 +13,14 @@ namespace Journal {
 
 JournalSettings journalSettings()
 {
+    // What the administrator set for the computer is what counts: a student's own settings
+    // (HKEY_CURRENT_USER, ~/.config) are used only for a key the machine leaves unset.
+    constexpr auto machine = Platform::Precedence::Machine;
     JournalSettings s;
-    s.enabled = Platform::flagSetting(QStringLiteral("Journal/Enabled"), true);
-    s.askName = Platform::flagSetting(QStringLiteral("Journal/AskName"), false);
+    s.enabled = Platform::flagSetting(QStringLiteral("Journal/Enabled"), true, machine);
+    s.askName = Platform::flagSetting(QStringLiteral("Journal/AskName"), false, machine);
     // QSettings reads an unquoted list with commas as a list of texts.
-    const QVariant classes = Platform::setting(QStringLiteral("Journal/Classes"));
+    const QVariant classes = Platform::setting(QStringLiteral("Journal/Classes"), machine);
     const QStringList parts = classes.typeId() == QMetaType::QStringList
         ? classes.toStringList()
         : classes.toString().split(QLatin1Char(','));
@@ -26,7 +29,7 @@ JournalSettings journalSettings()
         if (!trimmed.isEmpty() && !s.classes.contains(trimmed))
             s.classes.append(trimmed);
     }
-    s.folder = Platform::textSetting(QStringLiteral("Journal/Folder")).text;
+    s.folder = Platform::textSetting(QStringLiteral("Journal/Folder"), machine).text;
     return s;
 }
 

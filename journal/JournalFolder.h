@@ -8,7 +8,8 @@
 
 #include <functional>
 
-// The journal's settings, read like the catalogue's folder (Platform::setting):
+// The journal's settings, read like the catalogue's folder (Platform::setting), except that a
+// machine-wide value (HKEY_LOCAL_MACHINE, $XDG_CONFIG_DIRS) wins over the user's own:
 //   [Journal] Enabled=false  records nothing (recording is on by default)
 //   [Journal] AskName=true   asks the student's name and class before each run (off by default)
 //   [Journal] Classes=5А,5Б  the classes to pick from (blank: typed in)

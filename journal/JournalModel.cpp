@@ -1,5 +1,7 @@
 #include "journal/JournalModel.h"
 
+#include "journal/JournalDoubt.h"
+
 #include <QDir>
 #include <QHash>
 
@@ -13,10 +15,33 @@ void JournalModel::setEntries(QList<JournalFile::Entry> entries)
 {
     beginResetModel();
     m_entries = std::move(entries);
+    // A key is a hash of the record's line: made only when the teacher accepted any.
+    const QSet<QByteArray> accepted = JournalDoubt::acceptedKeys();
+    if (!accepted.isEmpty()) {
+        for (JournalFile::Entry &e : m_entries) {
+            if (!e.doubt.isEmpty()
+                && accepted.contains(JournalDoubt::acceptanceKey(e.file, e.record)))
+                e.accepted = true;
+        }
+    }
     for (std::vector<int> &r : m_ranks)
         r.clear();
     m_search.clear();
     endResetModel();
+}
+
+void JournalModel::accept(const QList<int> &rows)
+{
+    QList<QByteArray> keys;
+    for (int row : rows) {
+        if (row < 0 || row >= m_entries.size() || m_entries[row].counted())
+            continue;
+        JournalFile::Entry &e = m_entries[row];
+        e.accepted = true;
+        keys.append(JournalDoubt::acceptanceKey(e.file, e.record));
+        Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    }
+    JournalDoubt::rememberAccepted(keys);
 }
 
 const std::vector<int> &JournalModel::ranks(int column) const
@@ -147,16 +172,27 @@ QString JournalModel::answersTip(const JournalRecord &r)
     return lines.isEmpty() ? QStringLiteral("Ни одного вопроса") : lines.join(QLatin1Char('\n'));
 }
 
+QString JournalModel::endingOf(const JournalFile::Entry &e)
+{
+    const QString text = endingText(e.record.ending);
+    return e.counted() ? text : text + QStringLiteral(" — под вопросом");
+}
+
 QVariant JournalModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_entries.size())
         return QVariant();
-    const JournalRecord &r = m_entries[index.row()].record;
+    const JournalFile::Entry &e = m_entries[index.row()];
+    const JournalRecord &r = e.record;
     if (role == Qt::TextAlignmentRole) {
         if (index.column() == Score || index.column() == Grade)
             return int(Qt::AlignCenter);
         return QVariant();
     }
+    if (role == Qt::ToolTipRole && !e.doubt.isEmpty())
+        return QString((e.accepted ? QStringLiteral("Принята учителем, хотя ")
+                                   : QStringLiteral("Не входит в итоги, пока не принята: "))
+            + e.doubt);
     if (role == Qt::ToolTipRole && index.column() == Test)
         return QDir::toNativeSeparators(r.testFile); // records written before with "/" too
     if (role == Qt::ToolTipRole && index.column() == Score)
@@ -179,7 +215,7 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
     case Grade:
         return r.grade;
     case Ending:
-        return endingText(r.ending);
+        return endingOf(e);
     case Computer:
         return r.computer;
     default:

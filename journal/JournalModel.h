@@ -21,6 +21,9 @@ public:
     void setEntries(QList<JournalFile::Entry> entries);
     const QList<JournalFile::Entry> &entries() const { return m_entries; }
     const JournalFile::Entry &entry(int row) const { return m_entries[row]; }
+    // The teacher takes doubtful records (JournalFile::Entry::doubt) as they stand: they count
+    // in the sums from now on, and when the journal is read again (JournalDoubt::acceptedKeys).
+    void accept(const QList<int> &rows);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -32,6 +35,8 @@ public:
     // Each question asked, the answer chosen and the seconds spent, a line each (the score's
     // tooltip).
     static QString answersTip(const JournalRecord &r);
+    // How the run ended, marked «— под вопросом» while the record is doubtful and not accepted.
+    static QString endingOf(const JournalFile::Entry &e);
 
     // Each row's place when sorted by the column (ascending; equal cells in the order of
     // time), worked out once per column and kept until the records change: sorting compares

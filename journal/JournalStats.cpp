@@ -10,6 +10,8 @@ QList<TestSum> testSums(const QList<const JournalFile::Entry *> &rows)
 {
     QHash<QString, TestSum> sums;
     for (const JournalFile::Entry *e : rows) {
+        if (!e->counted())
+            continue;
         TestSum &s = sums[e->record.testTitle];
         ++s.runs;
         s.averageGrade += e->record.grade;
@@ -36,6 +38,8 @@ QList<QuestionShare> questionShares(const QList<const JournalFile::Entry *> &row
     };
     QHash<QString, Counts> tests;
     for (const JournalFile::Entry *e : rows) {
+        if (!e->counted())
+            continue;
         Counts &c = tests[e->record.testTitle];
         ++c.runs;
         for (int q : e->record.wrongQuestions)

@@ -29,6 +29,7 @@ struct QuestionShare
     double share() const { return runs > 0 ? double(wrong) / runs : 0; }
 };
 
+// Records not counted (JournalFile::Entry::counted) are left out of both.
 // Per test, in the order of the titles.
 QList<TestSum> testSums(const QList<const JournalFile::Entry *> &rows);
 // Per test and question, the most often wrong first; questions never answered wrong are left

@@ -194,6 +194,7 @@ void frmJournal::createActions()
     m_actPdf = make(QStringLiteral("Ведомость в P&DF..."), "actPdf");
     m_actDelete
         = make(QStringLiteral("&Удалить выбранные записи"), "actDelete", QKeySequence::Delete);
+    m_actAccept = make(QStringLiteral("&Принять выбранные записи под вопросом"), "actAccept");
     m_actExit = make(QStringLiteral("&Выход"), "actExit", QKeySequence::Quit);
 
     connect(m_actOpen, &QAction::triggered, this, [this] {
@@ -213,6 +214,7 @@ void frmJournal::createActions()
             m_dialogs.tell(QStringLiteral("Не удалось записать файл ") + path, Title);
     });
     connect(m_actDelete, &QAction::triggered, this, &frmJournal::deleteSelected);
+    connect(m_actAccept, &QAction::triggered, this, &frmJournal::acceptSelected);
     connect(m_actExit, &QAction::triggered, this, &QWidget::close);
 }
 
@@ -231,6 +233,7 @@ void frmJournal::createMenus()
     file->addAction(m_actExit);
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Правка"));
     edit->addAction(m_actDelete);
+    edit->addAction(m_actAccept);
 }
 
 void frmJournal::openFolder(const QString &folder)
@@ -395,4 +398,13 @@ void frmJournal::deleteSelected()
         m_dialogs.tell(
             QStringLiteral("Не удалены записи из файлов:\n") + failed.join(QLatin1Char('\n')),
             Title);
+}
+
+void frmJournal::acceptSelected()
+{
+    QList<int> rows;
+    for (const QModelIndex &index : m_table->selectionModel()->selectedRows())
+        rows.append(m_filter->mapToSource(index).row());
+    m_model->accept(rows);
+    updateSums();
 }

@@ -43,6 +43,7 @@ public:
     bool savePdf(const QString &path);
     void printSheet(QPrinter *printer) const;
     void deleteSelected();
+    void acceptSelected();
 
 private:
     void createActions();
@@ -76,5 +77,6 @@ private:
     QAction *m_actPrint = nullptr;
     QAction *m_actPdf = nullptr;
     QAction *m_actDelete = nullptr;
+    QAction *m_actAccept = nullptr;
     QAction *m_actExit = nullptr;
 };

@@ -6,6 +6,18 @@
 
 namespace Platform {
 
+#ifndef Q_OS_WIN
+namespace {
+
+QByteArray identityOf(const struct stat &info)
+{
+    return QByteArray::number(qulonglong(info.st_dev)) + ':'
+        + QByteArray::number(qulonglong(info.st_ino));
+}
+
+} // namespace
+#endif
+
 QByteArray fileIdentity(const QFile &file)
 {
 #ifdef Q_OS_WIN
@@ -15,8 +27,20 @@ QByteArray fileIdentity(const QFile &file)
     struct stat info = {};
     if (file.handle() < 0 || ::fstat(file.handle(), &info) != 0)
         return QByteArray();
-    return QByteArray::number(qulonglong(info.st_dev)) + ':'
-        + QByteArray::number(qulonglong(info.st_ino));
+    return identityOf(info);
+#endif
+}
+
+QByteArray pathIdentity(const QString &path)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(path)
+    return QByteArray();
+#else
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return QByteArray();
+    return identityOf(info);
 #endif
 }
 

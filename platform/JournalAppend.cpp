@@ -1,15 +1,25 @@
 #include "platform/JournalAppend.h"
 
+#include "platform/CappedRead.h"
+#include "platform/FileEntry.h"
+#include "platform/FileIdentity.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QThread>
+
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace Platform {
@@ -22,14 +32,16 @@ void set(QString *error, const QString &text)
         *error = text;
 }
 
-// An exclusive lock of an open file, waited for up to two seconds.
+// How long an append waits for another copy, or for a rewrite, to let the file go.
+constexpr int LockWaitMs = 2000;
+
+// An exclusive lock of an open file, waited for until the deadline.
 class FileLock
 {
 public:
-    explicit FileLock(QFile &file)
+    FileLock(QFile &file, QDeadlineTimer deadline)
         : m_fd(file.handle())
     {
-        QDeadlineTimer deadline(2000);
         while (!(m_held = tryLock()) && !deadline.hasExpired())
             QThread::msleep(2);
     }
@@ -113,6 +125,133 @@ Tail tailOf(QFile &file, qint64 size, const JournalLines &form, qint64 &tailStar
     return cr ? Tail::NeedsNewline : Tail::NeedsEnd;
 }
 
+// Whether the file opened is still the one at its path: a rewrite puts a new file in its place
+// while holding the lock, and an append that waited for it must write to the new one.
+bool stillAtPath(const QFile &file, const QString &path)
+{
+    return fileIdentity(file) == pathIdentity(path);
+}
+
+// Opens a journal file of this user's for appending, made when missing; null with a reason when
+// the path holds anything else.
+std::unique_ptr<QFile> openOwnJournal(const QString &path, QString *error)
+{
+    auto file = std::make_unique<QFile>(path);
+#ifdef Q_OS_WIN
+    // A link there is a shortcut file of its own or a reparse point, refused as a reader
+    // refuses it; the file's owner is left to the folder's rights.
+    if (entryKind(path) == EntryKind::Link) {
+        set(error, QStringLiteral("на месте файла журнала ссылка"));
+        return nullptr;
+    }
+    // While a rewrite puts a new file in this one's place, Windows refuses to open it (a
+    // sharing violation) for a moment: an existing file is tried again for a while.
+    const QDeadlineTimer busy(250);
+    while (!file->open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
+        if (busy.hasExpired() || !QFileInfo::exists(path)) {
+            set(error, file->errorString());
+            return nullptr;
+        }
+        QThread::msleep(2);
+    }
+    return file;
+#else
+    const QByteArray name = QFile::encodeName(path);
+    constexpr int flags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    bool made = true;
+    int fd = ::open(name.constData(), flags | O_CREAT | O_EXCL, 0640);
+    if (fd < 0 && errno == EEXIST) {
+        made = false;
+        fd = ::open(name.constData(), flags);
+    }
+    if (fd < 0) {
+        set(error,
+            errno == ELOOP ? QStringLiteral("на месте файла журнала символьная ссылка")
+                           : QString::fromLocal8Bit(::strerror(errno)));
+        return nullptr;
+    }
+    struct stat info = {};
+    QString refused;
+    if (::fstat(fd, &info) != 0)
+        refused = QString::fromLocal8Bit(::strerror(errno));
+    else if (!S_ISREG(info.st_mode))
+        refused = QStringLiteral("на месте файла журнала не обычный файл (канал, устройство или "
+                                 "сокет)");
+    else if (info.st_uid != ::geteuid())
+        refused = QStringLiteral("файл журнала принадлежит другому пользователю");
+    // No name at all (0) is a file replaced since it was opened, which the caller opens again.
+    else if (info.st_nlink > 1)
+        refused = QStringLiteral("у файла журнала есть другие имена (жёсткие ссылки)");
+    if (!refused.isEmpty()) {
+        ::close(fd);
+        set(error, refused);
+        return nullptr;
+    }
+    // The group and the mode are what the file should have; where the system refuses them (a
+    // group the user is not in), the file is still written.
+    bool asWished = true;
+    if (made) {
+        // The folder's group, as a folder with the setgid bit gives it, and exactly 0640,
+        // whatever the umask took away.
+        struct stat folder = {};
+        if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0
+            && folder.st_gid != info.st_gid)
+            asWished = ::fchown(fd, uid_t(-1), folder.st_gid) == 0;
+        asWished = ::fchmod(fd, 0640) == 0 && asWished;
+    } else if (info.st_mode & (S_IWGRP | S_IRWXO)) {
+        // Written before files were made 0640: others lose what they could do with it.
+        asWished = ::fchmod(fd, info.st_mode & 07740) == 0;
+    }
+    Q_UNUSED(asWished)
+    // Writes to a regular file never wait; the flag only kept the open from waiting.
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0
+        || !file->open(fd, QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered,
+            QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        set(error, QStringLiteral("файл журнала не открывается для записи"));
+        return nullptr;
+    }
+    return file;
+#endif
+}
+
+// Whether a file's first bytes are those of a journal file (or of a start cut short).
+bool beginsAsJournal(QFile &file, qint64 size, const QByteArray &fileStart)
+{
+    const qint64 length = qMin<qint64>(size, fileStart.size());
+    return file.seek(0) && file.read(length) == fileStart.left(qsizetype(length));
+}
+
+// An open file locked for as long as it is held.
+struct LockedFile
+{
+    std::unique_ptr<QFile> file;
+    std::unique_ptr<FileLock> lock;
+};
+
+// Opens with open() and locks, again when the file was replaced while the lock was waited for;
+// for as long as one lock is waited for in all.
+template<class Open>
+bool openLocked(const QString &path, Open open, LockedFile &out, QString *error)
+{
+    const QDeadlineTimer deadline(LockWaitMs);
+    do {
+        out.lock.reset();
+        out.file = open();
+        if (!out.file)
+            return false;
+        out.lock = std::make_unique<FileLock>(*out.file, deadline);
+        if (!out.lock->held()) {
+            set(error, QStringLiteral("файл журнала занят другой копией программы"));
+            return false;
+        }
+        if (stillAtPath(*out.file, path))
+            return true;
+    } while (!deadline.hasExpired());
+    set(error, QStringLiteral("файл журнала всё время заменяется"));
+    return false;
+}
+
 } // namespace
 
 bool appendJournal(
@@ -122,21 +261,20 @@ bool appendJournal(
         set(error, QStringLiteral("папки нет"));
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered)) {
-        set(error, file.errorString());
-        return false;
-    }
     // Copies of the program on one computer under one login share the file: the lock keeps a
     // copy from taking the line another is writing for a torn one. The system drops it when
     // its holder dies, so a kill leaves no lock behind.
-    const FileLock lock(file);
-    if (!lock.held()) {
-        set(error, QStringLiteral("файл журнала занят другой копией программы"));
+    LockedFile locked;
+    if (!openLocked(
+            path, [&] { return openOwnJournal(path, error); }, locked, error))
         return false;
-    }
+    QFile &file = *locked.file;
     QByteArray bytes;
     qint64 size = file.size();
+    if (!beginsAsJournal(file, size, form.fileStart)) {
+        set(error, QStringLiteral("файл не начинается с заголовка журнала: это не файл журнала"));
+        return false;
+    }
     qint64 tailStart = size;
     switch (tailOf(file, size, form, tailStart)) {
     case Tail::Clean:
@@ -162,6 +300,59 @@ bool appendJournal(
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     if (!written) {
         set(error, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool rewriteJournal(const QString &path, qint64 cap, const JournalEdit &edit, QString *error)
+{
+    LockedFile locked;
+    const auto open = [&]() -> std::unique_ptr<QFile> {
+        std::unique_ptr<QFile> file = openRegularFile(path);
+        if (!file)
+            set(error,
+                QStringLiteral("файл не прочитан: ")
+                    + readCapped(path, cap, Links::Refuse).why(cap));
+        return file;
+    };
+    if (!openLocked(path, open, locked, error))
+        return false;
+    QFile &file = *locked.file;
+    if (file.size() > cap) {
+        set(error, QStringLiteral("файл не прочитан: он больше %1 МБ").arg(cap >> 20));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    QByteArray kept;
+    if (!edit(bytes, kept, error))
+        return false;
+    QSaveFile out(path);
+    // Unbuffered, so that a write cut short (a full disk) is seen before the commit.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || out.write(kept) != kept.size()) {
+        set(error, out.errorString());
+        return false;
+    }
+#ifndef Q_OS_WIN
+    // The file stays its writer's, with its rights: a teacher's delete must not make a
+    // student's file the teacher's, which the student's next run could not append to. Only an
+    // administrator can give a file away; anyone else deletes only in files that are theirs.
+    struct stat old = {};
+    if (::fstat(file.handle(), &old) == 0) {
+        const bool owned = ::fchown(out.handle(), old.st_uid, old.st_gid) == 0;
+        const bool moded = ::fchmod(out.handle(), old.st_mode & 07777) == 0;
+        Q_UNUSED(owned)
+        Q_UNUSED(moded)
+    }
+#endif
+#ifdef Q_OS_WIN
+    // A file open here cannot be replaced: the lock goes just before the new file takes its
+    // place.
+    locked.lock.reset();
+    locked.file.reset();
+#endif
+    if (!out.commit()) {
+        set(error, out.errorString());
         return false;
     }
     return true;

@@ -25,7 +25,24 @@ struct JournalLines
 // form.maxLineBytes, gets one, so that the new line always stands on its own. The folder is
 // never made here: a share that is not mounted must not be replaced by a local folder of its
 // name. False with a reason when the line could not be written.
+//
+// The folder may be shared with a class, so the file written is only ever this user's own: a
+// link is not followed and a named pipe not waited on; a new file is made readable by its
+// owner and the folder's group only (0640); an existing one is written only when it is a
+// regular file of the current user with no other name (one hard link) and begins as a journal
+// file does (form.fileStart), and it loses any rights others had to it. A file replaced by a
+// rewrite while this append waited for its lock is opened again.
 [[nodiscard]] bool appendJournal(const QString &path, const QByteArray &line,
     const JournalLines &form, QString *error = nullptr);
+
+// Replaces a journal file with what edit makes of its bytes, holding the append's lock from
+// the read to the moment the new file stands in its place, so that no line appended meanwhile
+// is lost: appends wait, and then write to the new file. The file is opened as a reader of the
+// folder would (no link followed, no pipe waited on) and never read past cap bytes; edit
+// returns false with a reason to leave the file as it is. False with a reason when nothing was
+// replaced.
+using JournalEdit = std::function<bool(const QByteArray &bytes, QByteArray &out, QString *error)>;
+[[nodiscard]] bool rewriteJournal(
+    const QString &path, qint64 cap, const JournalEdit &edit, QString *error = nullptr);
 
 } // namespace Platform

@@ -8,23 +8,34 @@ namespace Platform {
 
 namespace {
 
-// User scope falls back to the machine-wide file for a key it does not set.
-std::unique_ptr<const QSettings> programSettings()
+std::unique_ptr<const QSettings> programSettings(QSettings::Scope scope)
 {
-    return std::make_unique<const QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-        QStringLiteral("erudan"), QStringLiteral("erudan"));
+    return std::make_unique<const QSettings>(
+        QSettings::NativeFormat, scope, QStringLiteral("erudan"), QStringLiteral("erudan"));
+}
+
+// The settings that hold the key's value: the machine's when they set it and win; else the
+// user's, which fall back to the machine-wide ones for a key they do not set.
+std::unique_ptr<const QSettings> programSettings(const QString &key, Precedence precedence)
+{
+    if (precedence == Precedence::Machine) {
+        std::unique_ptr<const QSettings> machine = programSettings(QSettings::SystemScope);
+        if (machine->contains(key))
+            return machine;
+    }
+    return programSettings(QSettings::UserScope);
 }
 
 } // namespace
 
-QVariant setting(const QString &key)
+QVariant setting(const QString &key, Precedence precedence)
 {
-    return programSettings()->value(key);
+    return programSettings(key, precedence)->value(key);
 }
 
-TextSetting textSetting(const QString &key)
+TextSetting textSetting(const QString &key, Precedence precedence)
 {
-    const std::unique_ptr<const QSettings> settings = programSettings();
+    const std::unique_ptr<const QSettings> settings = programSettings(key, precedence);
     const QVariant value = settings->value(key);
     TextSetting result;
     if (!value.isValid()) {
@@ -47,9 +58,9 @@ TextSetting textSetting(const QString &key)
     return result;
 }
 
-bool flagSetting(const QString &key, bool fallback)
+bool flagSetting(const QString &key, bool fallback, Precedence precedence)
 {
-    const QString text = setting(key).toString().trimmed().toLower();
+    const QString text = setting(key, precedence).toString().trimmed().toLower();
     if (text == QLatin1String("true") || text == QLatin1String("yes") || text == QLatin1String("on")
         || text == QLatin1String("1"))
         return true;

@@ -5,11 +5,18 @@
 
 namespace Platform {
 
+// Which settings win where both set a key: the user's (most settings: a user may arrange the
+// program for themselves), or the machine's, for what an administrator sets for everyone and a
+// user must not undo (the journal: a student must not switch it off or send it elsewhere).
+enum class Precedence { User, Machine };
+
 // A value of the program's settings: on Linux the user's $XDG_CONFIG_HOME/erudan/erudan.conf,
 // falling back to the machine-wide $XDG_CONFIG_DIRS/erudan/erudan.conf (usually /etc/xdg) for a
 // key it does not set; on Windows the same key under HKEY_CURRENT_USER, then
-// HKEY_LOCAL_MACHINE, \Software\erudan\erudan. key is "Group/Name".
-QVariant setting(const QString &key);
+// HKEY_LOCAL_MACHINE, \Software\erudan\erudan. With Precedence::Machine the machine-wide value
+// is taken whenever there is one, and the user's only for a key the machine does not set. key
+// is "Group/Name".
+QVariant setting(const QString &key, Precedence precedence = Precedence::User);
 
 // A setting meant as one text, such as a folder. QSettings reads an unquoted comma as a list and
 // "@Rect(…)" or "@Variant(…)" as other types: such a value is still given as text (a list joined
@@ -21,10 +28,10 @@ struct TextSetting
     QString text;
     bool isText = true;
 };
-TextSetting textSetting(const QString &key);
+TextSetting textSetting(const QString &key, Precedence precedence = Precedence::User);
 
 // A yes-or-no setting: true, yes, on or 1 (any case) and false, no, off or 0; anything else,
 // or no value, gives fallback.
-bool flagSetting(const QString &key, bool fallback);
+bool flagSetting(const QString &key, bool fallback, Precedence precedence = Precedence::User);
 
 } // namespace Platform

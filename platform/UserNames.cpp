@@ -2,7 +2,11 @@
 
 #include <QSysInfo>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <lmcons.h>
+#else
 #include <pwd.h>
 #include <unistd.h>
 #endif
@@ -17,16 +21,32 @@ QString computerName()
 
 QString loginName()
 {
-#ifdef Q_OS_WIN
-    QString name = qEnvironmentVariable("USERNAME");
-#else
+    // From the system, never from the environment, which the user sets as they like
+    // (USERNAME=ivanova names the runs of someone else).
     QString name;
-    if (const passwd *pw = getpwuid(getuid()))
+#ifdef Q_OS_WIN
+    wchar_t buffer[UNLEN + 1] = {};
+    DWORD size = UNLEN + 1;
+    if (GetUserNameW(buffer, &size) && size > 0)
+        name = QString::fromWCharArray(buffer, int(size) - 1);
+#else
+    if (const passwd *pw = getpwuid(geteuid()))
         name = QString::fromLocal8Bit(pw->pw_name);
-    if (name.isEmpty())
-        name = qEnvironmentVariable("USER");
+    else
+        name = QStringLiteral("uid%1").arg(qulonglong(geteuid()));
 #endif
     return name.isEmpty() ? QStringLiteral("user") : name;
+}
+
+std::optional<uint> userIdOf(const QString &login)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(login)
+#else
+    if (const passwd *pw = getpwnam(login.toLocal8Bit().constData()))
+        return uint(pw->pw_uid);
+#endif
+    return std::nullopt;
 }
 
 } // namespace Platform

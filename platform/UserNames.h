@@ -2,10 +2,16 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace Platform {
 
 // This computer's and this user's names, as the journal names the runs of this login.
 QString computerName();
 QString loginName();
+
+// The user id that the user database gives a login, where the system has one (Unix); none for
+// a login it does not know.
+std::optional<uint> userIdOf(const QString &login);
 
 } // namespace Platform

@@ -20,6 +20,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QString Fixture = QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/journal/class");
@@ -66,6 +70,33 @@ QStringList rowOf(const QTableWidget *t, int r)
     return cells;
 }
 
+// A record of 4 right of 5 graded 4, in the file its computer and login name.
+JournalRecord honest()
+{
+    JournalRecord r;
+    r.started = QDateTime(QDate(2026, 9, 3), QTime(9, 0), QTimeZone(3 * 3600));
+    r.ended = r.started.addSecs(300);
+    r.computer = QStringLiteral("kab1-pc4");
+    r.login = QStringLiteral("uchenik");
+    r.student = QStringLiteral("Ковалёв Илья");
+    r.testTitle = QStringLiteral("История");
+    r.asked = 5;
+    r.right = 4;
+    r.grade = 4;
+    r.wrongQuestions = { 3 };
+    return r;
+}
+
+void writeJournal(const QString &path, const QList<JournalRecord> &records)
+{
+    QByteArray bytes = JournalCsv::fileStart();
+    for (const JournalRecord &r : records)
+        bytes += JournalCsv::line(r);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
 } // namespace
 
 class JournalViewTest : public QObject
@@ -94,6 +125,9 @@ private Q_SLOTS:
     void completesRunsSilentForAnHour();
     void classSheet();
     void deletesSelectedRecordsOnly();
+    void marksDoubtfulRecords_data();
+    void marksDoubtfulRecords();
+    void acceptedRecordsCountInTheSums();
 };
 
 void JournalViewTest::showsWholeRecordsAndListsTheRest()
@@ -193,7 +227,7 @@ void JournalViewTest::sumsOfTheRowsShown()
     QCOMPARE(
         rowOf(sums, 0), QStringList({ "Биология. Растения", "4", "3,00", "2", "1", "0", "1" }));
     QCOMPARE(rowOf(sums, 1),
-        QStringList({ "Математика. Устный счёт", "2", "4,50", "0", "0", "1", "1" }));
+        QStringList({ "Математика. Устный счёт", "2", "4,00", "0", "1", "0", "1" }));
     const auto *shares = w.findChild<QTableWidget *>(QStringLiteral("tblQuestionShares"));
     QCOMPARE(shares->rowCount(), 6);
     QCOMPARE(rowOf(shares, 0), QStringList({ "Биология. Растения", "2", "3 из 4", "75 %" }));
@@ -216,7 +250,7 @@ void JournalViewTest::sortsByAnyColumn()
 {
     frmJournal &w = open();
     w.table()->sortByColumn(JournalModel::Grade, Qt::AscendingOrder);
-    QCOMPARE(column(w, JournalModel::Grade), QStringList({ "2", "2", "3", "4", "5", "5" }));
+    QCOMPARE(column(w, JournalModel::Grade), QStringList({ "2", "2", "3", "3", "5", "5" }));
     // Equal grades in the order of time.
     QCOMPARE(column(w, JournalModel::Time).mid(0, 2), QStringList({ "08:31", "08:45" }));
     w.table()->sortByColumn(JournalModel::Student, Qt::AscendingOrder);
@@ -385,6 +419,106 @@ void JournalViewTest::deletesSelectedRecordsOnly()
     }
     QCOMPARE(w.model()->rowCount(), 4);
     QCOMPARE(w.filter()->rowCount(), 0);
+}
+
+void JournalViewTest::marksDoubtfulRecords_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("doubt");
+    const QString misnamed = QStringLiteral("компьютер и логин записи не совпадают с именем файла");
+    QTest::newRow("as run") << ""
+                            << "";
+    QTest::newRow("another computer") << "computer" << misnamed;
+    QTest::newRow("another login") << "login" << misnamed;
+    QTest::newRow("a file another user made") << "owner"
+                                              << "файл принадлежит не пользователю root";
+    QTest::newRow("grade above the counts") << "grade"
+                                            << "оценка 5 не следует из 4 верных из 5";
+    QTest::newRow("question wrong twice") << "twice"
+                                          << "вопрос с ошибкой назван дважды";
+    QTest::newRow("more wrong than asked")
+        << "more"
+        << "вопросов с ошибкой больше, чем задано и не решено верно";
+}
+
+// What a student can write in a file of theirs, or in a classmate's made in advance: the view
+// reads it, marks it, and leaves it out of the sums.
+void JournalViewTest::marksDoubtfulRecords()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, doubt);
+    QTemporaryDir dir;
+    JournalRecord r = honest();
+    QString name = QStringLiteral("kab1-pc4-uchenik.csv");
+    if (change == QLatin1String("computer"))
+        r.computer = QStringLiteral("kab1-pc5");
+    else if (change == QLatin1String("login"))
+        r.login = QStringLiteral("uchitel");
+    else if (change == QLatin1String("grade"))
+        r.grade = 5;
+    else if (change == QLatin1String("twice"))
+        r.wrongQuestions = { 3, 3 };
+    else if (change == QLatin1String("more"))
+        r.wrongQuestions = { 3, 4 };
+    else if (change == QLatin1String("owner")) {
+        // root's own file, but made by someone else.
+        r.login = QStringLiteral("root");
+        name = QStringLiteral("kab1-pc4-root.csv");
+    }
+    const QString path = dir.filePath(name);
+    writeJournal(path, { r });
+    if (change == QLatin1String("owner")) {
+#ifdef Q_OS_WIN
+        QSKIP("the file's owner is compared on Unix");
+#else
+        if (::chown(QFile::encodeName(path).constData(), 65534, 65534) != 0)
+            QSKIP("giving a file to another user needs the right to (CAP_CHOWN)");
+#endif
+    }
+    frmJournal &w = open(dir.path());
+    QCOMPARE(w.model()->rowCount(), 1);
+    QCOMPARE(w.model()->entry(0).doubt, doubt);
+    const QModelIndex ending = w.model()->index(0, JournalModel::Ending);
+    QCOMPARE(ending.data().toString(),
+        doubt.isEmpty() ? QStringLiteral("завершён") : QStringLiteral("завершён — под вопросом"));
+    const auto *sums = w.findChild<QTableWidget *>(QStringLiteral("tblTestSums"));
+    QCOMPARE(sums->rowCount(), doubt.isEmpty() ? 1 : 0);
+    QCOMPARE(ClassSheet::html(w.filter()->shown()).contains(QStringLiteral("— под вопросом")),
+        !doubt.isEmpty());
+    const auto *shares = w.findChild<QTableWidget *>(QStringLiteral("tblQuestionShares"));
+    QCOMPARE(shares->rowCount(), doubt.isEmpty() ? 1 : 0);
+    if (!doubt.isEmpty())
+        QVERIFY(ending.data(Qt::ToolTipRole).toString().endsWith(doubt));
+}
+
+// Once the teacher accepts a marked record, it counts like the others.
+void JournalViewTest::acceptedRecordsCountInTheSums()
+{
+    QTemporaryDir dir;
+    JournalRecord forged = honest();
+    forged.student = QStringLiteral("Орлова Ирина");
+    forged.grade = 5;
+    writeJournal(dir.filePath(QStringLiteral("kab1-pc4-uchenik.csv")), { honest(), forged });
+    frmJournal &w = open(dir.path());
+    const auto *sums = w.findChild<QTableWidget *>(QStringLiteral("tblTestSums"));
+    QCOMPARE(rowOf(sums, 0), QStringList({ "История", "1", "4,00", "0", "0", "1", "0" }));
+    const int marked
+        = column(w, JournalModel::Ending).indexOf(QStringLiteral("завершён — под вопросом"));
+    QVERIFY(marked >= 0);
+    w.table()->selectRow(marked);
+    w.findChild<QAction *>(QStringLiteral("actAccept"))->trigger();
+    QCOMPARE(rowOf(sums, 0), QStringList({ "История", "2", "4,50", "0", "0", "1", "1" }));
+    QCOMPARE(column(w, JournalModel::Ending), QStringList({ "завершён", "завершён" }));
+    // Still accepted when the journal is read again; changed since, doubtful again.
+    frmJournal &again = open(dir.path());
+    QCOMPARE(rowOf(again.findChild<QTableWidget *>(QStringLiteral("tblTestSums")), 0),
+        QStringList({ "История", "2", "4,50", "0", "0", "1", "1" }));
+    JournalRecord changed = forged;
+    changed.right = 5;
+    writeJournal(dir.filePath(QStringLiteral("kab1-pc4-uchenik.csv")), { honest(), changed });
+    frmJournal &changedView = open(dir.path());
+    QCOMPARE(rowOf(changedView.findChild<QTableWidget *>(QStringLiteral("tblTestSums")), 0),
+        QStringList({ "История", "1", "4,00", "0", "0", "1", "0" }));
 }
 
 ERUDAN_TEST_MAIN(JournalViewTest)

@@ -1,0 +1,107 @@
+// Who decides what the journal records: the computer's settings win over a user's own for every
+// [Journal] key they set, and the login recorded is the one the system knows, whatever the
+// environment says.
+#include "journal/JournalFolder.h"
+#include "platform/UserNames.h"
+#include "support/TestMain.h"
+
+#include <QSettings>
+
+#ifndef Q_OS_WIN
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+enum class Scope { Machine, User };
+
+// HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER on Windows; elsewhere the scratch folder's
+// etc-xdg/erudan/erudan.conf or config/erudan/erudan.conf. An invalid value removes the key.
+void set(Scope scope, const QString &key, const QVariant &value)
+{
+    QSettings s(QSettings::NativeFormat,
+        scope == Scope::Machine ? QSettings::SystemScope : QSettings::UserScope,
+        QStringLiteral("erudan"), QStringLiteral("erudan"));
+    s.setFallbacksEnabled(false);
+    if (value.isValid())
+        s.setValue(key, value);
+    else
+        s.remove(key);
+    s.sync();
+    QCOMPARE(s.status(), QSettings::NoError);
+}
+
+} // namespace
+
+class JournalSettingsTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void machineWins_data();
+    void machineWins();
+    void loginFromTheSystem();
+};
+
+void JournalSettingsTest::machineWins_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("machine"); // invalid: not set there
+    QTest::addColumn<QVariant>("user");
+    QTest::addColumn<QString>("read"); // as journalSettings() gives it
+    const QVariant none;
+    QTest::newRow("switched off by a student")
+        << "Enabled" << QVariant("true") << QVariant("false") << "true";
+    QTest::newRow("folder redirected by a student")
+        << "Folder" << QVariant("/srv/journal") << QVariant("/home/ivanov/my") << "/srv/journal";
+    QTest::newRow("name asked for everyone")
+        << "AskName" << QVariant("true") << QVariant("no") << "true";
+    QTest::newRow("classes") << "Classes" << QVariant("5А, 5Б") << QVariant("9В") << "5А,5Б";
+    QTest::newRow("switched off by the machine")
+        << "Enabled" << QVariant("false") << QVariant("true") << "false";
+    QTest::newRow("left to the user")
+        << "Folder" << none << QVariant("/home/ivanov/my") << "/home/ivanov/my";
+    QTest::newRow("set nowhere") << "Enabled" << none << none << "true";
+}
+
+void JournalSettingsTest::machineWins()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, machine);
+    QFETCH(QVariant, user);
+    QFETCH(QString, read);
+    const QString full = QStringLiteral("Journal/") + key;
+    set(Scope::Machine, full, machine);
+    set(Scope::User, full, user);
+    const Journal::JournalSettings s = Journal::journalSettings();
+    const QString got = key == QLatin1String("Enabled") ? QVariant(s.enabled).toString()
+        : key == QLatin1String("AskName")               ? QVariant(s.askName).toString()
+        : key == QLatin1String("Classes")               ? s.classes.join(QLatin1Char(','))
+                                                        : s.folder;
+    set(Scope::Machine, full, QVariant());
+    set(Scope::User, full, QVariant());
+    QCOMPARE(got, read);
+}
+
+// A student who sets USERNAME (Windows) or USER and LOGNAME (elsewhere) still records as
+// themselves.
+void JournalSettingsTest::loginFromTheSystem()
+{
+    const QString real = Platform::loginName();
+    QVERIFY(!real.isEmpty());
+#ifndef Q_OS_WIN
+    const passwd *pw = getpwuid(geteuid());
+    QVERIFY(pw);
+    QCOMPARE(real, QString::fromLocal8Bit(pw->pw_name));
+#endif
+    for (const char *variable : { "USERNAME", "USER", "LOGNAME" })
+        qputenv(variable, "ivanova");
+    const QString named = Platform::loginName();
+    for (const char *variable : { "USERNAME", "USER", "LOGNAME" })
+        qunsetenv(variable);
+    QCOMPARE(named, real);
+    QVERIFY(named != QLatin1String("ivanova"));
+}
+
+ERUDAN_TEST_GUILESS_MAIN(JournalSettingsTest)
+#include "tst_journalsettings.moc"
