@@ -1,6 +1,7 @@
 #include "editor/Autosave.h"
 
 #include "core/RunState.h"
+#include "platform/FileEntry.h"
 #include "runner/TestFileWriter.h"
 
 #include <QDir>
@@ -17,6 +18,30 @@ bool writeAtomically(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+bool isFileOrNothing(const QString &path)
+{
+    const Platform::EntryKind kind = Platform::entryKind(path);
+    return kind == Platform::EntryKind::Missing || kind == Platform::EntryKind::Regular;
+}
+
+// The test's folder may be written by the whole class, who could plant a link in the copy's
+// place to a teacher's own file: QSaveFile writes through a link to its target. What stands
+// there is looked at before the save file is open and again once it is (it takes the target
+// then); anything but a file of its own is left alone, and the copy goes to the data folder.
+bool writeBesideTest(const QString &path, const QByteArray &bytes)
+{
+    if (!isFileOrNothing(path))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!isFileOrNothing(path) || file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 } // namespace
@@ -64,18 +89,13 @@ bool Autosave::write(
     QByteArray bytes;
     if (!TestFileWriter::bytes(file, run, bytes))
         return false;
-    QStringList places;
-    if (!testPath.isEmpty())
-        places.append(testPath + QStringLiteral(".autosave"));
-    places.append(QDir(notesFolder()).filePath(m_session + QStringLiteral(".tst")));
     QString written;
-    for (const QString &place : places) {
-        if (writeAtomically(place, bytes)) {
-            written = place;
-            break;
-        }
-    }
-    if (written.isEmpty())
+    if (!testPath.isEmpty() && writeBesideTest(testPath + QStringLiteral(".autosave"), bytes))
+        written = testPath + QStringLiteral(".autosave");
+    else if (writeAtomically(
+                 QDir(notesFolder()).filePath(m_session + QStringLiteral(".tst")), bytes))
+        written = QDir(notesFolder()).filePath(m_session + QStringLiteral(".tst"));
+    else
         return false;
     if (!m_copy.isEmpty() && m_copy != written)
         QFile::remove(m_copy);
