@@ -2,10 +2,12 @@
 
 #include "platform/Platform.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -46,7 +48,9 @@ int LineCounter::lineOf(qint64 offset)
     return m_line;
 }
 
-void numberLines(FileReport &report, const QString &path)
+namespace {
+
+void numberLines(FileReport &report, const std::function<bool(QIODevice *&)> &open)
 {
     QList<Finding *> placed;
     for (Finding &f : report.findings) {
@@ -57,10 +61,31 @@ void numberLines(FileReport &report, const QString &path)
         return;
     std::stable_sort(placed.begin(), placed.end(),
         [](const Finding *a, const Finding *b) { return a->offset < b->offset; });
-    QFile file(QFileInfo(path).isFile() ? path : Platform::resolveDataPath(path));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QIODevice *data = nullptr;
+    if (!open(data))
         return;
-    LineCounter lines(file);
+    LineCounter lines(*data);
     for (Finding *f : placed)
         f->line = lines.lineOf(f->offset);
+}
+
+} // namespace
+
+void numberLines(FileReport &report, const QString &path)
+{
+    QFile file(QFileInfo(path).isFile() ? path : Platform::resolveDataPath(path));
+    numberLines(report, [&file](QIODevice *&data) {
+        data = &file;
+        return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    });
+}
+
+void numberLines(FileReport &report, const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    numberLines(report, [&buffer](QIODevice *&data) {
+        data = &buffer;
+        return buffer.open(QIODevice::ReadOnly);
+    });
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "checker/Finding.h"
+#include "core/Finding.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -35,3 +35,5 @@ private:
 // Numbers the lines of the report's findings from their offsets, reading the file at path as the
 // loader opened it (the path as given, else as the loader looks for it).
 void numberLines(FileReport &report, const QString &path);
+// The same for a file held in memory.
+void numberLines(FileReport &report, const QByteArray &bytes);

@@ -107,6 +107,60 @@ bool isPasswordCode(const LoadFinding &f)
         && f.index < RunState::PasswordCodes + RunState::PasswordLength;
 }
 
+// The part of the test the finding is about, as the editor shows it.
+void placeIn(Finding &out, const LoadFinding &f)
+{
+    using Part = Finding::Field;
+    out.field = Part::None;
+    out.answer = 0;
+    switch (f.field) {
+    case Field::Title:
+        out.field = Part::Title;
+        break;
+    case Field::Header:
+        if (f.index == RunState::QuestionCount)
+            out.field = Part::Questions;
+        else if (f.index == RunState::AskCount)
+            out.field = Part::AskCount;
+        else if (f.index == RunState::TimeLimit)
+            out.field = Part::TimeLimit;
+        else if (f.index == RunState::PasswordOn || isPasswordCode(f))
+            out.field = Part::Password;
+        break;
+    case Field::Text:
+        if (f.index == 0) {
+            out.field = Part::QuestionText;
+        } else if (f.index == TestFile::PictureColumn) {
+            out.field = Part::Picture;
+        } else {
+            out.field = Part::Answer;
+            out.answer = f.index;
+        }
+        break;
+    case Field::Param:
+        switch (f.index) {
+        case TestFile::RightAnswer:
+            out.field = Part::RightAnswer;
+            break;
+        case TestFile::QuestionFont:
+        case TestFile::AnswerFont:
+            out.field = Part::Font;
+            break;
+        case TestFile::PictureHeight:
+        case TestFile::PictureWidth:
+        case TestFile::QuestionKind:
+            out.field = Part::Picture;
+            break;
+        default:
+            out.field = Part::QuestionText;
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 Finding make(Finding::Severity severity, const char *code, const QString &message)
 {
     Finding f;
@@ -222,6 +276,12 @@ Finding describeLoadFinding(const LoadFinding &f, FileReport::Kind file)
                            "нельзя ответить верно")
                 .arg(field, numberText(f.found + 1), numberText(f.used + 1)));
         break;
+    case Kind::PictureOutsideFolder:
+        out = make(Finding::Severity::Error, "picture-outside-folder",
+            QStringLiteral("%1: «%2» ведёт за пределы папки теста (абсолютный путь, буква диска "
+                           "или «..»): рисунок не будет показан, редактор не сохранит тест")
+                .arg(field, f.text));
+        break;
     case Kind::ListTestUnreadable:
         out = make(Finding::Severity::Warning, "catalogue-test-missing",
             QStringLiteral("запись %1: файл теста «%2» не найден или не читается; программа "
@@ -238,5 +298,6 @@ Finding describeLoadFinding(const LoadFinding &f, FileReport::Kind file)
     if (list && out.severity == Finding::Severity::Error && f.kind != Kind::CannotOpen)
         out.message += QStringLiteral("; программа заменит такой список списком по умолчанию");
     out.question = f.field == Field::Text || f.field == Field::Param ? f.question : 0;
+    placeIn(out, f);
     return out;
 }

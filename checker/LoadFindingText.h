@@ -1,6 +1,6 @@
 #pragma once
 
-#include "checker/Finding.h"
+#include "core/Finding.h"
 #include "core/LoadFinding.h"
 
 // The report line for what a loader met: severity, stable code and the Russian message (the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "checker/Finding.h"
+#include "core/Finding.h"
 
 #include <QByteArray>
 

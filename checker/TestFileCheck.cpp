@@ -23,18 +23,22 @@ struct Collector
 {
     FileReport &report;
 
-    void add(
-        Severity severity, const char *code, qint64 offset, int question, const QString &message)
+    void add(Severity severity, const char *code, Finding::Field field, qint64 offset, int question,
+        const QString &message, int answer = 0)
     {
         Finding f;
         f.severity = severity;
         f.code = QString::fromLatin1(code);
+        f.field = field;
         f.offset = offset;
         f.question = question;
+        f.answer = answer;
         f.message = message;
         report.add(f);
     }
 };
+
+using Part = Finding::Field;
 
 QString questionPrefix(int r)
 {
@@ -53,8 +57,8 @@ void checkAnswers(const TestFile &test, int r, Collector &out)
                           .arg(b)
                           .arg(a)
                           .arg(test.text(r, b));
-                out.add(Severity::Warning, "answers-same", test.fieldOffsets().texts[r][b], r,
-                    questionPrefix(r) + same);
+                out.add(Severity::Warning, "answers-same", Part::Answer,
+                    test.fieldOffsets().texts[r][b], r, questionPrefix(r) + same, b);
                 break;
             }
         }
@@ -93,25 +97,27 @@ Content pictureContent(const QString &path)
     return Content::NoPicture;
 }
 
-void checkPicture(const TestFile &test, int r, Collector &out)
+void checkPicture(const TestFile &test, int r, const PictureLookup &pictures, Collector &out)
 {
     const QString name = test.text(r, 6);
     const qint64 at = test.fieldOffsets().texts[r][6];
     const QString prefix = questionPrefix(r);
     const QString frame = QStringLiteral(": будет показана пустая серая рамка");
     if (name.isEmpty()) {
-        out.add(Severity::Warning, "picture-missing", at, r,
+        out.add(Severity::Warning, "picture-missing", Part::Picture, at, r,
             prefix + QStringLiteral("вопрос с рисунком, но имя файла рисунка не указано") + frame);
         return;
     }
-    const PictureFile picture = PictureFile::locate(test.TestDir, name);
+    const PictureFile picture = pictures(name);
     switch (picture.state) {
+    case PictureFile::State::OutsideFolder:
+        return; // among the loader's findings
     case PictureFile::State::Missing:
-        out.add(Severity::Warning, "picture-missing", at, r,
+        out.add(Severity::Warning, "picture-missing", Part::Picture, at, r,
             prefix + QStringLiteral("нет файла рисунка «%1» (%2)").arg(name, picture.path) + frame);
         return;
     case PictureFile::State::NotRegular:
-        out.add(Severity::Warning, "picture-not-regular-file", at, r,
+        out.add(Severity::Warning, "picture-not-regular-file", Part::Picture, at, r,
             prefix + QStringLiteral("рисунок «%1» — не обычный файл (%2)").arg(name, picture.path)
                 + frame);
         return;
@@ -127,20 +133,20 @@ void checkPicture(const TestFile &test, int r, Collector &out)
         // The program finds such a picture as surely as one named as it is on disk: every
         // test from the editor on Windows names its pictures so.
         out.add(Severity::Note,
-            picture.letterCase ? "picture-found-ignoring-case" : "picture-found-by-backslash", at,
-            r,
+            picture.letterCase ? "picture-found-ignoring-case" : "picture-found-by-backslash",
+            Part::Picture, at, r,
             prefix
                 + QStringLiteral("рисунок «%1» найден только %2: %3")
                       .arg(name, how.join(QStringLiteral(" и ")), picture.path));
     }
     switch (pictureContent(picture.path)) {
     case Content::Unreadable:
-        out.add(Severity::Warning, "picture-unreadable", at, r,
+        out.add(Severity::Warning, "picture-unreadable", Part::Picture, at, r,
             prefix + QStringLiteral("файл рисунка «%1» не читается (%2)").arg(name, picture.path)
                 + frame);
         break;
     case Content::NoPicture:
-        out.add(Severity::Warning, "picture-not-image", at, r,
+        out.add(Severity::Warning, "picture-not-image", Part::Picture, at, r,
             prefix + QStringLiteral("файл «%1» не похож на рисунок (%2)").arg(name, picture.path)
                 + frame);
         break;
@@ -160,7 +166,7 @@ void checkPictureSize(const TestFile &test, int r, Collector &out)
     if (QuestionLayout::FitsFrame(g, stored))
         return;
     const QSizeF frame = g.picInner();
-    out.add(Severity::Warning, "picture-larger-than-frame",
+    out.add(Severity::Warning, "picture-larger-than-frame", Part::Picture,
         test.fieldOffsets().params[r][TestFile::PictureHeight], r,
         questionPrefix(r)
             + QStringLiteral("рисунок %1 × %2 твипов больше своей рамки (%3 × %4 твипов в окне, "
@@ -188,7 +194,7 @@ public:
             if (m_numbers.contains(number))
                 return;
             m_numbers.insert(number);
-            m_out.add(Severity::Warning, "font-number-unknown", at, r,
+            m_out.add(Severity::Warning, "font-number-unknown", Part::Font, at, r,
                 questionPrefix(r)
                     + QStringLiteral("шрифт номер %1 не назначен (есть 1, 2 и 3): текст будет "
                                      "показан шрифтом окна")
@@ -211,7 +217,7 @@ public:
         message += fallback.isEmpty()
             ? QStringLiteral(": текст будет показан другим шрифтом")
             : QStringLiteral(": текст будет показан шрифтом «%1»").arg(fallback);
-        m_out.add(Severity::Warning, "font-missing", at, r, message);
+        m_out.add(Severity::Warning, "font-missing", Part::Font, at, r, message);
     }
 
 private:
@@ -226,14 +232,15 @@ void notes(const RunState &state, const TestFile &test, Collector &out)
     const int count = state[RunState::QuestionCount].toIndex();
     const int ask = state[RunState::AskCount].toIndex();
     const int time = state[RunState::TimeLimit].toIndex();
-    out.add(Severity::Note, "title", -1, 0, QStringLiteral("название «%1»").arg(test.TestTitle));
-    out.add(Severity::Note, "questions", -1, 0,
+    out.add(Severity::Note, "title", Part::Title, -1, 0,
+        QStringLiteral("название «%1»").arg(test.TestTitle));
+    out.add(Severity::Note, "questions", Part::Questions, -1, 0,
         QStringLiteral("вопросов %1, задаётся %2").arg(count).arg(qMin(count, ask)));
-    out.add(Severity::Note, "time-limit", -1, 0,
+    out.add(Severity::Note, "time-limit", Part::TimeLimit, -1, 0,
         time > 0 ? QStringLiteral("на вопрос %1 с").arg(time)
                  : QStringLiteral("время на вопрос не ограничено"));
     // Whether, never what: the password and its codes stay out of every report.
-    out.add(Severity::Note, "password", -1, 0,
+    out.add(Severity::Note, "password", Part::Password, -1, 0,
         state[RunState::PasswordOn] == 1 ? QStringLiteral("результат закрыт паролем")
                                          : QStringLiteral("пароля нет"));
 }
@@ -255,34 +262,56 @@ FileReport TestFileCheck::check(const ByteName &name)
     FileReport report;
     report.path = name.shown;
     report.kind = FileReport::Kind::Test;
-    Collector out { report };
 
     RunState state;
     TestFile test;
     const TestFile::LoadResult result = test.load(path, state);
+    if (!name.folder.isEmpty())
+        test.TestDir = name.folder;
+    inspect(report, result, test, state,
+        [&test](const QString &picture) { return PictureFile::locate(test.TestDir, picture); });
+    numberLines(report, path);
+    report.sort();
+    return report;
+}
+
+FileReport TestFileCheck::check(
+    const QByteArray &bytes, const QString &shown, const PictureLookup &pictures)
+{
+    FileReport report;
+    report.path = shown;
+    report.kind = FileReport::Kind::Test;
+    RunState state;
+    TestFile test;
+    const TestFile::LoadResult result = test.loadBytes(bytes, state);
+    inspect(report, result, test, state, pictures);
+    numberLines(report, bytes);
+    report.sort();
+    return report;
+}
+
+void TestFileCheck::inspect(FileReport &report, const TestFile::LoadResult &result,
+    const TestFile &test, const RunState &state, const PictureLookup &pictures)
+{
+    Collector out { report };
     m_loaded = result.ok;
     for (const LoadFinding &found : result.findings) {
         Finding f = describeLoadFinding(found, FileReport::Kind::Test);
         f.offset = found.offset;
         report.add(f);
     }
-    if (!result.ok) {
-        numberLines(report, path);
-        report.sort();
-        return report;
-    }
+    if (!result.ok)
+        return;
 
-    if (!name.folder.isEmpty())
-        test.TestDir = name.folder;
     const int rows = state[RunState::QuestionCount].toIndex();
     const int ask = state[RunState::AskCount].toIndex();
     const qint64 askAt = test.fieldOffsets().header[RunState::AskCount];
     if (rows == 0) {
-        out.add(Severity::Warning, "no-questions",
+        out.add(Severity::Warning, "no-questions", Part::Questions,
             test.fieldOffsets().header[RunState::QuestionCount], 0,
             QStringLiteral("в тесте нет ни одного вопроса: запустить его нельзя"));
     } else if (ask > rows) {
-        out.add(Severity::Warning, "ask-count-above-questions", askAt, 0,
+        out.add(Severity::Warning, "ask-count-above-questions", Part::AskCount, askAt, 0,
             QStringLiteral("число задаваемых вопросов %1 больше числа вопросов теста (%2): "
                            "будет задано %2")
                 .arg(ask)
@@ -294,12 +323,9 @@ FileReport TestFileCheck::check(const ByteName &name)
         fonts.check(test, r, TestFile::QuestionFont);
         fonts.check(test, r, TestFile::AnswerFont);
         if (test.isPictureQuestion(r)) {
-            checkPicture(test, r, out);
+            checkPicture(test, r, pictures, out);
             checkPictureSize(test, r, out);
         }
     }
     notes(state, test, out);
-    numberLines(report, path);
-    report.sort();
-    return report;
 }

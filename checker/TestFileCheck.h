@@ -1,7 +1,9 @@
 #pragma once
 
 #include "checker/ByteName.h"
-#include "checker/Finding.h"
+#include "core/Finding.h"
+#include "runner/PictureFile.h"
+#include "runner/TestFile.h"
 
 #include <QSizeF>
 
@@ -23,10 +25,17 @@ public:
     FileReport check(const QString &path);
     // A file named by bytes that are no text: opened and shown as name says.
     FileReport check(const ByteName &name);
+    // A test held in memory, as the bytes of its file, checked as the file would be: the report
+    // names it shown, and its pictures are those pictures finds. Nothing is written anywhere.
+    FileReport check(const QByteArray &bytes, const QString &shown, const PictureLookup &pictures);
     // Whether the program loads the file last checked.
     bool loaded() const { return m_loaded; }
 
 private:
+    // The loader's findings, then the test as the window would show it.
+    void inspect(FileReport &report, const TestFile::LoadResult &result, const TestFile &test,
+        const RunState &state, const PictureLookup &pictures);
+
     InstalledFonts &m_fonts;
     bool m_loaded = false;
 };

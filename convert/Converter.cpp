@@ -4,17 +4,13 @@
 #include "checker/Report.h"
 #include "checker/TestFileCheck.h"
 #include "core/Cp1251.h"
-#include "formats/AikenFormat.h"
-#include "formats/GiftFormat.h"
-#include "formats/MoodleXmlFormat.h"
+#include "formats/Conversion.h"
 #include "formats/QuizTest.h"
-#include "runner/TestFileWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 namespace {
 
@@ -47,41 +43,7 @@ moodle-xml. Без --from и --to формат узнаётся по имени 
 64 — неверная командная строка.
 )";
 
-enum class Format { None, Tst, Aiken, Gift, MoodleXml };
-
-Format formatNamed(const QString &name)
-{
-    if (name == QLatin1String("tst"))
-        return Format::Tst;
-    if (name == QLatin1String("aiken"))
-        return Format::Aiken;
-    if (name == QLatin1String("gift"))
-        return Format::Gift;
-    if (name == QLatin1String("moodle-xml"))
-        return Format::MoodleXml;
-    return Format::None;
-}
-
-// The largest input read: far beyond any test or question bank a school keeps.
-constexpr qint64 MaxInputSize = 256 * 1024 * 1024;
-
-Format guessed(const QString &path, bool input)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("tst"))
-        return Format::Tst;
-    if (suffix == QLatin1String("gift"))
-        return Format::Gift;
-    if (suffix == QLatin1String("xml"))
-        return Format::MoodleXml;
-    if (suffix == QLatin1String("txt") && input) {
-        QFile file(path);
-        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-            return Format::Aiken; // the read of the input reports it
-        return file.read(MaxInputSize).contains('{') ? Format::Gift : Format::Aiken;
-    }
-    return Format::None;
-}
+using Conversion::Format;
 
 Converter::Result usage(const QString &why)
 {
@@ -101,27 +63,6 @@ public:
     QString fallbackFor(const QString &family) override { return family; }
 };
 
-Finding finding(const FormatNote &note)
-{
-    Finding f;
-    switch (note.severity) {
-    case FormatNote::Severity::Error:
-        f.severity = Finding::Severity::Error;
-        break;
-    case FormatNote::Severity::Warning:
-        f.severity = Finding::Severity::Warning;
-        break;
-    case FormatNote::Severity::Note:
-        f.severity = Finding::Severity::Note;
-        break;
-    }
-    f.code = note.code;
-    f.line = note.line;
-    f.question = note.question;
-    f.message = note.message;
-    return f;
-}
-
 struct Options
 {
     Format from = Format::None;
@@ -133,10 +74,12 @@ struct Options
     bool json = false;
 };
 
-class Conversion
+// The command line's conversion: the file read, converted and written through the conversion
+// of erudan_core, its report printed as erudan-check prints one.
+class CommandLine
 {
 public:
-    explicit Conversion(const Options &options)
+    explicit CommandLine(const Options &options)
         : m_options(options)
     {
         m_report.path = options.input;
@@ -159,11 +102,11 @@ public:
     }
 
 private:
-    void note(const FormatNote &n) { m_report.findings.append(finding(n)); }
-    void notes(const FormatNotes &all)
+    void note(const FormatNote &n) { m_report.findings.append(n); }
+    void take(const FileReport &report)
     {
-        for (const FormatNote &n : all)
-            note(n);
+        for (const Finding &f : report.findings)
+            note(f);
     }
     bool failed() const { return m_report.count(Finding::Severity::Error) > 0; }
     void error(const QString &code, const QString &message)
@@ -171,47 +114,10 @@ private:
         note(QuizNotes::error(code, message));
     }
 
-    bool readInput(QByteArray &bytes)
-    {
-        QFile file(m_options.input);
-        if (!QFileInfo(m_options.input).isFile() || !file.open(QIODevice::ReadOnly)) {
-            error(QStringLiteral("cannot-open"), QStringLiteral("файл не открывается для чтения"));
-            return false;
-        }
-        if (file.size() > MaxInputSize) {
-            error(QStringLiteral("input-too-large"),
-                QStringLiteral("файл больше %1 МБ").arg(MaxInputSize >> 20));
-            return false;
-        }
-        bytes = file.readAll();
-        return true;
-    }
-
     // The folder beside the output, named after it, where its pictures go.
     QString pictureFolderName() const
     {
         return QuizTest::safeFolderName(QFileInfo(m_options.output).completeBaseName());
-    }
-    QString pictureDir() const { return QFileInfo(m_options.output).absolutePath(); }
-
-    bool writeFile(const QString &path, const QByteArray &bytes)
-    {
-        if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-            error(QStringLiteral("cannot-write"),
-                QStringLiteral("не удаётся создать папку «%1»")
-                    .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
-            return false;
-        }
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
-            || !file.commit()) {
-            error(QStringLiteral("cannot-write"),
-                QStringLiteral("не удаётся записать «%1»: %2")
-                    .arg(QDir::toNativeSeparators(path), file.errorString()));
-            return false;
-        }
-        m_written.append(path);
-        return true;
     }
 
     bool readPassword(QString &password)
@@ -249,49 +155,25 @@ private:
 
     void intoTest()
     {
-        QByteArray bytes;
-        if (!readInput(bytes))
-            return;
-        FormatNotes found;
-        Quiz quiz;
-        if (m_options.from == Format::MoodleXml) {
-            quiz = MoodleXmlFormat::read(bytes, found);
-        } else {
-            const QString text = QuizNotes::decodeText(bytes, found);
-            const QString folder = QFileInfo(m_options.input).absolutePath();
-            quiz = m_options.from == Format::Gift ? GiftFormat::read(text, folder, found)
-                                                  : AikenFormat::read(text, found);
-        }
-        notes(found);
-        if (failed())
+        Conversion::Questions questions
+            = Conversion::readQuestions(m_options.input, m_options.from);
+        take(questions.report);
+        if (!questions.ok)
             return;
         QuizTest::Options options = m_options.test;
         if (!readPassword(options.password))
             return;
         options.fallbackTitle = QFileInfo(m_options.input).completeBaseName();
         options.pictureFolder = pictureFolderName();
-        QuizTest::Test test;
-        FormatNotes converted;
-        const bool ok = QuizTest::toTest(quiz, options, test, converted);
-        notes(converted);
-        if (!ok || failed())
+        questions.report = FileReport();
+        const Conversion::Imported imported = Conversion::toTest(questions, options);
+        take(imported.report);
+        if (!imported.ok)
             return;
-        QByteArray content;
-        const TestFileWriter::Result written
-            = TestFileWriter::bytes(test.file, test.header, content);
-        if (!written) {
-            error(QStringLiteral("test-not-writable"),
-                QStringLiteral("тест не удаётся записать так, чтобы программа прочла его "
-                               "верно (ошибка %1)")
-                    .arg(int(written.problem)));
+        if (!Conversion::writeFiles(
+                m_options.output, imported.bytes, imported.test.pictures, m_report, m_written))
             return;
-        }
-        for (const QuizTest::Picture &p : test.pictures) {
-            if (!writeFile(QDir(pictureDir()).filePath(p.fileName), p.bytes))
-                return;
-        }
-        if (!writeFile(m_options.output, content))
-            return;
+        const QuizTest::Test &test = imported.test;
         note(noteOf(QStringLiteral("written"),
             QStringLiteral("записан тест «%1»: вопросов %2, задаётся %3, рисунков %4")
                 .arg(test.file.TestTitle)
@@ -317,56 +199,19 @@ private:
                     QStringLiteral("программа не примет этот тест"));
             return;
         }
-        FormatNotes found;
-        Quiz quiz = QuizTest::fromTest(test, header, found);
-        QuizTest::notesForHeader(header, found);
-        QByteArray out;
-        int pictures = 0;
-        for (const QuizQuestion &q : quiz.questions)
-            pictures += int(q.pictures.size());
-        if (m_options.to == Format::Aiken) {
-            found.append(QuizNotes::warning(QStringLiteral("title-dropped"),
-                QStringLiteral("в формате Aiken нет названия: «%1» не переносится")
-                    .arg(test.TestTitle)));
-            if (pictures > 0) {
-                found.append(QuizNotes::warning(QStringLiteral("pictures-dropped"),
-                    QStringLiteral("в формате Aiken нет рисунков: %1 не переносятся")
-                        .arg(pictures)));
-            }
-            out = AikenFormat::write(quiz).toUtf8();
-        } else if (m_options.to == Format::Gift) {
-            // The pictures go into the folder named after the output, under names of their own.
-            QSet<QString> used;
-            QHash<QString, QString> nameOf; // by bytes
-            QList<QPair<QString, QByteArray>> files;
-            for (QuizQuestion &q : quiz.questions) {
-                for (QuizPicture &p : q.pictures) {
-                    const QString key = QString::fromLatin1(p.bytes.toBase64()) + p.name;
-                    if (!nameOf.contains(key)) {
-                        nameOf.insert(key, QuizTest::safeFileName(p.name, p.bytes, used));
-                        files.append({ nameOf.value(key), p.bytes });
-                    }
-                    p.name = nameOf.value(key);
-                }
-            }
-            notes(found);
-            found.clear();
-            for (const auto &f : files) {
-                if (!writeFile(QDir(pictureDir()).filePath(pictureFolderName() + u'/' + f.first),
-                        f.second))
-                    return;
-            }
-            out = GiftFormat::write(quiz, test.TestTitle, pictureFolderName()).toUtf8();
-        } else {
-            out = MoodleXmlFormat::write(quiz, test.TestTitle);
-        }
-        notes(found);
-        if (!writeFile(m_options.output, out))
+        const Conversion::Exported exported
+            = Conversion::exportTest(test, header, m_options.to, pictureFolderName(),
+                [&test](const QString &name) { return PictureFile::locate(test.TestDir, name); });
+        take(exported.report);
+        if (!exported.ok)
+            return;
+        if (!Conversion::writeFiles(
+                m_options.output, exported.bytes, exported.pictures, m_report, m_written))
             return;
         note(noteOf(QStringLiteral("written"),
             QStringLiteral("записано вопросов %1, рисунков %2")
-                .arg(quiz.questions.size())
-                .arg(m_options.to == Format::Aiken ? 0 : pictures)));
+                .arg(exported.questions)
+                .arg(exported.picturesShown)));
     }
 
     static FormatNote noteOf(const QString &code, const QString &message)
@@ -454,7 +299,7 @@ Result run(const QStringList &arguments)
             value = arguments.at(++i);
         }
         if (a == QLatin1String("--from") || a == QLatin1String("--to")) {
-            const Format f = formatNamed(value);
+            const Format f = Conversion::formatNamed(value);
             if (f == Format::None)
                 return usage(QStringLiteral("неизвестный формат «%1»: tst, aiken, gift или "
                                             "moodle-xml")
@@ -482,9 +327,9 @@ Result run(const QStringList &arguments)
     o.input = files.at(0);
     o.output = files.at(1);
     if (o.from == Format::None)
-        o.from = guessed(o.input, true);
+        o.from = Conversion::formatOf(o.input, true);
     if (o.to == Format::None)
-        o.to = guessed(o.output, false);
+        o.to = Conversion::formatOf(o.output, false);
     if (o.from == Format::None)
         return usage(QStringLiteral("формат «%1» не узнать по имени: укажите --from").arg(o.input));
     if (o.to == Format::None)
@@ -502,7 +347,7 @@ Result run(const QStringList &arguments)
     const QFileInfo out(o.output);
     if (in.exists() && out.exists() && in.canonicalFilePath() == out.canonicalFilePath())
         return usage(QStringLiteral("ВЫХОД — тот же файл, что ВХОД: он не будет перезаписан"));
-    return Conversion(o).run();
+    return CommandLine(o).run();
 }
 
 } // namespace Converter

@@ -26,6 +26,7 @@ struct LoadFinding
         BroughtIntoRange, // found became used
         NumberAsText, // an unquoted number read where a text is due
         RightAnswerHidden,
+        PictureOutsideFolder, // a picture question's picture named out of the test's folder
         ListTestUnreadable,
         ListTitleDiffers,
     };

@@ -1,15 +1,18 @@
 #include "editor/EditorDocument.h"
 
-#include "convert/Converter.h"
+#include "core/RunState.h"
 #include "editor/EditCommand.h"
 #include "editor/TestDocument.h"
+#include "formats/Conversion.h"
 #include "formats/QuizTest.h"
 #include "runner/PictureFile.h"
+#include "runner/TestFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSaveFile>
 #include <QSet>
 #include <QUndoStack>
 
@@ -46,14 +49,12 @@ QMap<QString, QString> picturesIn(const EditableTest &test, const QString &dir)
     return found;
 }
 
-QList<Finding> findingsOf(const Converter::Result &result)
+QList<Finding> findingsOf(const FileReport &report)
 {
     QList<Finding> all;
-    for (const FileReport &r : result.reports) {
-        for (const Finding &f : r.findings) {
-            if (f.severity != Finding::Severity::Note)
-                all.append(f);
-        }
+    for (const Finding &f : report.findings) {
+        if (f.severity != Finding::Severity::Note)
+            all.append(f);
     }
     return all;
 }
@@ -64,6 +65,21 @@ QString summaryOf(const QList<Finding> &findings)
     for (const Finding &f : findings)
         lines.append(f.message);
     return lines.join(QLatin1Char('\n'));
+}
+
+// The imported pictures into a folder of the editor's own, from which a save copies them.
+bool writePictures(const QList<QuizTest::Picture> &pictures, const QTemporaryDir &folder,
+    QMap<QString, QString> &files)
+{
+    for (const QuizTest::Picture &p : pictures) {
+        const QString path = folder.filePath(p.fileName);
+        QSaveFile file(path);
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly)
+            || file.write(p.bytes) != p.bytes.size() || !file.commit())
+            return false;
+        files.insert(p.fileName, path);
+    }
+    return true;
 }
 
 } // namespace
@@ -127,21 +143,27 @@ EditorDocument::Outcome EditorDocument::open(const QString &path)
 
 EditorDocument::Outcome EditorDocument::import(const QString &path)
 {
+    const Conversion::Format from = Conversion::formatOf(path, true);
+    Conversion::Imported imported;
+    if (from != Conversion::Format::None && from != Conversion::Format::Tst) {
+        QuizTest::Options options;
+        options.pictureFolder = QuizTest::safeFolderName(QFileInfo(path).completeBaseName());
+        imported = Conversion::importFile(path, from, options);
+    }
+    const QList<Finding> found = findingsOf(imported.report);
     auto folder = std::make_unique<QTemporaryDir>();
-    const QString test
-        = folder->filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".tst"));
-    const Converter::Result converted = Converter::run({ path, test });
-    const QList<Finding> found = findingsOf(converted);
-    const TestDocument::Opened opened
-        = converted.status < 2 ? TestDocument::open(test) : TestDocument::Opened {};
-    if (!opened.ok) {
+    QMap<QString, QString> pictures;
+    TestFile file;
+    RunState run;
+    if (!imported.ok || !file.loadBytes(imported.bytes, run)
+        || !writePictures(imported.test.pictures, *folder, pictures)) {
         return { false,
             QStringLiteral("Вопросы из %1 не удалось перенести в тест.\n%2")
                 .arg(QDir::toNativeSeparators(path), summaryOf(found)),
             0 };
     }
-    replace({ opened.test, QString(), picturesIn(opened.test, TestFile::directoryOf(test)), found,
-        std::move(folder), false });
+    replace({ EditableTest::fromLoaded(file, run), QString(), pictures, found, std::move(folder),
+        false });
     return { true, QString(), 0 };
 }
 
@@ -186,23 +208,26 @@ EditorDocument::Outcome EditorDocument::saveTo(const QString &path)
 
 EditorDocument::Outcome EditorDocument::exportTo(const QString &path) const
 {
-    QTemporaryDir folder;
-    const QString test = folder.filePath(
-        QuizTest::safeFolderName(
-            m_path.isEmpty() ? QStringLiteral("тест") : QFileInfo(m_path).completeBaseName())
-        + QStringLiteral(".tst"));
-    const TestDocument::Saved saved = TestDocument::save(m_test, test, m_pictures);
-    if (!saved.ok)
-        return { false, saved.message, saved.question };
+    int question = 0;
+    const QString problem = TestDocument::problemOf(m_test, &question);
+    if (!problem.isEmpty())
+        return { false, problem, question };
     // The format by the name's ending, as the save dialog offers them.
     const QString ending = QFileInfo(path).suffix().toLower();
-    const QString format = ending == QLatin1String("gift") ? QStringLiteral("gift")
-        : ending == QLatin1String("txt")                   ? QStringLiteral("aiken")
-                                                           : QStringLiteral("moodle-xml");
-    const Converter::Result converted
-        = Converter::run({ QStringLiteral("--to"), format, test, path });
-    const QList<Finding> found = findingsOf(converted);
-    if (converted.status >= 2) {
+    const Conversion::Format format = ending == QLatin1String("gift") ? Conversion::Format::Gift
+        : ending == QLatin1String("txt")                              ? Conversion::Format::Aiken
+                                         : Conversion::Format::MoodleXml;
+    TestFile file;
+    RunState run;
+    m_test.toTables(file, run);
+    Conversion::Exported exported = Conversion::exportTest(file, run, format,
+        QuizTest::safeFolderName(QFileInfo(path).completeBaseName()), picturesAmong(m_pictures));
+    QStringList written;
+    const bool ok = exported.ok
+        && Conversion::writeFiles(
+            path, exported.bytes, exported.pictures, exported.report, written);
+    const QList<Finding> found = findingsOf(exported.report);
+    if (!ok) {
         return { false,
             QStringLiteral("Вопросы не записаны в %1.\n%2")
                 .arg(QDir::toNativeSeparators(path), summaryOf(found)),

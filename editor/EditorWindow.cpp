@@ -29,7 +29,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -529,29 +528,42 @@ void EditorWindow::goToFinding(const Finding &f)
 {
     if (f.question > 0)
         selectQuestion(f.question - 1);
-    static const QRegularExpression answer(QStringLiteral("ответ (\\d)"));
-    const QRegularExpressionMatch m = answer.match(f.message);
     QWidget *to = m_settings->titleBox();
-    if (f.code.contains(QLatin1String("picture")))
+    switch (f.field) {
+    case Finding::Field::Picture:
         to = m_question->pictureButton();
-    else if (f.code.contains(QLatin1String("font")))
+        break;
+    case Finding::Field::Font:
         to = m_question->questionFontBox();
-    else if (f.code.startsWith(QLatin1String("ask-count"))
-        || f.code == QLatin1String("no-questions"))
-        to = f.code == QLatin1String("no-questions")
-            ? static_cast<QWidget *>(m_questions->listBox())
-            : m_settings->askCountBox();
-    else if (f.code == QLatin1String("time-limit"))
+        break;
+    case Finding::Field::Questions:
+        to = m_questions->listBox();
+        break;
+    case Finding::Field::AskCount:
+        to = m_settings->askCountBox();
+        break;
+    case Finding::Field::TimeLimit:
         to = m_settings->timeLimitBox();
-    else if (f.code.startsWith(QLatin1String("password")))
+        break;
+    case Finding::Field::Password:
         to = m_settings->passwordBox();
-    else if (f.question > 0 && m.hasMatch() && m.captured(1).toInt() <= EditableTest::MaxAnswers)
-        to = m_question->answerBox(m.captured(1).toInt() - 1);
-    else if (f.code.startsWith(QLatin1String("right-answer")))
+        break;
+    case Finding::Field::Answer:
+        if (f.question > 0 && f.answer >= 1 && f.answer <= EditableTest::MaxAnswers)
+            to = m_question->answerBox(f.answer - 1);
+        break;
+    case Finding::Field::RightAnswer:
         to = m_question->rightButton(
             qBound(0, test().questions.value(currentQuestion()).right(), 4));
-    else if (f.question > 0)
-        to = m_question->textBox();
+        break;
+    case Finding::Field::QuestionText:
+    case Finding::Field::None:
+        if (f.question > 0)
+            to = m_question->textBox();
+        break;
+    case Finding::Field::Title:
+        break;
+    }
     to->setFocus(Qt::OtherFocusReason);
 }
 

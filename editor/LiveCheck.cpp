@@ -1,11 +1,28 @@
 #include "editor/LiveCheck.h"
 
 #include "checker/TestFileCheck.h"
-#include "core/RunState.h"
 #include "editor/TestDocument.h"
-#include "runner/TestFileWriter.h"
+#include "runner/PictureFile.h"
+#include "runner/TestFile.h"
 
-#include <QFile>
+namespace {
+
+// The field of the writer's column (see TestDocument::problemOf) in the given question.
+void placeIn(Finding &f, int question, int column)
+{
+    if (question == 0) {
+        f.field = column == -1 ? Finding::Field::Title : Finding::Field::None;
+    } else if (column == 0) {
+        f.field = Finding::Field::QuestionText;
+    } else if (column == TestFile::PictureColumn) {
+        f.field = Finding::Field::Picture;
+    } else if (column > 0) {
+        f.field = Finding::Field::Answer;
+        f.answer = column;
+    }
+}
+
+} // namespace
 
 QString LiveCheck::CachedFonts::fallbackFor(const QString &family)
 {
@@ -20,7 +37,9 @@ LiveCheck::LiveCheck() = default;
 FileReport LiveCheck::check(const EditableTest &test, const QMap<QString, QString> &pictures)
 {
     int question = 0;
-    const QString problem = TestDocument::problemOf(test, &question);
+    int column = -1;
+    QByteArray bytes;
+    const QString problem = TestDocument::problemOf(test, &question, &column, &bytes);
     if (!problem.isEmpty()) {
         FileReport report;
         Finding f;
@@ -28,23 +47,14 @@ FileReport LiveCheck::check(const EditableTest &test, const QMap<QString, QStrin
             = test.questions.isEmpty() ? Finding::Severity::Warning : Finding::Severity::Error;
         f.code = QStringLiteral("cannot-save");
         f.question = question;
+        if (test.questions.isEmpty())
+            f.field = Finding::Field::Questions;
+        else
+            placeIn(f, question, column);
         f.message = problem;
         report.findings.append(f);
         return report;
     }
-    for (auto it = pictures.begin(); it != pictures.end(); ++it) {
-        if (m_copied.value(it.key()) == it.value())
-            continue;
-        const QString to = m_dir.filePath(it.key());
-        QFile::remove(to);
-        if (QFile::copy(it.value(), to))
-            m_copied.insert(it.key(), it.value());
-    }
-    TestFile file;
-    RunState run;
-    test.toTables(file, run);
-    const QString path = m_dir.filePath(QStringLiteral("test.tst"));
-    TestFileWriter::write(path, file, run);
     TestFileCheck checker(m_fonts);
-    return checker.check(path);
+    return checker.check(bytes, QString(), picturesAmong(pictures));
 }

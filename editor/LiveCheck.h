@@ -1,23 +1,22 @@
 #pragma once
 
-#include "checker/Finding.h"
 #include "checker/InstalledFonts.h"
+#include "core/Finding.h"
 #include "runner/EditableTest.h"
 
 #include <QHash>
 #include <QMap>
-#include <QTemporaryDir>
 
-// The checker's checks on the test being edited: the test is written as the writer would
-// write it into a private folder, with its pictures beside it, and erudan-check's own test
-// check reads it there. Nothing is written where the test itself lives.
+// The checker's checks on the test being edited: the test is put into the bytes the writer
+// would write, and erudan-check's own test check reads them in memory, the pictures from where
+// the editor has them. Nothing is written anywhere.
 class LiveCheck
 {
 public:
     LiveCheck();
 
-    // pictures: file name in the test -> the file it is read from. A test the writer refuses
-    // gives one error naming why, at the question concerned.
+    // pictures: file name in the test -> the file it is read from; a picture not among them is
+    // missing. A test the writer refuses gives one finding naming why, at the field concerned.
     FileReport check(const EditableTest &test, const QMap<QString, QString> &pictures);
 
 private:
@@ -35,6 +34,4 @@ private:
     };
 
     CachedFonts m_fonts;
-    QTemporaryDir m_dir;
-    QHash<QString, QString> m_copied; // picture name -> the file copied in
 };

@@ -4,6 +4,7 @@
 #include "checker/LoadFindingText.h"
 #include "checker/TestFileCheck.h"
 #include "core/RunState.h"
+#include "runner/PictureFile.h"
 #include "runner/TestFileWriter.h"
 
 #include <QDir>
@@ -67,10 +68,12 @@ QString backupPath(const QString &path)
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".bak"));
 }
 
-QString problemOf(const EditableTest &test, int *question)
+QString problemOf(const EditableTest &test, int *question, int *column, QByteArray *bytes)
 {
     if (question)
         *question = 0;
+    if (column)
+        *column = -1;
     if (test.questions.isEmpty())
         return QStringLiteral("В тесте нет ни одного вопроса: добавьте хотя бы один.");
     if (test.questions.size() > TestFile::MaxRows)
@@ -78,12 +81,16 @@ QString problemOf(const EditableTest &test, int *question)
     TestFile file;
     RunState run;
     test.toTables(file, run);
-    QByteArray bytes;
-    const TestFileWriter::Result r = TestFileWriter::bytes(file, run, bytes);
+    QByteArray written;
+    const TestFileWriter::Result r = TestFileWriter::bytes(file, run, written);
     if (question)
         *question = r.row;
+    if (column)
+        *column = r.column;
     switch (r.problem) {
     case TestFileWriter::Problem::None:
+        if (bytes)
+            *bytes = written;
         return QString();
     case TestFileWriter::Problem::TextNotInCodePage:
         return QStringLiteral("Символ «%1» нельзя записать в файл теста: его нет в кодировке "
@@ -112,6 +119,23 @@ Saved save(const EditableTest &test, const QString &path, const QMap<QString, QS
     if (!saved.message.isEmpty())
         return saved;
     const QDir dir = QFileInfo(path).absoluteDir();
+    // The pictures are replaced in the test's folder only: a name that leads out of it, or
+    // through a folder that is a link, would have a file elsewhere removed and written.
+    for (int i = 0; i < test.questions.size(); ++i) {
+        const EditableQuestion &q = test.questions.at(i);
+        const bool copied = pictures.contains(q.picture());
+        if (q.hasPicture()
+            && !(copied ? PictureFile::writableUnder(dir.path(), q.picture())
+                        : PictureFile::staysInFolder(q.picture()))) {
+            saved.message
+                = QStringLiteral("Вопрос %1: рисунок «%2» лежит не в папке теста %3. Выберите "
+                                 "рисунок заново: редактор скопирует его в папку теста.")
+                      .arg(i + 1)
+                      .arg(q.picture(), QDir::toNativeSeparators(dir.path()));
+            saved.question = i + 1;
+            return saved;
+        }
+    }
     for (const EditableQuestion &q : test.questions) {
         if (!q.hasPicture() || !pictures.contains(q.picture()))
             continue;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "checker/Finding.h"
+#include "core/Finding.h"
 #include "runner/EditableTest.h"
 
 #include <QMap>
@@ -34,7 +34,10 @@ struct Saved
 // pictures: file name in the test -> the file it is copied from.
 Saved save(const EditableTest &test, const QString &path, const QMap<QString, QString> &pictures);
 
-// Why the test cannot be written, or the empty text; the question at fault into *question.
-QString problemOf(const EditableTest &test, int *question = nullptr);
+// Why the test cannot be written, or the empty text; the question at fault into *question, the
+// field into *column (-1 the title, 0 the question's text, 1 to 5 an answer, 6 the picture's
+// name) and, when it can, the file's bytes into *bytes.
+QString problemOf(const EditableTest &test, int *question = nullptr, int *column = nullptr,
+    QByteArray *bytes = nullptr);
 
 } // namespace TestDocument

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Finding.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -46,17 +48,9 @@ struct Quiz
     QList<QuizQuestion> questions;
 };
 
-// What a reader or writer of a format met, for the converter's report. Messages are Russian.
-struct FormatNote
-{
-    enum class Severity { Note, Warning, Error };
-    Severity severity = Severity::Warning;
-    QString code; // stable, for scripts
-    int line = 0; // 0 where no line applies
-    int question = 0; // 1-based position of the question in its file, 0 where none applies
-    QString message;
-};
-
+// What a reader or writer of a format met, for the converter's report: a finding of its file,
+// placed by line (a format's reader knows no byte offsets). Messages are Russian.
+using FormatNote = Finding;
 using FormatNotes = QList<FormatNote>;
 
 namespace QuizNotes {

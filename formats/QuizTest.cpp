@@ -328,7 +328,8 @@ bool toTest(const Quiz &quiz, const Options &options, Test &out, FormatNotes &no
     return ok;
 }
 
-Quiz fromTest(const TestFile &test, const RunState &header, FormatNotes &notes)
+Quiz fromTest(
+    const TestFile &test, const RunState &header, FormatNotes &notes, const PictureLookup &pictures)
 {
     Quiz quiz;
     quiz.category = test.TestTitle;
@@ -357,7 +358,8 @@ Quiz fromTest(const TestFile &test, const RunState &header, FormatNotes &notes)
         }
         if (test.isPictureQuestion(r)) {
             const QString name = test.text(r, TestFile::PictureColumn);
-            const PictureFile found = PictureFile::locate(test.TestDir, name);
+            const PictureFile found
+                = pictures ? pictures(name) : PictureFile::locate(test.TestDir, name);
             QFile file(found.path);
             if (found.state == PictureFile::State::Found && file.open(QIODevice::ReadOnly)) {
                 const qsizetype cut = qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));

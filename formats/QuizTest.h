@@ -2,6 +2,7 @@
 
 #include "core/RunState.h"
 #include "formats/Quiz.h"
+#include "runner/PictureFile.h"
 #include "runner/TestFile.h"
 
 #include <QSet>
@@ -39,10 +40,11 @@ struct Test
 // to be written.
 bool toTest(const Quiz &quiz, const Options &options, Test &out, FormatNotes &notes);
 
-// The questions of a loaded test, pictures read from beside it. What the question formats
-// cannot carry (the time limit, the number asked, the password) is noted once each by the caller
-// with notesForHeader.
-Quiz fromTest(const TestFile &test, const RunState &header, FormatNotes &notes);
+// The questions of a loaded test, pictures found by pictures (without it, read from beside the
+// test). What the question formats cannot carry (the time limit, the number asked, the
+// password) is noted once each by the caller with notesForHeader.
+Quiz fromTest(const TestFile &test, const RunState &header, FormatNotes &notes,
+    const PictureLookup &pictures = {});
 void notesForHeader(const RunState &header, FormatNotes &notes);
 
 // A file name that Windows accepts and code page 1251 holds, unique (ignoring letter case) among

@@ -1,13 +1,21 @@
 #include "runner/PictureFile.h"
 
+#include "platform/FileEntry.h"
 #include "platform/Platform.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 PictureFile PictureFile::locate(const QString &testDir, const QString &name)
 {
     PictureFile picture;
     const QString stored = testDir + name;
+    if (!staysInFolder(name)) {
+        picture.path = stored;
+        picture.state = State::OutsideFolder;
+        return picture;
+    }
     picture.path = Platform::resolveDataPath(stored);
     const QFileInfo info(picture.path);
     if (!info.exists())
@@ -18,4 +26,57 @@ PictureFile PictureFile::locate(const QString &testDir, const QString &name)
     picture.letterCase = picture.path != separators && picture.path != stored;
     picture.state = info.isFile() ? State::Found : State::NotRegular;
     return picture;
+}
+
+PictureFile PictureFile::at(const QString &path)
+{
+    PictureFile picture;
+    picture.path = path;
+    const QFileInfo info(path);
+    if (info.exists())
+        picture.state = info.isFile() ? State::Found : State::NotRegular;
+    return picture;
+}
+
+bool PictureFile::staysInFolder(const QString &name)
+{
+    if (name.startsWith(u'/') || name.startsWith(u'\\'))
+        return false;
+    // "C:" and "C:\..." alike: on Windows even "C:name" leaves the folder.
+    if (name.size() >= 2 && name.at(1) == u':')
+        return false;
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    const QStringList parts = name.split(separators);
+    return !parts.contains(QStringLiteral(".."));
+}
+
+bool PictureFile::writableUnder(const QString &folder, const QString &name)
+{
+    if (!staysInFolder(name))
+        return false;
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    QStringList parts = name.split(separators, Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return false;
+    parts.removeLast();
+    QString at = folder;
+    for (const QString &part : parts) {
+        at = QDir(at).filePath(part);
+        if (Platform::entryKind(at) == Platform::EntryKind::Link)
+            return false;
+    }
+    return true;
+}
+
+PictureLookup picturesAmong(const QMap<QString, QString> &files)
+{
+    return [files](const QString &name) {
+        if (PictureFile::staysInFolder(name) && files.contains(name))
+            return PictureFile::at(files.value(name));
+        PictureFile missing;
+        missing.path = name;
+        if (!PictureFile::staysInFolder(name))
+            missing.state = PictureFile::State::OutsideFolder;
+        return missing;
+    };
 }

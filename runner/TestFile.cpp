@@ -5,6 +5,7 @@
 #include "core/RunState.h"
 #include "platform/FileEntry.h"
 #include "platform/Platform.h"
+#include "runner/PictureFile.h"
 
 #include "core/NumberForm.h"
 
@@ -326,6 +327,16 @@ TestFile::LoadResult TestFile::read(RecordReader &reader, RunState &run)
 
     if (!bringIntoRange(header, next, questionCount, at, result))
         return result;
+    // Such a picture is never looked for (PictureFile): the test is taken, the picture is not.
+    for (int r = 1; r <= questionCount; ++r) {
+        const QString picture = next.text(r, PictureColumn);
+        if (next.isPictureQuestion(r) && !PictureFile::staysInFolder(picture)) {
+            LoadFinding outside = finding(Kind::PictureOutsideFolder, Field::Text, PictureColumn, r,
+                at.texts[size_t(r)][PictureColumn]);
+            outside.text = picture;
+            result.findings.append(std::move(outside));
+        }
+    }
 
     TestTitle = std::move(next.TestTitle);
     QuestionTexts = std::move(next.QuestionTexts);

@@ -77,6 +77,9 @@ private Q_SLOTS:
     void catalogue();
     void fontStandInIsEnough();
     void samplesAreClean();
+    void testHeldInMemoryIsCheckedAsItsFile();
+    void pictureNamedOutOfTheTestsFolder_data();
+    void pictureNamedOutOfTheTestsFolder();
     void notesSayWhatTheTestIs();
     void lineIndex_data();
     void lineIndex();
@@ -359,6 +362,68 @@ void CheckerFindingsTest::samplesAreClean()
             qPrintable(QString::fromUtf8(Report::text({ report }))));
         QCOMPARE(report.count(Finding::Severity::Note), 4);
     }
+}
+
+// The editor's check of the test it holds: the same findings, lines and texts as for the file.
+void CheckerFindingsTest::testHeldInMemoryIsCheckedAsItsFile()
+{
+    const QDir examples(QStringLiteral(ERUDAN_SOURCE_DIR "/examples"));
+    QStringList paths;
+    for (const QString &name : examples.entryList({ QStringLiteral("*.tst") }, QDir::Files))
+        paths.append(examples.filePath(name));
+    Fixtures::Test broken = baseTest();
+    broken.timeLimit = -5;
+    broken.questions[1].answers = { QStringLiteral("А"), QStringLiteral("А") };
+    broken.questions[1].kind = 1;
+    broken.questions[1].picture = QStringLiteral("нет.png");
+    paths.append(
+        Fixtures::writeFile(m_dir, QStringLiteral("memory/t.tst"), Fixtures::testFile(broken)));
+    TableFonts fonts;
+    TestFileCheck check(fonts);
+    for (const QString &path : paths) {
+        const FileReport fromFile = check.check(path);
+        const QString folder = TestFile::directoryOf(path);
+        const FileReport inMemory = check.check(Fixtures::readAll(path), path,
+            [&folder](const QString &name) { return PictureFile::locate(folder, name); });
+        QCOMPARE(Report::text({ inMemory }), Report::text({ fromFile }));
+    }
+}
+
+// Never looked for, wherever it leads: an error, at the picture's name.
+void CheckerFindingsTest::pictureNamedOutOfTheTestsFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    Fixtures::writeFile(m_dir, QStringLiteral("рис.png"), "\x89PNG\r\n\x1a\n");
+    QTest::newRow("climbs") << QStringLiteral("../рис.png");
+    QTest::newRow("climbs by backslash") << QStringLiteral("папка\\..\\..\\рис.png");
+    QTest::newRow("absolute") << QDir(m_dir.path()).filePath(QStringLiteral("рис.png"));
+    QTest::newRow("absolute by backslash") << QStringLiteral("\\\\server\\share\\рис.png");
+    QTest::newRow("drive letter") << QStringLiteral("C:\\рис.png");
+    QTest::newRow("drive letter, relative") << QStringLiteral("c:рис.png");
+}
+
+void CheckerFindingsTest::pictureNamedOutOfTheTestsFolder()
+{
+    QFETCH(QString, name);
+    Fixtures::Test test = baseTest();
+    test.questions[1].kind = 1;
+    test.questions[1].picture = name;
+    const QString path
+        = Fixtures::writeFile(m_dir, QStringLiteral("outside/t.tst"), Fixtures::testFile(test));
+    TableFonts fonts;
+    TestFileCheck check(fonts);
+    const FileReport report = check.check(path);
+    const Finding f = findingOf(report, QStringLiteral("picture-outside-folder"));
+    QVERIFY2(!f.code.isEmpty(), qPrintable(QString::fromUtf8(Report::text({ report }))));
+    QCOMPARE(f.severity, Finding::Severity::Error);
+    QCOMPARE(f.field, Finding::Field::Picture);
+    QCOMPARE(f.question, 2);
+    QCOMPARE(f.line, textLine(2, 6));
+    QVERIFY(f.message.contains(name));
+    QVERIFY(check.loaded()); // the test runs, with an empty frame in place of the picture
+    for (const Finding &other : report.findings)
+        QVERIFY2(other.code == f.code || !other.code.startsWith(QLatin1String("picture")),
+            qPrintable(other.code));
 }
 
 void CheckerFindingsTest::notesSayWhatTheTestIs()

@@ -1,7 +1,7 @@
 // The test editor driven through its controls: a test built, saved and read back by the
 // program's loader, undone to nothing, refused with a character the code page lacks, a picture
 // copied beside it, the sample tests opened and saved unchanged.
-#include "checker/Finding.h"
+#include "core/Finding.h"
 #include "core/RunState.h"
 #include "editor/EditorServices.h"
 #include "editor/EditorWindow.h"
@@ -138,6 +138,8 @@ private Q_SLOTS:
     void sampleTestsSaveAsTheWriterWritesThem();
     void closingAsksWhileUnsaved();
     void findingsOfTheCheckerLeadToTheirField();
+    void pictureNamedOutOfTheFolderIsNeverRemovedNorWritten_data();
+    void pictureNamedOutOfTheFolderIsNeverRemovedNorWritten();
     void fileTheLoaderRefusesIsNotOpened();
     void previewRunsTheTestInTheTestWindowInFileOrder();
     void fileChangedByOthersIsNoticedBeforeItIsReplaced();
@@ -420,6 +422,72 @@ void TestEditor::findingsOfTheCheckerLeadToTheirField()
     QCOMPARE(e.window.currentQuestion(), 1);
     QCOMPARE(QApplication::focusWidget(), e.named<QLineEdit>(QStringLiteral("Ответ 2")));
     QCOMPARE(Fixtures::readAll(path), Fixtures::testFile(t)); // the check wrote nothing there
+}
+
+// A test handed over by a student names as its picture a teacher's file outside its folder, as
+// it is, by climbing out of any folder, or through a folder that is a link: opening it, checking
+// it and saving it leave that file as it was.
+void TestEditor::pictureNamedOutOfTheFolderIsNeverRemovedNorWritten_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("climbs") << QStringLiteral("climbs");
+    QTest::newRow("absolute") << QStringLiteral("absolute");
+#ifndef Q_OS_WIN
+    QTest::newRow("through a linked folder") << QStringLiteral("link");
+#endif
+}
+
+void TestEditor::pictureNamedOutOfTheFolderIsNeverRemovedNorWritten()
+{
+    QFETCH(QString, how);
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("teacher")));
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("shared")));
+    const QByteArray notes = "мои записи\n";
+    const QString planted = Fixtures::writeFile(root, QStringLiteral("teacher/notes.txt"), notes);
+    const QString shared = root.filePath(QStringLiteral("shared"));
+    QString name;
+    if (how == QLatin1String("climbs")) {
+        // As many ".." as lead from any folder, a private one of the editor's too, to the root.
+        name = QStringLiteral("../").repeated(64) + QFileInfo(planted).absoluteFilePath().mid(1);
+    } else if (how == QLatin1String("absolute")) {
+        name = QFileInfo(planted).absoluteFilePath();
+    } else {
+        QVERIFY(QFile::link(root.filePath(QStringLiteral("teacher")),
+            root.filePath(QStringLiteral("shared/pics"))));
+        name = QStringLiteral("pics/notes.txt");
+    }
+    Fixtures::Test t;
+    Fixtures::Question q;
+    q.kind = 1;
+    q.picture = name;
+    t.questions = { q };
+    const QString path
+        = Fixtures::writeFile(root, QStringLiteral("shared/t.tst"), Fixtures::testFile(t));
+
+    Editor e;
+    QVERIFY(e.window.openPath(path));
+    e.window.checkNow();
+    QCOMPARE(Fixtures::readAll(planted), notes);
+    if (how != QLatin1String("link")) {
+        const auto found = std::find_if(e.window.report().findings.begin(),
+            e.window.report().findings.end(),
+            [](const Finding &f) { return f.code == QStringLiteral("picture-outside-folder"); });
+        QVERIFY(found != e.window.report().findings.end());
+        QCOMPARE(found->severity, Finding::Severity::Error);
+        QCOMPARE(found->field, Finding::Field::Picture);
+        QVERIFY(!e.window.save());
+        QCOMPARE(Fixtures::readAll(planted), notes);
+    }
+
+    // A picture chosen for it is copied into the test's folder only.
+    const QString chosen = Fixtures::writeFile(root, QStringLiteral("chosen.png"), "\x89PNG\r\n");
+    const TestDocument::Saved saved
+        = TestDocument::save(e.window.test(), path, { { name, chosen } });
+    QVERIFY(!saved.ok);
+    QCOMPARE(saved.question, 1);
+    QCOMPARE(Fixtures::readAll(planted), notes);
+    QCOMPARE(Fixtures::readAll(path), Fixtures::testFile(t));
 }
 
 void TestEditor::fileTheLoaderRefusesIsNotOpened()

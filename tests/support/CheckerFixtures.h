@@ -1,7 +1,7 @@
 #pragma once
 
-#include "checker/Finding.h"
 #include "checker/InstalledFonts.h"
+#include "core/Finding.h"
 
 #include <QByteArray>
 #include <QSet>
