@@ -4,12 +4,12 @@
 // should cost at most 1.5 times that. Also printed: the loader with the picture lookup but
 // without reading the pictures, and the loader alone.
 #include "FastestRound.h"
-#include "checker/InstalledFonts.h"
 #include "checker/Report.h"
-#include "checker/TestFileCheck.h"
 #include "core/RunState.h"
+#include "platform/InstalledFonts.h"
 #include "runner/PictureFile.h"
 #include "runner/TestFile.h"
+#include "runner/TestFileCheck.h"
 #include "support/Fixtures.h"
 
 #include <QCoreApplication>

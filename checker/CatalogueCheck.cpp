@@ -2,12 +2,12 @@
 
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/ListFile.h"
-#include "checker/LineIndex.h"
-#include "checker/LoadFindingText.h"
 #include "core/Cp1251.h"
 #include "core/DialogServices.h"
 #include "core/GlobalModul.h"
 #include "platform/Platform.h"
+#include "runner/LineIndex.h"
+#include "runner/LoadFindingText.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -4,9 +4,9 @@
 #include "checker/ByteName.h"
 #include "checker/CatalogueCheck.h"
 #include "checker/Report.h"
-#include "checker/TestFileCheck.h"
 #include "platform/CatalogueFolder.h"
 #include "platform/FileEntry.h"
+#include "runner/TestFileCheck.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -38,12 +38,7 @@ const char *const HelpText
 
 Checker::Result usage(const QString &why)
 {
-    Checker::Result r;
-    r.err = (QStringLiteral("erudan-check: ") + why
-        + QStringLiteral("; справка: erudan-check --help\n"))
-                .toUtf8();
-    r.status = Checker::UsageError;
-    return r;
+    return ToolOptions::usage("erudan-check", why);
 }
 
 bool endsInTst(const QString &argument)
@@ -114,16 +109,11 @@ Result run(const QStringList &arguments, InstalledFonts &fonts, const QList<QByt
             fileBytes.append(bytesKnown ? bytes.at(i) : QByteArray());
         } else if (a == QLatin1String("--")) {
             optionsEnded = true;
-        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            Result r;
-            r.out = QByteArray(HelpText);
-            return r;
-        } else if (a == QLatin1String("--version")) {
-            Result r;
-            r.out = QByteArrayLiteral("erudan-check " ERUDAN_VERSION "\n");
-            return r;
-        } else if (a == QLatin1String("--json")) {
+        } else if (const ToolOptions::Common common = ToolOptions::common(a);
+                   common == ToolOptions::Common::Json) {
             json = true;
+        } else if (common != ToolOptions::Common::None) {
+            return ToolOptions::answer(common, "erudan-check", HelpText);
         } else if (a == QLatin1String("--catalogue")
             || a.startsWith(QLatin1String("--catalogue="))) {
             if (catalogue)
@@ -203,7 +193,7 @@ Result run(const QStringList &arguments, InstalledFonts &fonts, const QList<QByt
         const ByteName name = byteNames.resolve(fileBytes.at(k));
         if (!checked.contains(name.shown)) {
             checked.insert(name.shown);
-            reports.append(tests.check(name));
+            reports.append(tests.check(name.open, name.shown, name.folder));
         }
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ToolOptions.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -13,17 +15,10 @@ class InstalledFonts;
 // --catalogue=PATH always names one.
 namespace Checker {
 
-// Exit status of a command line the checker cannot follow.
-constexpr int UsageError = 64;
-// Exit status when the report could not be written (EX_IOERR).
-constexpr int WriteError = 74; // ToolMain::WriteErrorStatus
+constexpr int UsageError = ToolOptions::UsageError;
+constexpr int WriteError = ToolOptions::WriteError; // the report could not be written
 
-struct Result
-{
-    QByteArray out; // UTF-8
-    QByteArray err;
-    int status = 0;
-};
+using Result = ToolOptions::Answer;
 
 // arguments without the program's name; bytes, where given, the same arguments as the system
 // passed them, so that a file whose name is no text in the system's encoding is found too.

@@ -1,5 +1,5 @@
 #include "checker/Checker.h"
-#include "checker/InstalledFonts.h"
+#include "platform/InstalledFonts.h"
 #include "platform/ToolMain.h"
 
 int main(int argc, char *argv[])

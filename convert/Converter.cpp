@@ -1,11 +1,11 @@
 #include "convert/Converter.h"
 
-#include "checker/InstalledFonts.h"
 #include "checker/Report.h"
-#include "checker/TestFileCheck.h"
 #include "core/Cp1251.h"
 #include "formats/Conversion.h"
 #include "formats/QuizTest.h"
+#include "platform/InstalledFonts.h"
+#include "runner/TestFileCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,10 +48,7 @@ using Conversion::Format;
 Converter::Result usage(const QString &why)
 {
     Converter::Result r;
-    r.err = (QStringLiteral("erudan-convert: ") + why
-        + QStringLiteral("; справка: erudan-convert --help\n"))
-                .toUtf8();
-    r.status = Converter::UsageError;
+    static_cast<ToolOptions::Answer &>(r) = ToolOptions::usage("erudan-convert", why);
     return r;
 }
 
@@ -258,14 +255,11 @@ Result run(const QStringList &arguments)
             optionsEnded = true;
             continue;
         }
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+        const ToolOptions::Common common = ToolOptions::common(a);
+        if (common == ToolOptions::Common::Help || common == ToolOptions::Common::Version) {
             Result r;
-            r.out = QByteArray(HelpText);
-            return r;
-        }
-        if (a == QLatin1String("--version")) {
-            Result r;
-            r.out = QByteArrayLiteral("erudan-convert " ERUDAN_VERSION "\n");
+            static_cast<ToolOptions::Answer &>(r)
+                = ToolOptions::answer(common, "erudan-convert", HelpText);
             return r;
         }
         QString value;
@@ -290,7 +284,7 @@ Result run(const QStringList &arguments)
         if (flags.contains(a)) {
             if (inlineValue)
                 return usage(QStringLiteral("у параметра %1 нет значения").arg(a));
-            (a == QLatin1String("--json") ? o.json : o.test.replace) = true;
+            (common == ToolOptions::Common::Json ? o.json : o.test.replace) = true;
             continue;
         }
         if (!inlineValue) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Finding.h"
+#include "platform/ToolOptions.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -12,13 +13,11 @@
 // The report is erudan-check's: one line per finding, a summary line per file, or --json.
 namespace Converter {
 
-constexpr int UsageError = 64;
+constexpr int UsageError = ToolOptions::UsageError;
 
-struct Result
+// status: 0 only notes, 1 warnings, 2 errors (nothing written), 64 usage.
+struct Result : ToolOptions::Answer
 {
-    QByteArray out; // UTF-8
-    QByteArray err;
-    int status = 0; // 0 only notes, 1 warnings, 2 errors (nothing written), 64 usage
     QStringList written; // every file written, the output last
     QList<FileReport> reports; // what was printed
 };

@@ -1,9 +1,9 @@
 #include "editor/LiveCheck.h"
 
-#include "checker/TestFileCheck.h"
 #include "editor/TestDocument.h"
 #include "runner/PictureFile.h"
 #include "runner/TestFile.h"
+#include "runner/TestFileCheck.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "editor/TestDocument.h"
 
-#include "checker/InstalledFonts.h"
-#include "checker/LoadFindingText.h"
-#include "checker/TestFileCheck.h"
 #include "core/RunState.h"
+#include "platform/InstalledFonts.h"
+#include "runner/LoadFindingText.h"
 #include "runner/PictureFile.h"
+#include "runner/TestFileCheck.h"
 #include "runner/TestFileWriter.h"
 
 #include <QDir>

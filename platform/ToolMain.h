@@ -2,6 +2,7 @@
 
 #include "platform/ConsoleOutput.h"
 #include "platform/Platform.h"
+#include "platform/ToolOptions.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -25,7 +26,7 @@
 // the status is WriteErrorStatus, with one line on standard error.
 namespace ToolMain {
 
-constexpr int WriteErrorStatus = 74; // EX_IOERR
+constexpr int WriteErrorStatus = ToolOptions::WriteError;
 
 template<class Run> int run(int argc, char *argv[], const char *name, Run run)
 {

@@ -7,6 +7,17 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+namespace {
+
+// The parts of a stored name, '/' and '\\' alike separating them: tests from Windows use both.
+QStringList partsOf(const QString &name)
+{
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    return name.split(separators);
+}
+
+} // namespace
+
 PictureFile PictureFile::locate(const QString &testDir, const QString &name)
 {
     PictureFile picture;
@@ -45,17 +56,15 @@ bool PictureFile::staysInFolder(const QString &name)
     // "C:" and "C:\..." alike: on Windows even "C:name" leaves the folder.
     if (name.size() >= 2 && name.at(1) == u':')
         return false;
-    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
-    const QStringList parts = name.split(separators);
-    return !parts.contains(QStringLiteral(".."));
+    return !partsOf(name).contains(QStringLiteral(".."));
 }
 
 bool PictureFile::writableUnder(const QString &folder, const QString &name)
 {
     if (!staysInFolder(name))
         return false;
-    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
-    QStringList parts = name.split(separators, Qt::SkipEmptyParts);
+    QStringList parts = partsOf(name);
+    parts.removeAll(QString());
     if (parts.isEmpty())
         return false;
     parts.removeLast();

@@ -1,10 +1,10 @@
 // erudan-check's findings, one small fixture for each: severity, code, line and question.
 #include "checker/CatalogueCheck.h"
-#include "checker/InstalledFonts.h"
-#include "checker/LineIndex.h"
 #include "checker/Report.h"
-#include "checker/TestFileCheck.h"
+#include "platform/InstalledFonts.h"
+#include "runner/LineIndex.h"
 #include "runner/TestFile.h"
+#include "runner/TestFileCheck.h"
 #include "support/CheckerFixtures.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"

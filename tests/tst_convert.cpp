@@ -1,12 +1,13 @@
 // erudan-convert: each reader over small files (what becomes a question, what is left out and
 // why, pictures, characters code page 1251 lacks), the round trips of the sample tests through
 // Moodle XML and GIFT, the command line, and every test it writes passing erudan-check.
-#include "checker/TestFileCheck.h"
 #include "convert/Converter.h"
 #include "core/RunState.h"
+#include "formats/Conversion.h"
 #include "formats/QuizTest.h"
 #include "runner/PictureFile.h"
 #include "runner/TestFile.h"
+#include "runner/TestFileCheck.h"
 #include "support/CheckerFixtures.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void roundTrips_data();
     void roundTrips();
     void outOfTestWarnsOfWhatIsLost();
+    void conversionInMemoryWritesNothing();
     void password_data();
     void password();
     void commandLine_data();
@@ -372,6 +374,48 @@ void ConvertTest::roundTrips()
             QCOMPARE(Fixtures::readAll(pb.path), Fixtures::readAll(pa.path));
         }
     }
+}
+
+// The editor's import and export: the same test and the same file of questions as the command
+// line writes, held in memory with their pictures, and nothing written until it asks.
+void ConvertTest::conversionInMemoryWritesNothing()
+{
+    QTemporaryDir dir;
+    Fixtures::writeFile(dir, QStringLiteral("p.png"), tinyPng());
+    const QString gift = Fixtures::writeFile(dir, QStringLiteral("вопросы.gift"),
+        "::Т:: [html]Что <img src=\"p.png\"> это? {=да ~нет}\n");
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    QuizTest::Options options;
+    options.pictureFolder = QStringLiteral("тест");
+    const Conversion::Imported imported
+        = Conversion::importFile(gift, Conversion::formatOf(gift, true), options);
+    QVERIFY(imported.ok);
+    QCOMPARE(imported.test.pictures.size(), 1);
+    QCOMPARE(imported.test.pictures.first().fileName, QStringLiteral("тест/p.png"));
+    QCOMPARE(imported.test.pictures.first().bytes, tinyPng());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    const QString test = dir.filePath(QStringLiteral("тест.tst"));
+    QCOMPARE(Converter::run({ gift, test }).status, 0);
+    QCOMPARE(imported.bytes, Fixtures::readAll(test));
+
+    TestFile file;
+    RunState header;
+    QVERIFY(file.loadBytes(imported.bytes, header));
+    const QString elsewhere = Fixtures::writeFile(dir, QStringLiteral("где-то/рисунок"), tinyPng());
+    const Conversion::Exported exported
+        = Conversion::exportTest(file, header, Conversion::Format::Gift, QStringLiteral("снова"),
+            picturesAmong({ { QStringLiteral("тест/p.png"), elsewhere } }));
+    QVERIFY(exported.ok);
+    QCOMPARE(exported.pictures.size(), 1);
+    QCOMPARE(exported.pictures.first().bytes, tinyPng());
+    const QString again = dir.filePath(QStringLiteral("снова.gift"));
+    QVERIFY(!QFileInfo::exists(again));
+    QCOMPARE(Converter::run({ test, again }).status, 0);
+    QCOMPARE(exported.bytes, Fixtures::readAll(again));
+    QCOMPARE(Fixtures::readAll(dir.filePath(
+                 QStringLiteral("снова/") + exported.pictures.first().fileName.section(u'/', 1))),
+        tinyPng());
 }
 
 // Out of a test the time limit, the number asked and the password are lost, one warning each,

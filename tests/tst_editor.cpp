@@ -5,6 +5,7 @@
 #include "core/RunState.h"
 #include "editor/EditorServices.h"
 #include "editor/EditorWindow.h"
+#include "editor/LiveCheck.h"
 #include "editor/PreviewWindow.h"
 #include "editor/TestDocument.h"
 #include "runner/TestFileWriter.h"
@@ -138,6 +139,9 @@ private Q_SLOTS:
     void sampleTestsSaveAsTheWriterWritesThem();
     void closingAsksWhileUnsaved();
     void findingsOfTheCheckerLeadToTheirField();
+    void findingLeadsToItsFieldWhateverItsText_data();
+    void findingLeadsToItsFieldWhateverItsText();
+    void liveCheckReadsTheTestInMemory();
     void pictureNamedOutOfTheFolderIsNeverRemovedNorWritten_data();
     void pictureNamedOutOfTheFolderIsNeverRemovedNorWritten();
     void fileTheLoaderRefusesIsNotOpened();
@@ -424,6 +428,47 @@ void TestEditor::findingsOfTheCheckerLeadToTheirField()
     QCOMPARE(Fixtures::readAll(path), Fixtures::testFile(t)); // the check wrote nothing there
 }
 
+// The check at every pause in typing writes no file, not even a private copy of the test: the
+// checker reads the writer's bytes, and the pictures where the editor holds them.
+void TestEditor::liveCheckReadsTheTestInMemory()
+{
+    QTemporaryDir dir;
+    QTemporaryDir temporary; // where a private folder would go
+    const QString picture = Fixtures::writeFile(dir, QStringLiteral("рис.png"),
+        Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile/tiny.png")));
+    Fixtures::Test t;
+    Fixtures::Question q;
+    q.kind = 1;
+    q.picture = QStringLiteral("рисунки/рис.png");
+    q.answers = { QStringLiteral("Да"), QStringLiteral("Да") };
+    Fixtures::Question missing = q;
+    missing.picture = QStringLiteral("нет.png");
+    t.questions = { q, missing };
+    TestFile file;
+    RunState run;
+    QVERIFY(file.loadBytes(Fixtures::testFile(t), run));
+    const EditableTest test = EditableTest::fromLoaded(file, run);
+
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    LiveCheck check;
+    const FileReport report = check.check(test, { { q.picture, picture } });
+    if (tmpdir.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
+    QCOMPARE(
+        QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QStringList codes;
+    for (const Finding &f : report.findings) {
+        if (f.severity != Finding::Severity::Note)
+            codes << QStringLiteral("%1:%2:%3").arg(f.code).arg(f.question).arg(f.answer);
+    }
+    QCOMPARE(codes,
+        QStringList({ QStringLiteral("answers-same:1:2"), QStringLiteral("answers-same:2:2"),
+            QStringLiteral("picture-missing:2:0") }));
+}
+
 // A test handed over by a student names as its picture a teacher's file outside its folder, as
 // it is, by climbing out of any folder, or through a folder that is a link: opening it, checking
 // it and saving it leave that file as it was.
@@ -488,6 +533,59 @@ void TestEditor::pictureNamedOutOfTheFolderIsNeverRemovedNorWritten()
     QCOMPARE(saved.question, 1);
     QCOMPARE(Fixtures::readAll(planted), notes);
     QCOMPARE(Fixtures::readAll(path), Fixtures::testFile(t));
+}
+
+Q_DECLARE_METATYPE(Finding::Field)
+
+void TestEditor::findingLeadsToItsFieldWhateverItsText_data()
+{
+    using F = Finding::Field;
+    QTest::addColumn<Finding::Field>("field");
+    QTest::addColumn<int>("question");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("title") << F::Title << 0 << 0 << QStringLiteral("Название теста");
+    QTest::newRow("time limit") << F::TimeLimit << 0 << 0 << QStringLiteral("Время на вопрос");
+    QTest::newRow("ask count") << F::AskCount << 0 << 0 << QStringLiteral("Задавать вопросов");
+    QTest::newRow("password") << F::Password << 0 << 0 << QStringLiteral("Пароль");
+    QTest::newRow("questions") << F::Questions << 0 << 0 << QStringLiteral("Список вопросов");
+    QTest::newRow("question text") << F::QuestionText << 2 << 0 << QStringLiteral("Вопрос");
+    QTest::newRow("answer") << F::Answer << 2 << 3 << QStringLiteral("Ответ 3");
+    QTest::newRow("right answer") << F::RightAnswer << 2 << 0 << QStringLiteral("Верный ответ");
+    QTest::newRow("picture") << F::Picture << 1 << 0 << QStringLiteral("Рисунок");
+    QTest::newRow("font") << F::Font << 2 << 0 << QStringLiteral("Вопрос: шрифт");
+}
+
+// The list of findings goes to the field a finding names; its text, which names another one
+// here, is for the teacher only.
+void TestEditor::findingLeadsToItsFieldWhateverItsText()
+{
+    QFETCH(Finding::Field, field);
+    QFETCH(int, question);
+    QFETCH(int, answer);
+    QFETCH(QString, control);
+    QTemporaryDir dir;
+    Fixtures::Test t;
+    Fixtures::Question q;
+    q.answers = { QStringLiteral("один"), QStringLiteral("два"), QStringLiteral("три") };
+    t.questions = { q, q };
+    const QString path = Fixtures::writeFile(dir, QStringLiteral("t.tst"), Fixtures::testFile(t));
+    Editor e;
+    QVERIFY(e.window.openPath(path));
+    // Away from the question the finding names; one of the test's stays where it was.
+    const int before = question == 1 ? 1 : 0;
+    e.window.selectQuestion(before);
+    Finding f;
+    f.severity = Finding::Severity::Warning;
+    f.code = QStringLiteral("font-missing");
+    f.field = field;
+    f.question = question;
+    f.answer = answer;
+    f.message = QStringLiteral("вопрос 1, ответ 2: пароль, рисунок, шрифт");
+    e.window.goToFinding(f);
+    QCOMPARE(e.window.currentQuestion(), question > 0 ? question - 1 : before);
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->accessibleName(), control);
 }
 
 void TestEditor::fileTheLoaderRefusesIsNotOpened()

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "checker/InstalledFonts.h"
 #include "core/Finding.h"
+#include "platform/InstalledFonts.h"
 
 #include <QByteArray>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "checker/LineIndex.h"
+#include "runner/LineIndex.h"
 
 #include "platform/Platform.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "checker/ByteName.h"
 #include "core/Finding.h"
 #include "runner/PictureFile.h"
 #include "runner/TestFile.h"
@@ -23,8 +22,9 @@ public:
     explicit TestFileCheck(InstalledFonts &fonts);
 
     FileReport check(const QString &path);
-    // A file named by bytes that are no text: opened and shown as name says.
-    FileReport check(const ByteName &name);
+    // The file opened at open, named shown in the report, its pictures looked for in folder
+    // (ending in '/'): a file named by bytes that are no text is reached by another path.
+    FileReport check(const QString &open, const QString &shown, const QString &folder);
     // A test held in memory, as the bytes of its file, checked as the file would be: the report
     // names it shown, and its pictures are those pictures finds. Nothing is written anywhere.
     FileReport check(const QByteArray &bytes, const QString &shown, const PictureLookup &pictures);

@@ -1,10 +1,10 @@
-#include "checker/TestFileCheck.h"
+#include "runner/TestFileCheck.h"
 
-#include "checker/InstalledFonts.h"
-#include "checker/LineIndex.h"
-#include "checker/LoadFindingText.h"
 #include "core/RunState.h"
 #include "platform/FontSubstitutes.h"
+#include "platform/InstalledFonts.h"
+#include "runner/LineIndex.h"
+#include "runner/LoadFindingText.h"
 #include "runner/PictureFile.h"
 #include "runner/QuestionLayout.h"
 #include "runner/TestFile.h"
@@ -253,21 +253,20 @@ TestFileCheck::TestFileCheck(InstalledFonts &fonts)
 
 FileReport TestFileCheck::check(const QString &path)
 {
-    return check(ByteName { path, path, TestFile::directoryOf(path) });
+    return check(path, path, TestFile::directoryOf(path));
 }
 
-FileReport TestFileCheck::check(const ByteName &name)
+FileReport TestFileCheck::check(const QString &path, const QString &shown, const QString &folder)
 {
-    const QString &path = name.open;
     FileReport report;
-    report.path = name.shown;
+    report.path = shown;
     report.kind = FileReport::Kind::Test;
 
     RunState state;
     TestFile test;
     const TestFile::LoadResult result = test.load(path, state);
-    if (!name.folder.isEmpty())
-        test.TestDir = name.folder;
+    if (!folder.isEmpty())
+        test.TestDir = folder;
     inspect(report, result, test, state,
         [&test](const QString &picture) { return PictureFile::locate(test.TestDir, picture); });
     numberLines(report, path);

@@ -1,4 +1,4 @@
-#include "checker/InstalledFonts.h"
+#include "platform/InstalledFonts.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,4 +1,4 @@
-#include "checker/LoadFindingText.h"
+#include "runner/LoadFindingText.h"
 
 #include "core/RecordFile.h"
 #include "core/RunState.h"
