@@ -12,6 +12,13 @@
 #include <QSaveFile>
 #include <QUuid>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cstdio>
+#include <unistd.h>
+#endif
+
 namespace {
 
 bool writeAtomically(const QString &path, const QByteArray &bytes)
@@ -26,22 +33,56 @@ bool isFileOrNothing(const QString &path)
     return kind == Platform::EntryKind::Missing || kind == Platform::EntryKind::Regular;
 }
 
+#ifdef Q_OS_WIN
+// Qt opens the file with a handle of the system's own, and gives no descriptor to flush it by:
+// the copy reaches the disk as the system writes it back (a power cut just then may cost it,
+// never the test itself); the rename is written through.
+bool syncToDisk(QFile &)
+{
+    return true;
+}
+
+bool putInPlace(const QString &from, const QString &to)
+{
+    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
+               reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
+               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+        != 0;
+}
+#else
+bool syncToDisk(QFile &file)
+{
+    return ::fsync(file.handle()) == 0;
+}
+
+// rename() replaces what stands at to, a link itself and not what it points at.
+bool putInPlace(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+#endif
+
 // The test's folder may be written by the whole class, who could plant a link in the copy's
-// place to a teacher's own file: QSaveFile writes through a link to its target. What stands
-// there is looked at before the save file is open and again once it is (it takes the target
-// then); anything but a file of its own is left alone, and the copy goes to the data folder.
+// place to a teacher's own file (QSaveFile would write through it to its target), or swap one
+// in while the copy is written. A place that is anything but a file of its own is left alone,
+// and the copy goes to the data folder. Otherwise the copy is written into a file made here
+// under a new name (created only where nothing stands, so never anyone else's) and renamed over
+// the place, which replaces whatever stands there by then and writes through nothing.
 bool writeBesideTest(const QString &path, const QByteArray &bytes)
 {
     if (!isFileOrNothing(path))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    QFile file(path + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
-    if (!isFileOrNothing(path) || file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    const bool written = file.write(bytes) == bytes.size() && file.flush() && syncToDisk(file);
+    file.close(); // Windows renames a closed file only
+    if (!written || !putInPlace(file.fileName(), path)) {
+        file.remove();
         return false;
     }
-    return file.commit();
+    return true;
 }
 
 } // namespace

@@ -145,6 +145,10 @@ void TestEditorDocument::autosaveGoesAroundWhatIsPlantedBesideTheTest_data()
 void TestEditorDocument::autosaveGoesAroundWhatIsPlantedBesideTheTest()
 {
     QFETCH(QString, planted);
+#ifndef Q_OS_UNIX
+    if (planted != QLatin1String("folder"))
+        QSKIP("symbolic links are a Unix matter here (QFile::link makes a shortcut file)");
+#endif
     QTemporaryDir dir; // the class's shared tests folder
     QTemporaryDir home; // the teacher's own
     QTemporaryDir data;
