@@ -175,13 +175,13 @@ void TestEditorDocument::autosaveGoesAroundWhatIsPlantedBesideTheTest()
     document.edit(QStringLiteral("название теста"), next);
     document.autosaveNow();
 
-    const QString copy = document.autosave().copyPath();
-    QVERIFY2(copy.startsWith(data.path() + QLatin1Char('/')), qPrintable(copy));
-    QCOMPARE(titleOf(copy), QStringLiteral("Урок 2"));
     if (planted == QLatin1String("link"))
         QCOMPARE(Fixtures::readAll(report), QByteArray("отчёт"));
     else
         QVERIFY(!QFileInfo::exists(report));
+    const QString copy = document.autosave().copyPath();
+    QVERIFY2(copy.startsWith(data.path() + QLatin1Char('/')), qPrintable(copy));
+    QCOMPARE(titleOf(copy), QStringLiteral("Урок 2"));
     QCOMPARE(Fixtures::readAll(path), Fixtures::testFile(t));
 }
 
