@@ -4,6 +4,7 @@
 #include "core/RunState.h"
 #include "core/Twips.h"
 #include "editor/TestDocument.h"
+#include "runner/PictureFile.h"
 #include "runner/TestFileWriter.h"
 #include "runner/frmTestForm.h"
 
@@ -36,8 +37,10 @@ bool PreviewWindow::open(
     *message = TestDocument::problemOf(test, &question);
     if (!message->isEmpty())
         return false;
-    for (auto it = pictures.begin(); it != pictures.end(); ++it)
-        QFile::copy(it.value(), m_dir.filePath(it.key()));
+    for (auto it = pictures.begin(); it != pictures.end(); ++it) {
+        if (PictureFile::staysInFolder(it.key())) // else not shown: nothing is written elsewhere
+            QFile::copy(it.value(), m_dir.filePath(it.key()));
+    }
     TestFile file;
     RunState run;
     test.toTables(file, run);

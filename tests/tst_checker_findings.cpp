@@ -65,6 +65,7 @@ Finding findingOf(const FileReport &report, const QString &code)
 } // namespace
 
 Q_DECLARE_METATYPE(Finding::Severity)
+Q_DECLARE_METATYPE(Finding::Field)
 
 class CheckerFindingsTest : public QObject
 {
@@ -77,6 +78,8 @@ private Q_SLOTS:
     void catalogue();
     void fontStandInIsEnough();
     void samplesAreClean();
+    void findingNamesItsField_data();
+    void findingNamesItsField();
     void testHeldInMemoryIsCheckedAsItsFile();
     void pictureNamedOutOfTheTestsFolder_data();
     void pictureNamedOutOfTheTestsFolder();
@@ -362,6 +365,51 @@ void CheckerFindingsTest::samplesAreClean()
             qPrintable(QString::fromUtf8(Report::text({ report }))));
         QCOMPARE(report.count(Finding::Severity::Note), 4);
     }
+}
+
+// Where the editor goes for a finding: read from the finding, never from its text.
+void CheckerFindingsTest::findingNamesItsField_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<Finding::Field>("field");
+    QTest::addColumn<int>("answer");
+    using F = Finding::Field;
+    using T = TestFile;
+    QTest::newRow("time limit") << withLine(headerLine(4), "-5")
+                                << QStringLiteral("value-out-of-range") << F::TimeLimit << 0;
+    QTest::newRow("asked") << withLine(headerLine(11), "5")
+                           << QStringLiteral("ask-count-above-questions") << F::AskCount << 0;
+    QTest::newRow("answer as a number")
+        << withLine(textLine(1, 2), "12") << QStringLiteral("number-for-text") << F::Answer << 2;
+    QTest::newRow("answers alike")
+        << withLine(textLine(1, 3), '"' + Fixtures::cp1251(QStringLiteral("Один")) + '"')
+        << QStringLiteral("answers-same") << F::Answer << 3;
+    QTest::newRow("right answer") << withLine(paramLine(Rows, 2, T::RightAnswer), "3")
+                                  << QStringLiteral("right-answer-hidden") << F::RightAnswer << 0;
+    QTest::newRow("font") << withLine(paramLine(Rows, 2, T::QuestionFont), "9")
+                          << QStringLiteral("font-number-unknown") << F::Font << 0;
+    Fixtures::Test locked = baseTest();
+    locked.passwordOn = 1;
+    locked.password = QStringLiteral("ключ");
+    QTest::newRow("password") << withLine(headerLine(8), "300", locked)
+                              << QStringLiteral("password-code-untypable") << F::Password << 0;
+}
+
+void CheckerFindingsTest::findingNamesItsField()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, code);
+    QFETCH(Finding::Field, field);
+    QFETCH(int, answer);
+    TableFonts fonts;
+    TestFileCheck check(fonts);
+    const FileReport report = check.check(bytes, QStringLiteral("t.tst"),
+        [](const QString &name) { return PictureFile::locate(QString(), name); });
+    const Finding f = findingOf(report, code);
+    QVERIFY2(f.code == code, qPrintable(QString::fromUtf8(Report::text({ report }))));
+    QCOMPARE(f.field, field);
+    QCOMPARE(f.answer, answer);
 }
 
 // The editor's check of the test it holds: the same findings, lines and texts as for the file.

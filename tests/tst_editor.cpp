@@ -525,6 +525,17 @@ void TestEditor::pictureNamedOutOfTheFolderIsNeverRemovedNorWritten()
         QCOMPARE(Fixtures::readAll(planted), notes);
     }
 
+    // Nor does the run as a student write it, from a private copy of the test.
+    if (how != QLatin1String("link")) {
+        const QString created = planted + QStringLiteral(".new");
+        const QString into = name + QStringLiteral(".new");
+        PreviewWindow preview(e.dialogs);
+        QString message;
+        preview.open(
+            e.window.test(), { { into, planted } }, PreviewWindow::Order::AsInFile, &message);
+        QVERIFY(!QFileInfo::exists(created));
+    }
+
     // A picture chosen for it is copied into the test's folder only.
     const QString chosen = Fixtures::writeFile(root, QStringLiteral("chosen.png"), "\x89PNG\r\n");
     const TestDocument::Saved saved
