@@ -53,8 +53,8 @@ public:
     // Each of these replaces the document whole; nothing of the one before is left.
     void newTest();
     Outcome open(const QString &path);
-    // Questions of another format (Aiken, GIFT, Moodle XML) through the converter, as a new
-    // test not saved yet.
+    // Questions of another format (Aiken, GIFT, Moodle XML) through the conversion in memory
+    // (formats/Conversion), as a new test not saved yet; its pictures in a folder of its own.
     Outcome import(const QString &path);
     // A copy an editor left behind; the copy and its note go once it is taken.
     bool recover(const Autosave::LeftBehind &found);

@@ -39,8 +39,8 @@ public:
     bool openPath(const QString &path);
     bool save();
     bool saveAs();
-    // Questions of another format (Aiken, GIFT, Moodle XML) through erudan-convert's converter,
-    // as a new unsaved test; and the test as edited into one of those formats. The converter's
+    // Questions of another format (Aiken, GIFT, Moodle XML) as a new unsaved test, and the test
+    // as edited into one of those formats (the document's import and export); the conversion's
     // findings are shown.
     bool importPath(const QString &path);
     bool exportTo(const QString &path);
