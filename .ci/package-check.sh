@@ -5,16 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+source scripts/lib/common.sh
+
 build_dir=${ERUDAN_PACKAGE_BUILD_DIR:-build-package}
 app_id=org.erudan.Erudan
-step() { printf '\n== %s\n' "$*"; }
-fail() { echo "package-check: $*" >&2; exit 1; }
 
 step "Tools, and what the package depends on"
-packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev dpkg-dev file
-          desktop-file-utils appstream shared-mime-info
-          fonts-liberation fonts-dejavu-core qt6-image-formats-plugins)
-scripts/install-missing.sh "${packages[@]}"
+need_packages cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev dpkg-dev file \
+    desktop-file-utils appstream shared-mime-info \
+    fonts-liberation fonts-dejavu-core qt6-image-formats-plugins
 
 step "Release build in $build_dir"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -41,14 +40,13 @@ entries=$(sed -E 's/^([^ ]+) +([^ ]+ +){4}/\1 /' <<<"$listing")
 paths=$(cut -d' ' -f2- <<<"$entries")
 has() { grep -Fxq "./$1" <<<"$paths" || fail "the package lacks /$1"; }
 mode_of() { awk -v p="./$1" 'substr($0, length($1) + 2) == p { print $1 }' <<<"$entries"; }
-has usr/bin/erudan
-has usr/bin/erudan-check
-has usr/bin/erudan-editor
-has usr/share/applications/org.erudan.Editor.desktop
-has usr/bin/erudan-convert
-has usr/share/applications/$app_id.desktop
-has usr/bin/erudan-journal
-has usr/share/applications/org.erudan.Journal.desktop
+# Every program the build declares (its programs.txt), and the menu entry of each that has one.
+programs=$build_dir/programs.txt
+mapfile -t names < <(program_names "$programs")
+mapfile -t desktop_files < <(menu_entries "$programs")
+[ ${#names[@]} -gt 0 ] && [ ${#desktop_files[@]} -gt 0 ] || fail "$programs lists no program"
+for name in "${names[@]}"; do has "usr/bin/$name"; done
+for file in "${desktop_files[@]}"; do has "usr/share/applications/$file"; done
 for size in 16 22 24 32 48 64 128 256; do
     has "usr/share/icons/hicolor/${size}x${size}/apps/erudan.png"
 done
@@ -68,7 +66,15 @@ done
 installed_samples=$(grep -c '^-[^ ]* \./usr/share/erudan/examples/' <<<"$entries" || true)
 [ "$installed_samples" -eq ${#samples[@]} ] \
     || fail "the package holds $installed_samples example files, examples/ has ${#samples[@]}"
-echo "Checked: executable, desktop entry, icons, metainfo, MIME type, ${#samples[@]} example files"
+# The licence: GPL-3.0-or-later, in Debian's machine-readable form, the text where Debian keeps it.
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/erudan/copyright)
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    <<<"$copyright" || fail "the copyright file is not in Debian's machine-readable form"
+grep -q '^License: GPL-3+$' <<<"$copyright" || fail "the copyright file names no GPL-3+"
+grep -q '/usr/share/common-licenses/GPL-3' <<<"$copyright" \
+    || fail "the copyright file does not point to the GPL's text"
+echo "Checked: ${#names[@]} programs, ${#desktop_files[@]} menu entries, icons, metainfo, MIME type," \
+    "copyright, ${#samples[@]} example files"
 
 step "apt-get install ./$(basename "$deb")"
 DEBIAN_FRONTEND=noninteractive apt-get install -y --reinstall "$deb"
@@ -76,9 +82,7 @@ dpkg-query -W -f='${Package} ${Version} ${Status}\n' erudan | grep -q 'install o
     || fail "erudan is not installed"
 
 step "Validate installed files"
-desktop-file-validate /usr/share/applications/$app_id.desktop
-desktop-file-validate /usr/share/applications/org.erudan.Journal.desktop
-desktop-file-validate /usr/share/applications/org.erudan.Editor.desktop
+for file in "${desktop_files[@]}"; do desktop-file-validate "/usr/share/applications/$file"; done
 # The program opens no file named on its command line, so its entry claims no file type; test
 # files still get their type (name and icon) from the MIME definition.
 if grep -q '^MimeType=' /usr/share/applications/$app_id.desktop; then
@@ -91,14 +95,21 @@ appstreamcli validate --no-net --explain /usr/share/metainfo/$app_id.metainfo.xm
     || fail "application/x-erudan-test is not in the MIME database"
 [ -f /usr/share/qt6/translations/qtbase_ru.qm ] || fail "qtbase_ru.qm is not installed"
 
+step "Each installed command-line tool names its version and its licence"
+for tool in $(program_names "$programs" console); do
+    version=$("/usr/bin/$tool" --version)
+    echo "$version"
+    [ "$(head -1 <<<"$version")" = "$tool $(dpkg-deb --field "$deb" Version)" ] \
+        || fail "$tool --version does not begin with the package's version"
+    grep -q 'GPL-3.0-or-later' <<<"$version" || fail "$tool --version names no licence"
+done
+
 step "Run the installed checker over the installed samples"
-/usr/bin/erudan-check --version
 /usr/bin/erudan-check /usr/share/erudan/examples/*.tst \
     || fail "erudan-check finds fault with the installed samples (status $?)"
 
 step "Convert an installed sample to Moodle XML and back with the installed converter"
 convert_dir=$(mktemp -d)
-/usr/bin/erudan-convert --version
 /usr/bin/erudan-convert /usr/share/erudan/examples/geometry.tst "$convert_dir/geometry.xml" >/dev/null \
     || [ $? -eq 1 ] || fail "erudan-convert cannot convert the installed geometry sample"
 /usr/bin/erudan-convert "$convert_dir/geometry.xml" "$convert_dir/geometry.tst" \

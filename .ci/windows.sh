@@ -10,6 +10,8 @@
 # The summary goes to stdout and to $ERUDAN_WIN_BUILD_DIR/windows-stage.txt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/common.sh
+source scripts/lib/windows.sh
 
 budget=${1:-${ERUDAN_WINDOWS_BUDGET:-4800}}
 export ERUDAN_WIN_BUILD_DIR=${ERUDAN_WIN_BUILD_DIR:-build-windows}
@@ -36,11 +38,8 @@ left() { echo $((budget - (SECONDS - started))); }
 minutes() { awk -v s="$1" 'BEGIN { printf "%.1f min", s / 60 }'; }
 
 qt_stamp() {
-    local v
-    v=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || echo unknown)
-    v=${v%%+*}
-    v=${v#*:}
-    echo "${ERUDAN_QT_MINGW:-${XDG_CACHE_HOME:-$HOME/.cache}/erudan/qt-$v-mingw}/erudan-qt-build.txt"
+    windows_qt_location
+    echo "$stamp"
 }
 
 # Ends the stage for want of time: what did not run, and why, in figures.

@@ -1,84 +1,9 @@
 #include "catalogue/ListFile.h"
 
 #include "catalogue/CatalogueModel.h"
-#include "catalogue/ListLock.h"
+#include "catalogue/ListRecordCheck.h"
 #include "core/DialogServices.h"
 #include "core/GlobalModul.h"
-#include "core/RecordFile.h"
-#include "platform/CatalogueFolder.h"
-#include "platform/FileEntry.h"
-#include "platform/Platform.h"
-#include "runner/TestFile.h"
-
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QSaveFile>
-
-namespace {
-
-const QString OpenTitle = QStringLiteral("Ошибка открытия списка");
-const QString SaveTitle = QStringLiteral("Ошибка сохранения списка");
-
-bool isFileOrNothing(const QString &path)
-{
-    const Platform::EntryKind kind = Platform::entryKind(path);
-    return kind == Platform::EntryKind::Missing || kind == Platform::EntryKind::Regular;
-}
-
-bool isLink(const QString &path)
-{
-    return Platform::entryKind(path) == Platform::EntryKind::Link;
-}
-
-bool mayBeLock(const QString &lockPath)
-{
-    return isFileOrNothing(lockPath) && isFileOrNothing(lockPath + QStringLiteral(".rmlock"));
-}
-
-QString lockNotAFile(const QString &listPath)
-{
-    const QString lock = ListLock::pathFor(listPath);
-    const QString guard = lock + QStringLiteral(".rmlock");
-    const QString found = isFileOrNothing(lock) ? guard : lock;
-    return QStringLiteral("На месте файла блокировки '") + found
-        + QStringLiteral("' находится не обычный файл (папка, канал, устройство или ссылка). "
-                         "Список открыт только для чтения: сохранить его нельзя, пока '")
-        + found + QStringLiteral("' не удален.");
-}
-
-QString listIsALink(const QString &listPath)
-{
-    return QStringLiteral("Файл списка '") + listPath
-        + QStringLiteral("' — символическая ссылка. Программа не читает и не изменяет список "
-                         "по ссылке: список открыт только для чтения, ссылка и файл, на который "
-                         "она указывает, оставлены без изменений. Замените ссылку '")
-        + listPath + QStringLiteral("' самим файлом списка.");
-}
-
-QString copyNotKept(const QString &listPath)
-{
-    return QStringLiteral("Список тестов в файле '") + listPath
-        + QStringLiteral("' не удалось прочитать, а сохранить его копию '") + listPath
-        + QStringLiteral(".bak' не удалось (например, на диске нет места или на месте копии "
-                         "находится не обычный файл). Файл оставлен без изменений, список "
-                         "открыт только для чтения. Освободите место на диске или исправьте "
-                         "файл и откройте список еще раз.");
-}
-
-// A text the code page cannot hold would be saved changed: such a list is never written, and
-// the old file stays.
-bool commit(RecordWriter &writer)
-{
-    if (!writer.lossy() && writer.close() == RecordStatus::Ok)
-        return true;
-    writer.cancel();
-    return false;
-}
-
-} // namespace
 
 ListFile::ListFile(CatalogueModel &model, GlobalModul &state, DialogServices &dialogs)
     : m_model(model)
@@ -86,81 +11,34 @@ ListFile::ListFile(CatalogueModel &model, GlobalModul &state, DialogServices &di
     , m_dialogs(dialogs)
 { }
 
-QString ListFile::listFileIn(const QString &folder)
-{
-    if (folder.isEmpty())
-        return QString();
-    return folder + Platform::pathSeparator() + QStringLiteral("spisok.dat");
-}
-
 bool ListFile::LoadSpisok()
 {
     m_titlesUnsaved = false;
     m_model.clearContents();
-    if (!locate())
+    const ListStore::Located located = ListStore::locate();
+    if (!located.report.isEmpty())
+        located.report.show(m_dialogs);
+    if (located.path.isEmpty())
         return false;
-    return load(Attempt::First);
+    m_state.ListFilePath = located.path;
+    return load(ListStore::Attempt::First);
 }
 
-bool ListFile::locate()
+bool ListFile::load(ListStore::Attempt attempt)
 {
-    const Platform::CatalogueFolder folder = Platform::catalogueFolder();
-    if (!folder.unusable.isEmpty() && !folder.path.isEmpty()) {
-        m_dialogs.message(QStringLiteral("Невозможно определить расположение списка тестов: "
-                                         "папка '")
-                + folder.unusable + QStringLiteral("', указанная в настройках, ")
-                + Platform::whyFolderUnusable(folder.problem)
-                + QStringLiteral(". Открывается список в папке '") + folder.path
-                + QStringLiteral("'."),
-            DialogServices::Icon::Warning, DialogServices::Buttons::Ok, OpenTitle);
-    }
-    if (folder.path.isEmpty()) {
-        m_dialogs.message(QStringLiteral("Невозможно определить расположение Windows"),
-            DialogServices::Icon::Error, DialogServices::Buttons::Ok, OpenTitle);
+    // Only the file is read under the lock; the records are checked against their test files
+    // afterwards, since a warning waits for the user as long as it likes.
+    const ListStore::Loaded loaded = m_store.load(m_state.ListFilePath, m_model, attempt);
+    m_findings = loaded.findings;
+    m_offsets = loaded.offsets;
+    if (loaded.result == ListStore::Loaded::Result::Busy) {
+        ListStore::busy(m_state.ListFilePath).show(m_dialogs);
+        m_model.clearContents();
         return false;
     }
-    m_state.ListFilePath = listFileIn(folder.path);
-    return true;
-}
-
-bool ListFile::load(Attempt attempt)
-{
-    m_model.clearContents();
-    if (attempt == Attempt::First)
-        m_readOnly.clear();
-    bool read = false;
-    bool defaultWritten = false;
-    {
-        // Only the file is read under the lock; the records are checked against their test
-        // files afterwards, since a warning waits for the user as long as it likes. The
-        // default list replaces the file under the same lock as the read that failed, so that
-        // it never replaces a list another copy saved meanwhile.
-        ListLock lock(m_state.ListFilePath);
-        const ListLock::State locked = lock.acquire();
-        if (locked == ListLock::State::Busy) {
-            m_dialogs.message(QStringLiteral("Список тестов в файле '") + m_state.ListFilePath
-                    + QStringLiteral("' сейчас читает или сохраняет другая копия программы. "
-                                     "Откройте список еще раз немного позже."),
-                DialogServices::Icon::Warning, DialogServices::Buttons::Ok, OpenTitle);
-            m_model.clearContents();
-            return false;
-        }
-        if (locked == ListLock::State::NotAFile)
-            m_readOnly = lockNotAFile(m_state.ListFilePath);
-        else if (isLink(m_state.ListFilePath))
-            m_readOnly = listIsALink(m_state.ListFilePath);
-        if (!isLink(m_state.ListFilePath))
-            read = readList();
-        if (!read && attempt == Attempt::First && m_readOnly.isEmpty()) {
-            if (keepUnreadableCopy())
-                defaultWritten = writeDefaultList();
-            else
-                m_readOnly = copyNotKept(m_state.ListFilePath);
-        }
-    }
-    if (!m_readOnly.isEmpty()) {
-        m_dialogs.message(
-            m_readOnly, DialogServices::Icon::Warning, DialogServices::Buttons::Ok, OpenTitle);
+    const bool read = loaded.result == ListStore::Loaded::Result::Read;
+    if (!m_store.readOnly().isEmpty()) {
+        m_store.readOnlyReport().show(m_dialogs);
         if (!read) {
             // Nothing replaces the file; the catalogue shows what a new one would hold.
             m_model.clearContents();
@@ -168,15 +46,17 @@ bool ListFile::load(Attempt attempt)
             return true;
         }
     }
-    verifyRecords();
+    showRecordReports();
 
     if (read) {
         // A list that may not be saved keeps the titles it took in memory only.
-        if (m_model.TitlesUpdated == QLatin1String("1") && m_readOnly.isEmpty()) {
+        if (m_model.TitlesUpdated == QLatin1String("1") && m_store.readOnly().isEmpty()) {
             m_dialogs.message(QStringLiteral("Названия тестов, входящих в список, были изменены. "
                                              "Данные списка автоматически обновлены!"),
                 DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
                 QStringLiteral("Обновление списка"));
+            // A list another copy changed in between keeps the titles as changes to save: the
+            // window's own save asks what to do.
             if (!Save()) {
                 m_model.ListChanged = 1;
                 m_titlesUnsaved = true;
@@ -188,401 +68,84 @@ bool ListFile::load(Attempt attempt)
     m_model.clearContents();
     // The default list is made once; if it cannot be written or read back, starting over would
     // only fail again.
-    if (defaultWritten)
-        return load(Attempt::AfterDefault);
-    m_dialogs.message(QStringLiteral("Невозможно создать новый список тестов в файле '")
-            + m_state.ListFilePath + QStringLiteral("'!"),
-        DialogServices::Icon::Error, DialogServices::Buttons::Ok, OpenTitle);
+    if (loaded.defaultWritten)
+        return load(ListStore::Attempt::AfterDefault);
+    ListStore::cannotCreate(m_state.ListFilePath).show(m_dialogs);
     m_model.clearContents();
     return false;
 }
 
-bool ListFile::readList()
+void ListFile::showRecordReports()
 {
-    m_read = diskState(m_state.ListFilePath);
-    RecordReader reader;
-    if (reader.open(Platform::openRegularFile(m_state.ListFilePath)) != RecordStatus::Ok)
-        return false;
-    return readFrom(reader);
-}
-
-bool ListFile::readFile(const QString &path)
-{
-    m_model.clearContents();
-    RecordReader reader;
-    const RecordStatus opened = reader.open(path);
-    if (opened != RecordStatus::Ok) {
-        m_findings.clear();
-        LoadFinding why;
-        why.kind = LoadFinding::Kind::CannotOpen;
-        why.status = opened;
-        why.text = path;
-        const QFileInfo info(path);
-        why.notRegular = info.exists() && !info.isFile();
-        why.missing = !info.exists();
-        m_findings.append(why);
-        return false;
-    }
-    const bool read = readFrom(reader);
-    verifyRecords();
-    return read;
-}
-
-bool ListFile::readBytes(const QByteArray &bytes)
-{
-    m_model.clearContents();
-    RecordReader reader;
-    reader.openBytes(bytes);
-    const bool read = readFrom(reader);
-    verifyRecords();
-    return read;
-}
-
-// One look at the test files for a whole list: a path named by many records is read once, and
-// so is each folder the letter-case lookup lists.
-struct ListFile::VerifyPass
-{
-    struct Seen
-    {
-        bool readable = false;
-        QString title; // as the list stores it
-    };
-    Platform::DataPathLookup lookup;
-    QHash<QString, Seen> seen;
-
-    const Seen &testFile(const QString &path)
-    {
-        auto known = seen.constFind(path);
-        if (known != seen.cend())
-            return known.value();
-        Seen now;
-        RecordReader reader;
-        QString title;
-        now.readable = TestFile::openReader(reader, path, &lookup) == RecordStatus::Ok
-            && reader.readText(title) == RecordStatus::Ok;
-        if (now.readable)
-            now.title = CatalogueModel::storedName(title);
-        return seen.insert(path, now).value();
-    }
-};
-
-void ListFile::verifyRecords()
-{
-    VerifyPass pass;
-    m_pass = &pass;
-    for (int16_t i = 1; i <= m_model.testCount(); ++i) {
-        VerifyData(i);
-        if (i == m_model.testCount())
-            break; // i would wrap at the largest count
-    }
-    m_pass = nullptr;
-}
-
-bool ListFile::readFrom(RecordReader &reader)
-{
-    using Field = LoadFinding::Field;
-    m_findings.clear();
-    m_offsets = FieldOffsets();
-    // longest: the limit of a text the record syntax takes but the list may not hold.
-    auto failed = [&](RecordStatus status, Field field, int index, qsizetype longest = 0) {
-        LoadFinding why;
-        why.kind = LoadFinding::Kind::ReadFailed;
-        why.status = status;
-        why.field = field;
-        why.index = index;
-        why.offset = reader.fieldOffset();
-        why.used = double(longest);
-        m_findings.append(why);
-        return false;
-    };
-    // A count below 0 is refused like a number out of range.
-    auto count = [&](int16_t &out, Field field) {
-        const RecordStatus status = reader.readInt16(out);
-        if (status == RecordStatus::Ok && out < 0)
-            return failed(RecordStatus::OutOfRange, field, 0);
-        return status == RecordStatus::Ok || failed(status, field, 0);
-    };
-
-    // Arrays grow with the records actually read, so no count can make the read allocate
-    // beyond the file's content.
-    int16_t subjects = 0;
-    if (!count(subjects, Field::SubjectCount))
-        return false;
-    for (int k = 1; k <= subjects; ++k) {
-        QString name;
-        const RecordStatus status = reader.readText(name);
-        if (status != RecordStatus::Ok)
-            return failed(status, Field::SubjectName, k);
-        if (!CatalogueModel::nameFits(name))
-            return failed(
-                RecordStatus::FieldTooLong, Field::SubjectName, k, CatalogueModel::MaxNameLength);
-        m_offsets.subjects.append(reader.fieldOffset());
-        m_model.appendSubject(name);
-    }
-
-    int16_t tests = 0;
-    if (!count(tests, Field::TestCount))
-        return false;
-    for (int16_t i = 1; i <= tests; ++i) {
-        QString title;
-        QString path;
-        int16_t position = 0;
-        RecordStatus status = reader.readText(title);
-        if (status != RecordStatus::Ok)
-            return failed(status, Field::TestTitle, i);
-        if (!CatalogueModel::nameFits(title))
-            return failed(
-                RecordStatus::FieldTooLong, Field::TestTitle, i, CatalogueModel::MaxNameLength);
-        status = reader.readText(path);
-        if (status != RecordStatus::Ok)
-            return failed(status, Field::TestPath, i);
-        if (!CatalogueModel::pathFits(path)) {
-            if (path.size() > Paths::MaxLength)
-                return failed(RecordStatus::FieldTooLong, Field::TestPath, i, Paths::MaxLength);
-            failed(RecordStatus::FieldTooLong, Field::TestPath, i, CatalogueModel::MaxPathDepth);
-            m_findings.last().kind = LoadFinding::Kind::ListPathTooDeep;
-            return false;
-        }
-        m_offsets.paths.append(reader.fieldOffset());
-        status = reader.readInt16(position);
-        if (status != RecordStatus::Ok)
-            return failed(status, Field::TestSubject, i);
-        m_offsets.positions.append(reader.fieldOffset());
-        m_model.appendTest(title, path, position);
-        if (i == tests)
-            break; // i would wrap at the largest count
-    }
-    reader.close();
-
-    // A list without a subject fails only after all its records were read; their warnings
-    // still come (verifyRecords).
-    if (m_model.SubjectCount < 1) {
-        LoadFinding why;
-        why.kind = LoadFinding::Kind::ListNoSubject;
-        why.field = Field::SubjectCount;
-        why.offset = 0;
-        m_findings.append(why);
-        return false;
-    }
-    return true;
+    for (const CatalogueReport &report : ListRecordCheck().checkAll(m_model, m_offsets, m_findings))
+        report.show(m_dialogs);
 }
 
 void ListFile::VerifyData(int16_t &index)
 {
-    if (m_pass) {
-        verify(index, *m_pass);
-        return;
-    }
-    VerifyPass pass;
-    verify(index, pass);
+    if (ListRecordCheck().check(m_model, index, m_offsets, m_findings)
+        == ListRecordCheck::Result::Unreadable)
+        ListRecordCheck::unreadable(m_model, index).show(m_dialogs);
 }
 
-void ListFile::verify(int i, VerifyPass &pass)
+bool ListFile::readRead(const ListStore::FileRead &read)
 {
-    if (i < 1 || i > m_model.testCount())
-        return;
-    LoadFinding found;
-    found.field = LoadFinding::Field::TestPath;
-    found.index = i;
-    found.offset = i < m_offsets.paths.size() ? m_offsets.paths.at(i) : -1;
-    found.text = m_model.TestPaths.at(i);
-    const VerifyPass::Seen &file = pass.testFile(m_model.TestPaths.at(i));
-    if (!file.readable) {
-        found.kind = LoadFinding::Kind::ListTestUnreadable;
-        m_findings.append(found);
-        m_dialogs.message(QStringLiteral("Файл '") + m_model.TestPaths.at(i)
-                + QStringLiteral("' отсутствует в данном каталоге. Ссылка на "
-                                 "'Предмет: ")
-                + m_model.subjectName(m_model.TestSubjects.at(i)) + QStringLiteral(", Тест: ")
-                + m_model.TestNames.at(i)
-                + QStringLiteral("' не работает! Ее можно удалить либо поместить "
-                                 "файл теста в вышеуказанный каталог."),
-            DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
-            QStringLiteral("Файл теста отсутствует"));
-        return;
+    m_findings = read.findings;
+    m_offsets = read.offsets;
+    for (const LoadFinding &found : m_findings) {
+        if (found.kind == LoadFinding::Kind::ListTestUnreadable)
+            ListRecordCheck::unreadable(m_model, found.index).show(m_dialogs);
     }
-    if (file.title != m_model.TestNames.at(i)) {
-        found.kind = LoadFinding::Kind::ListTitleDiffers;
-        found.text = m_model.TestNames.at(i);
-        m_findings.append(found);
-        m_model.TestNames[i] = file.title;
-        m_model.TitlesUpdated = QStringLiteral("1");
-    }
+    return read.ok;
 }
 
-bool ListFile::DiskState::operator==(const DiskState &other) const
+bool ListFile::readFile(const QString &path)
 {
-    return exists == other.exists && size == other.size && modified == other.modified
-        && hash == other.hash;
+    return readRead(ListStore::readFile(path, m_model));
 }
 
-ListFile::DiskState ListFile::diskState(const QString &path)
+bool ListFile::readBytes(const QByteArray &bytes)
 {
-    DiskState state;
-    const std::unique_ptr<QFile> file = Platform::openRegularFile(path);
-    if (!file)
-        return state;
-    state.exists = true;
-    state.size = file->size();
-    state.modified = file->fileTime(QFileDevice::FileModificationTime);
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(file.get());
-    state.hash = hash.result();
-    return state;
+    return readRead(ListStore::readBytes(bytes, m_model));
 }
 
 bool ListFile::Save()
 {
-    if (!m_readOnly.isEmpty()) {
-        m_dialogs.message(QStringLiteral("Список тестов открыт только для чтения и не может "
-                                         "быть сохранен. ")
-                + m_readOnly,
-            DialogServices::Icon::Warning, DialogServices::Buttons::Ok, SaveTitle);
-        return false;
-    }
-    // The question waits for the user with the lock given up; a list that changed once more
-    // meanwhile is asked about again.
-    DiskState agreed;
-    bool overwrite = false;
-    for (;;) {
-        DiskState found;
-        const SaveStep step = saveOnce(overwrite ? &agreed : nullptr, found);
-        if (step == SaveStep::Written) {
-            m_model.ListChanged = 0;
-            return true;
-        }
-        if (step == SaveStep::Failed) {
-            failSave();
-            return false;
-        }
-        const DialogServices::Answer answer
-            = m_dialogs.message(QStringLiteral("Список тестов в файле '") + m_state.ListFilePath
-                    + QStringLiteral("' изменила другая копия программы после того, как он был "
-                                     "открыт здесь. Сохранить этот список вместо измененного?\n\n"
-                                     "Да — сохранить этот список: изменения другой копии будут "
-                                     "потеряны.\n"
-                                     "Нет — загрузить список заново: несохраненные изменения, "
-                                     "сделанные здесь, будут потеряны.\n"
-                                     "Отмена — ничего не сохранять."),
-                DialogServices::Icon::Warning, DialogServices::Buttons::YesNoCancel,
-                QStringLiteral("Список изменен другой копией"));
-        if (answer == DialogServices::Answer::Yes) {
-            agreed = found;
-            overwrite = true;
-            continue;
-        }
-        if (answer == DialogServices::Answer::No) {
-            // A list that cannot be read again now (another copy is saving it) leaves this one
-            // as it was, changes and all.
-            const CatalogueModel before = m_model;
-            m_model.TitlesUpdated.clear();
-            m_titlesUnsaved = false;
-            if (load(Attempt::First)) {
-                m_model.ListChanged = 0;
-                m_reloaded = true;
-            } else {
-                m_model = before;
-            }
-        }
-        return false;
-    }
+    return finishSave(m_store.save(m_state.ListFilePath, m_model));
 }
 
-ListFile::SaveStep ListFile::saveOnce(const DiskState *overwriting, DiskState &found)
+bool ListFile::saveOver()
 {
-    ListLock lock(m_state.ListFilePath);
-    const ListLock::State locked = lock.acquire();
-    if (locked == ListLock::State::Busy || locked == ListLock::State::NotAFile)
-        return SaveStep::Failed;
-    found = diskState(m_state.ListFilePath);
-    // A folder that is gone (a share no longer mounted) is no other copy's doing.
-    if (!found.exists && !QFileInfo(m_state.ListFilePath).absoluteDir().exists())
-        return SaveStep::Failed;
-    const std::optional<DiskState> expected = overwriting ? *overwriting : m_read;
-    if (expected && !(found == *expected))
-        return SaveStep::Changed;
-    RecordWriter writer;
-    if (!openHere(writer))
-        return SaveStep::Failed;
-    writer.writeInt16(m_model.SubjectCount);
-    for (int k = 1; k <= m_model.SubjectCount; ++k)
-        writer.writeText(m_model.SubjectNames.at(k));
-    writer.writeInt16(m_model.testCount());
-    for (int i = 1; i <= m_model.testCount(); ++i) {
-        writer.writeText(m_model.TestNames.at(i));
-        writer.writeText(m_model.TestPaths.at(i));
-        writer.writeInt16(m_model.TestSubjects.at(i));
-    }
-    if (!commit(writer))
-        return SaveStep::Failed;
-    m_read = diskState(m_state.ListFilePath);
-    return SaveStep::Written;
+    return finishSave(m_store.saveOver(m_state.ListFilePath, m_model));
 }
 
-void ListFile::failSave()
+bool ListFile::finishSave(const ListStore::Saved &saved)
 {
-    QString text = QStringLiteral("Невозможно сохранить список тестов в файл '")
-        + m_state.ListFilePath + QStringLiteral("'!");
-    if (isLink(m_state.ListFilePath))
-        text += QLatin1Char(' ') + listIsALink(m_state.ListFilePath);
-    else if (!mayBeLock(ListLock::pathFor(m_state.ListFilePath)))
-        text += QLatin1Char(' ') + lockNotAFile(m_state.ListFilePath);
-    m_dialogs.message(text, DialogServices::Icon::Warning, DialogServices::Buttons::Ok, SaveTitle);
-}
-
-// QSaveFile writes through a link at its path: what stands there is looked at once the save
-// file is open, and a link found then is left alone, the save cancelled.
-bool ListFile::openHere(RecordWriter &writer) const
-{
-    if (isLink(m_state.ListFilePath) || writer.open(m_state.ListFilePath) != RecordStatus::Ok)
-        return false;
-    if (!isLink(m_state.ListFilePath))
+    m_changedElsewhere = CatalogueReport();
+    switch (saved.result) {
+    case ListStore::Saved::Result::Written:
+        m_model.ListChanged = 0;
         return true;
-    writer.cancel();
+    case ListStore::Saved::Result::ChangedElsewhere:
+        m_changedElsewhere = saved.report;
+        return false;
+    case ListStore::Saved::Result::Failed:
+        break;
+    }
+    saved.report.show(m_dialogs);
     return false;
 }
 
-bool ListFile::writeDefaultList()
+void ListFile::loadAgain()
 {
-    RecordWriter writer;
-    if (!openHere(writer))
-        return false;
-    writer.writeInt16(1);
-    writer.writeText(defaultSubject());
-    writer.writeInt16(0);
-    return commit(writer);
-}
-
-// The copy is made in a file of its own and put in place whole (QSaveFile), every byte written
-// checked: a full disk leaves no copy, and then the list is not replaced.
-bool ListFile::keepUnreadableCopy()
-{
-    const QString path = m_state.ListFilePath;
-    // A folder, pipe or device in the list's place holds no list to keep.
-    if (Platform::entryKind(path) != Platform::EntryKind::Regular)
-        return true;
-    const QString backup = path + QStringLiteral(".bak");
-    const std::unique_ptr<QFile> source = Platform::openRegularFile(path);
-    if (!source || !isFileOrNothing(backup))
-        return false;
-    QSaveFile copy(backup);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !isFileOrNothing(backup))
-        return false;
-    constexpr qint64 Chunk = 1 << 20;
-    qint64 copied = 0;
-    for (;;) {
-        const QByteArray chunk = source->read(Chunk);
-        if (chunk.isEmpty())
-            break;
-        if (copy.write(chunk) != chunk.size()) {
-            copy.cancelWriting();
-            return false;
-        }
-        copied += chunk.size();
+    m_changedElsewhere = CatalogueReport();
+    const CatalogueModel before = m_model;
+    m_model.TitlesUpdated.clear();
+    m_titlesUnsaved = false;
+    if (load(ListStore::Attempt::First)) {
+        m_model.ListChanged = 0;
+        m_reloaded = true;
+    } else {
+        m_model = before;
     }
-    if (source->error() != QFileDevice::NoError || copied != source->size()) {
-        copy.cancelWriting();
-        return false;
-    }
-    return copy.commit();
 }

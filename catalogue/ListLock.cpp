@@ -1,12 +1,13 @@
 #include "catalogue/ListLock.h"
 
 #include "platform/FileEntry.h"
+#include "platform/LockRecord.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QSysInfo>
+#include <QThread>
 
 namespace {
 
@@ -103,27 +104,40 @@ qint64 ListLock::steadyClockMs()
     return started.elapsed();
 }
 
-ListLock::State ListLock::acquire()
+ListLock::State ListLock::acquire(int waitMs)
 {
-    const QDeadlineTimer deadline(WaitMs);
+    const QDeadlineTimer deadline(waitMs);
     for (;;) {
         // Looked at before every attempt: QLockFile reads a lock it finds, and the read of a
         // named pipe would wait for ever, that of /dev/zero never end.
         if (!mayBeLock(m_path) || !mayBeLock(guardPathFor(m_path)))
             return State::NotAFile;
-        if (m_lock.tryLock(PollMs)) {
-            sightings().remove(m_path);
-            return State::Held;
+        // QLockFile takes a lock of its own host and machine id over at once when it names
+        // another boot or a process that does not run here: on a PC cloned from the same image
+        // that is the live lock of another machine. So it is shown no lock but one of this
+        // machine's (or none); any other is left to the watch below.
+        if (!foreignLockStands()) {
+            if (m_lock.tryLock(0)) {
+                sightings().remove(m_path);
+                return State::Held;
+            }
+            if (m_lock.error() != QLockFile::LockFailedError)
+                return State::Unavailable;
         }
-        if (m_lock.error() != QLockFile::LockFailedError)
-            return State::Unavailable;
         if (takeOverAbandoned()) {
             sightings().remove(m_path);
             return State::Held;
         }
         if (deadline.hasExpired())
             return State::Busy;
+        QThread::msleep(ulong(qBound(qint64(0), deadline.remainingTime(), qint64(PollMs))));
     }
+}
+
+bool ListLock::foreignLockStands() const
+{
+    const Look look = lookAt(m_path);
+    return look.exists && !Platform::LockRecord::parse(look.content).isThisMachine();
 }
 
 bool ListLock::unchangedFor(qint64 ms) const
@@ -140,12 +154,10 @@ bool ListLock::unchangedFor(qint64 ms) const
 
 bool ListLock::takeOverAbandoned()
 {
-    qint64 pid = 0;
-    QString host;
-    QString app;
-    const bool named = m_lock.getLockInfo(&pid, &host, &app);
+    const Platform::LockRecord record = Platform::LockRecord::parse(lookAt(m_path).content);
+    const bool named = record.named;
     // A copy on this machine holds it while it runs; QLockFile takes it over when it does not.
-    if (named && (host.isEmpty() || host == QSysInfo::machineHostName()))
+    if (record.isThisMachine())
         return false;
     const qint64 limit = named ? StaleAfterMs : OwnerlessAfterMs;
     if (!unchangedFor(limit))
@@ -158,5 +170,6 @@ bool ListLock::takeOverAbandoned()
         return false;
     if (unchangedFor(limit) && mayBeLock(m_path))
         m_lock.removeStaleLockFile();
-    return m_lock.tryLock(0);
+    // A lock another copy has made in the meantime is its own, not for QLockFile to judge.
+    return !foreignLockStands() && m_lock.tryLock(0);
 }

@@ -11,11 +11,13 @@
 //
 // A lock left by a copy that ended without giving it up is taken over: at once when that copy
 // ran on this machine and no longer runs; once it has not changed for StaleAfterMs when it ran
-// elsewhere; once it has not changed for OwnerlessAfterMs when the copy ended while making the
-// file, before it wrote whose lock it is. "Not changed" is watched with this machine's own
-// clock, never judged by the file's time stamp, which another machine's clock wrote: the watch
-// goes on from one acquire() to the next. The lock is held for one read or one save, never
-// while a message box waits for the user, so these times are far beyond any real hold.
+// elsewhere or before this machine last started ("this machine": the same host name, machine id
+// and boot id, as PCs cloned from one image share the first two); once it has not changed for
+// OwnerlessAfterMs when the copy ended while making the file, before it wrote whose lock it is.
+// "Not changed" is watched with this machine's own clock, never judged by the file's time stamp,
+// which another machine's clock wrote: the watch goes on from one acquire() to the next. The lock
+// is held for one read or one save, never while a message box waits for the user, so these times
+// are far beyond any real hold.
 //
 // The folder may be shared with the whole class: only a regular file is ever taken for a lock.
 // What else stands in its place (a folder, a named pipe, a link to a device) is never opened,
@@ -42,8 +44,8 @@ public:
     ListLock(const ListLock &) = delete;
     ListLock &operator=(const ListLock &) = delete;
 
-    // Waits at most about WaitMs for the lock.
-    State acquire();
+    // Waits at most about waitMs for the lock.
+    State acquire(int waitMs = WaitMs);
 
     static QString pathFor(const QString &listPath) { return listPath + QStringLiteral(".lock"); }
 
@@ -55,6 +57,8 @@ public:
 
 private:
     bool takeOverAbandoned();
+    // A lock file stands that is not one this machine made since it last started.
+    bool foreignLockStands() const;
     // Whether the lock file has looked the same for at least ms on the clock.
     bool unchangedFor(qint64 ms) const;
 

@@ -1,12 +1,12 @@
 #include "catalogue/frmSpisok.h"
 
-#include "catalogue/ListText.h"
+#include "catalogue/CatalogueEditing.h"
+#include "catalogue/ListSaving.h"
 #include "catalogue/RightClickRow.h"
 #include "catalogue/SingleRowList.h"
 #include "core/DialogServices.h"
 #include "core/FrameServices.h"
 #include "core/GlobalModul.h"
-#include "core/RecordFile.h"
 #include "core/Twips.h"
 #include "runner/TestFile.h"
 #include "widgets/DesignLook.h"
@@ -280,7 +280,7 @@ void frmSpisok::fillSubjects()
 
 bool frmSpisok::save()
 {
-    const bool saved = m_list.Save();
+    const bool saved = ListSaving::save(m_list, m_dialogs);
     // The list was read again instead (another copy had changed it): it is shown as read.
     if (m_list.takeReloaded()) {
         fillSubjects();
@@ -443,36 +443,22 @@ void frmSpisok::markChanged()
 void frmSpisok::addSubject()
 {
     // Said before anything is asked: the list file counts in 16 bits.
-    if (m_model.subjectsFull()) {
-        m_dialogs.message(
-            QStringLiteral("Предмет не может быть добавлен: в списке уже %1 предметов!")
-                .arg(CatalogueModel::MaxCount),
-            DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
-            QStringLiteral("Добавление предмета"));
+    const CatalogueReport full = CatalogueEditing::subjectsFull(m_model);
+    if (!full.isEmpty()) {
+        full.show(m_dialogs);
         return;
     }
     const QString answer = m_dialogs.input(
         QStringLiteral("Введите название нового предмета:"), QStringLiteral("Добавление предмета"));
     if (answer.isEmpty())
         return;
-    const QString name = CatalogueModel::storedName(answer);
-    if (!canStoreSubjectName(name, QStringLiteral("Добавление предмета"))
-        || !m_model.appendSubject(name))
+    const CatalogueEditing::Outcome added = CatalogueEditing::addSubject(m_model, answer);
+    if (!added) {
+        added.refusal.show(m_dialogs);
         return;
-    m_lstPredmet->addItem(name);
+    }
+    m_lstPredmet->addItem(m_model.SubjectNames.last());
     markChanged();
-}
-
-bool frmSpisok::canStoreSubjectName(const QString &name, const QString &title)
-{
-    if (ListText::canStore(name))
-        return true;
-    m_dialogs.message(QStringLiteral("Название предмета '") + name
-            + QStringLiteral("' содержит знаки, которые нельзя сохранить в списке (")
-            + ListText::unstorable(name)
-            + QStringLiteral("). Введите название русскими или латинскими буквами."),
-        DialogServices::Icon::Warning, DialogServices::Buttons::Ok, title);
-    return false;
 }
 
 void frmSpisok::renameSubject()
@@ -484,11 +470,12 @@ void frmSpisok::renameSubject()
         QStringLiteral("Переименование предмета"), m_lstPredmet->item(s)->text());
     if (answer.isEmpty())
         return;
-    const QString name = CatalogueModel::storedName(answer);
-    if (!canStoreSubjectName(name, QStringLiteral("Переименование предмета")))
+    const CatalogueEditing::Outcome renamed = CatalogueEditing::renameSubject(m_model, s, answer);
+    if (!renamed) {
+        renamed.refusal.show(m_dialogs);
         return;
-    m_model.renameSubject(s, name);
-    m_lstPredmet->item(s)->setText(name);
+    }
+    m_lstPredmet->item(s)->setText(m_model.subjectName(s));
     markChanged();
 }
 
@@ -498,12 +485,9 @@ void frmSpisok::deleteSubject()
     if (s < 0)
         return;
     const QString name = m_model.subjectName(s);
-    if (m_model.subjectHasTests(s)) {
-        m_dialogs.message(QStringLiteral("Предмет '") + name
-                + QStringLiteral("' не может быть удален, так как он содержит "
-                                 "один или более тестов!"),
-            DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
-            QStringLiteral("Ошибка удаления"));
+    const CatalogueReport kept = CatalogueEditing::keepsSubject(m_model, s);
+    if (!kept.isEmpty()) {
+        kept.show(m_dialogs);
         return;
     }
     if (m_dialogs.message(
@@ -531,40 +515,19 @@ void frmSpisok::addTest()
     // With no subject selected the record would belong to none and could never be reached.
     if (subject < 0)
         return;
-    if (m_model.testsFull()) {
-        m_dialogs.message(
-            QStringLiteral("Тест не может быть добавлен в список: в нём уже %1 тестов!")
-                .arg(CatalogueModel::MaxCount),
-            DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
-            QStringLiteral("Добавление теста"));
+    const CatalogueReport full = CatalogueEditing::testsFull(m_model);
+    if (!full.isEmpty()) {
+        full.show(m_dialogs);
         return;
     }
     const QString path = m_dialogs.openFile(testFileFilter());
     if (path.isEmpty())
         return;
-    if (!ListText::canStore(path)) {
-        m_dialogs.message(QStringLiteral("Тест не может быть добавлен в список: путь к файлу '")
-                + path + QStringLiteral("' содержит знаки, которые нельзя сохранить в списке (")
-                + ListText::unstorable(path)
-                + QStringLiteral("). Переименуйте файл или папку, используя русские или "
-                                 "латинские буквы, цифры и обычные знаки препинания."),
-            DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
-            QStringLiteral("Открытие файла"));
+    const CatalogueEditing::Outcome added = CatalogueEditing::addTest(m_model, path, subject);
+    if (!added) {
+        added.refusal.show(m_dialogs);
         return;
     }
-    RecordReader reader;
-    QString title;
-    // A path the list file could not read back is refused like a file that cannot be opened.
-    if (!CatalogueModel::pathFits(path) || TestFile::openReader(reader, path) != RecordStatus::Ok
-        || reader.readText(title) != RecordStatus::Ok) {
-        m_dialogs.message(QStringLiteral("Ошибка открытия Файла: ") + path,
-            DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
-            QStringLiteral("Открытие файла"));
-        return;
-    }
-    reader.close();
-    if (!m_model.appendTest(CatalogueModel::storedName(title), path, static_cast<int16_t>(subject)))
-        return;
     RefreshSpisok();
     markChanged();
 }

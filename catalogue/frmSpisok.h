@@ -71,8 +71,6 @@ private:
     void fillSubjects();
     // The save command; the lists are filled anew when it read the list again instead.
     bool save();
-    // False, with a message under title, when the list file could not hold name exactly.
-    bool canStoreSubjectName(const QString &name, const QString &title);
 
     void addSubject();
     void renameSubject();

@@ -1,10 +1,8 @@
 #include "checker/CatalogueCheck.h"
 
 #include "catalogue/CatalogueModel.h"
-#include "catalogue/ListFile.h"
+#include "catalogue/ListStore.h"
 #include "core/Cp1251.h"
-#include "core/DialogServices.h"
-#include "core/GlobalModul.h"
 #include "platform/Platform.h"
 #include "runner/LineIndex.h"
 #include "runner/LoadFindingText.h"
@@ -15,15 +13,6 @@
 namespace {
 
 using Severity = Finding::Severity;
-
-// The reader's messages are the program's; the checker says the same in its own report.
-class NoDialogs final : public DialogServices
-{
-public:
-    Answer message(const QString &, Icon, Buttons, const QString &) override { return Answer::Ok; }
-    QString input(const QString &, const QString &, const QString &) override { return QString(); }
-    QString openFile(const QString &) override { return QString(); }
-};
 
 // One file named by two paths counts as one. One lookup serves all the records of a list, so
 // each folder the letter-case walk lists is read once. Empty for a file that is not there.
@@ -53,11 +42,10 @@ FileReport CatalogueCheck::check(const QString &path, bool link)
         return report;
     }
 
+    // What the program would tell the user of the list and its records comes as findings.
     CatalogueModel model;
-    GlobalModul state;
-    NoDialogs dialogs;
-    ListFile list(model, state, dialogs);
-    m_read = list.readFile(path);
+    const ListStore::FileRead list = ListStore::readFile(path, model);
+    m_read = list.ok;
 
     auto add = [&](Severity severity, const char *code, qint64 offset, const QString &message) {
         Finding f;
@@ -67,7 +55,7 @@ FileReport CatalogueCheck::check(const QString &path, bool link)
         f.message = message;
         report.add(f);
     };
-    for (const LoadFinding &found : list.findings()) {
+    for (const LoadFinding &found : list.findings) {
         Finding f = describeLoadFinding(found, FileReport::Kind::Catalogue);
         f.offset = found.offset;
         report.add(f);
@@ -78,7 +66,7 @@ FileReport CatalogueCheck::check(const QString &path, bool link)
         return report;
     }
 
-    const ListFile::FieldOffsets &at = list.fieldOffsets();
+    const ListFormat::FieldOffsets &at = list.offsets;
     for (int k = 1; k <= model.SubjectCount; ++k) {
         const QString &name = model.SubjectNames.at(k);
         if (!Cp1251::canEncode(name)) {

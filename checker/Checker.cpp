@@ -1,6 +1,6 @@
 #include "checker/Checker.h"
 
-#include "catalogue/ListFile.h"
+#include "catalogue/ListStore.h"
 #include "checker/ByteName.h"
 #include "checker/CatalogueCheck.h"
 #include "checker/Report.h"
@@ -62,7 +62,7 @@ CatalogueFile catalogueFile(const QString &given)
         // Where the program would open it, without making the folder it would make.
         const Platform::CatalogueFolder folder
             = Platform::catalogueFolder(Platform::MakeFolder::No);
-        file.path = ListFile::listFileIn(folder.path);
+        file.path = ListStore::listFileIn(folder.path);
         file.unusableFolder = folder.unusable;
         file.problem = folder.problem;
         file.folderUsed = folder.path;

@@ -1,7 +1,9 @@
-# Installing Эрудан like any desktop program: the executable, the sample tests, the desktop
-# integration (menu entry, icons, AppStream data, MIME type of test files; the entry claims no
-# type, since the program opens no file named on its command line) and a Debian package
-# made by CPack (cpack -G DEB in the build folder). Windows has a package of its own.
+# Installing Эрудан like any desktop program: the sample tests, the desktop integration (icons,
+# AppStream data, MIME type of test files) and a Debian package made by CPack (cpack -G DEB in
+# the build folder). Windows has a package of its own. The programs and their menu entries are
+# installed where each is declared (erudan_program, cmake/Programs.cmake); the list of them is
+# written here, once all are known.
+erudan_write_program_list()
 
 # The sample tests and their pictures; sources that may sit beside them (generators,
 # CMakeLists.txt) stay out. Test files come from Windows, hence the patterns in either letter case.
@@ -13,17 +15,11 @@ if(WIN32)
     include(${CMAKE_CURRENT_LIST_DIR}/InstallWindows.cmake)
     return()
 endif()
-include(GNUInstallDirs)
 
 # One reverse-DNS id names the desktop entry, the AppStream component and its launchable.
 set(ERUDAN_APP_ID org.erudan.Erudan)
 # The day PROJECT_VERSION was released, for the AppStream release entry: change both together.
 set(ERUDAN_RELEASE_DATE 2026-12-22)
-set(ERUDAN_PACKAGING_DIR ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
-
-# The checker of test files and the catalogue, and the converter to and from Moodle's formats,
-# go beside the program.
-install(TARGETS erudan erudan-check erudan-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The sample tests and their pictures. The program only reads them, so they are installed
 # read-only.
@@ -33,18 +29,6 @@ install(DIRECTORY examples/
         DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                               WORLD_READ WORLD_EXECUTE
         ${ERUDAN_EXAMPLE_FILES})
-
-install(FILES ${ERUDAN_PACKAGING_DIR}/${ERUDAN_APP_ID}.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-
-# The teacher's view of the journal, with its menu entry "Журнал результатов".
-install(TARGETS erudan-journal RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${ERUDAN_PACKAGING_DIR}/org.erudan.Journal.desktop
-    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-# The test editor: its program and its menu entry "Редактор тестов", which opens test files.
-install(TARGETS erudan-editor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${ERUDAN_PACKAGING_DIR}/org.erudan.Editor.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
 # The PNG sizes are rendered from the SVG by packaging/icons/render-png.sh and committed.
 install(DIRECTORY ${ERUDAN_PACKAGING_DIR}/icons/hicolor
@@ -61,9 +45,11 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${ERUDAN_APP_ID}.metainfo.xml
 install(FILES ${ERUDAN_PACKAGING_DIR}/mime/erudan.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 
-# The program's licence, where Debian keeps each package's. The package carries nothing of
-# other projects: Qt and the C++ runtime come from Debian's packages, with their own.
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+# The program's licence, GPL-3.0-or-later, where Debian keeps each package's and in Debian's
+# machine-readable form, which points to the licence's text in /usr/share/common-licenses. The
+# package carries nothing of other projects: Qt and the C++ runtime come from Debian's
+# packages, with their own.
+install(FILES ${ERUDAN_PACKAGING_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Debian package. The icon cache, the desktop database and the MIME database are refreshed by
 # the triggers of the packages that own them, so the package needs no scripts of its own.
@@ -87,7 +73,10 @@ erudan-convert turns tests into the question formats of Moodle (Aiken, GIFT,
 Moodle XML) and back, pictures included.
 .
 Every run is recorded in a journal; erudan-journal shows a class's results,
-sums them per test and question, exports them and prints a class sheet.]=])
+sums them per test and question, exports them and prints a class sheet.
+.
+Erudan is free software, under the GNU General Public License, version 3 or
+(at your option) any later version.]=])
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -2,45 +2,12 @@
 # (erudan-<version>-win64.zip, cpack -G ZIP in the build folder), and the installer
 # erudan-<version>-win64-setup.exe (cpack -G NSIS), which installs the same files into
 # Program Files with Start-menu shortcuts, an uninstaller and its "Programs and Features" entry.
-#   erudan.exe, erudan-check.exe, erudan-convert.exe, erudan-journal.exe, erudan-editor.exe,
+#   the programs (each declared by erudan_program, listed in programs.txt in the build folder),
 #   qt.conf, the Qt and MinGW runtime DLLs
 #   plugins/platforms/qwindows.dll, plugins/imageformats/*.dll, plugins/styles/*.dll
 #   translations/qtbase_ru.qm   Qt's own texts in Russian (file dialog, message-box buttons)
 #   examples/                   the sample tests and their pictures
 #   LICENSE.txt, licenses/      the program's licence and those of what the package carries
-
-enable_language(RC)
-
-# Every program of ours, one line each: the target, the name of its Start-menu shortcut (none
-# for a command-line program) and the description Explorer shows for its .exe. Each gets its
-# resources (icon, version information in Russian, manifest) and is installed. A target that
-# is not part of this build is left out.
-set(ERUDAN_WINDOWS_SHORTCUTS)
-function(erudan_windows_program target shortcut description)
-    if(NOT TARGET ${target})
-        return()
-    endif()
-    set(ERUDAN_RC_TARGET ${target})
-    set(ERUDAN_RC_DESCRIPTION "${description}")
-    set(ERUDAN_RC_ICON ${CMAKE_SOURCE_DIR}/packaging/icons/erudan.ico)
-    set(ERUDAN_RC_MANIFEST ${CMAKE_SOURCE_DIR}/packaging/windows/program.manifest)
-    string(REPLACE "." "," ERUDAN_RC_VERSION "${PROJECT_VERSION}.0")
-    set(rc ${CMAKE_BINARY_DIR}/windows-resources/${target}.rc)
-    configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/program.rc.in ${rc} @ONLY)
-    target_sources(${target} PRIVATE ${rc})
-    set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${ERUDAN_RC_ICON}
-                                                             ${ERUDAN_RC_MANIFEST})
-    install(TARGETS ${target} RUNTIME DESTINATION .)
-    if(NOT shortcut STREQUAL "")
-        set(ERUDAN_WINDOWS_SHORTCUTS ${ERUDAN_WINDOWS_SHORTCUTS} ${target} "${shortcut}"
-            PARENT_SCOPE)
-    endif()
-endfunction()
-erudan_windows_program(erudan "Эрудан" "Эрудан: тестирование учащихся")
-erudan_windows_program(erudan-journal "Журнал результатов" "Эрудан: журнал результатов")
-erudan_windows_program(erudan-editor "Редактор тестов" "Эрудан: редактор тестов")
-erudan_windows_program(erudan-check "" "Эрудан: проверка тестов и списка тестов")
-erudan_windows_program(erudan-convert "" "Эрудан: преобразование тестов")
 
 get_filename_component(ERUDAN_QT_PREFIX "${Qt6_DIR}/../../.." ABSOLUTE)
 foreach(module Core Gui Network PrintSupport Widgets)
@@ -91,9 +58,11 @@ if(CMAKE_STRIP)
         execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \${dlls})")
 endif()
 
-# The licences: the program's own, and those of Qt and of the compiler's runtime it carries.
+# The licences: the program's own (GPL-3.0-or-later), and those of Qt and of the compiler's
+# runtime it carries; the runtime's GPL 3 is the program's own text.
 install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 install(DIRECTORY packaging/licenses/ DESTINATION licenses)
+install(FILES LICENSE DESTINATION licenses RENAME GPL-3.0.txt)
 
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME erudan)

@@ -20,10 +20,37 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME erudan.exe)
 set(CPACK_NSIS_MUI_ICON ${CMAKE_SOURCE_DIR}/packaging/icons/erudan.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CMAKE_SOURCE_DIR}/packaging/icons/erudan.ico)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
-set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
-set(CPACK_PACKAGE_EXECUTABLES ${ERUDAN_WINDOWS_SHORTCUTS})
+# The licence page: what the licence is, in Russian and in English, then its text. NSIS reads a
+# text file without a byte order mark in the code page of the machine that builds it, and wants
+# CR LF: so the page is UTF-8 with its mark and CR LF.
+file(READ ${CMAKE_SOURCE_DIR}/packaging/windows/licence-page.txt ERUDAN_LICENCE_PAGE)
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE ERUDAN_LICENCE_TEXT)
+string(ASCII 239 187 191 ERUDAN_UTF8_MARK)
+string(REPLACE "\n" "\r\n" ERUDAN_LICENCE_PAGE
+       "${ERUDAN_UTF8_MARK}${ERUDAN_LICENCE_PAGE}${ERUDAN_LICENCE_TEXT}")
+file(WRITE ${CMAKE_BINARY_DIR}/package/licence-page.txt "${ERUDAN_LICENCE_PAGE}")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_BINARY_DIR}/package/licence-page.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_SOURCE_DIR}/packaging/windows/licence-page.txt ${CMAKE_SOURCE_DIR}/LICENSE)
+# A Start-menu shortcut for each windowed program, under its menu entry's name.
+set(CPACK_PACKAGE_EXECUTABLES)
+get_property(ERUDAN_PROGRAM_LINES GLOBAL PROPERTY ERUDAN_PROGRAMS)
+foreach(line IN LISTS ERUDAN_PROGRAM_LINES)
+    string(REPLACE "\t" ";" fields "${line}")
+    list(GET fields 0 target)
+    list(GET fields 3 shortcut)
+    if(NOT shortcut STREQUAL "-")
+        list(APPEND CPACK_PACKAGE_EXECUTABLES ${target} "${shortcut}")
+    endif()
+endforeach()
 # A 64-bit installer, so that it writes the registry and Program Files the 64-bit program reads.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# The GPL asks for no agreement to install or run the program: its page goes on with "Next",
+# not "I Agree", and says why.
+set(CPACK_NSIS_DEFINES [=[
+Target amd64-unicode
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "Лицензия даёт права и не требует согласия. / The licence grants rights and asks for no agreement."
+]=])
 
 set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
   ; The uninstaller's shortcut under a Russian name, as the programs' are; none when the

@@ -4,6 +4,7 @@
 #include "core/Cp1251.h"
 #include "formats/Conversion.h"
 #include "formats/QuizTest.h"
+#include "platform/CappedRead.h"
 #include "platform/InstalledFonts.h"
 #include "runner/TestFileCheck.h"
 
@@ -121,15 +122,16 @@ private:
     {
         if (m_options.passwordFile.isEmpty())
             return true;
-        QFile file(m_options.passwordFile);
+        const Platform::CappedRead file
+            = Platform::readCapped(m_options.passwordFile, 1 << 20, Platform::Links::Follow);
         const QString name = QDir::toNativeSeparators(m_options.passwordFile);
-        if (!QFileInfo(m_options.passwordFile).isFile() || !file.open(QIODevice::ReadOnly)) {
+        if (!file.ok()) {
             error(QStringLiteral("password-file-unreadable"),
                 QStringLiteral("файл пароля «%1» не открывается").arg(name));
             return false;
         }
         FormatNotes ignored;
-        QString text = QuizNotes::decodeText(file.read(4096), ignored);
+        QString text = QuizNotes::decodeText(file.bytes.left(4096), ignored);
         const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
         password = end < 0 ? text : text.left(end);
         QString why;

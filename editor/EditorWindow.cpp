@@ -1,7 +1,9 @@
 #include "editor/EditorWindow.h"
 
+#include "catalogue/CatalogueEditing.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/ListFile.h"
+#include "catalogue/ListSaving.h"
 #include "core/DialogServices.h"
 #include "core/GlobalModul.h"
 #include "editor/EditorServices.h"
@@ -389,17 +391,15 @@ bool EditorWindow::addToCatalogue()
         subjects, 0);
     if (position < 0 || position >= model.SubjectCount)
         return false;
-    // As the catalogue's own add command stores a test: the path as the program names it.
-    if (!CatalogueModel::pathFits(m_document.path())
-        || !model.appendTest(CatalogueModel::storedName(m_document.test().title), m_document.path(),
-            int16_t(position))) {
-        m_dialogs.message(QStringLiteral("Тест нельзя добавить в список тестов: список полон или "
-                                         "путь к тесту слишком длинный."),
-            DialogServices::Icon::Warning, DialogServices::Buttons::Ok, AppTitle);
+    // By the catalogue's own rules, as its add command stores a test.
+    const CatalogueEditing::Outcome added
+        = CatalogueEditing::addTest(model, m_document.path(), position);
+    if (!added) {
+        added.refusal.show(m_dialogs);
         return false;
     }
     model.ListChanged = 1;
-    return list.Save();
+    return ListSaving::save(list, m_dialogs);
 }
 
 bool EditorWindow::writeTo(const QString &path)

@@ -30,7 +30,8 @@ Quiz read(const QString &text, FormatNotes &notes)
     Quiz quiz;
     static const QRegularExpression answerLine(
         QStringLiteral("^ANSWER\\s*:\\s*(.*)$"), QRegularExpression::CaseInsensitiveOption);
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    TextLines lines(text);
+    QStringView rawLine;
     QuizQuestion current;
     QStringList letters;
     bool open = false;
@@ -42,8 +43,8 @@ Quiz read(const QString &text, FormatNotes &notes)
             questions));
         open = false;
     };
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lines.at(i).trimmed();
+    while (lines.next(rawLine)) {
+        const QString line = rawLine.trimmed().toString();
         if (line.isEmpty())
             continue;
         anyLine = true;
@@ -76,9 +77,13 @@ Quiz read(const QString &text, FormatNotes &notes)
         } else {
             if (open)
                 drop(QStringLiteral("нет строки ANSWER после ответов"));
+            if (questions == QuizNotes::MaxQuestionsRead) {
+                notes.append(QuizNotes::tooManyQuestions(lines.number()));
+                break;
+            }
             current = QuizQuestion();
             current.text = line;
-            current.line = i + 1;
+            current.line = lines.number();
             letters.clear();
             open = true;
             ++questions;

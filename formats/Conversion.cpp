@@ -3,12 +3,11 @@
 #include "formats/AikenFormat.h"
 #include "formats/GiftFormat.h"
 #include "formats/MoodleXmlFormat.h"
+#include "formats/OutputCommit.h"
+#include "platform/CappedRead.h"
 #include "runner/TestFileWriter.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Conversion {
 
@@ -32,38 +31,15 @@ void error(FileReport &report, const QString &code, const QString &message)
 
 bool readInput(const QString &path, QByteArray &bytes, FileReport &report)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        error(report, QStringLiteral("cannot-open"),
-            QStringLiteral("файл не открывается для чтения"));
+    const Platform::CappedRead read
+        = Platform::readCapped(path, MaxInputSize, Platform::Links::Follow);
+    if (!read.ok()) {
+        const bool large = read.status == Platform::CappedRead::Status::TooLarge;
+        error(report, large ? QStringLiteral("input-too-large") : QStringLiteral("cannot-open"),
+            QStringLiteral("файл не прочитан: %1").arg(read.why(MaxInputSize)));
         return false;
     }
-    if (file.size() > MaxInputSize) {
-        error(report, QStringLiteral("input-too-large"),
-            QStringLiteral("файл больше %1 МБ").arg(MaxInputSize >> 20));
-        return false;
-    }
-    bytes = file.readAll();
-    return true;
-}
-
-bool writeFile(
-    const QString &path, const QByteArray &bytes, FileReport &report, QStringList &written)
-{
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        error(report, QStringLiteral("cannot-write"),
-            QStringLiteral("не удаётся создать папку «%1»")
-                .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error(report, QStringLiteral("cannot-write"),
-            QStringLiteral("не удаётся записать «%1»: %2")
-                .arg(QDir::toNativeSeparators(path), file.errorString()));
-        return false;
-    }
-    written.append(path);
+    bytes = read.bytes;
     return true;
 }
 
@@ -91,12 +67,10 @@ Format formatOf(const QString &path, bool input)
         return Format::Gift;
     if (suffix == QLatin1String("xml"))
         return Format::MoodleXml;
-    if (suffix == QLatin1String("txt") && input) {
-        QFile file(path);
-        if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-            return Format::Aiken; // the read of the input reports it
-        return file.read(MaxInputSize).contains('{') ? Format::Gift : Format::Aiken;
-    }
+    if (suffix == QLatin1String("txt") && input) // the read of the input reports a failure
+        return Platform::readCapped(path, MaxInputSize, Platform::Links::Follow).bytes.contains('{')
+            ? Format::Gift
+            : Format::Aiken;
     return Format::None;
 }
 
@@ -204,12 +178,15 @@ Exported exportTest(const TestFile &test, const RunState &header, Format to,
 bool writeFiles(const QString &output, const QByteArray &bytes,
     const QList<QuizTest::Picture> &pictures, FileReport &report, QStringList &written)
 {
-    const QDir beside = QFileInfo(output).absoluteDir();
-    for (const QuizTest::Picture &p : pictures) {
-        if (!writeFile(beside.filePath(p.fileName), p.bytes, report, written))
-            return false;
+    OutputCommit files(output);
+    for (const QuizTest::Picture &p : pictures)
+        files.addBeside(p.fileName, p.bytes);
+    if (!files.commit(bytes)) {
+        error(report, QStringLiteral("cannot-write"), files.failure());
+        return false;
     }
-    return writeFile(output, bytes, report, written);
+    written = files.written();
+    return true;
 }
 
 } // namespace Conversion

@@ -66,8 +66,9 @@ struct Exported
 Exported exportTest(const TestFile &test, const RunState &header, Format to,
     const QString &pictureFolder, const PictureLookup &pictures);
 
-// Writes pictures (named from output's folder) and then output, a "cannot-write" error into
-// report for the first that fails; every file written into written.
+// Puts pictures (named from output's folder) and output in place together or not at all
+// (OutputCommit); a "cannot-write" error into report when it fails, else every file put in
+// place into written, the output last.
 bool writeFiles(const QString &output, const QByteArray &bytes,
     const QList<QuizTest::Picture> &pictures, FileReport &report, QStringList &written);
 

@@ -1,10 +1,8 @@
 #include "formats/GiftFormat.h"
 
 #include "formats/HtmlText.h"
+#include "formats/PictureSource.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -64,32 +62,43 @@ struct Block
     int line = 0;
 };
 
-// The blocks of a file: runs of lines between blank lines, comment lines left out.
-QList<Block> blocks(const QString &text)
+// The blocks of a file one by one: runs of lines between blank lines, comment lines left out.
+class Blocks
 {
-    QList<Block> out;
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    Block current;
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString trimmed = lines.at(i).trimmed();
-        if (trimmed.startsWith(QLatin1String("//")))
-            continue;
-        if (trimmed.isEmpty()) {
-            if (!current.text.isEmpty())
-                out.append(current);
-            current = Block();
-            continue;
+public:
+    explicit Blocks(const QString &text)
+        : m_lines(text)
+    { }
+
+    bool next(Block &out)
+    {
+        Block current;
+        QStringView line;
+        while (m_lines.next(line)) {
+            const QStringView trimmed = line.trimmed();
+            if (trimmed.startsWith(QLatin1String("//")))
+                continue;
+            if (trimmed.isEmpty()) {
+                if (current.text.isEmpty())
+                    continue;
+                out = current;
+                return true;
+            }
+            if (current.text.isEmpty())
+                current.line = m_lines.number();
+            else
+                current.text += QLatin1Char('\n');
+            current.text += line;
         }
         if (current.text.isEmpty())
-            current.line = i + 1;
-        else
-            current.text += QLatin1Char('\n');
-        current.text += lines.at(i);
+            return false;
+        out = current;
+        return true;
     }
-    if (!current.text.isEmpty())
-        out.append(current);
-    return out;
-}
+
+private:
+    TextLines m_lines;
+};
 
 QString lastCategoryLevel(const QString &path)
 {
@@ -107,7 +116,7 @@ class Reader
 {
 public:
     explicit Reader(const QString &pictureFolder)
-        : m_folder(pictureFolder)
+        : m_pictures(pictureFolder)
     { }
 
     void block(const Block &b, Quiz &quiz)
@@ -240,19 +249,26 @@ private:
     void pictures(const QStringList &images, QuizQuestion &q)
     {
         for (const QString &src : images) {
-            const QString path = QDir(m_folder).filePath(src);
-            QFile file(path);
-            // A picture given by an address or a path outside the input's folder is not read.
-            const bool local = !src.contains(QLatin1String("://")) && !QDir::isAbsolutePath(src)
-                && !src.startsWith(QLatin1String("@@"));
-            if (local && QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
-                q.pictures.append({ src, file.readAll() });
-            else
+            QByteArray bytes;
+            QString why;
+            // An address, or Moodle's own reference, names no file beside the input.
+            const bool file
+                = !src.contains(QLatin1String("://")) && !src.startsWith(QLatin1String("@@"));
+            switch (file ? m_pictures.read(src, bytes, why) : PictureSource::Outcome::Missing) {
+            case PictureSource::Outcome::Read:
+                q.pictures.append({ src, bytes });
+                break;
+            case PictureSource::Outcome::Missing:
                 q.missingPictures.append(src);
+                break;
+            case PictureSource::Outcome::Refused:
+                q.refusedPictures.append({ src, why });
+                break;
+            }
         }
     }
 
-    QString m_folder;
+    PictureSource m_pictures;
     bool m_anyGift = false;
 };
 
@@ -264,10 +280,18 @@ Quiz read(const QString &text, const QString &pictureFolder, FormatNotes &notes)
 {
     Quiz quiz;
     Reader reader(pictureFolder);
-    const QList<Block> all = blocks(text);
-    for (const Block &b : all)
+    Blocks blocks(text);
+    Block b;
+    bool any = false;
+    while (blocks.next(b)) {
+        any = true;
+        if (quiz.questions.size() == QuizNotes::MaxQuestionsRead) {
+            notes.append(QuizNotes::tooManyQuestions(b.line));
+            break;
+        }
         reader.block(b, quiz);
-    if (all.isEmpty()) {
+    }
+    if (!any) {
         notes.append(QuizNotes::error(QStringLiteral("empty-input"), QStringLiteral("файл пуст")));
     } else if (!reader.anyGift()) {
         notes.append(QuizNotes::error(QStringLiteral("not-gift"),

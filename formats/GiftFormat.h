@@ -8,7 +8,8 @@
 // "::name::" and "[format]", the text, and the answers in braces ("=right ~wrong", "%50%"
 // weights, "#feedback", "####general feedback"). ~ = # { } : and \ are escaped with a backslash,
 // "\n" is a line break. The text is HTML unless the format says [plain] or [markdown]; its
-// <img src> pictures are read from pictureFolder (the input's folder).
+// <img src> pictures are read from pictureFolder (the input's folder), and only from inside it
+// (PictureSource).
 namespace GiftFormat {
 
 Quiz read(const QString &text, const QString &pictureFolder, FormatNotes &notes);

@@ -38,13 +38,25 @@ public:
                 int(m_xml.lineNumber())));
             return quiz;
         }
+        int questions = 0;
         while (m_xml.readNextStartElement()) {
-            if (m_xml.name() == QLatin1String("question"))
+            if (m_xml.name() != QLatin1String("question")) {
+                skip();
+            } else if (++questions > QuizNotes::MaxQuestionsRead) {
+                m_notes.append(QuizNotes::tooManyQuestions(int(m_xml.lineNumber())));
+                break;
+            } else {
                 question(quiz);
-            else
-                m_xml.skipCurrentElement();
+            }
         }
-        if (m_xml.hasError()) {
+        if (m_tooDeep) {
+            m_notes.append(QuizNotes::error(QStringLiteral("xml-too-deep"),
+                QStringLiteral("элементы XML вложены друг в друга глубже %1 уровней: так "
+                               "вопросы Moodle не пишутся, файл не читается")
+                    .arg(MaxDepth),
+                int(m_xml.lineNumber())));
+            quiz.questions.clear();
+        } else if (m_xml.hasError()) {
             fail(m_xml.errorString());
             quiz.questions.clear();
         }
@@ -52,6 +64,27 @@ public:
     }
 
 private:
+    // Deeper than any Moodle export nests (about six levels), shallow enough that the reader's
+    // stack of open elements stays small: a file of nothing but nested elements cost it
+    // gigabytes.
+    static constexpr int MaxDepth = 256;
+
+    // Skips the element just begun, as QXmlStreamReader::skipCurrentElement() does, but stops
+    // with an error once the elements inside it nest deeper than MaxDepth.
+    void skip()
+    {
+        int depth = 1;
+        while (depth > 0 && !m_xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = m_xml.readNext();
+            if (token == QXmlStreamReader::EndElement) {
+                --depth;
+            } else if (token == QXmlStreamReader::StartElement && ++depth > MaxDepth) {
+                m_tooDeep = true;
+                m_xml.raiseError(QStringLiteral("слишком глубокая вложенность"));
+            }
+        }
+    }
+
     void fail(const QString &why)
     {
         m_notes.append(QuizNotes::error(QStringLiteral("not-moodle-xml"),
@@ -78,7 +111,7 @@ private:
             } else if (name == QLatin1String("questiontext")) {
                 questionText = textOf();
             } else if (!multichoice) {
-                m_xml.skipCurrentElement();
+                skip();
             } else if (name == QLatin1String("answer")) {
                 answer(q);
             } else if (name == QLatin1String("generalfeedback")) {
@@ -88,13 +121,13 @@ private:
                 q.feedback = !plain(textOf()).isEmpty() || q.feedback;
             } else if (name == QLatin1String("tags")) {
                 q.tags = true;
-                m_xml.skipCurrentElement();
+                skip();
             } else if (name == QLatin1String("image")) {
                 imageName = m_xml.readElementText().trimmed();
             } else if (name == QLatin1String("image_base64")) {
                 imageBytes = QByteArray::fromBase64(m_xml.readElementText().toLatin1());
             } else {
-                m_xml.skipCurrentElement();
+                skip();
             }
         }
         if (type == QLatin1String("category"))
@@ -132,7 +165,7 @@ private:
             } else if (m_xml.name() == QLatin1String("feedback")) {
                 q.feedback = !plain(textOf()).isEmpty() || q.feedback;
             } else {
-                m_xml.skipCurrentElement();
+                skip();
             }
         }
         q.answers.append(std::move(a));
@@ -156,7 +189,7 @@ private:
                 const QString name = m_xml.attributes().value(QLatin1String("name")).toString();
                 t.files.insert(name, QByteArray::fromBase64(m_xml.readElementText().toLatin1()));
             } else {
-                m_xml.skipCurrentElement();
+                skip();
             }
         }
         return t;
@@ -194,6 +227,7 @@ private:
 
     QXmlStreamReader m_xml;
     FormatNotes &m_notes;
+    bool m_tooDeep = false;
 };
 
 void textElement(QXmlStreamWriter &w, const QString &element, const QString &text,

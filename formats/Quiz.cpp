@@ -4,6 +4,25 @@
 
 #include <QStringDecoder>
 
+bool TextLines::next(QStringView &line)
+{
+    if (m_done)
+        return false;
+    qsizetype end = m_at;
+    while (end < m_text.size() && m_text.at(end) != u'\n' && m_text.at(end) != u'\r')
+        ++end;
+    line = m_text.mid(m_at, end - m_at);
+    ++m_number;
+    if (end == m_text.size()) {
+        m_done = true;
+        return true;
+    }
+    m_at = end + 1;
+    if (m_text.at(end) == u'\r' && m_at < m_text.size() && m_text.at(m_at) == u'\n')
+        ++m_at;
+    return true;
+}
+
 namespace QuizNotes {
 
 namespace {
@@ -30,6 +49,14 @@ FormatNote error(const QString &code, const QString &message, int line, int ques
 FormatNote warning(const QString &code, const QString &message, int line, int question)
 {
     return note(FormatNote::Severity::Warning, code, message, line, question);
+}
+
+FormatNote tooManyQuestions(int line)
+{
+    return warning(QStringLiteral("too-many-questions-read"),
+        QStringLiteral("в файле больше %1 вопросов: прочитаны первые %1, остальные пропущены")
+            .arg(MaxQuestionsRead),
+        line);
 }
 
 QString decodeText(const QByteArray &bytes, FormatNotes &notes)

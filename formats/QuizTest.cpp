@@ -2,10 +2,10 @@
 
 #include "core/Cp1251.h"
 #include "formats/PictureSize.h"
+#include "formats/PictureSource.h"
 #include "formats/Replacements.h"
 #include "runner/PictureFile.h"
 
-#include <QFile>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -126,6 +126,45 @@ QString whyLeftOut(const QuizQuestion &q)
     return QString();
 }
 
+// The picture of row r of a test, read from inside its folder; a warning when there is none.
+void addPicture(const TestFile &test, int r, const PictureLookup &lookup, PictureSource &pictures,
+    QuizQuestion &q, FormatNotes &notes)
+{
+    const QString name = test.text(r, TestFile::PictureColumn);
+    QString why;
+    const PictureFile found = !PictureSource::staysInside(name) ? PictureFile()
+        : lookup                                                ? lookup(name)
+                 : PictureFile::locate(test.TestDir, name);
+    if (!PictureSource::staysInside(name) || found.state == PictureFile::State::OutsideFolder) {
+        why = QStringLiteral("путь ведёт за пределы папки теста");
+    } else {
+        QByteArray bytes;
+        if (found.state == PictureFile::State::Missing) {
+            notes.append(warning(QStringLiteral("picture-missing"),
+                QStringLiteral("вопрос %1: нет файла рисунка «%2»: вопрос перенесён без него")
+                    .arg(r)
+                    .arg(name),
+                0, r));
+        } else if (found.state == PictureFile::State::NotRegular) {
+            why = QStringLiteral("это не обычный файл");
+        } else {
+            const PictureSource::Outcome got = pictures.readFound(found.path, bytes, why);
+            const qsizetype cut = qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+            if (got == PictureSource::Outcome::Read)
+                q.pictures.append({ name.mid(cut + 1), bytes });
+            else if (got == PictureSource::Outcome::Missing)
+                why = QStringLiteral("файл пропал, пока его читали");
+        }
+    }
+    if (!why.isEmpty()) {
+        notes.append(warning(QStringLiteral("picture-refused"),
+            QStringLiteral("вопрос %1: рисунок «%2» не прочитан: %3; вопрос перенесён без него")
+                .arg(r)
+                .arg(name, why),
+            0, r));
+    }
+}
+
 } // namespace
 
 namespace QuizTest {
@@ -156,11 +195,17 @@ QString safeFileName(const QString &name, const QByteArray &bytes, QSet<QString>
     base = base.trimmed();
     if (base.isEmpty())
         base = QStringLiteral("рисунок");
+    // Windows takes a device name before any dot for the device ("nul.tar.png" is NUL), and
+    // drops the blanks that end it: every dotted part is looked at.
     static const QRegularExpression reserved(
-        QStringLiteral("^(con|prn|aux|nul|com[0-9]|lpt[0-9])$"),
+        QStringLiteral("^(con|prn|aux|nul|com[0-9]|lpt[0-9]|conin\\$|conout\\$) *$"),
         QRegularExpression::CaseInsensitiveOption);
-    if (reserved.match(base).hasMatch())
-        base.prepend(u'_');
+    QStringList parts = base.split(u'.');
+    for (QString &part : parts) {
+        if (reserved.match(part).hasMatch())
+            part.prepend(u'_');
+    }
+    base = parts.join(u'.');
     QString candidate = base + u'.' + extension;
     for (int n = 2; used.contains(candidate.toLower()); ++n)
         candidate = QStringLiteral("%1-%2.%3").arg(base).arg(n).arg(extension);
@@ -249,6 +294,12 @@ bool toTest(const Quiz &quiz, const Options &options, Test &out, FormatNotes &no
                     .arg(label, missing),
                 q.line, number));
         }
+        for (const QuizPictureRefused &refused : q.refusedPictures) {
+            notes.append(warning(QStringLiteral("picture-refused"),
+                QStringLiteral("%1: рисунок «%2» не прочитан: %3; вопрос перенесён без него")
+                    .arg(label, refused.name, refused.why),
+                q.line, number));
+        }
         if (q.pictures.size() > 1) {
             notes.append(warning(QStringLiteral("pictures-more-than-one"),
                 QStringLiteral("%1: рисунков %2, а в тесте у вопроса один: взят первый")
@@ -329,10 +380,11 @@ bool toTest(const Quiz &quiz, const Options &options, Test &out, FormatNotes &no
 }
 
 Quiz fromTest(
-    const TestFile &test, const RunState &header, FormatNotes &notes, const PictureLookup &pictures)
+    const TestFile &test, const RunState &header, FormatNotes &notes, const PictureLookup &lookup)
 {
     Quiz quiz;
     quiz.category = test.TestTitle;
+    PictureSource pictures(test.TestDir);
     const int rows = header[RunState::QuestionCount].toIndex();
     for (int r = 1; r <= rows && r <= TestFile::MaxRows; ++r) {
         QuizQuestion q;
@@ -356,22 +408,8 @@ Quiz fromTest(
             text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
             q.answers.append({ text, a == right ? 100.0 : 0.0 });
         }
-        if (test.isPictureQuestion(r)) {
-            const QString name = test.text(r, TestFile::PictureColumn);
-            const PictureFile found
-                = pictures ? pictures(name) : PictureFile::locate(test.TestDir, name);
-            QFile file(found.path);
-            if (found.state == PictureFile::State::Found && file.open(QIODevice::ReadOnly)) {
-                const qsizetype cut = qMax(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
-                q.pictures.append({ name.mid(cut + 1), file.readAll() });
-            } else {
-                notes.append(warning(QStringLiteral("picture-missing"),
-                    QStringLiteral("вопрос %1: нет файла рисунка «%2»: вопрос перенесён без него")
-                        .arg(r)
-                        .arg(name),
-                    0, r));
-            }
-        }
+        if (test.isPictureQuestion(r))
+            addPicture(test, r, lookup, pictures, q, notes);
         quiz.questions.append(q);
     }
     return quiz;

@@ -40,11 +40,12 @@ struct Test
 // to be written.
 bool toTest(const Quiz &quiz, const Options &options, Test &out, FormatNotes &notes);
 
-// The questions of a loaded test, pictures found by pictures (without it, read from beside the
-// test). What the question formats cannot carry (the time limit, the number asked, the
-// password) is noted once each by the caller with notesForHeader.
+// The questions of a loaded test, pictures found by lookup (without it, beside the test) and
+// read capped; a name out of the test's folder is never read. What the question formats cannot
+// carry (the time limit, the number asked, the password) is noted once each by the caller with
+// notesForHeader.
 Quiz fromTest(const TestFile &test, const RunState &header, FormatNotes &notes,
-    const PictureLookup &pictures = {});
+    const PictureLookup &lookup = {});
 void notesForHeader(const RunState &header, FormatNotes &notes);
 
 // A file name that Windows accepts and code page 1251 holds, unique (ignoring letter case) among

@@ -66,7 +66,7 @@ CatalogueFolder catalogueFolder(MakeFolder make)
         result.unusable = configured;
         result.problem = CatalogueFolder::Problem::Missing;
     }
-    result.path = windowsDirectory(make);
+    result.path = defaultCatalogueFolder(make);
     return result;
 }
 

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// Where the catalogue file lives. By default in windowsDirectory(); a classroom can name one
-// folder for every copy instead (a network share mounted on each machine) with the setting
+// Where the catalogue file lives. By default in defaultCatalogueFolder(); a classroom can name
+// one folder for every copy instead (a network share mounted on each machine) with the setting
 // [Catalogue] Folder, read through QSettings: on Linux the machine-wide file
 // $XDG_CONFIG_DIRS/erudan/erudan.conf (usually /etc/xdg) and the user's own
 // $XDG_CONFIG_HOME/erudan/erudan.conf, whose value wins; on Windows the same key under
@@ -38,7 +38,7 @@ QString configuredCatalogueFolder();
 // ("отсутствует или недоступна"), naming the fix; empty when nothing is.
 QString whyFolderUnusable(CatalogueFolder::Problem problem);
 
-// The configured folder when it exists and can be read, else windowsDirectory(). The
+// The configured folder when it exists and can be read, else defaultCatalogueFolder(). The
 // configured folder is never created: a share that is not mounted must not be replaced by an
 // empty local folder of the same name. make: whether the default folder may be created.
 CatalogueFolder catalogueFolder(MakeFolder make = MakeFolder::Yes);

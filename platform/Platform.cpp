@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include "platform/FileEntry.h"
+#include "platform/LockRecord.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -9,7 +10,6 @@
 #include <QHash>
 #include <QLockFile>
 #include <QStandardPaths>
-#include <QSysInfo>
 
 #include <cstdlib>
 
@@ -22,7 +22,7 @@
 
 namespace Platform {
 
-QString windowsDirectory(MakeFolder make)
+QString defaultCatalogueFolder(MakeFolder make)
 {
 #ifdef Q_OS_WIN
     Q_UNUSED(make);
@@ -257,16 +257,6 @@ void makeLockWritable(const QString &path)
     const QFileDevice::Permissions mode = file.permissions();
     if (file.exists() && !(mode & QFileDevice::WriteOwner))
         file.setPermissions(mode | QFileDevice::WriteOwner);
-}
-
-// The host name QLockFile writes in its record.
-QString lockHostName()
-{
-#ifdef Q_OS_WIN
-    return qEnvironmentVariable("COMPUTERNAME");
-#else
-    return QSysInfo::machineHostName();
-#endif
 }
 
 } // namespace

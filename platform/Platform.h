@@ -12,14 +12,15 @@
 // Each has a Windows branch and a portable one.
 namespace Platform {
 
-// Whether windowsDirectory() may create the folder: the program does, the checker (which changes
-// nothing on disk) only looks.
+// Whether defaultCatalogueFolder() may create the folder: the program does, the checker (which
+// changes nothing on disk) only looks.
 enum class MakeFolder { Yes, No };
 
-// Windows: GetWindowsDirectoryA. Elsewhere: the folder "erudan" under the user's data location
-// ($XDG_DATA_HOME or ~/.local/share), created when missing unless make is No. Empty when it
-// cannot be determined.
-QString windowsDirectory(MakeFolder make = MakeFolder::Yes);
+// The folder that holds the catalogue when no setting names another. On Windows the Windows
+// directory (GetWindowsDirectoryA), where the catalogue has always been kept. Elsewhere the
+// user's own data folder for the program: "erudan" under $XDG_DATA_HOME or ~/.local/share,
+// created when missing unless make is No. Empty when it cannot be determined.
+QString defaultCatalogueFolder(MakeFolder make = MakeFolder::Yes);
 
 // The base-directory variables the program reads (XDG_DATA_HOME, XDG_CONFIG_HOME,
 // XDG_RUNTIME_DIR) must hold absolute paths: a relative one is invalid and is removed from the
@@ -28,7 +29,7 @@ QString windowsDirectory(MakeFolder make = MakeFolder::Yes);
 // (none on Windows, which reads none of them).
 QStringList dropRelativeXdgPaths();
 
-// The separator placed between windowsDirectory() and a file name.
+// The separator placed between defaultCatalogueFolder() and a file name.
 QChar pathSeparator();
 
 // The directory of the program's executable file.

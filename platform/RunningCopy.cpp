@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -67,16 +68,32 @@ bool RunningCopy::listen(const QString &name)
     if (!m_server->listen(name))
         return false;
     connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                // Read no more than the request holds; a longer message is not ours.
-                const QByteArray got = socket->read(Request.size() + 1);
-                if (got == Request)
-                    Q_EMIT comeForwardAsked();
-                socket->disconnectFromServer();
-            });
-        }
+        while (QLocalSocket *socket = m_server->nextPendingConnection())
+            take(socket);
     });
     return true;
+}
+
+void RunningCopy::take(QLocalSocket *socket)
+{
+    const auto hangUp = [socket] {
+        socket->abort();
+        socket->deleteLater();
+    };
+    if (m_waiting >= MaxWaiting) {
+        hangUp();
+        return;
+    }
+    ++m_waiting;
+    // Counted down only when the socket is gone, so that its file is closed by then.
+    connect(socket, &QObject::destroyed, this, [this] { --m_waiting; });
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(m_requestWithinMs, socket, hangUp);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, hangUp] {
+        // Read no more than the request holds; a longer message is not ours.
+        const QByteArray got = socket->read(Request.size() + 1);
+        if (got == Request)
+            Q_EMIT comeForwardAsked();
+        hangUp();
+    });
 }

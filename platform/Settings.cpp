@@ -2,22 +2,40 @@
 
 #include <QSettings>
 
+#include <memory>
+
 namespace Platform {
+
+namespace {
+
+// User scope falls back to the machine-wide file for a key it does not set.
+std::unique_ptr<const QSettings> programSettings()
+{
+    return std::make_unique<const QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+        QStringLiteral("erudan"), QStringLiteral("erudan"));
+}
+
+} // namespace
 
 QVariant setting(const QString &key)
 {
-    // User scope falls back to the machine-wide file for a key it does not set.
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-        QStringLiteral("erudan"), QStringLiteral("erudan"));
-    return settings.value(key);
+    return programSettings()->value(key);
 }
 
 TextSetting textSetting(const QString &key)
 {
-    const QVariant value = setting(key);
+    const std::unique_ptr<const QSettings> settings = programSettings();
+    const QVariant value = settings->value(key);
     TextSetting result;
-    if (!value.isValid())
+    if (!value.isValid()) {
+        // "@Invalid()" (or serialised data that does not read back) gives no value at all,
+        // as if the key were not there; that it is there shows that something was written.
+        if (settings->contains(key)) {
+            result.isText = false;
+            result.text = QStringLiteral("@Invalid()");
+        }
         return result;
+    }
     result.isText = value.typeId() == QMetaType::QString;
     if (value.typeId() == QMetaType::QStringList)
         result.text = value.toStringList().join(QStringLiteral(", "));

@@ -14,7 +14,8 @@ QVariant setting(const QString &key);
 // A setting meant as one text, such as a folder. QSettings reads an unquoted comma as a list and
 // "@Rect(…)" or "@Variant(…)" as other types: such a value is still given as text (a list joined
 // by ", ", else its type's name after "@"), with isText false, so that it can be named in a
-// warning rather than silently ignored. Blanks around the text are dropped.
+// warning rather than silently ignored; "@Invalid()", which QSettings reads as no value, is given
+// as written. Blanks around the text are dropped.
 struct TextSetting
 {
     QString text;

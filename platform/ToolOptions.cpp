@@ -1,5 +1,7 @@
 #include "platform/ToolOptions.h"
 
+#include "core/Version.h"
+
 namespace ToolOptions {
 
 Common common(const QString &argument)
@@ -13,18 +15,13 @@ Common common(const QString &argument)
     return Common::None;
 }
 
-QByteArray versionText(const char *program)
-{
-    return QByteArray(program) + QByteArrayLiteral(" " ERUDAN_VERSION "\n");
-}
-
 Answer answer(Common option, const char *program, const char *help)
 {
     Answer a;
     if (option == Common::Help)
         a.out = QByteArray(help);
     else if (option == Common::Version)
-        a.out = versionText(program);
+        a.out = Version::text(program);
     return a;
 }
 

@@ -5,8 +5,8 @@
 
 // What the command-line tools (erudan-check, erudan-convert) have in common: the options every
 // one of them takes (--help, --version, --json), the answer to a command line a tool cannot
-// follow, the version line, and the exit statuses beyond a report's own (0 only notes,
-// 1 warnings, 2 errors).
+// follow (the version they print is Version::text), and the exit statuses beyond a report's own (0
+// only notes, 1 warnings, 2 errors).
 namespace ToolOptions {
 
 constexpr int UsageError = 64; // EX_USAGE: a command line the tool cannot follow
@@ -25,10 +25,8 @@ enum class Common { None, Help, Version, Json };
 // Which common option argument is, written as a whole ("--json", not "--json=1").
 Common common(const QString &argument);
 
-// The tool's name and version, one line: all that --version prints.
-QByteArray versionText(const char *program);
-
-// The answer to --help or --version (help is the tool's own text); to anything else, nothing.
+// The answer to --help or --version (help is the tool's own text, the version Version::text);
+// to anything else, nothing.
 Answer answer(Common option, const char *program, const char *help);
 
 // A command line the tool cannot follow: why, and where help is, with status UsageError.

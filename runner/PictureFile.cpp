@@ -51,12 +51,22 @@ PictureFile PictureFile::at(const QString &path)
 
 bool PictureFile::staysInFolder(const QString &name)
 {
-    if (name.startsWith(u'/') || name.startsWith(u'\\'))
+    if (name.contains(QChar(0)) || name.startsWith(u'/') || name.startsWith(u'\\')
+        || QDir::isAbsolutePath(name))
         return false;
     // "C:" and "C:\..." alike: on Windows even "C:name" leaves the folder.
-    if (name.size() >= 2 && name.at(1) == u':')
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    if (drive.match(name).hasMatch())
         return false;
-    return !partsOf(name).contains(QStringLiteral(".."));
+    for (const QString &part : partsOf(name)) {
+        // Windows ignores the blanks and dots that end a name: ".. " and "..." climb too.
+        QString bare = part;
+        while (bare.endsWith(u' ') || bare.endsWith(u'.'))
+            bare.chop(1);
+        if (bare.isEmpty() && part.startsWith(QLatin1String("..")))
+            return false;
+    }
+    return true;
 }
 
 bool PictureFile::writableUnder(const QString &folder, const QString &name)

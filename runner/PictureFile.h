@@ -27,7 +27,8 @@ struct PictureFile
     static PictureFile at(const QString &path);
 
     // Whether the name stays inside the test's folder: relative, without a drive letter, and
-    // with no ".." among its parts, '/' and '\' alike separating them.
+    // with no ".." among its parts ('/' and '\' alike separate them; "..." and ".. " too climb
+    // on Windows).
     static bool staysInFolder(const QString &name);
     // Whether the picture name may be written under folder: it stays inside, and no folder on
     // the way from folder to it is a symbolic link (which could lead anywhere).

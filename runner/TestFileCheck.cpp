@@ -6,6 +6,7 @@
 #include "runner/LineIndex.h"
 #include "runner/LoadFindingText.h"
 #include "runner/PictureFile.h"
+#include "runner/PictureLimit.h"
 #include "runner/QuestionLayout.h"
 #include "runner/TestFile.h"
 
@@ -97,7 +98,8 @@ Content pictureContent(const QString &path)
     return Content::NoPicture;
 }
 
-void checkPicture(const TestFile &test, int r, const PictureLookup &pictures, Collector &out)
+// Whether the program will show a picture in the frame: false where it shows an empty one.
+bool checkPicture(const TestFile &test, int r, const PictureLookup &pictures, Collector &out)
 {
     const QString name = test.text(r, 6);
     const qint64 at = test.fieldOffsets().texts[r][6];
@@ -106,21 +108,21 @@ void checkPicture(const TestFile &test, int r, const PictureLookup &pictures, Co
     if (name.isEmpty()) {
         out.add(Severity::Warning, "picture-missing", Part::Picture, at, r,
             prefix + QStringLiteral("вопрос с рисунком, но имя файла рисунка не указано") + frame);
-        return;
+        return false;
     }
     const PictureFile picture = pictures(name);
     switch (picture.state) {
     case PictureFile::State::OutsideFolder:
-        return; // among the loader's findings
+        return false; // among the loader's findings
     case PictureFile::State::Missing:
         out.add(Severity::Warning, "picture-missing", Part::Picture, at, r,
             prefix + QStringLiteral("нет файла рисунка «%1» (%2)").arg(name, picture.path) + frame);
-        return;
+        return false;
     case PictureFile::State::NotRegular:
         out.add(Severity::Warning, "picture-not-regular-file", Part::Picture, at, r,
             prefix + QStringLiteral("рисунок «%1» — не обычный файл (%2)").arg(name, picture.path)
                 + frame);
-        return;
+        return false;
     case PictureFile::State::Found:
         break;
     }
@@ -144,15 +146,34 @@ void checkPicture(const TestFile &test, int r, const PictureLookup &pictures, Co
         out.add(Severity::Warning, "picture-unreadable", Part::Picture, at, r,
             prefix + QStringLiteral("файл рисунка «%1» не читается (%2)").arg(name, picture.path)
                 + frame);
-        break;
+        return false;
     case Content::NoPicture:
         out.add(Severity::Warning, "picture-not-image", Part::Picture, at, r,
             prefix + QStringLiteral("файл «%1» не похож на рисунок (%2)").arg(name, picture.path)
                 + frame);
-        break;
+        return false;
     case Content::MayBePicture:
         break;
     }
+    // The window's own rule, so that the two never disagree.
+    const PictureLimit::Header header = PictureLimit::readHeader(picture.path);
+    if (!PictureLimit::fits(header)) {
+        const qint64 megabytes
+            = qint64(header.size.width()) * header.size.height() * header.bytesPerPixel / (1 << 20);
+        out.add(Severity::Warning, "picture-too-large", Part::Picture, at, r,
+            prefix
+                + QStringLiteral("рисунок «%1» размером %2 × %3 точек занял бы в памяти %4 МБ, "
+                                 "больше допустимых %5 МБ (%6)")
+                      .arg(name)
+                      .arg(header.size.width())
+                      .arg(header.size.height())
+                      .arg(megabytes)
+                      .arg(PictureLimit::AllocationMb)
+                      .arg(picture.path)
+                + frame);
+        return false;
+    }
+    return true;
 }
 
 void checkPictureSize(const TestFile &test, int r, Collector &out)
@@ -321,10 +342,9 @@ void TestFileCheck::inspect(FileReport &report, const TestFile::LoadResult &resu
         checkAnswers(test, r, out);
         fonts.check(test, r, TestFile::QuestionFont);
         fonts.check(test, r, TestFile::AnswerFont);
-        if (test.isPictureQuestion(r)) {
-            checkPicture(test, r, pictures, out);
+        // How a picture is fitted into its frame matters only where one is shown.
+        if (test.isPictureQuestion(r) && checkPicture(test, r, pictures, out))
             checkPictureSize(test, r, out);
-        }
     }
     notes(state, test, out);
 }

@@ -10,6 +10,7 @@
 #include "result/frmResult.h"
 #include "runner/AnswerShuffle.h"
 #include "runner/PictureFile.h"
+#include "runner/PictureImage.h"
 #include "runner/TestFormWidgets.h"
 #include "runner/TextWrap.h"
 #include "runner/frmStudent.h"
@@ -19,7 +20,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -542,9 +542,8 @@ void frmTestForm::showPicture(int r)
     m_picQuest->show();
     m_imgQuest->show();
     const PictureFile picture = PictureFile::locate(m_test.TestDir, m_test.text(r, 6));
-    const QImage image = picture.state == PictureFile::State::Found
-        ? QImageReader(picture.path).read()
-        : QImage(); // null: empty
+    const QImage image = picture.state == PictureFile::State::Found ? readShownPicture(picture.path)
+                                                                    : QImage(); // null: empty
     m_imgQuest->setImage(image);
     m_pictureOwnSize
         = image.isNull() ? QSizeF() : Twips::sizeFromPixels(QSizeF(image.size()), dpiX(), dpiY());

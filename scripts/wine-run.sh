@@ -17,8 +17,8 @@ if [ "${1:-}" = --qttest ]; then
 fi
 [ $# -ge 1 ] || { echo "usage: $0 [--qttest] program.exe [arguments...]" >&2; exit 2; }
 template=${ERUDAN_WINE_TEMPLATE:?the template Wine prefix}
-wine=${ERUDAN_WINE:-/usr/lib/wine/wine64}
-wineserver=$(dirname "$wine")/wineserver
+source "$(dirname "$0")/lib/common.sh"
+source "$(dirname "$0")/lib/wine.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/erudan-wine.XXXXXX")
 export WINEPREFIX=$work/prefix
@@ -29,11 +29,7 @@ finish() {
 }
 trap finish EXIT
 
-# The registry files and the folders are copied (Wine rewrites them); the files under drive_c
-# are shared, read by all and replaced, never written in place.
-mkdir "$WINEPREFIX"
-cp -a "$template"/*.reg "$template"/.update-timestamp "$template"/dosdevices "$WINEPREFIX"/
-cp -al "$template"/drive_c "$WINEPREFIX"/
+prefix_from_template "$template" "$WINEPREFIX"
 
 # Wine keeps the QT_ variables of the Unix side from Windows programs and hands on WINEQT_ ones
 # under their QT_ names: so QT_QPA_PLATFORM and the others that ctest sets reach the program.

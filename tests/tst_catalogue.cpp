@@ -922,6 +922,7 @@ void CatalogueWindowTest::listChangedElsewhereIsShownAsRead()
 
     QCOMPARE(m_dialogs.messages().size(), 1);
     QCOMPARE(m_dialogs.messages()[0].title, QStringLiteral("Список изменен другой копией"));
+    QCOMPARE(m_dialogs.messages()[0].buttons, DialogServices::Buttons::YesNoCancel);
     QCOMPARE(rows("lstPredmet"), (QStringList { "А", "Другой" }));
     QCOMPARE(list("lstPredmet")->currentRow(), 0);
     QVERIFY(!button("cmdSave")->isEnabled());

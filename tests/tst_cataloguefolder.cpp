@@ -30,7 +30,7 @@ enum class Scope { Machine, User };
 QString defaultFolder()
 {
 #ifdef Q_OS_WIN
-    return Platform::windowsDirectory();
+    return Platform::defaultCatalogueFolder();
 #else
     return Scratch::path(QStringLiteral("data/erudan"));
 #endif
@@ -150,6 +150,9 @@ void CatalogueFolderTest::folderFromTheSettings_data()
                                  << QStringLiteral("'@QRect'") << quotes;
     QTest::newRow("a number") << QStringLiteral("@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)") << "-"
                               << QString() << QStringLiteral("'5'") << quotes;
+    // Read as no value at all: only the file's own text shows that one was written.
+    QTest::newRow("an invalid value") << QStringLiteral("@Invalid()") << "-" << QString()
+                                      << QStringLiteral("'@Invalid()'") << quotes;
 #endif
     QTest::newRow("relative path")
         << QStringLiteral("share") << "-" << QString() << QStringLiteral("share")

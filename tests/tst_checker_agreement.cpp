@@ -7,6 +7,7 @@
 #include "core/Cp1251.h"
 #include "core/GlobalModul.h"
 #include "core/RunState.h"
+#include "core/Version.h"
 #include "runner/TestFile.h"
 #include "runner/TestFileCheck.h"
 #include "support/CheckerFixtures.h"
@@ -259,7 +260,10 @@ void CheckerAgreementTest::helpAndVersion()
     QVERIFY(QString::fromUtf8(help.out).startsWith(QStringLiteral("Использование: erudan-check")));
     const Run version = runChecker({ QStringLiteral("--version") });
     QCOMPARE(version.status, 0);
-    QCOMPARE(version.out, QByteArray("erudan-check " ERUDAN_VERSION "\n"));
+    const QList<QByteArray> lines = version.out.split('\n');
+    QCOMPARE(lines.first(), "erudan-check " + Version::number());
+    QVERIFY(version.out.contains("GPL-3.0-or-later"));
+    QVERIFY(version.out.endsWith('\n'));
 }
 
 // --catalogue with a folder, a file and nothing (the program's own place: the folder the setting

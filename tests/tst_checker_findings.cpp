@@ -242,6 +242,10 @@ void CheckerFindingsTest::testFile_data()
         QByteArray(), "picture-not-image");
     picture("picture larger than its frame", QStringLiteral("рис.png"), QStringLiteral("рис.png"),
         png, "picture-larger-than-frame", 20000);
+    // 60000 x 60000 pixels claimed in 69 bytes: more than the window decodes.
+    picture("picture too large to show", QStringLiteral("рис.png"), QStringLiteral("рис.png"),
+        Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile/bomb.png")),
+        "picture-too-large", 20000);
     {
         Fixtures::Test test = baseTest();
         test.questions[1].kind = 1;

@@ -9,6 +9,7 @@
 #include "runner/TestFile.h"
 #include "runner/TestFileCheck.h"
 #include "support/CheckerFixtures.h"
+#include "support/ConvertFixtures.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 
@@ -19,22 +20,8 @@ namespace {
 
 const QString Examples = QStringLiteral(ERUDAN_SOURCE_DIR "/examples");
 
-QByteArray tinyPng()
-{
-    return Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile/tiny.png"));
-}
-
-QStringList codesOf(const Converter::Result &r)
-{
-    QStringList codes;
-    for (const FileReport &file : r.reports) {
-        for (const Finding &f : file.findings) {
-            if (f.severity != Finding::Severity::Note)
-                codes << f.code;
-        }
-    }
-    return codes;
-}
+using ConvertFixtures::codesOf;
+using ConvertFixtures::tinyPng;
 
 // Every test file the converter wrote, as erudan-check sees it: no errors.
 void verifyCheckerPasses(const Converter::Result &r)

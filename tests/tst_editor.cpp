@@ -151,6 +151,7 @@ private Q_SLOTS:
     void everyNamedControlIsReachedByTab();
     void questionsComeInAndGoOutThroughTheConverter();
     void savedTestIsAddedToTheCatalogue();
+    void catalogueRefusesAPathItCannotHold();
     void removingAnAnswerKeepsTheRightOne_data();
     void removingAnAnswerKeepsTheRightOne();
     void askedCountFollowsTheQuestionsOnlyWhenAll();
@@ -803,6 +804,34 @@ void TestEditor::savedTestIsAddedToTheCatalogue()
     QCOMPARE(Fixtures::readAll(Fixtures::listPath()),
         Fixtures::listFile({ QStringLiteral("Математика"), QStringLiteral("Биология") },
             { { QStringLiteral("Растения"), path, 1 } }));
+    QVERIFY(!QFileInfo::exists(Fixtures::listPath() + QStringLiteral(".lock")));
+    Fixtures::clearListFolder();
+}
+
+// The catalogue's own rules hold here too: a folder whose name code page 1251 cannot hold is
+// refused naming its characters, before anything is written (the list file used to be blamed).
+void TestEditor::catalogueRefusesAPathItCannotHold()
+{
+    Fixtures::clearListFolder();
+    const QByteArray before = Fixtures::listFile({ QStringLiteral("Математика") }, {});
+    QVERIFY(Fixtures::writeList(before));
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Müller")));
+    Editor e;
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Растения"));
+    e.button("addQuestion")->click();
+    e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Лист?"));
+    e.saves.files = { dir.filePath(QStringLiteral("Müller/растения.tst")) };
+    QVERIFY(e.window.save());
+    e.dialogs.clear();
+    e.saves.choices = { 0 };
+
+    QVERIFY(!e.window.addToCatalogue());
+    QCOMPARE(e.dialogs.messages().size(), 1);
+    const ScriptedDialogs::Call refused = e.dialogs.messages()[0];
+    QVERIFY2(refused.text.contains(QStringLiteral("нельзя сохранить в списке (ü)")),
+        qPrintable(refused.text));
+    QCOMPARE(Fixtures::readAll(Fixtures::listPath()), before);
     QVERIFY(!QFileInfo::exists(Fixtures::listPath() + QStringLiteral(".lock")));
     Fixtures::clearListFolder();
 }

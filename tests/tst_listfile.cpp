@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,6 +18,10 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #endif
 
 using Fixtures::cp1251;
@@ -72,6 +75,39 @@ private:
 };
 #endif
 
+#ifdef Q_OS_LINUX
+// Root reads any file whatever its mode, by the capabilities to override the file modes: this
+// thread gives them up for a while (they stay permitted, so it takes them back), and reads as
+// any user does. ok() is false where the capabilities cannot be changed.
+class WithoutReadOverride
+{
+public:
+    WithoutReadOverride()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = { m_saved[0], m_saved[1] };
+        reduced[0].effective
+            &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH) | (1U << CAP_FOWNER));
+        m_ok = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~WithoutReadOverride()
+    {
+        if (m_ok)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutReadOverride(const WithoutReadOverride &) = delete;
+    WithoutReadOverride &operator=(const WithoutReadOverride &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    __user_cap_header_struct m_header {};
+    __user_cap_data_struct m_saved[2] {};
+    bool m_ok = false;
+};
+#endif
+
 } // namespace
 
 class ListFileTest : public QObject
@@ -82,6 +118,7 @@ private Q_SLOTS:
     void firstStartWritesTheDefaultList();
     void unreadableListIsKeptAndReplaced_data();
     void unreadableListIsKeptAndReplaced();
+    void listWithoutTheRightToReadStaysAsItIs();
     void updatedTitlesAreSavedOnce();
     void missingTestFilesWarnInRecordOrder();
     void subjectNamesRoundTrip();
@@ -169,6 +206,46 @@ void ListFileTest::unreadableListIsKeptAndReplaced()
     QCOMPARE(m_dialogs.messages().size(), warnings);
     for (const ScriptedDialogs::Call &c : m_dialogs.messages())
         QCOMPARE(c.title, QStringLiteral("Файл теста отсутствует"));
+}
+
+// A list the user may not read holds a list all the same: it is neither copied nor replaced,
+// and the message says why it was not read (it used to blame a full disk).
+void ListFileTest::listWithoutTheRightToReadStaysAsItIs()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the right to read a file is taken away with Linux file modes and capabilities here");
+#else
+    const QByteArray bytes = Fixtures::listFile({ QStringLiteral("Физика") }, {});
+    QVERIFY(Fixtures::writeList(bytes));
+    QVERIFY(QFile::setPermissions(listPath(), QFileDevice::Permissions()));
+
+    CatalogueModel model;
+    ListFile list(model, m_state, m_dialogs);
+    bool loaded = false;
+    {
+        const WithoutReadOverride asAnyUser;
+        if (geteuid() == 0 && !asAnyUser.ok()) {
+            QFile::setPermissions(listPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QSKIP("root reads a file of mode 000, and this one cannot give up that right");
+        }
+        loaded = list.LoadSpisok();
+    }
+    QFile::setPermissions(listPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    QVERIFY(loaded);
+    QCOMPARE(readAll(listPath()), bytes);
+    QVERIFY(!QFile::exists(listPath() + QStringLiteral(".bak")));
+    QCOMPARE(model.SubjectNames.mid(1), QStringList { QStringLiteral("Основной раздел") });
+    QVERIFY(!list.readOnly().isEmpty());
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    const ScriptedDialogs::Call msg = m_dialogs.messages()[0];
+    QCOMPARE(msg.title, QStringLiteral("Ошибка открытия списка"));
+    QVERIFY2(msg.text.contains(QStringLiteral("нельзя прочитать"))
+            && msg.text.contains(QStringLiteral("нет права на чтение"))
+            && msg.text.contains(QStringLiteral("только для чтения"))
+            && !msg.text.contains(QStringLiteral("нет места")),
+        qPrintable(msg.text));
+#endif
 }
 
 void ListFileTest::updatedTitlesAreSavedOnce()
@@ -485,17 +562,8 @@ void ListFileTest::staleLockIsTakenOver_data()
     // What a copy on this machine leaves when it is killed: its own record, with its process
     // gone. The record is taken from a lock this program makes, with the number of a child that was
     // killed.
-    QProcess child;
-#ifdef Q_OS_WIN
-    // No sleep there: this test program, which lists its functions and ends.
-    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("-functions") });
-#else
-    child.start(QStringLiteral("sleep"), { QStringLiteral("60") });
-#endif
-    QVERIFY(child.waitForStarted());
-    const qint64 pid = child.processId();
-    child.kill();
-    QVERIFY(child.waitForFinished());
+    const qint64 pid = Fixtures::endedProcessId();
+    QVERIFY(pid > 0);
     const QString probe = m_tests.filePath(QStringLiteral("probe.lock"));
     QByteArray own;
     {

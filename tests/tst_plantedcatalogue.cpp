@@ -6,6 +6,7 @@
 #include "catalogue/ListLock.h"
 #include "core/GlobalModul.h"
 #include "support/Fixtures.h"
+#include "support/FullDisk.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
 
@@ -16,11 +17,7 @@
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 #endif
 
@@ -70,65 +67,6 @@ void removePlant(const QString &path)
     if (!QFile::remove(path))
         QDir(path).removeRecursively();
 }
-
-#ifdef Q_OS_UNIX
-// Lets no file written meanwhile grow beyond limit bytes.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit small = m_old;
-        small.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
-
-private:
-    rlimit m_old {};
-};
-
-// A tmpfs of 64 KB over the list's folder, for the test's length; mounted() is false where the
-// test may not mount one.
-class SmallDisk
-{
-public:
-    SmallDisk()
-        : m_folder(QFile::encodeName(Fixtures::listFolder()))
-    {
-        m_mounted = ::geteuid() == 0
-            && ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=64k,mode=0700") == 0;
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount(m_folder.constData());
-    }
-    bool mounted() const { return m_mounted; }
-
-    // Fills the disk until at most bytes are free.
-    bool leaveFree(qint64 bytes)
-    {
-        QFile filler(Fixtures::listFolder() + QStringLiteral("/filler"));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return false;
-        const QByteArray page(4096, 'x');
-        struct statvfs info = {};
-        while (::statvfs(m_folder.constData(), &info) == 0
-            && qint64(info.f_bavail) * qint64(info.f_frsize) > bytes) {
-            if (filler.write(page) != page.size())
-                return false;
-        }
-        return true;
-    }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-};
-#endif
 
 } // namespace
 
@@ -283,16 +221,16 @@ void PlantedCatalogueTest::fullDiskKeepsTheList()
     QByteArray after;
     QStringList beside;
     {
-        SmallDisk disk;
+        FullDisk::SmallDisk disk(Fixtures::listFolder());
         if (tmpfs) {
             if (!disk.mounted())
                 QSKIP("no tmpfs may be mounted here");
             QVERIFY(Fixtures::writeList(unreadable));
-            QVERIFY(disk.leaveFree(8192));
+            QVERIFY(disk.leaveFree(8192, Fixtures::listFolder() + QStringLiteral("/filler")));
             loaded = list.LoadSpisok();
         } else {
             QVERIFY(Fixtures::writeList(unreadable));
-            FileSizeLimit limit(4096);
+            FullDisk::FileSizeLimit limit(4096);
             loaded = list.LoadSpisok();
         }
         after = readAll(listPath());
@@ -314,7 +252,7 @@ void PlantedCatalogueTest::fullDiskKeepsTheList()
 
 void PlantedCatalogueTest::secondCopySavingAsks_data()
 {
-    QTest::addColumn<int>("answer"); // DialogServices::Answer to the question
+    QTest::addColumn<int>("answer"); // DialogServices::Answer the window takes
     QTest::addColumn<bool>("sameSizeAndTime"); // else the other copy saved a longer list
     using Answer = DialogServices::Answer;
     QTest::newRow("save anyway") << int(Answer::Yes) << false;
@@ -324,7 +262,8 @@ void PlantedCatalogueTest::secondCopySavingAsks_data()
 }
 
 // Two copies (two teachers, or one teacher's two machines) edit one list: the later save used to
-// drop the other's change without a word.
+// drop the other's change without a word. Now it writes nothing, shows nothing and leaves the
+// question to the window, which answers it through the list.
 void PlantedCatalogueTest::secondCopySavingAsks()
 {
     QFETCH(int, answer);
@@ -358,26 +297,26 @@ void PlantedCatalogueTest::secondCopySavingAsks()
     second.ListChanged = 1;
     const QByteArray mine
         = Fixtures::listFile({ QStringLiteral("Физика"), QStringLiteral("Биология") }, {});
-    m_dialogs.answers.enqueue(DialogServices::Answer(answer));
-    const bool saved = two.Save();
+    QVERIFY(!two.Save());
+    QCOMPARE(readAll(listPath()), theirs);
 
     QVERIFY(firstDialogs.calls.isEmpty());
-    QCOMPARE(m_dialogs.messages().size(), 1);
-    const ScriptedDialogs::Call asked = m_dialogs.messages()[0];
+    QVERIFY(m_dialogs.calls.isEmpty());
+    const CatalogueReport asked = two.changedElsewhere();
     QCOMPARE(asked.title, QStringLiteral("Список изменен другой копией"));
-    QCOMPARE(asked.buttons, DialogServices::Buttons::YesNoCancel);
     QVERIFY2(asked.text.contains(listPath()), qPrintable(asked.text));
     switch (DialogServices::Answer(answer)) {
     case DialogServices::Answer::Yes:
-        QVERIFY(saved);
+        QVERIFY(two.saveOver());
+        QVERIFY(two.changedElsewhere().isEmpty());
         QCOMPARE(readAll(listPath()), mine);
         // Written by this copy now: the next save has nothing to ask.
         second.appendSubject(QStringLiteral("Химия"));
         QVERIFY(two.Save());
-        QCOMPARE(m_dialogs.messages().size(), 1);
+        QVERIFY(m_dialogs.calls.isEmpty());
         break;
     case DialogServices::Answer::No:
-        QVERIFY(!saved);
+        two.loadAgain();
         QVERIFY(two.takeReloaded());
         QCOMPARE(second.SubjectNames.mid(1),
             (QStringList { QStringLiteral("Физика"), QStringLiteral("Химия") }));
@@ -385,7 +324,6 @@ void PlantedCatalogueTest::secondCopySavingAsks()
         QCOMPARE(readAll(listPath()), theirs);
         break;
     default:
-        QVERIFY(!saved);
         QVERIFY(!two.takeReloaded());
         QCOMPARE(second.ListChanged, uint8_t(1));
         QCOMPARE(second.SubjectNames.last(), QStringLiteral("Биология"));

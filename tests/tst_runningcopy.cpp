@@ -2,6 +2,8 @@
 #include "platform/RunningCopy.h"
 #include "support/TestMain.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QEventLoop>
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -10,6 +12,8 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -44,6 +48,8 @@ private Q_SLOTS:
     void socketLeftByACrashIsReplaced();
     void otherMessagesAreIgnored_data();
     void otherMessagesAreIgnored();
+    void idleConnectionIsHungUpOn();
+    void waitingConnectionsAreCapped();
 
 private:
     QString nameIn(const QTemporaryDir &dir) const
@@ -146,6 +152,80 @@ void RunningCopyTest::otherMessagesAreIgnored()
     }));
     QCoreApplication::processEvents();
     QCOMPARE(asked.size(), 0);
+}
+
+// A connection that never says anything is hung up on once its time is up, and a second start
+// is still heard after it.
+void RunningCopyTest::idleConnectionIsHungUpOn()
+{
+    QTemporaryDir dir;
+    RunningCopy running;
+    running.setRequestWithin(0); // the next turn of the event loop ends the wait
+    QVERIFY(running.listen(nameIn(dir)));
+    const QString name = nameIn(dir);
+    QVERIFY(asSecondCopy([&name] {
+        QLocalSocket idle;
+        idle.connectToServer(name);
+        return idle.waitForConnected(5000) && idle.waitForDisconnected(5000);
+    }));
+    QTRY_COMPARE(running.waiting(), 0);
+    running.setRequestWithin(RunningCopy::RequestWithinMs);
+    QSignalSpy asked(&running, &RunningCopy::comeForwardAsked);
+    QVERIFY(askAsSecondCopy(name));
+    QTRY_COMPARE(asked.size(), 1);
+}
+
+namespace {
+
+// The files this process has open; -1 where the system does not list them.
+int openFiles()
+{
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    return fds.exists() ? int(fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size()) : -1;
+}
+
+} // namespace
+
+// Connections held open without a word: only MaxWaiting of them keep a file of the running
+// copy; the others are hung up on at once, and once the held ones end a second start is heard.
+void RunningCopyTest::waitingConnectionsAreCapped()
+{
+    QTemporaryDir dir;
+    RunningCopy running;
+    running.setRequestWithin(3600 * 1000); // only the cap hangs up here
+    QVERIFY(running.listen(nameIn(dir)));
+    const QString name = nameIn(dir);
+    constexpr int Opened = 4 * RunningCopy::MaxWaiting;
+    int hungUp = 0;
+    int filesTaken = 0;
+    QVERIFY(asSecondCopy([&] {
+        const int before = openFiles();
+        std::vector<std::unique_ptr<QLocalSocket>> idle;
+        for (int i = 0; i < Opened; ++i) {
+            idle.push_back(std::make_unique<QLocalSocket>());
+            idle.back()->connectToServer(name);
+            if (!idle.back()->waitForConnected(5000))
+                return false;
+        }
+        const QDeadlineTimer bound(20000);
+        while (hungUp < Opened - RunningCopy::MaxWaiting && !bound.hasExpired()) {
+            hungUp = 0;
+            for (const auto &socket : idle) {
+                if (socket->state() == QLocalSocket::UnconnectedState
+                    || socket->waitForDisconnected(1))
+                    ++hungUp;
+            }
+        }
+        // Beside the files of the test's sockets still connected: those the running copy keeps.
+        filesTaken = before < 0 ? 0 : openFiles() - before - (Opened - hungUp);
+        return true;
+    }));
+    QCOMPARE(hungUp, Opened - RunningCopy::MaxWaiting);
+    QVERIFY2(filesTaken <= RunningCopy::MaxWaiting, qPrintable(QString::number(filesTaken)));
+    QTRY_COMPARE(running.waiting(), 0);
+    QSignalSpy asked(&running, &RunningCopy::comeForwardAsked);
+    QVERIFY(askAsSecondCopy(name));
+    QTRY_COMPARE(asked.size(), 1);
 }
 
 ERUDAN_TEST_MAIN(RunningCopyTest)

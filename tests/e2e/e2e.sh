@@ -27,7 +27,9 @@ unset XDG_CONFIG_HOME XDG_CACHE_HOME QT_QPA_PLATFORM WAYLAND_DISPLAY SESSION_MAN
 export QT_LOGGING_RULES='qt.qpa.*=false'
 export LC_ALL=C.UTF-8 # xdotool matches window names as UTF-8 bytes
 
-xvfb_pid=
+# The private X server (start_xvfb); this script's own fail, below, stands in for the library's.
+source "$srcdir/scripts/lib/common.sh"
+source "$srcdir/scripts/lib/x.sh"
 app_pid=
 current=setup
 
@@ -59,19 +61,8 @@ fail() {
 
 # --- X server -------------------------------------------------------------------------------
 
-start_xvfb() {
-    # Xvfb picks a free display itself and writes its number once it accepts clients.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-        3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    local t=0
-    until [ -s "$work/display" ]; do
-        kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
-        [ $t -ge 100 ] && fail "Xvfb gave no display within 10 s"
-        sleep 0.1
-        t=$((t + 1))
-    done
-    export DISPLAY=":$(head -n1 "$work/display")"
+start_display() {
+    start_xvfb "$work"
     log "Xvfb on $DISPLAY"
 }
 
@@ -580,7 +571,7 @@ run_step() {
 # Further steps from another script, such as the guide's screenshots (docs/make-screenshots.sh).
 [ -n "${ERUDAN_E2E_STEPS:-}" ] && source "$ERUDAN_E2E_STEPS"
 
-start_xvfb
+start_display
 for s in "${steps[@]}"; do
     run_step "$s"
 done

@@ -2,9 +2,11 @@
 
 #include "core/Cp1251.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
 
 namespace Fixtures {
@@ -200,6 +202,23 @@ QByteArray testFile(const Test &test)
         line(number(q.kind));
     }
     return out;
+}
+
+qint64 endedProcessId()
+{
+    QProcess child;
+#ifdef Q_OS_WIN
+    // No sleep there: the test program itself, which lists its functions and ends.
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("-functions") });
+#else
+    child.start(QStringLiteral("sleep"), { QStringLiteral("60") });
+#endif
+    if (!child.waitForStarted())
+        return 0;
+    const qint64 pid = child.processId();
+    child.kill();
+    child.waitForFinished();
+    return pid;
 }
 
 } // namespace Fixtures

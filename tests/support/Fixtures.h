@@ -32,6 +32,9 @@ QByteArray quotedLine(const QString &text);
 // size bytes of random noise, the same for the same seed.
 QByteArray noise(int size, quint32 seed);
 
+// The number of a process that ran on this machine and has ended; 0 when none could be started.
+qint64 endedProcessId();
+
 // Writes bytes to dir/name and returns the full path (stops the program when it cannot).
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);
 
