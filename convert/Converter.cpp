@@ -164,7 +164,7 @@ private:
             return;
         options.fallbackTitle = QFileInfo(m_options.input).completeBaseName();
         options.pictureFolder = pictureFolderName();
-        questions.report = FileReport();
+        questions.report = FileReport(); // taken above: toTest's report adds its own only
         const Conversion::Imported imported = Conversion::toTest(questions, options);
         take(imported.report);
         if (!imported.ok)
