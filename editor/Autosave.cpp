@@ -1,6 +1,7 @@
 #include "editor/Autosave.h"
 
 #include "core/RunState.h"
+#include "platform/FileEntry.h"
 #include "runner/TestFileWriter.h"
 
 #include <QDir>
@@ -11,6 +12,13 @@
 #include <QSaveFile>
 #include <QUuid>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cstdio>
+#include <unistd.h>
+#endif
+
 namespace {
 
 bool writeAtomically(const QString &path, const QByteArray &bytes)
@@ -19,6 +27,64 @@ bool writeAtomically(const QString &path, const QByteArray &bytes)
     // Unbuffered, so that a write cut short (a full disk) is seen before the commit.
     return file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
         && file.write(bytes) == bytes.size() && file.commit();
+}
+
+bool isFileOrNothing(const QString &path)
+{
+    const Platform::EntryKind kind = Platform::entryKind(path);
+    return kind == Platform::EntryKind::Missing || kind == Platform::EntryKind::Regular;
+}
+
+#ifdef Q_OS_WIN
+// Qt opens the file with a handle of the system's own, and gives no descriptor to flush it by:
+// the copy reaches the disk as the system writes it back (a power cut just then may cost it,
+// never the test itself); the rename is written through.
+bool syncToDisk(QFile &)
+{
+    return true;
+}
+
+bool putInPlace(const QString &from, const QString &to)
+{
+    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
+               reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(to).utf16()),
+               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+        != 0;
+}
+#else
+bool syncToDisk(QFile &file)
+{
+    return ::fsync(file.handle()) == 0;
+}
+
+// rename() replaces what stands at to, a link itself and not what it points at.
+bool putInPlace(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+#endif
+
+// The test's folder may be written by the whole class, who could plant a link in the copy's
+// place to a teacher's own file (QSaveFile would write through it to its target), or swap one
+// in while the copy is written. A place that is anything but a file of its own is left alone,
+// and the copy goes to the data folder. Otherwise the copy is written into a file made here
+// under a new name (created only where nothing stands, so never anyone else's) and renamed over
+// the place, which replaces whatever stands there by then and writes through nothing.
+bool writeBesideTest(const QString &path, const QByteArray &bytes)
+{
+    if (!isFileOrNothing(path))
+        return false;
+    QFile file(path + QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    const bool written = file.write(bytes) == bytes.size() && file.flush() && syncToDisk(file);
+    file.close(); // Windows renames a closed file only
+    if (!written || !putInPlace(file.fileName(), path)) {
+        file.remove();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -66,18 +132,13 @@ bool Autosave::write(
     QByteArray bytes;
     if (!TestFileWriter::bytes(file, run, bytes))
         return false;
-    QStringList places;
-    if (!testPath.isEmpty())
-        places.append(testPath + QStringLiteral(".autosave"));
-    places.append(QDir(notesFolder()).filePath(m_session + QStringLiteral(".tst")));
     QString written;
-    for (const QString &place : places) {
-        if (writeAtomically(place, bytes)) {
-            written = place;
-            break;
-        }
-    }
-    if (written.isEmpty())
+    if (!testPath.isEmpty() && writeBesideTest(testPath + QStringLiteral(".autosave"), bytes))
+        written = testPath + QStringLiteral(".autosave");
+    else if (writeAtomically(
+                 QDir(notesFolder()).filePath(m_session + QStringLiteral(".tst")), bytes))
+        written = QDir(notesFolder()).filePath(m_session + QStringLiteral(".tst"));
+    else
         return false;
     if (!m_copy.isEmpty() && m_copy != written)
         QFile::remove(m_copy);

@@ -1,0 +1,189 @@
+// The editor's document without any window: each way of putting another test in its place
+// leaves nothing of the test before, and its autosave copy never goes through what a student
+// planted beside the test.
+#include "core/RunState.h"
+#include "editor/EditorDocument.h"
+#include "runner/TestFile.h"
+#include "support/Fixtures.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+namespace {
+
+// The test at path as the loader reads it, or the empty title when it does not load.
+QString titleOf(const QString &path)
+{
+    TestFile file;
+    RunState run;
+    return file.load(path, run) ? file.TestTitle : QString();
+}
+
+// What an editor that ended without saving leaves in its data folder: its copy and the note of
+// it, with no lock held.
+void leaveBehind(const QString &dataFolder, const QByteArray &copy)
+{
+    const QDir notes(QDir(dataFolder).filePath(QStringLiteral("autosave")));
+    QVERIFY(QDir().mkpath(notes.path()));
+    const QString copyPath = notes.filePath(QStringLiteral("gone.tst"));
+    QFile file(copyPath);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(copy) == copy.size());
+    file.close();
+    const QJsonObject note { { QStringLiteral("copy"), copyPath },
+        { QStringLiteral("test"), QString() }, { QStringLiteral("pictures"), QJsonObject() },
+        { QStringLiteral("written"), QStringLiteral("2026-12-30T10:00:00") } };
+    QFile noteFile(notes.filePath(QStringLiteral("gone.json")));
+    QVERIFY(noteFile.open(QIODevice::WriteOnly));
+    noteFile.write(QJsonDocument(note).toJson());
+}
+
+} // namespace
+
+class TestEditorDocument : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void replacingLeavesNothingOfTheTestBefore_data();
+    void replacingLeavesNothingOfTheTestBefore();
+    void autosaveGoesAroundWhatIsPlantedBesideTheTest_data();
+    void autosaveGoesAroundWhatIsPlantedBesideTheTest();
+};
+
+void TestEditorDocument::replacingLeavesNothingOfTheTestBefore_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("title"); // of the test in its place
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<bool>("hasPath");
+    QTest::newRow("new") << "new" << QString() << false << false;
+    QTest::newRow("open") << "open" << QStringLiteral("Другой") << false << true;
+    QTest::newRow("import") << "import" << QStringLiteral("счёт") << true << false;
+    QTest::newRow("recover") << "recover" << QStringLiteral("Восстановленный") << true << false;
+}
+
+void TestEditorDocument::replacingLeavesNothingOfTheTestBefore()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, title);
+    QFETCH(bool, modified);
+    QFETCH(bool, hasPath);
+    QTemporaryDir dir;
+    QTemporaryDir data;
+
+    // The test before: opened with a finding (its time limit brought into range), a picture
+    // beside it, an edit not saved and the autosave copy of it.
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QVERIFY(image.save(dir.filePath(QStringLiteral("было.png")), "PNG"));
+    Fixtures::Test before;
+    before.title = QStringLiteral("Прежний");
+    before.timeLimit = -5;
+    before.questions = { Fixtures::Question {}, Fixtures::Question {} };
+    before.questions[0].picture = QStringLiteral("было.png");
+    before.questions[0].kind = 1;
+    before.questions[0].pictureHeight = 120;
+    before.questions[0].pictureWidth = 120;
+    const QString beforePath
+        = Fixtures::writeFile(dir, QStringLiteral("прежний.tst"), Fixtures::testFile(before));
+    EditorDocument document(data.path());
+    QVERIFY(document.open(beforePath).ok);
+    QVERIFY(!document.openFindings().isEmpty());
+    QVERIFY(document.pictures().contains(QStringLiteral("было.png")));
+    QVERIFY(document.addQuestion());
+    document.autosaveNow();
+    const QString beforeCopy = document.autosave().copyPath();
+    QCOMPARE(beforeCopy, beforePath + QStringLiteral(".autosave"));
+
+    Fixtures::Test other;
+    other.title = title;
+    other.questions = { Fixtures::Question {} };
+    if (how == QLatin1String("new")) {
+        document.newTest();
+    } else if (how == QLatin1String("open")) {
+        QVERIFY(document
+                    .open(Fixtures::writeFile(
+                        dir, QStringLiteral("другой.tst"), Fixtures::testFile(other)))
+                    .ok);
+    } else if (how == QLatin1String("import")) {
+        const QString aiken = Fixtures::writeFile(dir, QStringLiteral("счёт.txt"),
+            QStringLiteral("Сколько будет 2 + 2?\nA. 3\nB. 4\nANSWER: B\n").toUtf8());
+        QVERIFY(document.import(aiken).ok);
+    } else {
+        leaveBehind(data.path(), Fixtures::testFile(other));
+        const QList<Autosave::LeftBehind> found = document.leftBehind();
+        QCOMPARE(found.size(), 1);
+        QVERIFY(document.recover(found.first()));
+    }
+
+    QCOMPARE(document.test().title, title);
+    QCOMPARE(document.isModified(), modified);
+    QCOMPARE(document.undoStack().count(), 0);
+    QCOMPARE(document.current(), document.test().questions.isEmpty() ? -1 : 0);
+    QCOMPARE(document.path().isEmpty(), !hasPath);
+    QVERIFY(document.path() != QFileInfo(beforePath).absoluteFilePath());
+    QVERIFY(!document.pictures().contains(QStringLiteral("было.png")));
+    for (const Finding &f : document.openFindings())
+        QVERIFY2(f.code != QLatin1String("value-out-of-range"), qPrintable(f.message));
+    QVERIFY(!QFileInfo::exists(beforeCopy));
+    QCOMPARE(document.changedByOthers(beforePath), false);
+}
+
+void TestEditorDocument::autosaveGoesAroundWhatIsPlantedBesideTheTest_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::newRow("link to a file of the teacher") << "link";
+    QTest::newRow("link to no file yet") << "dangling";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestEditorDocument::autosaveGoesAroundWhatIsPlantedBesideTheTest()
+{
+    QFETCH(QString, planted);
+#ifndef Q_OS_UNIX
+    if (planted != QLatin1String("folder"))
+        QSKIP("symbolic links are a Unix matter here (QFile::link makes a shortcut file)");
+#endif
+    QTemporaryDir dir; // the class's shared tests folder
+    QTemporaryDir home; // the teacher's own
+    QTemporaryDir data;
+    Fixtures::Test t;
+    t.title = QStringLiteral("Урок");
+    t.questions = { Fixtures::Question {} };
+    const QString path
+        = Fixtures::writeFile(dir, QStringLiteral("urok.tst"), Fixtures::testFile(t));
+    const QString place = path + QStringLiteral(".autosave");
+    const QString report = home.filePath(QStringLiteral("report.txt"));
+    if (planted == QLatin1String("link")) {
+        Fixtures::writeFile(home, QStringLiteral("report.txt"), "отчёт");
+        QVERIFY(QFile::link(report, place));
+    } else if (planted == QLatin1String("dangling")) {
+        QVERIFY(QFile::link(report, place));
+    } else {
+        QVERIFY(QDir().mkpath(place));
+    }
+
+    EditorDocument document(data.path());
+    QVERIFY(document.open(path).ok);
+    EditableTest next = document.test();
+    next.title = QStringLiteral("Урок 2");
+    document.edit(QStringLiteral("название теста"), next);
+    document.autosaveNow();
+
+    if (planted == QLatin1String("link"))
+        QCOMPARE(Fixtures::readAll(report), QByteArray("отчёт"));
+    else
+        QVERIFY(!QFileInfo::exists(report));
+    const QString copy = document.autosave().copyPath();
+    QVERIFY2(copy.startsWith(data.path() + QLatin1Char('/')), qPrintable(copy));
+    QCOMPARE(titleOf(copy), QStringLiteral("Урок 2"));
+    QCOMPARE(Fixtures::readAll(path), Fixtures::testFile(t));
+}
+
+ERUDAN_TEST_GUILESS_MAIN(TestEditorDocument)
+#include "tst_editordocument.moc"
