@@ -1,6 +1,5 @@
 #include "app/Startup.h"
 
-#include "app/QtDialogServices.h"
 #include "app/frmGlobal.h"
 #include "core/GlobalModul.h"
 #include "journal/JournalFolder.h"
@@ -10,6 +9,7 @@
 #include "platform/UserNames.h"
 #include "widgets/KioskFocus.h"
 #include "widgets/ProgramStart.h"
+#include "widgets/QtDialogServices.h"
 
 #include <QApplication>
 #include <QSessionManager>

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The dialogs every window talks to the user through: message box, input box and the
-// file-open dialog. The program uses the Qt implementation (app/QtDialogServices); tests use a
+// file-open dialog. The program uses the Qt implementation (widgets/QtDialogServices); tests use a
 // scripted one that records each call and answers from a queue, so nothing blocks on a box.
 class DialogServices
 {

@@ -1,7 +1,7 @@
 #include "editor/QtEditorServices.h"
 
-#include "app/QtDialogServices.h"
 #include "platform/SaveFolder.h"
+#include "widgets/QtDialogServices.h"
 
 #include <QApplication>
 #include <QDir>

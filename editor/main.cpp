@@ -1,9 +1,9 @@
-#include "app/QtDialogServices.h"
 #include "editor/EditorWindow.h"
 #include "editor/QtEditorServices.h"
 #include "platform/Platform.h"
 #include "platform/SaveFolder.h"
 #include "widgets/ProgramStart.h"
+#include "widgets/QtDialogServices.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,7 +1,6 @@
 // The file-open dialog: Qt's own dialog hands back any name typed into it, so that a name that
 // does not exist reaches the caller's own message (the main window's and the catalogue's), and
 // its side bar leads to the sample tests, the home and the documents folders.
-#include "app/QtDialogServices.h"
 #include "app/frmGlobal.h"
 #include "catalogue/frmSpisok.h"
 #include "core/GlobalModul.h"
@@ -9,6 +8,7 @@
 #include "support/Fixtures.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
+#include "widgets/QtDialogServices.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>

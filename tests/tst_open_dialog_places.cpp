@@ -1,11 +1,11 @@
 // Where the open dialog starts and what its side bar and type column say: an installed program's
 // folder is a system folder where no test lies, so the dialog starts where tests are, and every
 // word of the dialog is Russian.
-#include "app/QtDialogServices.h"
 #include "core/DialogServices.h"
 #include "platform/OpenDialogFolder.h"
 #include "platform/Platform.h"
 #include "support/TestMain.h"
+#include "widgets/QtDialogServices.h"
 
 #include <QAbstractItemModel>
 #include <QFileDialog>

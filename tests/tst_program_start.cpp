@@ -2,11 +2,11 @@
 // raise through Qt speak Russian, the locale is Russian and the windows carry the icon. Each
 // case starts from the toolkit as it is before any start-up (English), so that it shows what the
 // start-up itself does.
-#include "app/QtDialogServices.h"
 #include "editor/QtEditorServices.h"
 #include "journal/JournalDialogs.h"
 #include "support/TestMain.h"
 #include "widgets/ProgramStart.h"
+#include "widgets/QtDialogServices.h"
 
 #include <QAbstractButton>
 #include <QApplication>

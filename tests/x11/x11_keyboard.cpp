@@ -3,7 +3,6 @@
 // work only because the program gives its active window the keyboard itself (KioskFocus). Keys
 // go in through xdotool, to whichever window has the X focus, as a user's keyboard does.
 #include "about/frmAbout.h"
-#include "app/QtDialogServices.h"
 #include "app/frmGlobal.h"
 #include "core/GlobalModul.h"
 #include "core/RunState.h"
@@ -13,6 +12,7 @@
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
 #include "widgets/KioskFocus.h"
+#include "widgets/QtDialogServices.h"
 #include "x11/X11Checks.h"
 
 #include <QDeadlineTimer>

@@ -1,4 +1,4 @@
-#include "app/QtDialogServices.h"
+#include "widgets/QtDialogServices.h"
 
 #include "core/Twips.h"
 #include "platform/Platform.h"
