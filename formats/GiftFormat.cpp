@@ -141,7 +141,7 @@ private:
 QString lastCategoryLevel(const QString &path)
 {
     const QStringList levels = QuizCategory::levelsOf(path);
-    const QString last = levels.isEmpty() ? QString() : levels.last();
+    QString last = levels.isEmpty() ? QString() : levels.last();
     if (last.startsWith(u'$') && last.endsWith(u'$'))
         return QString();
     return last;
