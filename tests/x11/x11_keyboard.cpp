@@ -162,7 +162,7 @@ void X11KeyboardTest::keysReachTheTestWindowAfterTheFileDialog()
     auto *second = m_frame->testForm()->findChild<QRadioButton *>(QStringLiteral("optNum1"));
     QVERIFY(typeKeys({ QStringLiteral("2") }));
     QTRY_VERIFY_WITH_TIMEOUT(second->isChecked(), WaitMs);
-    QCOMPARE(QApplication::activeWindow(), m_frame);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), m_frame, WaitMs);
     shoot(m_frame, QStringLiteral("keyboard-after-file-dialog"));
 }
 
@@ -190,7 +190,8 @@ void X11KeyboardTest::keysGoBackToTheFrameWithTheAboutBoxOpen()
     auto *first = m_frame->testForm()->findChild<QRadioButton *>(QStringLiteral("optNum0"));
     QVERIFY(typeKeys({ QStringLiteral("1") }));
     QTRY_VERIFY_WITH_TIMEOUT(first->isChecked(), WaitMs);
-    QCOMPARE(QApplication::activeWindow(), m_frame);
+    // The key went to the frame's window; Qt may learn of the activation a moment later.
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), m_frame, WaitMs);
     QVERIFY(about->isVisible());
     shoot(m_frame, QStringLiteral("keyboard-about-box-open"));
     about->close();
