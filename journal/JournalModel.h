@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/JournalFile.h"
+#include "journal/JournalPick.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
@@ -69,10 +70,13 @@ public:
         QDate from;
         QDate to;
         QString text;
+        // One line per student and test, or all; which runs that line is chosen from.
+        JournalPick::Attempt attempt = JournalPick::Attempt::All;
+        bool allEndings = false;
         bool operator==(const Filters &o) const
         {
             return className == o.className && test == o.test && from == o.from && to == o.to
-                && text == o.text;
+                && text == o.text && attempt == o.attempt && allEndings == o.allEndings;
         }
     };
     // Filters the rows again only when something changed.
@@ -90,7 +94,9 @@ protected:
 
 private:
     const JournalModel *journal() const;
+    bool passesFilters(int sourceRow) const;
 
     Filters m_filters;
     QString m_foldedText;
+    std::vector<bool> m_chosen; // by source row, while one line per student is asked for
 };

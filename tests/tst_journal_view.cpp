@@ -11,6 +11,7 @@
 #include "support/FullDisk.h"
 #include "support/TestMain.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -119,6 +120,8 @@ private Q_SLOTS:
     void filters_data();
     void filters();
     void sumsOfTheRowsShown();
+    void countsFinishedRunsAndOneLinePerStudent_data();
+    void countsFinishedRunsAndOneLinePerStudent();
     void sortsByAnyColumn();
     void exportsTheRowsShown();
     void readsTheAnswers();
@@ -222,6 +225,7 @@ void JournalViewTest::filters()
 void JournalViewTest::sumsOfTheRowsShown()
 {
     frmJournal &w = open();
+    w.findChild<QCheckBox *>(QStringLiteral("chkAllEndings"))->setChecked(true);
     const auto *sums = w.findChild<QTableWidget *>(QStringLiteral("tblTestSums"));
     QCOMPARE(sums->rowCount(), 2);
     QCOMPARE(
@@ -244,6 +248,63 @@ void JournalViewTest::sumsOfTheRowsShown()
         QStringList({ "Математика. Устный счёт", "1", "5,00", "0", "0", "0", "1" }));
     QCOMPARE(shares->rowCount(), 2);
     QCOMPARE(rowOf(shares, 0), QStringList({ "Биология. Растения", "2", "1 из 1", "100 %" }));
+}
+
+void JournalViewTest::countsFinishedRunsAndOneLinePerStudent_data()
+{
+    QTest::addColumn<int>("attempt"); // the index in the list of attempts
+    QTest::addColumn<bool>("allEndings");
+    QTest::addColumn<QStringList>("biologyShown"); // Score, newest first
+    QTest::addColumn<QStringList>("biologySum");
+    QTest::addColumn<QStringList>("topShare");
+    QTest::addColumn<int>("sheetRows"); // table rows of the sheet, headers included
+    // Сидоров Олег: 2 of 5 finished at 8:31, 1 of 5 stopped at 8:45.
+    const QString bio = QStringLiteral("Биология. Растения");
+    const QStringList finishedSum { bio, "3", "3,33", "1", "1", "0", "1" };
+    const QStringList finishedShare { bio, "2", "2 из 3", "67 %" };
+    QTest::newRow("every attempt, finished counted")
+        << 0 << false << QStringList { "3 из 5", "1 из 5", "2 из 5", "5 из 5" } << finishedSum
+        << finishedShare << 1 + 3;
+    QTest::newRow("every attempt, every ending")
+        << 0 << true << QStringList { "3 из 5", "1 из 5", "2 из 5", "5 из 5" }
+        << QStringList { bio, "4", "3,00", "2", "1", "0", "1" }
+        << QStringList { bio, "2", "3 из 4", "75 %" } << 1 + 4;
+    QTest::newRow("last attempt, finished counted")
+        << 1 << false << QStringList { "3 из 5", "2 из 5", "5 из 5" } << finishedSum
+        << finishedShare << 1 + 3;
+    QTest::newRow("last attempt, every ending")
+        << 1 << true << QStringList { "3 из 5", "1 из 5", "5 из 5" } << finishedSum << finishedShare
+        << 1 + 3;
+    QTest::newRow("best attempt") << 2 << true << QStringList { "3 из 5", "2 из 5", "5 из 5" }
+                                  << finishedSum << finishedShare << 1 + 3;
+    QTest::newRow("first attempt") << 3 << true << QStringList { "3 из 5", "2 из 5", "5 из 5" }
+                                   << finishedSum << finishedShare << 1 + 3;
+}
+
+void JournalViewTest::countsFinishedRunsAndOneLinePerStudent()
+{
+    QFETCH(int, attempt);
+    QFETCH(bool, allEndings);
+    QFETCH(QStringList, biologyShown);
+    QFETCH(QStringList, biologySum);
+    QFETCH(QStringList, topShare);
+    QFETCH(int, sheetRows);
+    frmJournal &w = open();
+    w.findChild<QComboBox *>(QStringLiteral("cboTest"))
+        ->setCurrentText(QStringLiteral("Биология. Растения"));
+    w.findChild<QCheckBox *>(QStringLiteral("chkAllEndings"))->setChecked(allEndings);
+    w.findChild<QComboBox *>(QStringLiteral("cboAttempt"))->setCurrentIndex(attempt);
+    QCOMPARE(column(w, JournalModel::Score), biologyShown);
+    const auto *sums = w.findChild<QTableWidget *>(QStringLiteral("tblTestSums"));
+    QCOMPARE(sums->rowCount(), 1);
+    QCOMPARE(rowOf(sums, 0), biologySum);
+    QCOMPARE(rowOf(w.findChild<QTableWidget *>(QStringLiteral("tblQuestionShares")), 0), topShare);
+    // The sheet counts as the sums do; the export holds the lines shown.
+    QCOMPARE(int(w.sheet().count(QStringLiteral("<tr>"))), sheetRows);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("out.csv"));
+    QVERIFY(w.exportCsv(csv));
+    QCOMPARE(int(readAll(csv).count('\n')), 1 + int(biologyShown.size()));
 }
 
 void JournalViewTest::sortsByAnyColumn()
