@@ -134,7 +134,7 @@ const QString &JournalModel::searchText(int row) const
             const JournalRecord &r = e.record;
             const QString all = r.student + QLatin1Char('\n') + r.className + QLatin1Char('\n')
                 + r.testTitle + QLatin1Char('\n') + r.computer + QLatin1Char('\n') + r.login;
-            m_search.push_back(all.toCaseFolded());
+            m_search.push_back(searchFolded(all));
         }
     }
     return m_search[size_t(row)];
@@ -148,6 +148,11 @@ int JournalModel::rowCount(const QModelIndex &parent) const
 int JournalModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString JournalModel::searchFolded(const QString &text)
+{
+    return text.toCaseFolded().replace(QChar(u'ё'), QChar(u'е'));
 }
 
 QString JournalModel::studentOf(const JournalRecord &r)
@@ -250,7 +255,7 @@ void JournalFilter::setFilters(const Filters &filters)
     if (f == m_filters && f.attempt == JournalPick::Attempt::All)
         return;
     m_filters = f;
-    m_foldedText = f.text.toCaseFolded();
+    m_foldedText = JournalModel::searchFolded(f.text);
     m_chosen.clear();
     if (f.attempt != JournalPick::Attempt::All) {
         QList<const JournalFile::Entry *> rows;

@@ -43,7 +43,9 @@ public:
     // time), worked out once per column and kept until the records change: sorting compares
     // two numbers.
     const std::vector<int> &ranks(int column) const;
-    // The student, class, test, computer and login of a row in one text, case-folded, made once
+    // A text as the search compares it: in any letter case, ё as е.
+    static QString searchFolded(const QString &text);
+    // The student, class, test, computer and login of a row in one text, searchFolded(), made once
     // for all rows, for the text filter.
     const QString &searchText(int row) const;
 

@@ -23,8 +23,8 @@ QList<const JournalFile::Entry *> byEnding(
 namespace {
 
 // Whether a is the better line of a student than b.
-bool better(const JournalRecord &a, const JournalRecord &b, Attempt attempt, bool aCounts,
-    bool bCounts)
+bool better(
+    const JournalRecord &a, const JournalRecord &b, Attempt attempt, bool aCounts, bool bCounts)
 {
     if (aCounts != bCounts)
         return aCounts;

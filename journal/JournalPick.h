@@ -21,7 +21,7 @@ QList<const JournalFile::Entry *> byEnding(
 // them, in their class): the last or first by time, or the best (the highest grade, then the
 // most right answers; of equal ones the last). A student's finished runs are chosen from unless
 // allEndings or the student has none. With Attempt::All every row is kept.
-std::vector<bool> chosen(const QList<const JournalFile::Entry *> &rows, Attempt attempt,
-    bool allEndings);
+std::vector<bool> chosen(
+    const QList<const JournalFile::Entry *> &rows, Attempt attempt, bool allEndings);
 
 } // namespace JournalPick

@@ -189,6 +189,9 @@ void JournalViewTest::filters_data()
     QTest::newRow("text in any case")
         << ""
         << "" << QDate() << QDate() << "сИДОР" << QStringList { "Сидоров Олег", "Сидоров Олег" };
+    QTest::newRow("е for ё") << ""
+                             << "" << QDate() << QDate() << "иванов петр"
+                             << QStringList { "Иванов Пётр", "Иванов Пётр" };
     QTest::newRow("text of a computer")
         << ""
         << "" << QDate() << QDate() << "pc3" << QStringList { "Орлова Ирина" };
