@@ -122,6 +122,7 @@ private Q_SLOTS:
     void sumsOfTheRowsShown();
     void countsFinishedRunsAndOneLinePerStudent_data();
     void countsFinishedRunsAndOneLinePerStudent();
+    void sumsEachVersionOfATestApart();
     void sortsByAnyColumn();
     void exportsTheRowsShown();
     void readsTheAnswers();
@@ -308,6 +309,45 @@ void JournalViewTest::countsFinishedRunsAndOneLinePerStudent()
     const QString csv = dir.filePath(QStringLiteral("out.csv"));
     QVERIFY(w.exportCsv(csv));
     QCOMPARE(int(readAll(csv).count('\n')), 1 + int(biologyShown.size()));
+}
+
+void JournalViewTest::sumsEachVersionOfATestApart()
+{
+    // "История" edited twice, twice on one day; the first version run twice.
+    QTemporaryDir dir;
+    auto version = [](char hash, QDate day, QTime time, int wrong) {
+        JournalRecord r = honest();
+        r.sha256 = QString(64, QLatin1Char(hash));
+        r.started = QDateTime(day, time, QTimeZone(3 * 3600));
+        r.ended = r.started.addSecs(300);
+        r.wrongQuestions = { wrong };
+        return r;
+    };
+    JournalRecord physics = version('d', QDate(2026, 9, 4), QTime(9, 0), 2);
+    physics.testTitle = QStringLiteral("Физика");
+    writeJournal(dir.filePath(QStringLiteral("kab1-pc4-uchenik.csv")),
+        { version('a', QDate(2026, 9, 3), QTime(9, 0), 3),
+            version('b', QDate(2026, 9, 5), QTime(9, 0), 1),
+            version('c', QDate(2026, 9, 5), QTime(11, 0), 5),
+            version('a', QDate(2026, 9, 10), QTime(9, 0), 3), physics });
+    frmJournal &w = open(dir.path());
+    const auto *sums = w.findChild<QTableWidget *>(QStringLiteral("tblTestSums"));
+    QCOMPARE(sums->rowCount(), 4);
+    QCOMPARE(
+        rowOf(sums, 0), QStringList({ "История (с 03.09.2026)", "2", "4,00", "0", "0", "2", "0" }));
+    QCOMPARE(rowOf(sums, 1),
+        QStringList({ "История (с 05.09.2026 09:00)", "1", "4,00", "0", "0", "1", "0" }));
+    QCOMPARE(rowOf(sums, 2),
+        QStringList({ "История (с 05.09.2026 11:00)", "1", "4,00", "0", "0", "1", "0" }));
+    QCOMPARE(rowOf(sums, 3), QStringList({ "Физика", "1", "4,00", "0", "0", "1", "0" }));
+    const auto *shares = w.findChild<QTableWidget *>(QStringLiteral("tblQuestionShares"));
+    QCOMPARE(shares->rowCount(), 4);
+    QCOMPARE(rowOf(shares, 0), QStringList({ "История (с 03.09.2026)", "3", "2 из 2", "100 %" }));
+    QCOMPARE(
+        rowOf(shares, 1), QStringList({ "История (с 05.09.2026 09:00)", "1", "1 из 1", "100 %" }));
+    // One version shown: its title alone.
+    w.findChild<QDateEdit *>(QStringLiteral("dateTo"))->setDate(QDate(2026, 9, 4));
+    QCOMPARE(rowOf(sums, 0), QStringList({ "История", "1", "4,00", "0", "0", "1", "0" }));
 }
 
 void JournalViewTest::sortsByAnyColumn()
