@@ -50,11 +50,11 @@ std::vector<bool> chosen(
     std::vector<bool> keep(size_t(rows.size()), attempt == Attempt::All);
     if (attempt == Attempt::All)
         return keep;
-    QHash<QString, int> best; // student, class and test -> row
+    QHash<QString, int> best; // student, class and test (its title and bytes) -> row
     for (int i = 0; i < rows.size(); ++i) {
         const JournalRecord &r = rows[i]->record;
         const QString key = JournalModel::studentOf(r) + QLatin1Char('\n') + r.className
-            + QLatin1Char('\n') + r.testTitle;
+            + QLatin1Char('\n') + r.testTitle + QLatin1Char('\n') + r.sha256;
         auto it = best.find(key);
         const bool counts = allEndings || r.ending == RunEnding::Finished;
         if (it == best.end()) {

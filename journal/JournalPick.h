@@ -18,9 +18,10 @@ QList<const JournalFile::Entry *> byEnding(
     const QList<const JournalFile::Entry *> &rows, bool allEndings);
 
 // Whether each row is the one line of its student and test (the student as the sheets name
-// them, in their class): the last or first by time, or the best (the highest grade, then the
-// most right answers; of equal ones the last). A student's finished runs are chosen from unless
-// allEndings or the student has none. With Attempt::All every row is kept.
+// them, in their class; the test by its title and SHA-256, as the sums take it): the last or first
+// by time, or the best (the highest grade, then the most right answers; of equal ones the last). A
+// student's finished runs are chosen from unless allEndings or the student has none. With
+// Attempt::All every row is kept.
 std::vector<bool> chosen(
     const QList<const JournalFile::Entry *> &rows, Attempt attempt, bool allEndings);
 

@@ -345,6 +345,11 @@ void JournalViewTest::sumsEachVersionOfATestApart()
     QCOMPARE(rowOf(shares, 0), QStringList({ "История (с 03.09.2026)", "3", "2 из 2", "100 %" }));
     QCOMPARE(
         rowOf(shares, 1), QStringList({ "История (с 05.09.2026 09:00)", "1", "1 из 1", "100 %" }));
+    // One line per student is one per version too.
+    w.findChild<QComboBox *>(QStringLiteral("cboAttempt"))->setCurrentIndex(1);
+    QCOMPARE(column(w, JournalModel::Date),
+        QStringList({ "10.09.2026", "05.09.2026", "05.09.2026", "04.09.2026" }));
+    w.findChild<QComboBox *>(QStringLiteral("cboAttempt"))->setCurrentIndex(0);
     // One version shown: its title alone.
     w.findChild<QDateEdit *>(QStringLiteral("dateTo"))->setDate(QDate(2026, 9, 4));
     QCOMPARE(rowOf(sums, 0), QStringList({ "История", "1", "4,00", "0", "0", "1", "0" }));
