@@ -218,7 +218,7 @@ Parsed parseLine(QByteArrayView bytes, JournalRecord &out)
     r.computer = f[2];
     r.login = f[3];
     r.student = f[4];
-    r.className = f[5];
+    r.className = normalClassName(f[5]);
     r.testTitle = f[6];
     r.testFile = f[7];
     r.sha256 = f[8];

@@ -25,7 +25,7 @@ JournalSettings journalSettings()
         ? classes.toStringList()
         : classes.toString().split(QLatin1Char(','));
     for (const QString &c : parts) {
-        const QString trimmed = c.trimmed();
+        const QString trimmed = normalClassName(c);
         if (!trimmed.isEmpty() && !s.classes.contains(trimmed))
             s.classes.append(trimmed);
     }

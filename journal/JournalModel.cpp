@@ -134,7 +134,7 @@ const QString &JournalModel::searchText(int row) const
             const JournalRecord &r = e.record;
             const QString all = r.student + QLatin1Char('\n') + r.className + QLatin1Char('\n')
                 + r.testTitle + QLatin1Char('\n') + r.computer + QLatin1Char('\n') + r.login;
-            m_search.push_back(all.toCaseFolded());
+            m_search.push_back(searchFolded(all));
         }
     }
     return m_search[size_t(row)];
@@ -148,6 +148,11 @@ int JournalModel::rowCount(const QModelIndex &parent) const
 int JournalModel::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : ColumnCount;
+}
+
+QString JournalModel::searchFolded(const QString &text)
+{
+    return text.toCaseFolded().replace(QChar(u'ё'), QChar(u'е'));
 }
 
 QString JournalModel::studentOf(const JournalRecord &r)
@@ -246,10 +251,27 @@ void JournalFilter::setFilters(const Filters &filters)
 {
     Filters f = filters;
     f.text = f.text.trimmed();
-    if (f == m_filters)
+    // The line chosen per student depends on the records too, which may have been read again.
+    if (f == m_filters && f.attempt == JournalPick::Attempt::All)
         return;
     m_filters = f;
-    m_foldedText = f.text.toCaseFolded();
+    m_foldedText = JournalModel::searchFolded(f.text);
+    m_chosen.clear();
+    if (f.attempt != JournalPick::Attempt::All) {
+        QList<const JournalFile::Entry *> rows;
+        QList<int> at;
+        const QList<JournalFile::Entry> &all = journal()->entries();
+        for (int i = 0; i < all.size(); ++i) {
+            if (passesFilters(i)) {
+                rows.append(&all[i]);
+                at.append(i);
+            }
+        }
+        const std::vector<bool> keep = JournalPick::chosen(rows, f.attempt, f.allEndings);
+        m_chosen.assign(size_t(all.size()), false);
+        for (int i = 0; i < at.size(); ++i)
+            m_chosen[size_t(at[i])] = keep[size_t(i)];
+    }
     // Not invalidateFilter(): that tells the view of every run of rows that goes or comes, and a
     // header of 100,000 rows takes each such word in time that grows with its rows. One change
     // of the whole layout is told at once.
@@ -278,6 +300,13 @@ QList<const JournalFile::Entry *> JournalFilter::shownUnordered() const
 }
 
 bool JournalFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
+{
+    if (!m_chosen.empty())
+        return size_t(sourceRow) < m_chosen.size() && m_chosen[size_t(sourceRow)];
+    return passesFilters(sourceRow);
+}
+
+bool JournalFilter::passesFilters(int sourceRow) const
 {
     const JournalRecord &r = journal()->entry(sourceRow).record;
     const Filters &f = m_filters;

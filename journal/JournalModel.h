@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/JournalFile.h"
+#include "journal/JournalPick.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
@@ -42,7 +43,9 @@ public:
     // time), worked out once per column and kept until the records change: sorting compares
     // two numbers.
     const std::vector<int> &ranks(int column) const;
-    // The student, class, test, computer and login of a row in one text, case-folded, made once
+    // A text as the search compares it: in any letter case, ё as е.
+    static QString searchFolded(const QString &text);
+    // The student, class, test, computer and login of a row in one text, searchFolded(), made once
     // for all rows, for the text filter.
     const QString &searchText(int row) const;
 
@@ -69,10 +72,13 @@ public:
         QDate from;
         QDate to;
         QString text;
+        // One line per student and test, or all; which runs that line is chosen from.
+        JournalPick::Attempt attempt = JournalPick::Attempt::All;
+        bool allEndings = false;
         bool operator==(const Filters &o) const
         {
             return className == o.className && test == o.test && from == o.from && to == o.to
-                && text == o.text;
+                && text == o.text && attempt == o.attempt && allEndings == o.allEndings;
         }
     };
     // Filters the rows again only when something changed.
@@ -90,7 +96,9 @@ protected:
 
 private:
     const JournalModel *journal() const;
+    bool passesFilters(int sourceRow) const;
 
     Filters m_filters;
     QString m_foldedText;
+    std::vector<bool> m_chosen; // by source row, while one line per student is asked for
 };

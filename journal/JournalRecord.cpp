@@ -26,3 +26,22 @@ QString endingText(RunEnding ending)
     }
     return QString();
 }
+
+QString normalClassName(const QString &name)
+{
+    static const QString latin = QStringLiteral("ABCEHKMOPTX");
+    static const QString cyrillic = QStringLiteral("АВСЕНКМОРТХ");
+    QString out = name.simplified().toUpper();
+    for (QChar &c : out) {
+        const qsizetype at = latin.indexOf(c);
+        if (at >= 0)
+            c = cyrillic[at];
+    }
+    // "8 А" is "8А"; "10 мат" and "физ мат" keep their space.
+    for (qsizetype i = out.size() - 2; i > 0; --i) {
+        if (out[i] == QLatin1Char(' ') && out[i - 1].isDigit() && out[i + 1].isLetter()
+            && (i + 2 >= out.size() || !out[i + 2].isLetter()))
+            out.remove(i, 1);
+    }
+    return out;
+}

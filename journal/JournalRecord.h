@@ -53,5 +53,11 @@ struct JournalRecord
     bool operator==(const JournalRecord &o) const;
 };
 
+// A class as the journal keeps it, so that one class is one name however it was typed: in
+// capitals, a Latin letter that looks like a Cyrillic one (A, B, C, E, H, K, M, O, P, T, X)
+// taken for it, blanks around and between a number and a letter dropped, other runs of blanks
+// made one space: "8а", " 8 А", "8A" are "8А".
+QString normalClassName(const QString &name);
+
 // The text of how a run ended: "завершён", "остановлен", "закрыт", "выход", "прерван".
 QString endingText(RunEnding ending);

@@ -2,6 +2,7 @@
 
 #include "journal/JournalFile.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -10,9 +11,15 @@
 // The sums a teacher reads off the records shown.
 namespace JournalStats {
 
+// A test is its file's bytes (SHA-256), not its title: an edited test with the same title is
+// another test, so its runs are summed apart. Where the records shown hold more than one
+// version of a title, each is named with the day of its first run, "Title (с 01.09.2026)" (and
+// the time, where two began the same day).
 struct TestSum
 {
-    QString test;
+    QString test; // the title, with its version where there are more
+    QString sha256;
+    QDateTime firstRun;
     int runs = 0;
     double averageGrade = 0;
     std::array<int, 4> grades {}; // how many 2, 3, 4 and 5
@@ -22,7 +29,8 @@ struct TestSum
 // A record names the questions answered wrong, not those asked, so the share is of the runs.
 struct QuestionShare
 {
-    QString test;
+    QString test; // as in TestSum
+    QString sha256;
     int question = 0; // its number in the test file
     int wrong = 0;
     int runs = 0;
@@ -30,7 +38,7 @@ struct QuestionShare
 };
 
 // Records not counted (JournalFile::Entry::counted) are left out of both.
-// Per test, in the order of the titles.
+// Per test, in the order of the titles, the versions of one in the order of their first runs.
 QList<TestSum> testSums(const QList<const JournalFile::Entry *> &rows);
 // Per test and question, the most often wrong first; questions never answered wrong are left
 // out.

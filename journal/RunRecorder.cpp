@@ -55,7 +55,7 @@ void RunRecorder::setTest(const QString &title, const QString &file, const QStri
 void RunRecorder::setStudent(const QString &name, const QString &className)
 {
     m_student = name;
-    m_class = className;
+    m_class = normalClassName(className);
 }
 
 void RunRecorder::setWritten(std::function<void(const JournalWrite &)> written)

@@ -7,6 +7,7 @@
 #include "journal/JournalStats.h"
 #include "journal/RunProgress.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -135,6 +136,19 @@ QWidget *frmJournal::createFilters()
     label(QStringLiteral("&по:"), m_dateTo);
     label(QStringLiteral("П&оиск:"), m_txtSearch);
     row->setStretchFactor(m_txtSearch, 1);
+    // In the order of JournalPick::Attempt.
+    m_cboAttempt = new QComboBox;
+    m_cboAttempt->setObjectName(QStringLiteral("cboAttempt"));
+    m_cboAttempt->addItems({ QStringLiteral("все попытки"), QStringLiteral("последняя попытка"),
+        QStringLiteral("лучшая попытка"), QStringLiteral("первая попытка") });
+    label(QStringLiteral("Поп&ытки:"), m_cboAttempt);
+    m_chkAllEndings = new QCheckBox(QStringLiteral("Учитывать н&езавершённые"));
+    m_chkAllEndings->setObjectName(QStringLiteral("chkAllEndings"));
+    m_chkAllEndings->setToolTip(QStringLiteral(
+        "Считать в итогах и ведомости и остановленные, закрытые и прерванные прохождения"));
+    row->addWidget(m_chkAllEndings);
+    connect(m_cboAttempt, &QComboBox::currentIndexChanged, this, &frmJournal::applyFilters);
+    connect(m_chkAllEndings, &QCheckBox::toggled, this, &frmJournal::applyFilters);
     connect(m_cboClass, &QComboBox::currentIndexChanged, this, &frmJournal::applyFilters);
     connect(m_cboTest, &QComboBox::currentIndexChanged, this, &frmJournal::applyFilters);
     connect(m_dateFrom, &QDateEdit::dateChanged, this, &frmJournal::applyFilters);
@@ -293,13 +307,16 @@ void frmJournal::applyFilters()
     f.from = m_dateFrom->date() == NoDate ? QDate() : m_dateFrom->date();
     f.to = m_dateTo->date() == NoDate ? QDate() : m_dateTo->date();
     f.text = m_txtSearch->text();
+    f.attempt = JournalPick::Attempt(m_cboAttempt->currentIndex());
+    f.allEndings = m_chkAllEndings->isChecked();
     m_filter->setFilters(f);
     updateSums();
 }
 
 void frmJournal::updateSums()
 {
-    const QList<const JournalFile::Entry *> rows = m_filter->shownUnordered();
+    const QList<const JournalFile::Entry *> shown = m_filter->shownUnordered();
+    const QList<const JournalFile::Entry *> rows = counted(shown);
     const QList<JournalStats::TestSum> sums = JournalStats::testSums(rows);
     m_testSums->setRowCount(int(sums.size()));
     const QLocale russian(QLocale::Russian, QLocale::Russia);
@@ -325,10 +342,16 @@ void frmJournal::updateSums()
                 Qt::AlignRight));
     }
     m_lblCount->setText(QStringLiteral("Записей: %1 из %2; файлов: %3; пропущено строк: %4")
-                            .arg(rows.size())
+                            .arg(shown.size())
                             .arg(m_contents.entries.size())
                             .arg(m_contents.files.size())
                             .arg(m_contents.skipped.size()));
+}
+
+QList<const JournalFile::Entry *> frmJournal::counted(
+    const QList<const JournalFile::Entry *> &rows) const
+{
+    return JournalPick::byEnding(rows, m_chkAllEndings->isChecked());
 }
 
 bool frmJournal::exportCsv(const QString &path)
@@ -355,10 +378,15 @@ void frmJournal::exportTo(bool xlsx)
         m_dialogs.tell(QStringLiteral("Не удалось записать файл %1: %2").arg(path, error), Title);
 }
 
+QString frmJournal::sheet() const
+{
+    return ClassSheet::html(counted(m_filter->shown()));
+}
+
 void frmJournal::printSheet(QPrinter *printer) const
 {
     QTextDocument sheet;
-    sheet.setHtml(ClassSheet::html(m_filter->shown()));
+    sheet.setHtml(this->sheet());
     sheet.print(printer);
 }
 

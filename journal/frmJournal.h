@@ -8,6 +8,7 @@ class JournalDialogs;
 class JournalFilter;
 class JournalModel;
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -42,6 +43,8 @@ public:
     bool exportXlsx(const QString &path);
     bool savePdf(const QString &path);
     void printSheet(QPrinter *printer) const;
+    // The class sheet of the records shown, as printed.
+    QString sheet() const;
     void deleteSelected();
     void acceptSelected();
 
@@ -54,6 +57,9 @@ private:
     void applyFilters();
     void updateSums();
     void exportTo(bool xlsx);
+    // The records shown that the sums and the sheet count (only the finished runs unless the
+    // teacher includes the others).
+    QList<const JournalFile::Entry *> counted(const QList<const JournalFile::Entry *> &rows) const;
 
     JournalDialogs &m_dialogs;
     QString m_folder;
@@ -66,6 +72,8 @@ private:
     QDateEdit *m_dateFrom = nullptr;
     QDateEdit *m_dateTo = nullptr;
     QLineEdit *m_txtSearch = nullptr;
+    QComboBox *m_cboAttempt = nullptr;
+    QCheckBox *m_chkAllEndings = nullptr;
     QTableWidget *m_testSums = nullptr;
     QTableWidget *m_questionShares = nullptr;
     QPlainTextEdit *m_skipped = nullptr;

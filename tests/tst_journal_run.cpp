@@ -354,15 +354,28 @@ void JournalRunTest::askedName_data()
 {
     QTest::addColumn<QVariant>("classes");
     QTest::addColumn<QStringList>("offered");
-    QTest::newRow("typed class") << QVariant() << QStringList();
-    QTest::newRow("list of classes") << QVariant(QStringLiteral("5А, 5Б,,5А"))
-                                     << QStringList { QStringLiteral("5А"), QStringLiteral("5Б") };
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("recorded");
+    QTest::newRow("typed class") << QVariant() << QStringList() << "5Б"
+                                 << "5Б";
+    QTest::newRow("typed in small letters, Latin, with a space")
+        << QVariant() << QStringList() << " 5 b"
+        << "5В";
+    QTest::newRow("list of classes")
+        << QVariant(QStringLiteral("5А, 5Б,,5А")) << QStringList { "5А", "5Б" } << "5Б"
+        << "5Б";
+    // One class however the list spells it.
+    QTest::newRow("list of look-alike classes")
+        << QVariant(QStringLiteral("8а, 8A,8 А, 8б")) << QStringList { "8А", "8Б" } << "8Б"
+        << "8Б";
 }
 
 void JournalRunTest::askedName()
 {
     QFETCH(QVariant, classes);
     QFETCH(QStringList, offered);
+    QFETCH(QString, typed);
+    QFETCH(QString, recorded);
     setJournal(QStringLiteral("Journal/AskName"), QStringLiteral("true"));
     setJournal(QStringLiteral("Journal/Classes"), classes);
     FrameJournal journal;
@@ -383,14 +396,14 @@ void JournalRunTest::askedName()
     QVERIFY(h.action("mnuStart")->isEnabled());
     QVERIFY(!h.action("mnuStop")->isEnabled());
 
-    reply = Student { QStringLiteral("Иванова Мария"), QStringLiteral("5Б") };
+    reply = Student { QStringLiteral("Иванова Мария"), typed };
     h.action("mnuStart")->trigger();
     QVERIFY(h.action("mnuStop")->isEnabled());
     h.action("mnuStop")->trigger();
     const QList<JournalFile::Entry> records = recordsIn(m_journal.path());
     QCOMPARE(records.size(), 1);
     QCOMPARE(records[0].record.student, QStringLiteral("Иванова Мария"));
-    QCOMPARE(records[0].record.className, QStringLiteral("5Б"));
+    QCOMPARE(records[0].record.className, recorded);
     QCOMPARE(records[0].record.ending, RunEnding::Stopped);
 }
 

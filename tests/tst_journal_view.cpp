@@ -11,6 +11,7 @@
 #include "support/FullDisk.h"
 #include "support/TestMain.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -119,6 +120,9 @@ private Q_SLOTS:
     void filters_data();
     void filters();
     void sumsOfTheRowsShown();
+    void countsFinishedRunsAndOneLinePerStudent_data();
+    void countsFinishedRunsAndOneLinePerStudent();
+    void sumsEachVersionOfATestApart();
     void sortsByAnyColumn();
     void exportsTheRowsShown();
     void readsTheAnswers();
@@ -186,6 +190,9 @@ void JournalViewTest::filters_data()
     QTest::newRow("text in any case")
         << ""
         << "" << QDate() << QDate() << "сИДОР" << QStringList { "Сидоров Олег", "Сидоров Олег" };
+    QTest::newRow("е for ё") << ""
+                             << "" << QDate() << QDate() << "иванов петр"
+                             << QStringList { "Иванов Пётр", "Иванов Пётр" };
     QTest::newRow("text of a computer")
         << ""
         << "" << QDate() << QDate() << "pc3" << QStringList { "Орлова Ирина" };
@@ -222,6 +229,7 @@ void JournalViewTest::filters()
 void JournalViewTest::sumsOfTheRowsShown()
 {
     frmJournal &w = open();
+    w.findChild<QCheckBox *>(QStringLiteral("chkAllEndings"))->setChecked(true);
     const auto *sums = w.findChild<QTableWidget *>(QStringLiteral("tblTestSums"));
     QCOMPARE(sums->rowCount(), 2);
     QCOMPARE(
@@ -244,6 +252,107 @@ void JournalViewTest::sumsOfTheRowsShown()
         QStringList({ "Математика. Устный счёт", "1", "5,00", "0", "0", "0", "1" }));
     QCOMPARE(shares->rowCount(), 2);
     QCOMPARE(rowOf(shares, 0), QStringList({ "Биология. Растения", "2", "1 из 1", "100 %" }));
+}
+
+void JournalViewTest::countsFinishedRunsAndOneLinePerStudent_data()
+{
+    QTest::addColumn<int>("attempt"); // the index in the list of attempts
+    QTest::addColumn<bool>("allEndings");
+    QTest::addColumn<QStringList>("biologyShown"); // Score, newest first
+    QTest::addColumn<QStringList>("biologySum");
+    QTest::addColumn<QStringList>("topShare");
+    QTest::addColumn<int>("sheetRows"); // table rows of the sheet, headers included
+    // Сидоров Олег: 2 of 5 finished at 8:31, 1 of 5 stopped at 8:45.
+    const QString bio = QStringLiteral("Биология. Растения");
+    const QStringList finishedSum { bio, "3", "3,33", "1", "1", "0", "1" };
+    const QStringList finishedShare { bio, "2", "2 из 3", "67 %" };
+    QTest::newRow("every attempt, finished counted")
+        << 0 << false << QStringList { "3 из 5", "1 из 5", "2 из 5", "5 из 5" } << finishedSum
+        << finishedShare << 1 + 3;
+    QTest::newRow("every attempt, every ending")
+        << 0 << true << QStringList { "3 из 5", "1 из 5", "2 из 5", "5 из 5" }
+        << QStringList { bio, "4", "3,00", "2", "1", "0", "1" }
+        << QStringList { bio, "2", "3 из 4", "75 %" } << 1 + 4;
+    QTest::newRow("last attempt, finished counted")
+        << 1 << false << QStringList { "3 из 5", "2 из 5", "5 из 5" } << finishedSum
+        << finishedShare << 1 + 3;
+    QTest::newRow("last attempt, every ending")
+        << 1 << true << QStringList { "3 из 5", "1 из 5", "5 из 5" } << finishedSum << finishedShare
+        << 1 + 3;
+    QTest::newRow("best attempt") << 2 << true << QStringList { "3 из 5", "2 из 5", "5 из 5" }
+                                  << finishedSum << finishedShare << 1 + 3;
+    QTest::newRow("first attempt") << 3 << true << QStringList { "3 из 5", "2 из 5", "5 из 5" }
+                                   << finishedSum << finishedShare << 1 + 3;
+}
+
+void JournalViewTest::countsFinishedRunsAndOneLinePerStudent()
+{
+    QFETCH(int, attempt);
+    QFETCH(bool, allEndings);
+    QFETCH(QStringList, biologyShown);
+    QFETCH(QStringList, biologySum);
+    QFETCH(QStringList, topShare);
+    QFETCH(int, sheetRows);
+    frmJournal &w = open();
+    w.findChild<QComboBox *>(QStringLiteral("cboTest"))
+        ->setCurrentText(QStringLiteral("Биология. Растения"));
+    w.findChild<QCheckBox *>(QStringLiteral("chkAllEndings"))->setChecked(allEndings);
+    w.findChild<QComboBox *>(QStringLiteral("cboAttempt"))->setCurrentIndex(attempt);
+    QCOMPARE(column(w, JournalModel::Score), biologyShown);
+    const auto *sums = w.findChild<QTableWidget *>(QStringLiteral("tblTestSums"));
+    QCOMPARE(sums->rowCount(), 1);
+    QCOMPARE(rowOf(sums, 0), biologySum);
+    QCOMPARE(rowOf(w.findChild<QTableWidget *>(QStringLiteral("tblQuestionShares")), 0), topShare);
+    // The sheet counts as the sums do; the export holds the lines shown.
+    QCOMPARE(int(w.sheet().count(QStringLiteral("<tr>"))), sheetRows);
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("out.csv"));
+    QVERIFY(w.exportCsv(csv));
+    QCOMPARE(int(readAll(csv).count('\n')), 1 + int(biologyShown.size()));
+}
+
+void JournalViewTest::sumsEachVersionOfATestApart()
+{
+    // "История" edited twice, twice on one day; the first version run twice.
+    QTemporaryDir dir;
+    auto version = [](char hash, QDate day, QTime time, int wrong) {
+        JournalRecord r = honest();
+        r.sha256 = QString(64, QLatin1Char(hash));
+        r.started = QDateTime(day, time, QTimeZone(3 * 3600));
+        r.ended = r.started.addSecs(300);
+        r.wrongQuestions = { wrong };
+        return r;
+    };
+    JournalRecord physics = version('d', QDate(2026, 9, 4), QTime(9, 0), 2);
+    physics.testTitle = QStringLiteral("Физика");
+    writeJournal(dir.filePath(QStringLiteral("kab1-pc4-uchenik.csv")),
+        { version('a', QDate(2026, 9, 3), QTime(9, 0), 3),
+            version('b', QDate(2026, 9, 5), QTime(9, 0), 1),
+            version('c', QDate(2026, 9, 5), QTime(11, 0), 5),
+            version('a', QDate(2026, 9, 10), QTime(9, 0), 3), physics });
+    frmJournal &w = open(dir.path());
+    const auto *sums = w.findChild<QTableWidget *>(QStringLiteral("tblTestSums"));
+    QCOMPARE(sums->rowCount(), 4);
+    QCOMPARE(
+        rowOf(sums, 0), QStringList({ "История (с 03.09.2026)", "2", "4,00", "0", "0", "2", "0" }));
+    QCOMPARE(rowOf(sums, 1),
+        QStringList({ "История (с 05.09.2026 09:00)", "1", "4,00", "0", "0", "1", "0" }));
+    QCOMPARE(rowOf(sums, 2),
+        QStringList({ "История (с 05.09.2026 11:00)", "1", "4,00", "0", "0", "1", "0" }));
+    QCOMPARE(rowOf(sums, 3), QStringList({ "Физика", "1", "4,00", "0", "0", "1", "0" }));
+    const auto *shares = w.findChild<QTableWidget *>(QStringLiteral("tblQuestionShares"));
+    QCOMPARE(shares->rowCount(), 4);
+    QCOMPARE(rowOf(shares, 0), QStringList({ "История (с 03.09.2026)", "3", "2 из 2", "100 %" }));
+    QCOMPARE(
+        rowOf(shares, 1), QStringList({ "История (с 05.09.2026 09:00)", "1", "1 из 1", "100 %" }));
+    // One line per student is one per version too.
+    w.findChild<QComboBox *>(QStringLiteral("cboAttempt"))->setCurrentIndex(1);
+    QCOMPARE(column(w, JournalModel::Date),
+        QStringList({ "10.09.2026", "05.09.2026", "05.09.2026", "04.09.2026" }));
+    w.findChild<QComboBox *>(QStringLiteral("cboAttempt"))->setCurrentIndex(0);
+    // One version shown: its title alone.
+    w.findChild<QDateEdit *>(QStringLiteral("dateTo"))->setDate(QDate(2026, 9, 4));
+    QCOMPARE(rowOf(sums, 0), QStringList({ "История", "1", "4,00", "0", "0", "1", "0" }));
 }
 
 void JournalViewTest::sortsByAnyColumn()

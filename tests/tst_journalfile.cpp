@@ -77,6 +77,8 @@ private Q_SLOTS:
     void oldLinesReadWithoutAnswers();
     void fieldsRoundTrip_data();
     void fieldsRoundTrip();
+    void classNamesInOneForm_data();
+    void classNamesInOneForm();
     void badLines_data();
     void badLines();
     void wholeRecordsOfAMixedFile();
@@ -168,6 +170,37 @@ void JournalFileTest::fieldsRoundTrip()
     QCOMPARE(JournalCsv::parseLine(line.chopped(2), back).status, JournalCsv::LineStatus::Record);
     r.testTitle = written;
     QCOMPARE(back, r);
+}
+
+void JournalFileTest::classNamesInOneForm_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("small letter") << "8а"
+                                  << "8А";
+    QTest::newRow("Latin look-alike") << "8A"
+                                      << "8А";
+    QTest::newRow("Latin small look-alike") << "11c"
+                                            << "11С";
+    QTest::newRow("blanks") << "  8  а "
+                            << "8А";
+    QTest::newRow("a word keeps its space") << "10 физ мат"
+                                            << "10 ФИЗ МАТ";
+    QTest::newRow("already so") << "5Б"
+                                << "5Б";
+}
+
+void JournalFileTest::classNamesInOneForm()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, read);
+    JournalRecord r = sample();
+    r.className = written;
+    JournalRecord back;
+    QCOMPARE(JournalCsv::parseLine(JournalCsv::line(r).chopped(2), back).status,
+        JournalCsv::LineStatus::Record);
+    QCOMPARE(back.className, read);
+    QCOMPARE(normalClassName(read), read);
 }
 
 void JournalFileTest::badLines_data()
