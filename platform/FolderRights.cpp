@@ -24,11 +24,17 @@ QString failure(const QString &what, const QString &path)
         .arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
-// Sets group and mode on the entry itself, opened without following a link, so that a link put
-// in place of a folder or a file cannot hand its target to the group.
+// Sets group and mode on the entry itself, opened without following a link, so that a link (or a
+// hard link) put in place of a folder or a file cannot hand its target to the group.
 QString give(const QString &path, gid_t group, mode_t mode, bool folder)
 {
     const QByteArray name = QFile::encodeName(path);
+    // A device is not even opened (opening one may act on it).
+    struct stat seen
+    {
+    };
+    if (!folder && (::lstat(name.constData(), &seen) != 0 || !S_ISREG(seen.st_mode)))
+        return {};
     const int fd = ::open(name.constData(),
         O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
     if (fd < 0)
@@ -40,8 +46,8 @@ QString give(const QString &path, gid_t group, mode_t mode, bool folder)
     QString error;
     if (::fstat(fd, &st) != 0)
         error = failure(QStringLiteral("Не прочитаны сведения о"), path);
-    else if (!folder && !S_ISREG(st.st_mode))
-        error.clear(); // not a plain file: left as it is
+    else if (!folder && (!S_ISREG(st.st_mode) || st.st_nlink != 1))
+        error.clear(); // not a plain file, or a second name of one elsewhere: left as it is
     else if (::fchown(fd, static_cast<uid_t>(-1), group) != 0)
         error = failure(QStringLiteral("Не сменена группа"), path);
     else if (::fchmod(fd, mode) != 0)

@@ -132,7 +132,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<QTemporaryDir> m_base;
-    QString m_catalogue, m_journal, m_list, m_test;
+    QString m_catalogue, m_journal, m_list, m_test, m_secret;
     bool m_made = false;
 };
 
@@ -188,6 +188,21 @@ void FolderRightsTest::init()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     }
+    // What a student who wrote the folder before might have left there: a link and a second
+    // name of a file that is not the catalogue's, and a named pipe.
+    m_secret = m_base->filePath(QStringLiteral("secret"));
+    QVERIFY(QFile(m_secret).open(QIODevice::WriteOnly));
+    QVERIFY(QFile::setPermissions(m_secret, QFile::ReadOwner | QFile::WriteOwner));
+    const QByteArray secret = QFile::encodeName(m_secret);
+    QCOMPARE(::symlink(secret.constData(),
+                 QFile::encodeName(m_catalogue + QStringLiteral("/link.tst")).constData()),
+        0);
+    QCOMPARE(::link(secret.constData(),
+                 QFile::encodeName(m_catalogue + QStringLiteral("/hard.tst")).constData()),
+        0);
+    QCOMPARE(
+        ::mkfifo(QFile::encodeName(m_catalogue + QStringLiteral("/pipe.tst")).constData(), 0600),
+        0);
     ::umask(022);
     const auto prepared = FolderRights::prepare(teachers, m_catalogue, m_journal);
     QVERIFY2(prepared.done, qPrintable(prepared.message));
@@ -199,6 +214,9 @@ void FolderRightsTest::init()
     QCOMPARE(st.st_gid, ::getgrnam(teachers.toLocal8Bit().constData())->gr_gid);
     QCOMPARE(::stat(QFile::encodeName(m_list).constData(), &st), 0);
     QCOMPARE(int(st.st_mode & 07777), FolderRights::CatalogueFileMode);
+    QCOMPARE(::stat(secret.constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 07777), 0600);
+    QCOMPARE(st.st_gid, gid_t(0));
 #endif
 }
 
