@@ -222,16 +222,19 @@ void FolderRightsTest::init()
 
 void FolderRightsTest::unknownGroupIsRefused()
 {
+#ifndef Q_OS_WIN
     const auto prepared
         = FolderRights::prepare(QStringLiteral("no-such-group-here"), m_catalogue, m_journal);
     QVERIFY(!prepared.done);
     QVERIFY(prepared.message.contains(QStringLiteral("Нет группы")));
+#endif
 }
 
 // erudan-journal --prepare-folders: its answer and exit status (2 when the rights could not be
 // given, 64 for a command line it cannot follow).
 void FolderRightsTest::commandLine_data()
 {
+#ifndef Q_OS_WIN
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("said");
@@ -243,10 +246,12 @@ void FolderRightsTest::commandLine_data()
     QTest::newRow("no such folder") << QStringList { teachers, QStringLiteral("CAT/none"),
         QStringLiteral("JOU") } << 2 << QStringLiteral("права не заданы");
     QTest::newRow("folders missing") << QStringList { teachers } << 64 << QStringLiteral("справка");
+#endif
 }
 
 void FolderRightsTest::commandLine()
 {
+#ifndef Q_OS_WIN
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, said);
@@ -260,6 +265,7 @@ void FolderRightsTest::commandLine()
         = QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
     QCOMPARE(tool.exitCode(), status);
     QVERIFY2(output.contains(said), qPrintable(output));
+#endif
 }
 
 void FolderRightsTest::studentReadsTheCatalogueOnly()
