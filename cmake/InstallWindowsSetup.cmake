@@ -4,12 +4,13 @@
 # Features" entry. "/S" installs and uninstalls without a question, for roll-outs to a lab.
 #
 # It also gives the PC one catalogue and one journal for all its users: the folders
-# %ProgramData%\erudan\catalogue and %ProgramData%\erudan\journal, which every user may write,
-# named by the machine-wide settings [Catalogue] Folder and [Journal] Folder (HKLM). A folder an
-# administrator has set already is kept; the uninstaller removes only its own settings, and
-# never the folders, which hold the school's data. The shared tests folder
-# %ProgramData%\erudan\tests, named by [Tests] Folder, is changed by the administrators and a
-# teachers' group ("/TEACHERS=group", by default the Administrators) and read by every user.
+# %ProgramData%\erudan\catalogue and %ProgramData%\erudan\journal, named by the machine-wide
+# settings [Catalogue] Folder and [Journal] Folder (HKLM). A folder an administrator has set
+# already is kept; the uninstaller removes only its own settings, and never the folders, which
+# hold the school's data. The catalogue and the shared tests folder %ProgramData%\erudan\tests,
+# named by [Tests] Folder, are changed by the administrators and a teachers' group
+# ("/TEACHERS=group", by default the Administrators) and read by every user; in the journal
+# folder every user makes files and writes their own, and the teachers' group changes any.
 # "/PATH" (or the last page's choice) puts the program's folder on the machine's PATH.
 
 set(CPACK_VERBATIM_VARIABLES ON) # the NSIS lines below are passed on exactly as written
@@ -75,12 +76,25 @@ Var ERUDAN_TEACHERS_SHOWN
 ; ("/PATH" on the command line does it for a silent installation). Its text goes through an
 ; InstallOptions file, where a line break is written "\r\n" and a backslash "\\".
 !define MUI_FINISHPAGE_TEXT_LARGE
-!define MUI_FINISHPAGE_TEXT "Эрудан @PROJECT_VERSION@ установлен в $INSTDIR.\r\n\r\nТесты: $APPDATA\\erudan\\tests — меняют администраторы и группа «$ERUDAN_TEACHERS_SHOWN», остальные только читают.\r\nСписок тестов и журнал: $APPDATA\\erudan\\catalogue и ...\\journal — их меняет любой пользователь."
+!define MUI_FINISHPAGE_TEXT "Эрудан @PROJECT_VERSION@ установлен в $INSTDIR.\r\n\r\nТесты: $APPDATA\\erudan\\tests — меняют администраторы и группа «$ERUDAN_TEACHERS_SHOWN», остальные только читают.\r\nСписок тестов: $APPDATA\\erudan\\catalogue — меняют администраторы и группа «$ERUDAN_TEACHERS_SHOWN», остальные только читают.\r\nЖурнал: $APPDATA\\erudan\\journal — каждый пользователь пишет свои файлы, группа «$ERUDAN_TEACHERS_SHOWN» меняет любые."
 !define MUI_FINISHPAGE_SHOWREADME ""
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 !define MUI_FINISHPAGE_SHOWREADME_TEXT "Добавить папку программы в PATH"
 !define MUI_FINISHPAGE_SHOWREADME_FUNCTION ErudanAddToPath
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "Эрудан @PROJECT_VERSION@ будет удалён из этой папки. Данные школы остаются: тесты, список тестов и журнал в %ProgramData%\erudan (обычно C:\ProgramData\erudan) не удаляются; удалите их сами, когда они больше не нужны."
+; A shared folder under $APPDATA\erudan with its own rights, nothing inherited from above. Set
+; only when the folder is made here, never over a folder that holds a school's data already;
+; when icacls fails the installer says so and ends with status 2.
+!macro ErudanSharedFolder NAME GRANTS
+  IfFileExists "$APPDATA\erudan\${NAME}\*.*" erudan_${NAME}_ready
+    CreateDirectory "$APPDATA\erudan\${NAME}"
+    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$APPDATA\erudan\${NAME}" /inheritance:r /grant:r ${GRANTS}'
+    Pop $0
+    StrCmp $0 "0" erudan_${NAME}_ready
+      SetErrorLevel 2
+      MessageBox MB_OK|MB_ICONEXCLAMATION "Права на папку $APPDATA\erudan\${NAME} не установлены (icacls: $0): проверьте, что группа «$ERUDAN_TEACHERS_SHOWN» есть на этом компьютере, и задайте права сами." /SD IDOK
+  erudan_${NAME}_ready:
+!macroend
 Function ErudanAddToPath
   ReadRegStr $0 ${ERUDAN_ENVIRONMENT} "Path"
   ${WordAdd} "$0" ";" "+$INSTDIR" $0
@@ -116,24 +130,14 @@ set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
   ${GetOptions} $R0 "/PATH" $R1
   IfErrors +2
     Call ErudanAddToPath
-  CreateDirectory "$APPDATA\erudan\catalogue"
-  CreateDirectory "$APPDATA\erudan\journal"
-  ; Every user of the PC may add, change and replace files there, whoever made them.
-  nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$APPDATA\erudan\catalogue" /grant *S-1-5-32-545:(OI)(CI)M /T'
-  Pop $0
-  nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$APPDATA\erudan\journal" /grant *S-1-5-32-545:(OI)(CI)M /T'
-  Pop $0
-  ; The shared tests: the teachers and the administrators change them, every other user reads
-  ; them, nothing is inherited from above. Set only when the folder is made here, never over a
-  ; folder that holds a school's tests already.
-  IfFileExists "$APPDATA\erudan\tests\*.*" erudan_tests_ready
-    CreateDirectory "$APPDATA\erudan\tests"
-    nsExec::ExecToLog '"$SYSDIR\icacls.exe" "$APPDATA\erudan\tests" /inheritance:r /grant:r *S-1-5-18:(OI)(CI)F *S-1-5-32-544:(OI)(CI)F "$ERUDAN_TEACHERS:(OI)(CI)M" *S-1-5-32-545:(OI)(CI)RX'
-    Pop $0
-    StrCmp $0 "0" erudan_tests_ready
-      SetErrorLevel 2
-      MessageBox MB_OK|MB_ICONEXCLAMATION "Права на папку $APPDATA\erudan\tests не установлены (icacls: $0): проверьте, что группа «$ERUDAN_TEACHERS_SHOWN» есть на этом компьютере, и задайте права сами." /SD IDOK
-  erudan_tests_ready:
+  ; The catalogue and the shared tests: the system, the administrators and the teachers change
+  ; them, every other user reads them.
+  !insertmacro ErudanSharedFolder catalogue '*S-1-5-18:(OI)(CI)F *S-1-5-32-544:(OI)(CI)F "$ERUDAN_TEACHERS:(OI)(CI)M" *S-1-5-32-545:(OI)(CI)RX'
+  !insertmacro ErudanSharedFolder tests '*S-1-5-18:(OI)(CI)F *S-1-5-32-544:(OI)(CI)F "$ERUDAN_TEACHERS:(OI)(CI)M" *S-1-5-32-545:(OI)(CI)RX'
+  ; The journal: every user lists the folder and makes files in it (the folder only, so nobody
+  ; reads another's file), the maker of a file may change it (CREATOR OWNER, inherited by the
+  ; files only), the teachers change any.
+  !insertmacro ErudanSharedFolder journal '*S-1-5-18:(OI)(CI)F *S-1-5-32-544:(OI)(CI)F "$ERUDAN_TEACHERS:(OI)(CI)M" *S-1-5-32-545:(RX,WD) *S-1-3-0:(OI)(IO)M'
   ReadRegStr $0 HKLM "Software\erudan\erudan\Tests" "Folder"
   StrCmp $0 "" 0 +2
     WriteRegStr HKLM "Software\erudan\erudan\Tests" "Folder" "$APPDATA\erudan\tests"

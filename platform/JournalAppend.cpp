@@ -323,6 +323,17 @@ bool rewriteJournal(const QString &path, qint64 cap, const JournalEdit &edit, QS
         set(error, QStringLiteral("файл не прочитан: он больше %1 МБ").arg(cap >> 20));
         return false;
     }
+#ifndef Q_OS_WIN
+    // Another's file is not ours to replace: a folder with the sticky bit refuses the rename
+    // anyway, and anywhere else the file would stop being its writer's.
+    struct stat own = {};
+    if (::geteuid() != 0 && ::fstat(file.handle(), &own) == 0 && own.st_uid != ::geteuid()) {
+        set(error,
+            QStringLiteral("удалять записи из чужого файла нельзя: файл принадлежит другому "
+                           "пользователю"));
+        return false;
+    }
+#endif
     const QByteArray bytes = file.readAll();
     QByteArray kept;
     if (!edit(bytes, kept, error))

@@ -152,8 +152,19 @@ echo "HKLM\\Software\\erudan\\erudan\\Tests \"Folder\"=\"$tests_key\""
 [ -d "$c/ProgramData/erudan/tests" ] || fail "no shared tests folder"
 echo "icacls as the installer ran it:"
 icacls_lines | sed 's/^/  /'
-tests_rights='"C:\windows\system32\icacls.exe" "C:\ProgramData\erudan\tests" /inheritance:r /grant:r *S-1-5-18:(OI)(CI)F *S-1-5-32-544:(OI)(CI)F "*S-1-5-32-544:(OI)(CI)M" *S-1-5-32-545:(OI)(CI)RX'
-icacls_lines | grep -qxF "$tests_rights" || fail "the tests folder's rights are not set as they should be"
+# The exact command lines, one per folder made, and no other (no grant to every user over a
+# whole tree).
+expected_rights() {
+    local teachers=$1 readers='*S-1-5-32-545:(OI)(CI)RX' folder
+    for folder in catalogue tests journal; do
+        [ "$folder" = journal ] && readers='*S-1-5-32-545:(RX,WD) *S-1-3-0:(OI)(IO)M'
+        printf '"C:\\windows\\system32\\icacls.exe" "C:\\ProgramData\\erudan\\%s" /inheritance:r /grant:r *S-1-5-18:(OI)(CI)F *S-1-5-32-544:(OI)(CI)F "%s:(OI)(CI)M" %s\n' \
+            "$folder" "$teachers" "$readers"
+    done
+}
+[ "$(icacls_lines)" = "$(expected_rights '*S-1-5-32-544')" ] \
+    || fail "the shared folders' rights are not set as they should be; expected:
+$(expected_rights '*S-1-5-32-544')"
 path_value=$(registry_value 'System\CurrentControlSet\Control\Session Manager\Environment' Path)
 echo "PATH: $path_value"
 grep -qiF ';C:\Program Files\Erudan' <<<"$path_value" || fail "/PATH put no program folder on PATH"
@@ -365,6 +376,9 @@ w "$wine" "$run/setup.exe" /S /TEACHERS=Учителя </dev/null || status=$?
 w "$wineserver" -w
 echo "setup.exe: status $status"
 icacls_lines | grep -qF '"Учителя:(OI)(CI)M"' || fail "the teachers' group given was not used"
+# The catalogue and the journal were left with their data: their rights are not set again.
+! icacls_lines | grep -qF -e 'erudan\catalogue' -e 'erudan\journal' \
+    || fail "the rights of a folder that holds data were set again"
 [ "$status" -eq 2 ] || fail "a failing icacls was not reported (status $status)"
 rm -f "$c/icacls-fails"
 w "$wine" 'C:\Program Files\Erudan\Uninstall.exe' /S </dev/null || true
