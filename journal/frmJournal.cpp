@@ -111,9 +111,15 @@ frmJournal::~frmJournal() = default;
 
 QWidget *frmJournal::createFilters()
 {
+    // Two rows: what narrows the records, then how runs are counted; one row leaves the search
+    // box no room at 1280 pixels.
     auto *box = new QWidget;
-    auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *rows = new QVBoxLayout(box);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto *row = new QHBoxLayout;
+    auto *counting = new QHBoxLayout;
+    rows->addLayout(row);
+    rows->addLayout(counting);
     m_cboClass = new QComboBox;
     m_cboClass->setObjectName(QStringLiteral("cboClass"));
     m_cboTest = new QComboBox;
@@ -124,29 +130,30 @@ QWidget *frmJournal::createFilters()
     m_txtSearch = new QLineEdit;
     m_txtSearch->setObjectName(QStringLiteral("txtSearch"));
     m_txtSearch->setPlaceholderText(QStringLiteral("ученик, класс, тест, компьютер"));
-    auto label = [row](const QString &text, QWidget *buddy) {
+    auto label = [](QHBoxLayout *in, const QString &text, QWidget *buddy) {
         auto *l = new QLabel(text);
         l->setBuddy(buddy);
-        row->addWidget(l);
-        row->addWidget(buddy);
+        in->addWidget(l);
+        in->addWidget(buddy);
     };
-    label(QStringLiteral("&Класс:"), m_cboClass);
-    label(QStringLiteral("&Тест:"), m_cboTest);
-    label(QStringLiteral("&С:"), m_dateFrom);
-    label(QStringLiteral("&по:"), m_dateTo);
-    label(QStringLiteral("П&оиск:"), m_txtSearch);
+    label(row, QStringLiteral("&Класс:"), m_cboClass);
+    label(row, QStringLiteral("&Тест:"), m_cboTest);
+    label(row, QStringLiteral("&С:"), m_dateFrom);
+    label(row, QStringLiteral("&по:"), m_dateTo);
+    label(row, QStringLiteral("П&оиск:"), m_txtSearch);
     row->setStretchFactor(m_txtSearch, 1);
     // In the order of JournalPick::Attempt.
     m_cboAttempt = new QComboBox;
     m_cboAttempt->setObjectName(QStringLiteral("cboAttempt"));
     m_cboAttempt->addItems({ QStringLiteral("все попытки"), QStringLiteral("последняя попытка"),
         QStringLiteral("лучшая попытка"), QStringLiteral("первая попытка") });
-    label(QStringLiteral("Поп&ытки:"), m_cboAttempt);
+    label(counting, QStringLiteral("Поп&ытки:"), m_cboAttempt);
     m_chkAllEndings = new QCheckBox(QStringLiteral("Учитывать н&езавершённые"));
     m_chkAllEndings->setObjectName(QStringLiteral("chkAllEndings"));
     m_chkAllEndings->setToolTip(QStringLiteral(
         "Считать в итогах и ведомости и остановленные, закрытые и прерванные прохождения"));
-    row->addWidget(m_chkAllEndings);
+    counting->addWidget(m_chkAllEndings);
+    counting->addStretch(1);
     connect(m_cboAttempt, &QComboBox::currentIndexChanged, this, &frmJournal::applyFilters);
     connect(m_chkAllEndings, &QCheckBox::toggled, this, &frmJournal::applyFilters);
     connect(m_cboClass, &QComboBox::currentIndexChanged, this, &frmJournal::applyFilters);
