@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as a journal file. Every record read must write out as a line that
 // reads back as a record writing out the same line: the reader and the writer agree on every
-// record the reader accepts. And whatever a file holds, a record appended to it reads back as
-// its last record: the append never glues a record to what stood before it.
+// record the reader accepts. And whatever a journal file holds, a record appended to it reads
+// back as its last record: the append never glues a record to what stood before it; a file that
+// does not begin as a journal file is never written to.
 #include "journal/JournalCsv.h"
 #include "journal/JournalFile.h"
 
@@ -38,7 +39,18 @@ void appendAfter(const QByteArray &bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         std::abort();
     file.close();
-    if (!JournalFile::append(path, record))
+    // A file that does not begin as a journal file does is no journal of ours: it is left as it
+    // is, never written to.
+    const QByteArray start = JournalCsv::fileStart();
+    const qsizetype n = qMin(bytes.size(), start.size());
+    const bool ours = bytes.left(n) == start.left(n);
+    const bool written = JournalFile::append(path, record);
+    if (!ours) {
+        if (written || !file.open(QIODevice::ReadOnly) || file.readAll() != bytes)
+            std::abort();
+        return;
+    }
+    if (!written)
         std::abort();
     JournalFile::Contents back;
     JournalFile::readFile(path, back);
