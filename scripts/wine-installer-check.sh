@@ -175,7 +175,10 @@ echo "cmd /c erudan-check.exe --version, from another folder: $found"
 echo "== one family: each program's window icon, one publisher, version information"
 # Qt gives every window of a program the icon its resources name IDI_ICON1.
 for f in "${exes[@]}"; do
-    pe_resources "$installed/$f" | grep -qx 'resource 14 IDI_ICON1' || fail "$f has no icon IDI_ICON1"
+    # Read whole first: grep -q stops reading at the first match, and the reader's broken pipe
+    # would fail the pipeline.
+    resources=$(pe_resources "$installed/$f")
+    grep -qx 'resource 14 IDI_ICON1' <<<"$resources" || fail "$f has no icon IDI_ICON1"
 done
 publisher=$(pe_resources "$installed/erudan.exe" | sed -n 's/^version CompanyName=//p')
 [ -n "$publisher" ] || fail "erudan.exe names no publisher"
