@@ -18,6 +18,8 @@ std::unique_ptr<const QSettings> programSettings(QSettings::Scope scope)
 // user's, which fall back to the machine-wide ones for a key they do not set.
 std::unique_ptr<const QSettings> programSettings(const QString &key, Precedence precedence)
 {
+    if (precedence == Precedence::MachineOnly)
+        return programSettings(QSettings::SystemScope);
     if (precedence == Precedence::Machine) {
         std::unique_ptr<const QSettings> machine = programSettings(QSettings::SystemScope);
         if (machine->contains(key))

@@ -8,7 +8,9 @@ namespace Platform {
 // Which settings win where both set a key: the user's (most settings: a user may arrange the
 // program for themselves), or the machine's, for what an administrator sets for everyone and a
 // user must not undo (the journal: a student must not switch it off or send it elsewhere).
-enum class Precedence { User, Machine };
+// MachineOnly reads the machine's settings alone, for what a user must not set at all (the exam
+// mode and its password).
+enum class Precedence { User, Machine, MachineOnly };
 
 // A value of the program's settings: on Linux the user's $XDG_CONFIG_HOME/erudan/erudan.conf,
 // falling back to the machine-wide $XDG_CONFIG_DIRS/erudan/erudan.conf (usually /etc/xdg) for a
