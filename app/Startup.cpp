@@ -3,6 +3,8 @@
 #include "app/frmGlobal.h"
 #include "core/GlobalModul.h"
 #include "journal/JournalFolder.h"
+#include "platform/ExamPassword.h"
+#include "platform/ExamSettings.h"
 #include "platform/ExitSignals.h"
 #include "platform/Platform.h"
 #include "platform/RunningCopy.h"
@@ -38,7 +40,19 @@ int runErudan(int argc, char *argv[])
 
     const KioskFocus kioskFocus; // the keyboard to the active window where no window manager does
     QtDialogServices dialogs;
+    // An exam that could not be held as it must is not begun at all.
+    const ExamSettings exam = ExamSettings::machine();
+    if (const QString refusal = examRefusal(exam, ExamSession::current()); !refusal.isEmpty()) {
+        dialogs.message(refusal, DialogServices::Icon::Error, DialogServices::Buttons::Ok,
+            QStringLiteral("Режим контрольной"));
+        return 1;
+    }
     frmGlobal frame(globalModul(), dialogs);
+    if (exam.enabled) {
+        frame.setExamGuard(ExamGuard(dialogs, [hash = exam.password](const QString &typed) {
+            return ExamPassword::verify(hash, typed);
+        }));
+    }
     frame.setEndProgram([&instance] {
         instance.release();
         Platform::endProcessNow(0);

@@ -4,6 +4,8 @@
 #include "core/FrameServices.h"
 #include "core/RandomSource.h"
 #include "journal/JournalFolder.h"
+#include "platform/KeyboardLock.h"
+#include "runner/ExamGuard.h"
 #include "runner/frmTestForm.h"
 
 #include <QList>
@@ -46,13 +48,23 @@ public:
     frmTestForm *testForm() const { return m_testForm; }
     frmSpisok *catalogue() const { return m_spisok; }
 
+    // The exam mode's rules; set before the first child opens (by default the mode is off).
+    void setExamGuard(const ExamGuard &guard);
+    const ExamGuard &examGuard() const { return m_exam; }
+    // Whether a run is under way in any test window.
+    bool anyRunInProgress() const;
+
     // What the exit command does; ends the process at once unless a test replaces it.
     void setEndProgram(std::function<void()> endProgram) { m_endProgram = std::move(endProgram); }
 
 public Q_SLOTS:
     void openTest(); // mnuOpen
     void openCatalogue(); // mnuSpisok
-    void leaveProgram(); // mnuExit
+    void exitCommand(); // mnuExit: in the exam mode only with the teacher's password
+    void leaveProgram(); // the program ends at once, its runs recorded
+    // The program lost the focus to another program's window: in the exam mode every run in
+    // progress is locked.
+    void lockRunsLeft();
     // Records every run in progress as left, for a program ending by exit() (its display lost).
     void recordRunsLeftByExit();
     // A second start asked for the program: the frame is restored from minimised, raised and
@@ -75,6 +87,10 @@ private:
     // only while the returned pointer is not null.
     template<class Child> Child *addAndLoad(Child *child);
     RunJournal runJournal();
+    // A new test window takes the frame's exam rules and tells it when its run begins and ends.
+    void adoptTest(frmTestForm *test);
+    // While a run is under way in the exam mode the keyboard is held and nothing else opens.
+    void runsChanged();
 
     GlobalModul &m_state;
     DialogServices &m_dialogs;
@@ -95,4 +111,6 @@ private:
     std::function<void()> m_endProgram;
     bool m_restoredOnce = false;
     bool m_filledByHand = false; // maximised without a window manager
+    ExamGuard m_exam;
+    KeyboardLock m_keyboard;
 };

@@ -49,6 +49,9 @@ struct JournalRecord
     // kept.
     QList<JournalAnswer> answers;
     bool answersKnown = true;
+    int leaves = 0; // the times the run was left (the exam mode locked it)
+    int secondsAway = 0; // how long it was left, all leaves together
+    int resumes = 0; // the times it was continued after the program had died
 
     bool operator==(const JournalRecord &o) const;
 };

@@ -26,6 +26,9 @@ public:
     Q_DISABLE_COPY_MOVE(JournalProgress)
     virtual void questionShown(int question) = 0;
     virtual void answered(const JournalAnswer &answer, bool right) = 0;
+    // The run was left (the exam mode locked it), and came back after so many seconds.
+    virtual void left() { }
+    virtual void cameBack(int seconds) { Q_UNUSED(seconds) }
     // The run's own record is written: its progress is no longer needed.
     virtual void recorded() = 0;
     // Writes the run's record to the journal file beside the progress, and removes the progress:

@@ -41,6 +41,11 @@ public:
         m_file->append("A " + QByteArray::number(a.question) + ':' + QByteArray::number(a.answer)
             + ':' + QByteArray::number(a.seconds) + ':' + (right ? '1' : '0') + "\r\n");
     }
+    void left() override { m_file->append("L\r\n"); }
+    void cameBack(int seconds) override
+    {
+        m_file->append("B " + QByteArray::number(qMax(0, seconds)) + "\r\n");
+    }
     void recorded() override { m_file->remove(); }
     bool recordBeside(const JournalRecord &record) override
     {
@@ -160,6 +165,8 @@ bool recordOf(const QByteArray &bytes, const QDateTime &lastWritten, JournalReco
     r.wrongQuestions.clear();
     r.answersKnown = true;
     r.right = 0;
+    r.leaves = 0;
+    r.secondsAway = 0;
     int pending = 0;
     QList<int> n;
     for (qsizetype i = 1; i < lines.size() && r.answers.size() < 50; ++i) {
@@ -175,6 +182,10 @@ bool recordOf(const QByteArray &bytes, const QDateTime &lastWritten, JournalReco
             else
                 r.wrongQuestions.append(n[0]);
             pending = 0;
+        } else if (line == "L") {
+            ++r.leaves;
+        } else if (line.startsWith("B ") && parseNumbers(line.sliced(2), n) && n.size() == 1) {
+            r.secondsAway = int(qMin(qint64(r.secondsAway) + n[0], qint64(1) << 30));
         }
     }
     // The question on screen when the program died: asked, not answered, its time unknown.

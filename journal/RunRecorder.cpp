@@ -110,6 +110,20 @@ void RunRecorder::answerScored(int row, int answer, bool right)
         m_progress->answered(given, right);
 }
 
+void RunRecorder::runLeft()
+{
+    ++m_record.leaves;
+    if (m_progress)
+        m_progress->left();
+}
+
+void RunRecorder::cameBack(int seconds)
+{
+    m_record.secondsAway += qMax(0, seconds);
+    if (m_progress)
+        m_progress->cameBack(seconds);
+}
+
 void RunRecorder::runEnded(RunEnding ending)
 {
     m_record.ended = QDateTime::currentDateTime();
