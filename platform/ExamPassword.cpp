@@ -23,8 +23,8 @@ struct Parsed
 
 bool decode(const QString &text, QByteArray &out)
 {
-    auto decoded = QByteArray::fromBase64Encoding(
-        text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded
+        = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || text.isEmpty())
         return false;
     out = *decoded;

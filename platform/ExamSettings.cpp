@@ -21,8 +21,8 @@ ExamSession ExamSession::current()
     // An X11 program in a Wayland session (XWayland) may grab the keyboard only from other X11
     // programs: the compositor's own keys and every Wayland program pass it by.
     session.waylandSession = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        || qEnvironmentVariable("XDG_SESSION_TYPE").compare(
-               QLatin1String("wayland"), Qt::CaseInsensitive)
+        || qEnvironmentVariable("XDG_SESSION_TYPE")
+                .compare(QLatin1String("wayland"), Qt::CaseInsensitive)
             == 0;
     return session;
 }

@@ -6,7 +6,7 @@
 #include <QWindow>
 
 #ifdef Q_OS_WIN
-#    include <windows.h>
+#include <windows.h>
 #endif
 
 namespace {
@@ -72,7 +72,8 @@ bool KeyboardLock::grab()
 {
 #ifdef Q_OS_WIN
     if (keyboardHook == nullptr)
-        keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, swallowSwitchKeys, GetModuleHandleW(nullptr), 0);
+        keyboardHook
+            = SetWindowsHookExW(WH_KEYBOARD_LL, swallowSwitchKeys, GetModuleHandleW(nullptr), 0);
     return keyboardHook != nullptr;
 #else
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !m_window)

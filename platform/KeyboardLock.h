@@ -26,7 +26,13 @@ public:
     bool isHeld() const { return m_window != nullptr; }
 
     // Windows virtual-key codes of the keys the hook swallows.
-    enum VirtualKey : int { Tab = 0x09, Escape = 0x1B, LeftWin = 0x5B, RightWin = 0x5C, Apps = 0x5D };
+    enum VirtualKey : int {
+        Tab = 0x09,
+        Escape = 0x1B,
+        LeftWin = 0x5B,
+        RightWin = 0x5C,
+        Apps = 0x5D
+    };
     // Whether the hook swallows this key press: the keys that switch to another program or open
     // the system's menu.
     static bool swallowsKey(int virtualKey, bool altDown, bool ctrlDown);

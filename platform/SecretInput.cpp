@@ -3,10 +3,10 @@
 #include <QByteArray>
 
 #ifdef Q_OS_WIN
-#    include <windows.h>
+#include <windows.h>
 #else
-#    include <termios.h>
-#    include <unistd.h>
+#include <termios.h>
+#include <unistd.h>
 #endif
 
 namespace Platform {

@@ -39,8 +39,8 @@ bool ExamGuard::allowsOpening(bool runInProgress)
 
 bool ExamGuard::askTeacher()
 {
-    const QString typed = m_dialogs->password(
-        QStringLiteral("Пароль учителя:"), QStringLiteral("Пароль учителя"));
+    const QString typed
+        = m_dialogs->password(QStringLiteral("Пароль учителя:"), QStringLiteral("Пароль учителя"));
     if (typed.isEmpty())
         return false; // cancelled: nothing to tell
     if (isTeacherPassword(typed))

@@ -103,8 +103,9 @@ public:
 
     // The exam mode's rules, when it is on (the frame's guard, which outlives the window).
     void setExamGuard(ExamGuard *guard) { m_exam = guard; }
-    // Whether a run is under way (its result window included).
-    bool runInProgress() const { return m_run.state() != TestRun::State::Idle; }
+    // Whether a run is under way (its result window included): from the moment it starts
+    // setting its commands to the moment it has set them back.
+    bool runInProgress() const { return m_runShown; }
     // In the exam mode the run in progress was left (another window took the focus): it is
     // locked behind the teacher's password, its question's time standing still, and the leave
     // is recorded. Nothing outside the exam mode or without a run in progress.
