@@ -2,9 +2,16 @@
 
 #include "journal/JournalRecord.h"
 
+#include <QList>
 #include <QString>
 
+#include <array>
+#include <cstdint>
 #include <memory>
+
+// The order a question's answers are shown in, as the run keeps it: [0] the screen row of the
+// right answer, [1..5] the file's answer shown in each row.
+using AnswerOrder = std::array<int16_t, 6>;
 
 // Where the record of a finished, stopped or abandoned run goes.
 struct JournalWrite
@@ -24,11 +31,15 @@ class JournalProgress
 public:
     virtual ~JournalProgress() = default;
     Q_DISABLE_COPY_MOVE(JournalProgress)
-    virtual void questionShown(int question) = 0;
+    virtual void questionShown(int question, const AnswerOrder &answerOrder) = 0;
     virtual void answered(const JournalAnswer &answer, bool right) = 0;
+    // The questions the run asks, by their rows, in the order asked: kept once, as it begins.
+    virtual void questionsOrdered(const QList<int> &) { }
+    // The seconds left on the questionNumber-th question asked, kept as the countdown runs.
+    virtual void timeLeft(int /*questionNumber*/, int /*seconds*/) { }
     // The run was left (the exam mode locked it), and came back after so many seconds.
     virtual void left() { }
-    virtual void cameBack(int seconds) { Q_UNUSED(seconds) }
+    virtual void cameBack(int /*seconds*/) { }
     // The run's own record is written: its progress is no longer needed.
     virtual void recorded() = 0;
     // Writes the run's record to the journal file beside the progress, and removes the progress:

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <limits>
+
 namespace RunProgress {
 
 namespace {
@@ -26,15 +28,30 @@ QString journalPathOf(const QString &progressPath)
     return progress.dir().filePath(journalNameOf(progress.fileName()));
 }
 
+// The "T" line, of one size whatever it holds, so that it is written over in place.
+QByteArray timeLine(int questionNumber, int seconds)
+{
+    return "T " + QByteArray::number(qBound(0, questionNumber, 99)).rightJustified(2, '0') + ':'
+        + QByteArray::number(qMax(0, seconds)).rightJustified(10, '0') + "\r\n";
+}
+
 class FileProgress final : public JournalProgress
 {
 public:
-    explicit FileProgress(std::unique_ptr<Platform::HeldFile> file)
+    FileProgress(std::unique_ptr<Platform::HeldFile> file, qint64 timeSlot)
         : m_file(std::move(file))
+        , m_timeSlot(timeSlot)
     { }
-    void questionShown(int question) override
+    void questionShown(int question, const AnswerOrder &order) override
     {
-        m_file->append("Q " + QByteArray::number(question) + "\r\n");
+        QByteArray line = "Q " + QByteArray::number(question);
+        // A right answer outside the rows is kept as the loader rounded it: the order is then
+        // made again on a resume rather than written in a form the reader refuses.
+        if (order[0] >= 0 && order[0] <= 99) {
+            for (const int16_t a : order)
+                line += ':' + QByteArray::number(a);
+        }
+        m_file->append(line + "\r\n");
     }
     void answered(const JournalAnswer &a, bool right) override
     {
@@ -45,6 +62,18 @@ public:
     void cameBack(int seconds) override
     {
         m_file->append("B " + QByteArray::number(qMax(0, seconds)) + "\r\n");
+    }
+    void questionsOrdered(const QList<int> &order) override
+    {
+        QByteArray line = "O ";
+        for (int i = 0; i < order.size(); ++i)
+            line += QByteArray(i > 0 ? ":" : "") + QByteArray::number(order[i]);
+        m_file->append(line + "\r\n");
+    }
+    void timeLeft(int questionNumber, int seconds) override
+    {
+        if (m_timeSlot >= 0)
+            m_file->writeAt(m_timeSlot, timeLine(questionNumber, seconds));
     }
     void recorded() override { m_file->remove(); }
     bool recordBeside(const JournalRecord &record) override
@@ -57,6 +86,7 @@ public:
 
 private:
     std::unique_ptr<Platform::HeldFile> m_file;
+    qint64 m_timeSlot;
 };
 
 QString journalNameOf(const QString &progressName)
@@ -84,12 +114,10 @@ bool parseNumbers(QByteArrayView text, QList<int> &out)
     return true;
 }
 
-// Completes one progress file; false when it is held or no progress of ours.
-bool complete(const QString &path, qint64 minAgeSeconds)
+// Completes a progress file taken over; false when it is no progress of ours.
+bool completeHeld(Platform::HeldFile &file, qint64 minAgeSeconds)
 {
-    Platform::HeldFile file;
-    if (file.takeOver(path) != Platform::HeldFile::Taken::Yes)
-        return false;
+    const QString path = file.path();
     const QDateTime written = file.lastWritten();
     if (written.isValid() && written.secsTo(QDateTime::currentDateTime()) < minAgeSeconds)
         return false;
@@ -120,6 +148,22 @@ bool complete(const QString &path, qint64 minAgeSeconds)
     return true;
 }
 
+bool complete(const QString &path, qint64 minAgeSeconds)
+{
+    Platform::HeldFile file;
+    return file.takeOver(path) == Platform::HeldFile::Taken::Yes
+        && completeHeld(file, minAgeSeconds);
+}
+
+// The progress files in the folder of a journal file's runs (any when empty).
+QStringList progressNames(const QString &folder, const QString &journalFileName)
+{
+    QString pattern = QStringLiteral("*") + Suffix;
+    if (!journalFileName.isEmpty())
+        pattern = fileName(journalFileName, QDateTime(), 0).section(Mark, 0, 0) + Mark + pattern;
+    return QDir(folder).entryList({ pattern }, QDir::Files | QDir::Hidden);
+}
+
 } // namespace
 
 QString fileName(const QString &journalFileName, const QDateTime &started, qint64 process)
@@ -139,16 +183,17 @@ std::unique_ptr<JournalProgress> begin(
     auto file = std::make_unique<Platform::HeldFile>();
     if (!file->create(QDir(folder).filePath(name), error))
         return nullptr;
-    if (!file->append(JournalCsv::line(record))) {
+    const QByteArray first = JournalCsv::line(record);
+    if (!file->append(first + timeLine(0, 0))) {
         if (error)
             *error = QStringLiteral("нельзя записать файл хода теста");
         file->remove();
         return nullptr;
     }
-    return std::make_unique<FileProgress>(std::move(file));
+    return std::make_unique<FileProgress>(std::move(file), first.size());
 }
 
-bool recordOf(const QByteArray &bytes, const QDateTime &lastWritten, JournalRecord &out)
+bool read(const QByteArray &bytes, const QDateTime &lastWritten, Saved &out)
 {
     QList<QByteArray> lines = bytes.split('\n');
     // What follows the last line end was cut short by a kill.
@@ -158,22 +203,25 @@ bool recordOf(const QByteArray &bytes, const QDateTime &lastWritten, JournalReco
     auto withoutEnd = [](const QByteArray &line) {
         return line.endsWith('\r') ? QByteArrayView(line).chopped(1) : QByteArrayView(line);
     };
-    JournalRecord r;
+    Saved saved;
+    JournalRecord &r = saved.record;
     if (JournalCsv::parseLine(withoutEnd(lines[0]), r).status != JournalCsv::LineStatus::Record)
         return false;
     r.answers.clear();
     r.wrongQuestions.clear();
     r.answersKnown = true;
+    r.leavesKnown = true;
     r.right = 0;
-    r.leaves = 0;
-    r.secondsAway = 0;
-    int pending = 0;
     QList<int> n;
+    const qint64 secondLine = lines[0].size() + 1;
     for (qsizetype i = 1; i < lines.size() && r.answers.size() < 50; ++i) {
         const QByteArrayView line = withoutEnd(lines[i]);
-        if (line.startsWith("Q ") && parseNumbers(line.sliced(2), n) && n.size() == 1 && n[0] >= 1
-            && n[0] <= 50) {
-            pending = n[0];
+        if (line.startsWith("Q ") && parseNumbers(line.sliced(2), n)
+            && (n.size() == 1 || n.size() == 7) && n[0] >= 1 && n[0] <= 50) {
+            saved.shownRow = n[0];
+            saved.answerOrderKnown = n.size() == 7;
+            for (int k = 1; k < n.size(); ++k)
+                saved.answerOrder[size_t(k - 1)] = int16_t(qMin(n[k], 99));
         } else if (line.startsWith("A ") && parseNumbers(line.sliced(2), n) && n.size() == 4
             && n[0] >= 1 && n[0] <= 50 && n[1] <= 5 && n[3] <= 1) {
             r.answers.append({ n[0], n[1], n[2] });
@@ -181,32 +229,87 @@ bool recordOf(const QByteArray &bytes, const QDateTime &lastWritten, JournalReco
                 ++r.right;
             else
                 r.wrongQuestions.append(n[0]);
-            pending = 0;
+            saved.shownRow = 0;
+        } else if (i == 1 && line.startsWith("T ") && line.size() == 15
+            && parseNumbers(line.sliced(2), n) && n.size() == 2 && n[0] <= 50) {
+            saved.timeSlot = secondLine;
+            saved.timeQuestion = n[0];
+            saved.timeLeft = n[1];
+        } else if (line.startsWith("O ") && saved.order.isEmpty() && parseNumbers(line.sliced(2), n)
+            && n.size() <= 50) {
+            saved.order = n;
+        } else if (line == "R") {
+            r.resumes = qMin(r.resumes, std::numeric_limits<int>::max() - 1) + 1;
         } else if (line == "L") {
             ++r.leaves;
         } else if (line.startsWith("B ") && parseNumbers(line.sliced(2), n) && n.size() == 1) {
             r.secondsAway = int(qMin(qint64(r.secondsAway) + n[0], qint64(1) << 30));
         }
     }
-    // The question on screen when the program died: asked, not answered, its time unknown.
-    if (pending > 0 && r.answers.size() < 50)
-        r.answers.append({ pending, 0, 0 });
     r.right = qMin(r.right, r.asked);
     r.grade = qBound(2, Result::grade(r.right, r.asked), 5);
     r.ending = RunEnding::Interrupted;
     r.ended = lastWritten.isValid() && lastWritten > r.started ? lastWritten : r.started;
-    out = std::move(r);
+    out = std::move(saved);
     return true;
+}
+
+bool recordOf(const QByteArray &bytes, const QDateTime &lastWritten, JournalRecord &out)
+{
+    Saved saved;
+    if (!read(bytes, lastWritten, saved))
+        return false;
+    // The question on screen when the program died: asked, not answered, its time unknown.
+    if (saved.shownRow > 0 && saved.record.answers.size() < 50)
+        saved.record.answers.append({ saved.shownRow, 0, 0 });
+    out = std::move(saved.record);
+    return true;
+}
+
+LeftRun::LeftRun() = default;
+LeftRun::LeftRun(LeftRun &&) noexcept = default;
+LeftRun &LeftRun::operator=(LeftRun &&) noexcept = default;
+LeftRun::~LeftRun() = default;
+
+std::vector<LeftRun> takeLeft(const QString &folder, const QString &journalFileName)
+{
+    std::vector<LeftRun> taken;
+    if (journalFileName.isEmpty())
+        return taken;
+    for (const QString &name : progressNames(folder, journalFileName)) {
+        LeftRun run;
+        run.file = std::make_unique<Platform::HeldFile>();
+        if (run.file->takeOver(QDir(folder).filePath(name)) != Platform::HeldFile::Taken::Yes
+            || !run.file->ownedByMe())
+            continue;
+        // One byte past the most a run writes: a larger file is none of ours to continue.
+        const QByteArray bytes = run.file->readAll(MaxBytes + 1);
+        if (bytes.size() > MaxBytes || !read(bytes, run.file->lastWritten(), run.saved)
+            || run.saved.order.isEmpty()
+            || journalNameOf(name)
+                != JournalFile::fileName(run.saved.record.computer, run.saved.record.login))
+            continue;
+        taken.push_back(std::move(run));
+    }
+    return taken;
+}
+
+std::unique_ptr<JournalProgress> adopt(LeftRun &&run)
+{
+    if (!run.file || !run.file->isOpen() || !run.file->append("R\r\n"))
+        return nullptr;
+    return std::make_unique<FileProgress>(std::move(run.file), run.saved.timeSlot);
+}
+
+bool completeTaken(LeftRun &&run)
+{
+    return run.file && run.file->isOpen() && completeHeld(*run.file, 0);
 }
 
 int completeLeft(const QString &folder, const QString &journalFileName, qint64 minAgeSeconds)
 {
-    QString pattern = QStringLiteral("*") + Suffix;
-    if (!journalFileName.isEmpty())
-        pattern = fileName(journalFileName, QDateTime(), 0).section(Mark, 0, 0) + Mark + pattern;
-    const QStringList names = QDir(folder).entryList({ pattern }, QDir::Files | QDir::Hidden);
     int completed = 0;
-    for (const QString &name : names) {
+    for (const QString &name : progressNames(folder, journalFileName)) {
         if (complete(QDir(folder).filePath(name), minAgeSeconds))
             ++completed;
     }

@@ -8,8 +8,12 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
+
+// The time left is kept once a second at most: a continued run loses less than that.
+constexpr qint64 TimeKeptEveryMs = 900;
 
 int askedCount(const RunState &state)
 {
@@ -88,15 +92,42 @@ void RunRecorder::runStarted()
     m_record.asked = askedCount(m_state);
     m_record.grade = qBound(2, Result::grade(0, m_record.asked), 5);
     m_shownRow = 0;
+    m_spentBefore = 0;
     m_progress = m_sink.begin(m_record);
+}
+
+void RunRecorder::runResumed(
+    const JournalRecord &record, std::unique_ptr<JournalProgress> progress, int spent)
+{
+    m_record = record;
+    m_record.ending = RunEnding::Interrupted;
+    m_shownRow = 0;
+    m_spentBefore = qint64(qMax(0, spent)) * 1000;
+    m_progress = std::move(progress);
 }
 
 void RunRecorder::questionShown(int row)
 {
     m_shownRow = row;
-    m_shownAt = m_clock();
+    m_shownAt = m_clock() - std::exchange(m_spentBefore, 0);
+    m_timeKeptAt = m_clock();
     if (m_progress)
-        m_progress->questionShown(row);
+        m_progress->questionShown(row, m_state.AnswerOrder);
+}
+
+void RunRecorder::questionsOrdered(const QList<int> &order)
+{
+    if (m_progress)
+        m_progress->questionsOrdered(order);
+}
+
+void RunRecorder::timeTicked(int secondsLeft)
+{
+    const qint64 now = m_clock();
+    if (!m_progress || m_shownRow == 0 || now - m_timeKeptAt < TimeKeptEveryMs)
+        return;
+    m_timeKeptAt = now;
+    m_progress->timeLeft(int(m_record.answers.size()) + 1, secondsLeft);
 }
 
 void RunRecorder::answerScored(int row, int answer, bool right)

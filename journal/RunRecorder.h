@@ -32,8 +32,16 @@ public:
     void setMachine(const QString &computer, const QString &login);
     void setClock(Clock clock);
 
+    // Goes on with a run that a program left when it died, as begun then (its answers, right
+    // count and resumes, this continuation counted), its progress taken over; spent: the
+    // seconds already spent on the question it goes on with.
+    void runResumed(
+        const JournalRecord &record, std::unique_ptr<JournalProgress> progress, int spent);
+
     void runStarted() override;
     void questionShown(int row) override;
+    void questionsOrdered(const QList<int> &order) override;
+    void timeTicked(int secondsLeft) override;
     void answerScored(int row, int answer, bool right) override;
     void runEnded(RunEnding ending) override;
     // The run was left (the test locked in the exam mode), and the teacher opened it again after
@@ -62,5 +70,7 @@ private:
     std::unique_ptr<JournalProgress> m_progress;
     int m_shownRow = 0; // the question on screen and not yet answered, 0 for none
     qint64 m_shownAt = 0;
+    qint64 m_spentBefore = 0; // ms on the next question shown before the program died
+    qint64 m_timeKeptAt = 0; // when the time left was last kept in the progress
     bool m_endingByExit = false;
 };

@@ -90,6 +90,23 @@ bool HeldFile::append(const QByteArray &bytes)
     return m_file.isOpen() && m_file.seek(m_file.size()) && m_file.write(bytes) == bytes.size();
 }
 
+bool HeldFile::writeAt(qint64 offset, const QByteArray &bytes)
+{
+    return m_file.isOpen() && m_file.seek(offset) && m_file.write(bytes) == bytes.size();
+}
+
+bool HeldFile::ownedByMe() const
+{
+    if (!m_file.isOpen())
+        return false;
+#ifdef Q_OS_WIN
+    return true;
+#else
+    struct stat st = {};
+    return fstat(m_file.handle(), &st) == 0 && st.st_uid == geteuid() && st.st_nlink == 1;
+#endif
+}
+
 QByteArray HeldFile::readAll(qint64 cap)
 {
     if (!m_file.isOpen() || !m_file.seek(0))

@@ -31,6 +31,11 @@ public:
     bool isOpen() const { return m_file.isOpen(); }
     const QString &path() const { return m_path; }
     bool append(const QByteArray &bytes);
+    // Writes over the bytes at offset, in one write: a slot of fixed size kept up to date.
+    bool writeAt(qint64 offset, const QByteArray &bytes);
+    // Whether the open file is this user's own and has no other name (one hard link); always
+    // true on Windows, where the folder's rights keep the class's files apart.
+    bool ownedByMe() const;
     // What the file holds, from its start, at most cap bytes.
     QByteArray readAll(qint64 cap);
     // When the file was last written.

@@ -77,10 +77,82 @@ void TestRun::Start()
     }
 
     m_runState = State::Running;
-    if (m_observer)
+    if (m_observer) {
         m_observer->runStarted();
+        m_observer->questionsOrdered(askedOrder(rows));
+    }
     setCommands(true, false, true);
     showQuestion();
+}
+
+int TestRun::askedCount(int rows) const
+{
+    const double ask = m_state[RunState::AskCount].toDouble();
+    return std::isfinite(ask) ? int(qBound(0.0, std::floor(ask), double(rows))) : 0;
+}
+
+QList<int> TestRun::askedOrder(int rows) const
+{
+    QList<int> order;
+    for (int i = 1; i <= askedCount(rows); ++i)
+        order.append(m_test.QuestionOrder[size_t(i)]);
+    return order;
+}
+
+bool TestRun::resume(const Continuation &c)
+{
+    if (m_runState != State::Idle || !hasQuestionsToAsk())
+        return false;
+    const int rows = rowsToShuffle(m_state[RunState::QuestionCount].toDouble());
+    if (m_state[RunState::QuestionCount] < m_state[RunState::AskCount])
+        m_state[RunState::AskCount] = m_state[RunState::QuestionCount];
+    const int asked = askedCount(rows);
+    std::array<bool, TestFile::MaxRows + 1> seen {};
+    if (c.order.size() != asked || c.questionNumber < 1 || c.questionNumber > asked
+        || c.rightCount < 0 || c.rightCount >= c.questionNumber)
+        return false;
+    for (const int row : c.order) {
+        if (row < 1 || row > rows || seen[size_t(row)])
+            return false;
+        seen[size_t(row)] = true;
+    }
+    // The rows not asked follow in their own order, as a shuffle leaves them somewhere too.
+    auto &order = m_test.QuestionOrder;
+    int at = 1;
+    for (const int row : c.order)
+        order[size_t(at++)] = static_cast<int16_t>(row);
+    for (int row = 1; row <= rows; ++row) {
+        if (!seen[size_t(row)])
+            order[size_t(at++)] = static_cast<int16_t>(row);
+    }
+    setCommands(m_nextEnabled, false, true);
+    m_state[RunState::QuestionNumber] = GeneralValue::number(c.questionNumber);
+    m_state[RunState::CurrentRow] = GeneralValue::number(order[size_t(c.questionNumber)]);
+    m_state[RunState::RightCount] = GeneralValue::number(c.rightCount);
+    const GeneralValue timeLimit = m_state[RunState::TimeLimit];
+    if (timeLimit > 0.0) {
+        const double limit = timeLimit.toDouble();
+        m_state[RunState::TimeLeft]
+            = c.timeLeft >= 1 && c.timeLeft <= limit ? GeneralValue::number(c.timeLeft) : timeLimit;
+        m_view.setProgressMaximum(roundClamped(limit, 0, std::numeric_limits<int>::max()));
+        m_view.setTimerInterval(TickMilliseconds);
+    }
+    m_runState = State::Running;
+    setCommands(true, false, true);
+    m_shownRow = m_state[RunState::CurrentRow].toIndex();
+    if (c.answerOrderKnown) {
+        m_state.AnswerOrder = c.answerOrder;
+        m_view.RefreshQuestInItsOrder();
+    } else {
+        m_view.RefreshQuest();
+    }
+    // The bar as the countdown left it, not full as a new question shows it.
+    if (timeLimit > 0.0)
+        m_view.setProgressValue(m_state[RunState::TimeLeft].toDouble());
+    m_view.focusFirstOptionUnselected();
+    if (m_observer)
+        m_observer->questionShown(m_shownRow);
+    return true;
 }
 
 void TestRun::showQuestion()
@@ -153,8 +225,13 @@ void TestRun::Tick()
     GeneralValue &timeLeft = m_state[RunState::TimeLeft];
     timeLeft.decrement();
     m_view.setProgressValue(timeLeft.toDouble());
-    if (timeLeft == 0.0)
+    if (timeLeft == 0.0) {
         Next();
+        return;
+    }
+    if (m_observer)
+        m_observer->timeTicked(
+            roundClamped(timeLeft.toDouble(), 0, std::numeric_limits<int>::max()));
 }
 
 void TestRun::Stop()

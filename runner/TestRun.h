@@ -2,7 +2,11 @@
 
 #include "journal/RunObserver.h"
 
+#include <QList>
 #include <QtGlobal>
+
+#include <array>
+#include <cstdint>
 
 class RandomSource;
 class TestFile;
@@ -15,6 +19,8 @@ public:
     virtual ~TestRunView() = default;
     Q_DISABLE_COPY_MOVE(TestRunView)
     virtual void RefreshQuest() = 0; // show the question of CurrentRow
+    // The same with the answers in the order AnswerOrder holds already, not shuffled anew.
+    virtual void RefreshQuestInItsOrder() { RefreshQuest(); }
     virtual void ClsForm() = 0; // clear the question area
     virtual bool isOptionSelected(int row) const = 0; // optNum(row) selected; false off 0..4
     virtual void focusFirstOptionUnselected() = 0; // focus to optNum(0), then unselect it
@@ -49,6 +55,22 @@ public:
     TestRun(RunState &state, TestFile &test, TestRunView &view, RandomSource &random);
 
     void Start();
+    // Where a run left by a program that died goes on.
+    struct Continuation
+    {
+        QList<int> order; // the rows asked, in the order asked
+        int questionNumber = 1; // the question on screen, counted from 1
+        int rightCount = 0;
+        bool answerOrderKnown = false;
+        std::array<int16_t, 6> answerOrder {}; // as AnswerOrder, when known
+        int timeLeft = -1; // seconds; the question's whole time when unknown
+    };
+    // Goes on with such a run as Start would have left it there: the same questions in the same
+    // order, the right answers counted, the question on screen with its answers in their order
+    // and its time left. False (and idle) when the continuation does not fit this test: an
+    // order that names a row twice or one past the test's rows, or is not as long as the run.
+    // The observer is told of the question shown, not of a start.
+    bool resume(const Continuation &c);
     // Whether Start would find a question to ask (else it reports nothing to ask and stays idle).
     bool hasQuestionsToAsk() const;
     void Next();
@@ -68,6 +90,9 @@ public:
 private:
     void setCommands(bool nextEnabled, bool startEnabled, bool stopEnabled);
     void showQuestion();
+    // How many questions a run of this many rows asks, and their rows in the order asked.
+    int askedCount(int rows) const;
+    QList<int> askedOrder(int rows) const;
     bool rightAnswerSelected() const;
     int chosenAnswer() const; // the file's number of the answer selected, 0 for none
     void finish();

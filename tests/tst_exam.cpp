@@ -61,10 +61,13 @@ public:
         explicit Progress(MemorySink &sink)
             : m_sink(sink)
         { }
-        void questionShown(int) override { }
+        void questionShown(int, const AnswerOrder &) override { }
         void answered(const JournalAnswer &, bool) override { }
         void left() override { m_sink.lines.append(QStringLiteral("L")); }
-        void cameBack(int seconds) override { m_sink.lines.append(QStringLiteral("B %1").arg(seconds)); }
+        void cameBack(int seconds) override
+        {
+            m_sink.lines.append(QStringLiteral("B %1").arg(seconds));
+        }
         void recorded() override { }
         bool recordBeside(const JournalRecord &) override { return true; }
         MemorySink &m_sink;
@@ -215,12 +218,14 @@ void ExamTest::refusalToStart_data()
     QTest::addColumn<QString>("platform");
     QTest::addColumn<bool>("wayland");
     QTest::addColumn<QString>("says"); // empty: starts
-    QTest::newRow("off, on Wayland") << false << "" << "wayland" << true << "";
+    QTest::newRow("off, on Wayland") << false << ""
+                                     << "wayland" << true << "";
     QTest::newRow("on X11") << true << KnownValue << "xcb" << false << "";
     QTest::newRow("on Windows") << true << KnownValue << "windows" << false << "";
-    QTest::newRow("no password") << true << "" << "xcb" << false << "пароль учителя не задан";
-    QTest::newRow("a bad password value")
-        << true << "pbkdf2-sha256$10$x$y" << "xcb" << false << "пароль учителя не задан";
+    QTest::newRow("no password") << true << ""
+                                 << "xcb" << false << "пароль учителя не задан";
+    QTest::newRow("a bad password value") << true << "pbkdf2-sha256$10$x$y"
+                                          << "xcb" << false << "пароль учителя не задан";
     QTest::newRow("Wayland") << true << KnownValue << "wayland" << true << "нужен сеанс X11";
     QTest::newRow("X11 inside a Wayland session")
         << true << KnownValue << "xcb" << true << "нужен сеанс X11";
@@ -277,13 +282,20 @@ void ExamTest::whatAsksThePassword_data()
     using S = ExamGuard::Step;
     QTest::newRow("off: leaving") << false << int(S::LeaveProgram) << true << "" << true << 0 << 0;
     QTest::newRow("off: stopping") << false << int(S::StopRun) << true << "" << true << 0 << 0;
-    QTest::newRow("leaving, right") << true << int(S::LeaveProgram) << false << Teacher << true << 1 << 0;
-    QTest::newRow("leaving, wrong") << true << int(S::LeaveProgram) << false << "ключ " << false << 1 << 1;
-    QTest::newRow("leaving, cancelled") << true << int(S::LeaveProgram) << false << "" << false << 1 << 0;
-    QTest::newRow("closing the frame, wrong") << true << int(S::CloseFrame) << false << "1" << false << 1 << 1;
-    QTest::newRow("closing a running test, right") << true << int(S::CloseTest) << true << Teacher << true << 1 << 0;
-    QTest::newRow("closing a running test, wrong") << true << int(S::CloseTest) << true << "x" << false << 1 << 1;
-    QTest::newRow("closing an idle test") << true << int(S::CloseTest) << false << "" << true << 0 << 0;
+    QTest::newRow("leaving, right")
+        << true << int(S::LeaveProgram) << false << Teacher << true << 1 << 0;
+    QTest::newRow("leaving, wrong")
+        << true << int(S::LeaveProgram) << false << "ключ " << false << 1 << 1;
+    QTest::newRow("leaving, cancelled")
+        << true << int(S::LeaveProgram) << false << "" << false << 1 << 0;
+    QTest::newRow("closing the frame, wrong")
+        << true << int(S::CloseFrame) << false << "1" << false << 1 << 1;
+    QTest::newRow("closing a running test, right")
+        << true << int(S::CloseTest) << true << Teacher << true << 1 << 0;
+    QTest::newRow("closing a running test, wrong")
+        << true << int(S::CloseTest) << true << "x" << false << 1 << 1;
+    QTest::newRow("closing an idle test")
+        << true << int(S::CloseTest) << false << "" << true << 0 << 0;
     QTest::newRow("stopping, wrong") << true << int(S::StopRun) << true << "x" << false << 1 << 1;
 }
 
@@ -421,7 +433,7 @@ void ExamTest::progressFileKeepsLeaves()
     QTemporaryDir folder;
     auto progress = RunProgress::begin(folder.path(), begun);
     QVERIFY(progress);
-    progress->questionShown(2);
+    progress->questionShown(2, AnswerOrder {});
     progress->left();
     progress->cameBack(12);
     progress->left(); // killed while locked: the leave counts, its time is unknown
@@ -519,8 +531,8 @@ void ExamTest::catalogueIsReadOnly()
     QVERIFY(spisok);
     QVERIFY(spisok->isReadOnly());
     for (const char *name : { "mnuSave", "mnuAdd", "mnuDel", "mnuRename", "mnuAddTest",
-             "mnuDelTest", "mnuPopupAddPredmet", "mnuPopupDeletePredmet",
-             "mnuPopupRenamePredmet", "mnuPopupAddTest", "mnuPopupDeleteTest" })
+             "mnuDelTest", "mnuPopupAddPredmet", "mnuPopupDeletePredmet", "mnuPopupRenamePredmet",
+             "mnuPopupAddTest", "mnuPopupDeleteTest" })
         QVERIFY2(!spisok->findChild<QAction *>(name)->isEnabled(), name);
     QVERIFY(!spisok->findChild<QWidget *>("cmdSave")->isEnabled());
     // The commands are refused when run all the same: the menu shortcuts, the Delete key.
@@ -528,8 +540,7 @@ void ExamTest::catalogueIsReadOnly()
     const int tests = spisok->model().testCount();
     auto *subjectsList = spisok->findChild<QListWidget *>("lstPredmet");
     subjectsList->setCurrentRow(subjectsList->count() - 1);
-    for (QListWidget *list :
-        { subjectsList, spisok->findChild<QListWidget *>("lstTest") }) {
+    for (QListWidget *list : { subjectsList, spisok->findChild<QListWidget *>("lstTest") }) {
         QTest::keyClick(list, Qt::Key_Delete);
     }
     spisok->findChild<QAction *>("mnuAdd")->activate(QAction::Trigger);

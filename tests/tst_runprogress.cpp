@@ -75,7 +75,7 @@ public:
         explicit Progress(MemorySink &sink)
             : m_sink(sink)
         { }
-        void questionShown(int question) override
+        void questionShown(int question, const AnswerOrder &) override
         {
             m_sink.lines.append(QStringLiteral("Q %1").arg(question));
         }
@@ -221,7 +221,7 @@ void RunProgressTest::progressFileOfALiveRun()
     QTemporaryDir dir;
     std::unique_ptr<JournalProgress> progress = RunProgress::begin(dir.path(), begun());
     QVERIFY(progress);
-    progress->questionShown(3);
+    progress->questionShown(3, AnswerOrder {});
     progress->answered({ 3, 2, 17 }, true);
     const QStringList files = progressFiles(dir.path());
     QCOMPARE(files.size(), 1);
