@@ -93,6 +93,19 @@ Fixtures::Test timedTest()
     return t;
 }
 
+// The frame in the exam mode, shown, with scripted dialogs.
+struct ExamFrame
+{
+    GlobalModul state;
+    ScriptedDialogs dialogs;
+    frmGlobal frame { state, dialogs };
+    ExamFrame()
+    {
+        frame.setExamGuard(examGuard(dialogs));
+        frame.show();
+    }
+};
+
 void tick(frmTestForm *form)
 {
     QVERIFY(QMetaObject::invokeMethod(
@@ -448,13 +461,11 @@ void ExamTest::progressFileKeepsLeaves()
 
 void ExamTest::frameAsksBeforeEnding()
 {
-    GlobalModul state;
-    ScriptedDialogs dialogs;
-    frmGlobal frame(state, dialogs);
-    frame.setExamGuard(examGuard(dialogs));
+    ExamFrame f;
+    ScriptedDialogs &dialogs = f.dialogs;
+    frmGlobal &frame = f.frame;
     int ended = 0;
     frame.setEndProgram([&ended] { ++ended; });
-    frame.show();
     QAction *exit = frame.findChild<QAction *>("mnuExit");
 
     dialogs.passwords.enqueue("");
@@ -476,11 +487,9 @@ void ExamTest::frameAsksBeforeEnding()
 
 void ExamTest::nothingOpensDuringARun()
 {
-    GlobalModul state;
-    ScriptedDialogs dialogs;
-    frmGlobal frame(state, dialogs);
-    frame.setExamGuard(examGuard(dialogs));
-    frame.show();
+    ExamFrame f;
+    ScriptedDialogs &dialogs = f.dialogs;
+    frmGlobal &frame = f.frame;
     QTemporaryDir dir;
     dialogs.files.enqueue(Fixtures::writeFile(dir, "t.tst", Fixtures::testFile(timedTest())));
     frame.openTest();
@@ -521,11 +530,9 @@ void ExamTest::nothingOpensDuringARun()
 
 void ExamTest::catalogueIsReadOnly()
 {
-    GlobalModul state;
-    ScriptedDialogs dialogs;
-    frmGlobal frame(state, dialogs);
-    frame.setExamGuard(examGuard(dialogs));
-    frame.show();
+    ExamFrame f;
+    ScriptedDialogs &dialogs = f.dialogs;
+    frmGlobal &frame = f.frame;
     frame.openCatalogue();
     frmSpisok *spisok = frame.catalogue();
     QVERIFY(spisok);
