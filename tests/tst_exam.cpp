@@ -25,6 +25,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 const QString Teacher = QStringLiteral("ключ");
@@ -138,6 +142,9 @@ private Q_SLOTS:
     void refusalToStart();
     void swallowedKeys_data();
     void swallowedKeys();
+#ifdef Q_OS_WIN
+    void hookSwallowsSwitchKeys();
+#endif
     void whatAsksThePassword_data();
     void whatAsksThePassword();
     void leftRunStandsStillUntilTheTeacher();
@@ -282,6 +289,46 @@ void ExamTest::swallowedKeys()
     QFETCH(bool, swallowed);
     QCOMPARE(KeyboardLock::swallowsKey(key, alt, ctrl), swallowed);
 }
+
+#ifdef Q_OS_WIN
+namespace {
+
+void press(WORD key, bool down)
+{
+    INPUT input {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    QCOMPARE(SendInput(1, &input, sizeof input), UINT(1));
+}
+
+// Whether the system saw the key go down: a key the hook swallows never reaches its state.
+bool seenDown(WORD key)
+{
+    QTest::qWait(100); // the hook runs while the thread that set it takes its messages
+    return (GetAsyncKeyState(key) & 0x8000) != 0;
+}
+
+} // namespace
+
+void ExamTest::hookSwallowsSwitchKeys()
+{
+    QWidget window;
+    window.show();
+    KeyboardLock lock;
+    QVERIFY(lock.hold(window.windowHandle()));
+    press(VK_LWIN, true);
+    const bool windowsKeySeen = seenDown(VK_LWIN);
+    press(VK_LWIN, false);
+    press('A', true);
+    const bool letterSeen = seenDown('A');
+    press('A', false);
+    lock.release();
+    QVERIFY(!lock.isHeld());
+    QVERIFY(letterSeen);
+    QVERIFY(!windowsKeySeen);
+}
+#endif
 
 void ExamTest::whatAsksThePassword_data()
 {

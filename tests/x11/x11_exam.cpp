@@ -13,12 +13,18 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
 #include "widgets/KioskFocus.h"
+#include "widgets/QtDialogServices.h"
 #include "x11/X11Checks.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
 #include <QSettings>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -53,25 +59,32 @@ Fixtures::Test timedTest()
 // where no window manager does, a test open in the frame.
 struct ExamProgram
 {
+    // realDialogs: the program's own boxes, typed into with xdotool; else scripted ones, for
+    // the dialogs the frame opens itself (the file to open).
+    explicit ExamProgram(bool realDialogs = false)
+        : used(realDialogs ? static_cast<DialogServices &>(qtDialogs) : dialogs)
+    { }
     KioskFocus kiosk;
     GlobalModul state;
     ScriptedDialogs dialogs;
-    frmGlobal frame { state, dialogs };
+    QtDialogServices qtDialogs;
+    DialogServices &used;
+    frmGlobal frame { state, used };
     QTemporaryDir dir;
     frmTestForm *test = nullptr;
 
     bool open()
     {
-        frame.setExamGuard(
-            ExamGuard(dialogs, [](const QString &typed) { return typed == Teacher; }));
-        frame.setEndProgram([] { });
+        frame.setExamGuard(ExamGuard(used, [](const QString &typed) { return typed == Teacher; }));
+        frame.setEndProgram([] {});
         frame.showAtStartUp();
         frame.activateWindow();
         if (!QTest::qWaitForWindowActive(&frame, WaitMs))
             return false;
-        dialogs.files.enqueue(Fixtures::writeFile(dir, "t.tst", Fixtures::testFile(timedTest())));
-        frame.openTest();
-        test = frame.testForm();
+        state.TestFilePath = Fixtures::writeFile(dir, "t.tst", Fixtures::testFile(timedTest()));
+        frame.openNewTestWindow();
+        const QList<QMdiSubWindow *> children = frame.mdiArea()->subWindowList();
+        test = children.isEmpty() ? nullptr : qobject_cast<frmTestForm *>(children.last());
         return test != nullptr;
     }
     void start() { test->findChild<QAction *>(QStringLiteral("mnuStart"))->trigger(); }
@@ -93,6 +106,7 @@ private Q_SLOTS:
     void keyboardHeldDuringARun();
     void closingRefusedWithoutPassword();
     void leaveLocksAndTheTeacherOpens();
+    void passwordTypedIntoTheProgramsBox();
 
 private:
     QTemporaryDir m_journal;
@@ -185,8 +199,8 @@ void ExamX11Test::leaveLocksAndTheTeacherOpens()
     QVERIFY(xdotool({ QStringLiteral("key"), QStringLiteral("Return") }));
     QTest::qWait(300);
     QVERIFY(p.test->isLocked());
-    QVERIFY(xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-        Teacher }));
+    QVERIFY(xdotool(
+        { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), Teacher }));
     QVERIFY(xdotool({ QStringLiteral("key"), QStringLiteral("Return") }));
     QTRY_VERIFY_WITH_TIMEOUT(!p.test->isLocked(), WaitMs);
     QCOMPARE(p.test->runState()[RunState::QuestionNumber].toDouble(), 1.0); // nothing answered
@@ -197,6 +211,39 @@ void ExamX11Test::leaveLocksAndTheTeacherOpens()
     QVERIFY(!journal.entries.isEmpty());
     QCOMPARE(journal.entries.last().record.ending, RunEnding::Stopped);
     QCOMPARE(journal.entries.last().record.leaves, 1);
+}
+
+void ExamX11Test::passwordTypedIntoTheProgramsBox()
+{
+    ExamProgram p(true);
+    QVERIFY(p.open());
+    p.start();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        helper({ QStringLiteral("grab") }), QStringLiteral("AlreadyGrabbed"), WaitMs);
+    // The box "Пароль учителя" opens while the program holds the keyboard; the keys typed go
+    // to it all the same.
+    bool typed = false;
+    bool grabbedMeanwhile = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *box = nullptr;
+        QDeadlineTimer deadline(WaitMs);
+        while (!deadline.hasExpired()
+            && !((box = QApplication::activeModalWidget()) && box->isActiveWindow()))
+            QTest::qWait(20);
+        if (box == nullptr || box->objectName() != QLatin1String("dlgPassword"))
+            return;
+        grabbedMeanwhile = helper({ QStringLiteral("grab") }) == QLatin1String("AlreadyGrabbed");
+        shoot(box, QStringLiteral("exam-password-box"));
+        typed = xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                    Teacher })
+            && xdotool({ QStringLiteral("key"), QStringLiteral("Return") });
+    });
+    p.test->findChild<QAction *>(QStringLiteral("mnuStop"))->trigger();
+    QVERIFY(typed);
+    QVERIFY(grabbedMeanwhile);
+    QVERIFY(!p.test->runInProgress());
+    QTRY_COMPARE_WITH_TIMEOUT(
+        helper({ QStringLiteral("grab") }), QStringLiteral("GrabSuccess"), WaitMs);
 }
 
 ERUDAN_TEST_MAIN(ExamX11Test)

@@ -20,8 +20,8 @@
 
 namespace {
 
-void sendClientMessage(Display *display, Window to, Window about, Atom type, long data0,
-    long eventMask)
+void sendClientMessage(
+    Display *display, Window to, Window about, Atom type, long data0, long eventMask)
 {
     XEvent event {};
     event.xclient.type = ClientMessage;
@@ -86,7 +86,8 @@ int main(int argc, char *argv[])
         return grab(display);
     if (argc == 2 && std::strcmp(argv[1], "steal") == 0)
         return steal(display);
-    if (argc == 3 && (std::strcmp(argv[1], "close") == 0 || std::strcmp(argv[1], "netclose") == 0)) {
+    if (argc == 3
+        && (std::strcmp(argv[1], "close") == 0 || std::strcmp(argv[1], "netclose") == 0)) {
         const Window window = Window(std::strtoul(argv[2], nullptr, 0));
         if (std::strcmp(argv[1], "close") == 0) {
             sendClientMessage(display, window, window, XInternAtom(display, "WM_PROTOCOLS", False),
