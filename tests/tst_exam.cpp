@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSettings>
 #include <QTimer>
@@ -137,6 +138,8 @@ private Q_SLOTS:
     void passwordValues_data();
     void passwordValues();
     void newValuesAreSalted();
+    void hashPasswordCommand_data();
+    void hashPasswordCommand();
     void onlyTheMachineSetsTheMode();
     void refusalToStart_data();
     void refusalToStart();
@@ -207,6 +210,47 @@ void ExamTest::newValuesAreSalted()
     QVERIFY(ExamPassword::verify(first, Teacher));
     QVERIFY(ExamPassword::verify(second, Teacher));
     QVERIFY(!ExamPassword::verify(first, "ключи"));
+}
+
+void ExamTest::hashPasswordCommand_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("password"); // what the printed value verifies; empty: none
+    QTest::newRow("a line") << QByteArray("ключ\n") << 0 << Teacher;
+    QTest::newRow("a Windows line end") << QByteArray("ключ\r\n") << 0 << Teacher;
+    QTest::newRow("no line end") << QByteArray("ключ") << 0 << Teacher;
+    QTest::newRow("only the first line") << QByteArray("ключ\nдругой\n") << 0 << Teacher;
+    QTest::newRow("an empty line") << QByteArray("\n") << 2 << QString();
+    QTest::newRow("nothing") << QByteArray() << 2 << QString();
+}
+
+void ExamTest::hashPasswordCommand()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QFETCH(QString, password);
+    QProcess tool;
+    tool.start(QStringLiteral(ERUDAN_BINARY_DIR "/erudan-journal" ERUDAN_EXE_SUFFIX),
+        { QStringLiteral("--hash-password") });
+    QVERIFY(tool.waitForStarted());
+    tool.write(input);
+    tool.closeWriteChannel();
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), status);
+#ifdef Q_OS_WIN
+    QSKIP("under Wine what a windowed program writes does not reach the pipe whole");
+#endif
+    const QString out = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    if (password.isEmpty()) {
+        QCOMPARE(out, QString());
+        QVERIFY2(err.contains("пароль не введён"), qPrintable(err));
+        return;
+    }
+    QVERIFY(out.startsWith("pbkdf2-sha256$200000$"));
+    QVERIFY(ExamPassword::verify(out, password));
+    QVERIFY(!out.contains(password) && !err.contains(password));
 }
 
 void ExamTest::onlyTheMachineSetsTheMode()
