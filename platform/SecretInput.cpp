@@ -82,7 +82,7 @@ QString readSecretLine(const QString &prompt, bool *ok)
         silent.c_lflag &= ~tcflag_t(ECHO);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
     }
-    const QString line = readBytesLine(ok);
+    QString line = readBytesLine(ok);
     if (quiet)
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
 #endif
