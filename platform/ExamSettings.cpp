@@ -4,13 +4,28 @@
 #include "platform/Settings.h"
 
 #include <QGuiApplication>
+#include <QSettings>
 
-ExamSettings ExamSettings::machine()
+ExamSettings ExamSettings::machine(const QString &systemFile)
 {
     constexpr auto machineOnly = Platform::Precedence::MachineOnly;
     ExamSettings settings;
     settings.enabled = Platform::flagSetting(QStringLiteral("Exam/Enabled"), false, machineOnly);
     settings.password = Platform::textSetting(QStringLiteral("Exam/Password"), machineOnly).text;
+#ifndef Q_OS_WIN
+    // The machine-wide folder is found through XDG_CONFIG_DIRS, which a user may set for their
+    // own programs: the system's own file is read as well, and what it sets wins, so that no
+    // variable of a student's switches the exam off or puts another password in.
+    const QSettings system(systemFile, QSettings::IniFormat);
+    const QString enabled = QStringLiteral("Exam/Enabled");
+    const QString password = QStringLiteral("Exam/Password");
+    if (system.contains(enabled)) {
+        settings.enabled = Platform::flagValue(system.value(enabled), false);
+        settings.password = system.value(password).toString().trimmed();
+    }
+#else
+    Q_UNUSED(systemFile) // HKEY_LOCAL_MACHINE is no user's to point elsewhere
+#endif
     return settings;
 }
 

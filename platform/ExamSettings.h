@@ -10,7 +10,10 @@ struct ExamSettings
     bool enabled = false;
     QString password; // the stored hash (ExamPassword), never the password itself
 
-    static ExamSettings machine();
+    // On Linux the system's own file (systemFile) is read too, whatever XDG_CONFIG_DIRS says,
+    // and what it sets wins.
+    static ExamSettings machine(const QString &systemFile = ownSystemFile());
+    static QString ownSystemFile() { return QStringLiteral("/etc/xdg/erudan/erudan.conf"); }
 };
 
 // What the window system is, as far as the exam mode cares.

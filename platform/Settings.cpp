@@ -62,7 +62,12 @@ TextSetting textSetting(const QString &key, Precedence precedence)
 
 bool flagSetting(const QString &key, bool fallback, Precedence precedence)
 {
-    const QString text = setting(key, precedence).toString().trimmed().toLower();
+    return flagValue(setting(key, precedence), fallback);
+}
+
+bool flagValue(const QVariant &value, bool fallback)
+{
+    const QString text = value.toString().trimmed().toLower();
     if (text == QLatin1String("true") || text == QLatin1String("yes") || text == QLatin1String("on")
         || text == QLatin1String("1"))
         return true;

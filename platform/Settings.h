@@ -35,5 +35,7 @@ TextSetting textSetting(const QString &key, Precedence precedence = Precedence::
 // A yes-or-no setting: true, yes, on or 1 (any case) and false, no, off or 0; anything else,
 // or no value, gives fallback.
 bool flagSetting(const QString &key, bool fallback, Precedence precedence = Precedence::User);
+// The same reading of a value already at hand.
+bool flagValue(const QVariant &value, bool fallback);
 
 } // namespace Platform

@@ -269,6 +269,21 @@ void ExamTest::onlyTheMachineSetsTheMode()
     QCOMPARE(ExamSettings::machine().enabled, true);
     QCOMPARE(ExamSettings::machine().password, value);
 
+#ifndef Q_OS_WIN
+    // The machine-wide folder named by XDG_CONFIG_DIRS, which a student may set for themselves,
+    // switches the exam off; the system's own file still switches it on, with its password.
+    QTemporaryDir etc;
+    const QString systemFile = etc.filePath("erudan.conf");
+    {
+        QSettings system(systemFile, QSettings::IniFormat);
+        system.setValue("Exam/Enabled", "yes");
+        system.setValue("Exam/Password", KnownValue);
+    }
+    setMachine("Exam/Enabled", "false", QSettings::SystemScope);
+    QCOMPARE(ExamSettings::machine(systemFile).enabled, true);
+    QCOMPARE(ExamSettings::machine(systemFile).password, KnownValue);
+#endif
+
     for (const char *key : { "Exam/Enabled", "Exam/Password" }) {
         setMachine(QLatin1String(key), QVariant(), QSettings::SystemScope);
         setMachine(QLatin1String(key), QVariant(), QSettings::UserScope);
