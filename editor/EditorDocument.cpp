@@ -1,6 +1,7 @@
 #include "editor/EditorDocument.h"
 
 #include "core/RunState.h"
+#include "editor/AutosaveFormat.h"
 #include "editor/EditCommand.h"
 #include "editor/TestDocument.h"
 #include "formats/Conversion.h"
@@ -171,16 +172,26 @@ EditorDocument::Outcome EditorDocument::import(const QString &path)
 
 bool EditorDocument::recover(const Autosave::LeftBehind &found)
 {
-    const TestDocument::Opened opened = TestDocument::open(found.copy);
-    if (!opened.ok)
-        return false;
+    // The copy in the editor's own form; an older editor's copy is a test file.
+    Replacement next;
+    if (std::optional<EditableTest> copy = AutosaveFormat::readFile(found.copy)) {
+        next.test = std::move(*copy);
+    } else {
+        const TestDocument::Opened opened = TestDocument::open(found.copy);
+        if (!opened.ok)
+            return false;
+        next.test = opened.test;
+        next.findings = broughtIntoRange(opened.report);
+    }
     QMap<QString, QString> pictures;
     for (auto it = found.pictures.begin(); it != found.pictures.end(); ++it) {
         if (QFileInfo(it.value()).isFile())
             pictures.insert(it.key(), it.value());
     }
-    replace(
-        { opened.test, found.testPath, pictures, broughtIntoRange(opened.report), nullptr, false });
+    next.path = found.testPath;
+    next.pictures = pictures;
+    next.saved = false;
+    replace(std::move(next));
     Autosave::drop(found);
     autosaveNow();
     return true;

@@ -3,6 +3,7 @@
 // copied beside it, the sample tests opened and saved unchanged.
 #include "core/Finding.h"
 #include "core/RunState.h"
+#include "editor/AutosaveFormat.h"
 #include "editor/EditorServices.h"
 #include "editor/EditorWindow.h"
 #include "editor/LiveCheck.h"
@@ -772,10 +773,9 @@ void TestEditor::autosaveCopyGoesBesideTheTestOrToTheDataFolder()
     e.window.autosaveNow();
     const QString newCopy = e.window.autosave().copyPath();
     QVERIFY(newCopy.startsWith(Scratch::path(QStringLiteral("editor-data/autosave/"))));
-    TestFile file;
-    RunState run;
-    QVERIFY(file.load(newCopy, run));
-    QCOMPARE(file.text(1, 0), QStringLiteral("Новый?"));
+    const std::optional<EditableTest> copied = AutosaveFormat::readFile(newCopy);
+    QVERIFY(copied);
+    QCOMPARE(copied->questions.value(0).text(), QStringLiteral("Новый?"));
 
     const QString path = dir.filePath(QStringLiteral("новый.tst"));
     e.saves.files = { path };
