@@ -50,6 +50,21 @@ QMap<QString, QString> picturesIn(const EditableTest &test, const QString &dir)
     return found;
 }
 
+// A picture the test names in its folder, as the test window finds it there, but only inside
+// that folder: a name with ".." is never looked for (PictureFile::locate), and one that reaches
+// out through a link (a folder of the class linked to a teacher's own) is not taken.
+QString pictureInFolder(const QString &dir, const QString &name)
+{
+    const PictureFile picture = PictureFile::locate(dir, name);
+    if (picture.state != PictureFile::State::Found)
+        return QString();
+    const QString folder = QFileInfo(dir).canonicalFilePath();
+    const QString file = QFileInfo(picture.path).canonicalFilePath();
+    if (folder.isEmpty() || !file.startsWith(folder + QLatin1Char('/')))
+        return QString();
+    return picture.path;
+}
+
 QList<Finding> findingsOf(const FileReport &report)
 {
     QList<Finding> all;
@@ -401,10 +416,26 @@ void EditorDocument::removePicture()
         [](EditableQuestion &q) { q.setPicture(QString(), 0, 0); });
 }
 
+QMap<QString, QString> EditorDocument::pictureFiles() const
+{
+    QMap<QString, QString> found = m_pictures;
+    if (m_path.isEmpty())
+        return found;
+    const QString dir = TestFile::directoryOf(m_path);
+    for (const EditableQuestion &q : m_test.questions) {
+        if (!q.hasPicture() || found.contains(q.picture()))
+            continue;
+        const QString path = pictureInFolder(dir, q.picture());
+        if (!path.isEmpty())
+            found.insert(q.picture(), path);
+    }
+    return found;
+}
+
 void EditorDocument::checkNow()
 {
     m_checkTimer.stop();
-    m_report = m_check.check(m_test, m_pictures);
+    m_report = m_check.check(m_test, pictureFiles());
     Q_EMIT checked();
 }
 

@@ -34,6 +34,10 @@ public:
     const QString &path() const { return m_path; } // absolute; empty for a test not saved yet
     // Name in the test -> the file it is copied from at save.
     const QMap<QString, QString> &pictures() const { return m_pictures; }
+    // Those, and the pictures the test names that stand in its folder by now (copied there since
+    // it was opened, in a folder of their own): where the check, the preview and the question's
+    // view read each picture from.
+    QMap<QString, QString> pictureFiles() const;
     QUndoStack &undoStack() { return *m_stack; }
     bool isModified() const;
     // What the loader or the converter took other than written when the test came in, then the

@@ -470,7 +470,7 @@ PreviewWindow *EditorWindow::preview(bool shuffled)
     window->setWindowFlag(Qt::Window);
     QString message;
     const auto order = shuffled ? PreviewWindow::Order::Shuffled : PreviewWindow::Order::AsInFile;
-    if (!window->open(test(), m_document.pictures(), order, &message)) {
+    if (!window->open(test(), m_document.pictureFiles(), order, &message)) {
         delete window;
         m_dialogs.message(
             message, DialogServices::Icon::Warning, DialogServices::Buttons::Ok, AppTitle);

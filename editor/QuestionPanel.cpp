@@ -280,7 +280,7 @@ void QuestionPanel::showPicture(const EditableQuestion &q)
     m_noPicture->setEnabled(q.hasPicture());
     QPixmap shown;
     if (q.hasPicture()) {
-        const QString from = m_document.pictures().value(q.picture());
+        const QString from = m_document.pictureFiles().value(q.picture());
         if (!from.isEmpty())
             shown.load(from);
     }

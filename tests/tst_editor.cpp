@@ -12,6 +12,7 @@
 #include "journal/JournalFolder.h"
 #include "result/frmResult.h"
 #include "runner/TestFileWriter.h"
+#include "runner/TestFormWidgets.h"
 #include "runner/frmStudent.h"
 #include "support/Fixtures.h"
 #include "support/FullDisk.h"
@@ -155,6 +156,9 @@ private Q_SLOTS:
     void pictureNamedOutOfTheFolderIsNeverRemovedNorWritten();
     void fileTheLoaderRefusesIsNotOpened();
     void previewRunsTheTestInTheTestWindowInFileOrder();
+    void importedPictureInItsFolderIsFoundEverywhere();
+    void pictureCopiedIntoTheTestsFolderLaterIsFound_data();
+    void pictureCopiedIntoTheTestsFolderLaterIsFound();
     void previewReachesNoJournal_data();
     void previewReachesNoJournal();
     void fileChangedByOthersIsNoticedBeforeItIsReplaced();
@@ -852,6 +856,111 @@ void TestEditor::questionsComeInAndGoOutThroughTheConverter()
     const QString empty = Fixtures::writeFile(dir, QStringLiteral("пусто.txt"), "ничего\n");
     QVERIFY(!e.window.importPath(empty));
     QCOMPARE(e.window.test().questions.size(), 2);
+}
+
+// The findings of report about pictures, by their messages.
+QStringList pictureFindingsOf(const FileReport &report)
+{
+    QStringList found;
+    for (const Finding &f : report.findings) {
+        if (f.severity != Finding::Severity::Note
+            && (f.field == Finding::Field::Picture || f.code.startsWith(QLatin1String("picture"))))
+            found << f.message;
+    }
+    return found;
+}
+
+// An import puts its pictures in a folder named after the test ("урок/tiny.png"): the live
+// check, the saved test and the preview find them there, before and after the save.
+void TestEditor::importedPictureInItsFolderIsFoundEverywhere()
+{
+    QTemporaryDir source;
+    QTemporaryDir target;
+    QVERIFY(QDir(source.path()).mkpath(QStringLiteral("рис")));
+    Fixtures::writeFile(source, QStringLiteral("рис/tiny.png"),
+        Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile/tiny.png")));
+    const QString gift = Fixtures::writeFile(source, QStringLiteral("урок.gift"),
+        QByteArray("Что это? <img src\\=\"рис/tiny.png\"> {=Точка ~Круг}\n"));
+    Editor e;
+    QVERIFY(e.window.importPath(gift));
+    QCOMPARE(e.window.test().questions.value(0).picture(), QStringLiteral("урок/tiny.png"));
+    const auto pictureFindings = [&e] { return pictureFindingsOf(e.window.report()); };
+    QCOMPARE(pictureFindings(), QStringList());
+
+    const QString path = target.filePath(QStringLiteral("урок.tst"));
+    e.saves.files = { path };
+    QVERIFY(e.window.save());
+    QVERIFY(QFileInfo(target.filePath(QStringLiteral("урок/tiny.png"))).isFile());
+    e.window.checkNow();
+    QCOMPARE(pictureFindings(), QStringList());
+    QVERIFY2(!e.window.findChild<QListWidget *>()->item(0)->text().contains(QStringLiteral("(!)")),
+        qPrintable(pictureFindings().join(QLatin1Char('\n'))));
+
+    e.action("actionPreview")->trigger();
+    auto *preview = e.window.findChild<PreviewWindow *>();
+    QVERIFY(preview && preview->testWindow());
+    auto *image = preview->testWindow()->findChild<StretchImage *>();
+    QVERIFY(image);
+    QVERIFY(image->isVisible());
+    QCOMPARE(image->image().size(), QSize(2, 2));
+    preview->close();
+
+    // Opened again, by another editor.
+    Editor again;
+    QVERIFY(again.window.openPath(path));
+    QCOMPARE(pictureFindingsOf(again.window.report()), QStringList());
+}
+
+void TestEditor::pictureCopiedIntoTheTestsFolderLaterIsFound_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("its folder copied in") << "copy" << true;
+#ifdef Q_OS_UNIX
+    QTest::newRow("its folder a link out of the test's") << "link" << false;
+#endif
+}
+
+// A test whose pictures came after it was opened (the teacher copied its picture folder in):
+// the check and the preview look in the test's folder as the test window does, and no further.
+void TestEditor::pictureCopiedIntoTheTestsFolderLaterIsFound()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, found);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    Fixtures::Test t;
+    Fixtures::Question q;
+    q.kind = 1;
+    q.picture = QStringLiteral("урок/tiny.png");
+    q.pictureHeight = 120;
+    q.pictureWidth = 120;
+    t.questions = { q };
+    const QString path
+        = Fixtures::writeFile(dir, QStringLiteral("урок.tst"), Fixtures::testFile(t));
+    Editor e;
+    QVERIFY(e.window.openPath(path));
+    QCOMPARE(pictureFindingsOf(e.window.report()).size(), 1);
+
+    const QByteArray png
+        = Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile/tiny.png"));
+    if (how == QLatin1String("copy")) {
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("урок")));
+        Fixtures::writeFile(dir, QStringLiteral("урок/tiny.png"), png);
+    } else {
+        Fixtures::writeFile(elsewhere, QStringLiteral("tiny.png"), png);
+        QVERIFY(QFile::link(elsewhere.path(), dir.filePath(QStringLiteral("урок"))));
+    }
+    e.window.checkNow();
+    QCOMPARE(pictureFindingsOf(e.window.report()).isEmpty(), found);
+
+    e.action("actionPreview")->trigger();
+    auto *preview = e.window.findChild<PreviewWindow *>();
+    QVERIFY(preview && preview->testWindow());
+    auto *image = preview->testWindow()->findChild<StretchImage *>();
+    QVERIFY(image);
+    QCOMPARE(image->image().size(), found ? QSize(2, 2) : QSize(0, 0));
+    preview->close();
 }
 
 // The pictures of an imported file are written into the editor's own folder: one cut short there
