@@ -164,6 +164,7 @@ private Q_SLOTS:
     void fileChangedByOthersIsNoticedBeforeItIsReplaced();
     void autosaveCopyGoesBesideTheTestOrToTheDataFolder();
     void everyNamedControlIsReachedByTab();
+    void tabReachesTheRightAnswerAndArrowsChooseIt();
     void questionsComeInAndGoOutThroughTheConverter();
     void importedPictureCutShortIsRefused();
     void savedTestIsAddedToTheCatalogue();
@@ -818,6 +819,40 @@ void TestEditor::everyNamedControlIsReachedByTab()
     QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Ответ 1"));
     e.key(Qt::Key_Tab, Qt::NoModifier);
     QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Ответ 2"));
+}
+
+// In every question Tab from the last answer lands on the answer marked right, whichever had
+// the focus in the question before, and the arrows choose another as right.
+void TestEditor::tabReachesTheRightAnswerAndArrowsChooseIt()
+{
+    Editor e;
+    const auto tabFrom = [&e](const QString &answer) {
+        e.named<QLineEdit>(answer)->setFocus();
+        e.key(Qt::Key_Tab, Qt::NoModifier);
+        return QApplication::focusWidget();
+    };
+    e.key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    e.key(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier); // three answers
+    QCOMPARE(tabFrom(QStringLiteral("Ответ 3")), e.right(1));
+    e.key(Qt::Key_Down, Qt::NoModifier);
+    e.key(Qt::Key_Down, Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget(), e.right(3));
+    QVERIFY(e.right(3)->isChecked());
+    QCOMPARE(e.window.test().questions[0].right(), 2);
+    e.key(Qt::Key_Up, Qt::NoModifier);
+    QCOMPARE(e.window.test().questions[0].right(), 1);
+
+    // A new question: its first answer is the right one, and Tab finds it there.
+    e.key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(e.window.test().questions[1].right(), 0);
+    QCOMPARE(tabFrom(QStringLiteral("Ответ 2")), e.right(1));
+    e.key(Qt::Key_Down, Qt::NoModifier);
+    QCOMPARE(e.window.test().questions[1].right(), 1);
+    QCOMPARE(e.window.test().questions[0].right(), 1);
+
+    // Back at the first question, its own right answer.
+    e.named<QListWidget>(QStringLiteral("Список вопросов"))->setCurrentRow(0);
+    QCOMPARE(tabFrom(QStringLiteral("Ответ 3")), e.right(2));
 }
 
 void TestEditor::questionsComeInAndGoOutThroughTheConverter()
