@@ -65,6 +65,15 @@ QString pictureInFolder(const QString &dir, const QString &name)
     return picture.path;
 }
 
+// A new test: one empty question to write into at once, as a test needs one.
+EditableTest firstTest()
+{
+    EditableTest test = EditableTest::blank();
+    test.questions.append(EditableQuestion::blank());
+    test.setAskCount(0);
+    return test;
+}
+
 QList<Finding> findingsOf(const FileReport &report)
 {
     QList<Finding> all;
@@ -105,6 +114,8 @@ bool writePictures(const QList<QuizTest::Picture> &pictures, const QTemporaryDir
 EditorDocument::EditorDocument(const QString &dataFolder, QObject *parent)
     : QObject(parent)
     , m_stack(new QUndoStack(this))
+    , m_test(firstTest())
+    , m_current(0)
     , m_autosave(dataFolder)
 {
     connect(m_stack, &QUndoStack::cleanChanged, this, &EditorDocument::modifiedChanged);
@@ -145,7 +156,7 @@ void EditorDocument::replace(Replacement next)
 
 void EditorDocument::newTest()
 {
-    replace({ EditableTest::blank(), QString(), {}, {}, nullptr, true });
+    replace({ firstTest(), QString(), {}, {}, nullptr, true });
 }
 
 EditorDocument::Outcome EditorDocument::open(const QString &path)

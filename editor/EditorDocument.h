@@ -55,6 +55,7 @@ public:
     };
 
     // Each of these replaces the document whole; nothing of the one before is left.
+    // A new test holds one empty question, the one being edited (a new document too).
     void newTest();
     Outcome open(const QString &path);
     // Questions of another format (Aiken, GIFT, Moodle XML) through the conversion in memory
@@ -120,7 +121,7 @@ private:
     // A child, so that it goes after this object's connections are cut: the stack tells of its
     // clean state as it is destroyed.
     QUndoStack *m_stack;
-    EditableTest m_test = EditableTest::blank();
+    EditableTest m_test;
     int m_current = -1;
     QString m_path;
     QByteArray m_onDisk; // the file as last read or written: a change by others is seen

@@ -44,24 +44,32 @@ const QString PictureFilter
     = QStringLiteral("Рисунки (*.png *.bmp *.jpg *.jpeg *.gif)|*.png;*.bmp;*.jpg;*.jpeg;*.gif|");
 const QString AppTitle = QStringLiteral("Редактор тестов");
 
-// Ctrl+Z and Ctrl+Y in a text box undo the edits of the whole test, not just the box's own
-// typing: the boxes leave those keys to the window's commands.
-class LeaveUndoToWindow final : public QObject
+// The window's commands keep their keys in a text box: Ctrl+Z and Ctrl+Y undo the edits of the
+// whole test, not just the box's own typing, and Ctrl+E exports, Ctrl+D duplicates (keys a text
+// box would otherwise take for moving to the end of the line or deleting a character).
+class LeaveCommandsToWindow final : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit LeaveCommandsToWindow(QWidget *window)
+        : QObject(window)
+        , m_window(window)
+    { }
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() != QEvent::ShortcutOverride)
             return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
-            || (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier)) {
-            event->ignore();
-            return true;
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+        for (const QAction *a : m_window->findChildren<QAction *>()) {
+            if (a->shortcuts().contains(pressed)) {
+                event->ignore();
+                return true;
+            }
         }
         return false;
     }
+
+private:
+    QWidget *m_window;
 };
 
 } // namespace
@@ -106,7 +114,7 @@ EditorWindow::EditorWindow(
     setCentralWidget(outer);
     buildMenus();
 
-    auto *filter = new LeaveUndoToWindow(this);
+    auto *filter = new LeaveCommandsToWindow(this);
     for (QLineEdit *box : findChildren<QLineEdit *>())
         box->installEventFilter(filter);
     for (QAbstractSpinBox *box : findChildren<QAbstractSpinBox *>())
@@ -131,6 +139,7 @@ EditorWindow::EditorWindow(
     connect(&m_document, &EditorDocument::currentChanged, this, [this] {
         m_questions->showCurrent();
         m_question->showQuestion();
+        showCommands();
     });
     connect(&m_document, &EditorDocument::checked, this, [this] {
         showFindings();
@@ -208,7 +217,7 @@ void EditorWindow::buildMenus()
             if (!path.isEmpty())
                 exportTo(path);
         });
-    add(file, QStringLiteral("Добавить в &список тестов..."), QKeySequence(),
+    add(file, QStringLiteral("&Добавить в список тестов..."), QKeySequence(),
         "actionAddToCatalogue", [this] { addToCatalogue(); });
     file->addSeparator();
     add(file, QStringLiteral("В&ыход"), QKeySequence(QStringLiteral("Ctrl+Q")), "actionQuit",
@@ -233,7 +242,7 @@ void EditorWindow::buildMenus()
     QMenu *question = menuBar()->addMenu(QStringLiteral("&Вопрос"));
     add(question, QStringLiteral("&Добавить"), QKeySequence(QStringLiteral("Ctrl+Shift+N")),
         "actionAddQuestion", [this] { addQuestion(); });
-    add(question, QStringLiteral("Д&ублировать"), QKeySequence(QStringLiteral("Ctrl+D")),
+    add(question, QStringLiteral("Ду&блировать"), QKeySequence(QStringLiteral("Ctrl+D")),
         "actionDuplicateQuestion", [this] { duplicateQuestion(); });
     add(question, QStringLiteral("&Удалить"), QKeySequence(QStringLiteral("Ctrl+Shift+Del")),
         "actionDeleteQuestion", [this] { deleteQuestion(); });
@@ -242,9 +251,9 @@ void EditorWindow::buildMenus()
     add(question, QStringLiteral("&Ниже"), QKeySequence(QStringLiteral("Ctrl+Down")),
         "actionMoveDown", [this] { moveQuestion(currentQuestion(), currentQuestion() + 1); });
     QMenu *check = menuBar()->addMenu(QStringLiteral("П&роверка"));
-    add(check, QStringLiteral("Проверить как ученик"), QKeySequence(QStringLiteral("F5")),
+    add(check, QStringLiteral("Проверить как &ученик"), QKeySequence(QStringLiteral("F5")),
         "actionPreview", [this] { preview(false); });
-    add(check, QStringLiteral("Проверить как ученик, вопросы вперемешку"),
+    add(check, QStringLiteral("Проверить как ученик, вопросы &вперемешку"),
         QKeySequence(QStringLiteral("Shift+F5")), "actionPreviewShuffled",
         [this] { preview(true); });
     question->addSeparator();
@@ -259,6 +268,19 @@ void EditorWindow::showTest()
     m_settings->showTest();
     m_questions->showList();
     m_question->showQuestion();
+    showCommands();
+}
+
+void EditorWindow::showCommands()
+{
+    const QuestionListPanel::Commands can = QuestionListPanel::commandsFor(m_document);
+    const std::pair<const char *, bool> actions[]
+        = { { "actionDuplicateQuestion", can.duplicate }, { "actionDeleteQuestion", can.remove },
+              { "actionMoveUp", can.up }, { "actionMoveDown", can.down } };
+    for (const auto &[name, enabled] : actions) {
+        if (auto *a = findChild<QAction *>(QString::fromLatin1(name)))
+            a->setEnabled(enabled);
+    }
 }
 
 void EditorWindow::updateTitle()
@@ -330,8 +352,10 @@ void EditorWindow::removePicture()
 
 void EditorWindow::newTest()
 {
-    if (maySkipUnsaved())
-        m_document.newTest();
+    if (!maySkipUnsaved())
+        return;
+    m_document.newTest();
+    m_settings->titleBox()->setFocus(); // a test is named first
 }
 
 // A command that failed: taken to the question at fault, and told why.
@@ -478,6 +502,20 @@ PreviewWindow *EditorWindow::preview(bool shuffled)
     }
     window->show();
     return window;
+}
+
+void EditorWindow::showFitted()
+{
+    const QSize designed(960, 700);
+    // Room for a title bar and the frame's edges.
+    constexpr int FrameRoom = 48;
+    const QRect free = screen()->availableGeometry();
+    resize(designed.boundedTo(free.size()));
+    if (designed.width() + FrameRoom > free.width()
+        || designed.height() + FrameRoom > free.height())
+        showMaximized();
+    else
+        show();
 }
 
 bool EditorWindow::offerLeftBehind()

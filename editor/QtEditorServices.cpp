@@ -18,6 +18,8 @@ QString QtEditorServices::saveFile(const QString &filter, const QString &suggest
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setNameFilter(QtDialogServices::toQtFilter(filter));
     dialog.setDefaultSuffix(QStringLiteral("tst"));
+    // The same places as the open dialog's, by the same names.
+    QtDialogServices::preparePlaces(dialog);
     dialog.setDirectory(Platform::saveDialogFolder(Platform::SavingProgram::Editor));
     dialog.selectFile(suggested);
     if (dialog.exec() != QDialog::Accepted)

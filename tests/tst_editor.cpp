@@ -8,6 +8,7 @@
 #include "editor/EditorWindow.h"
 #include "editor/LiveCheck.h"
 #include "editor/PreviewWindow.h"
+#include "editor/QtEditorServices.h"
 #include "editor/TestDocument.h"
 #include "journal/JournalFolder.h"
 #include "result/frmResult.h"
@@ -23,15 +24,21 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -100,6 +107,29 @@ struct Editor
             QApplication::sendEvent(w, &release);
         }
     }
+    // A question to write into: the empty one a new test starts with, then each added.
+    void nextQuestion()
+    {
+        const EditableTest &test = window.test();
+        if (!usedFirst && test.questions.size() == 1
+            && test.questions[0] == EditableQuestion::blank()) {
+            usedFirst = true;
+            window.selectQuestion(0);
+            named<QPlainTextEdit>(QStringLiteral("Вопрос"))->setFocus();
+            return;
+        }
+        usedFirst = true;
+        button("addQuestion")->click();
+    }
+    bool usedFirst = false;
+    // The next question, written with two answers, the first one right.
+    void writeQuestion(const QString &text, const QString &first, const QString &second)
+    {
+        nextQuestion();
+        type(named<QPlainTextEdit>(QStringLiteral("Вопрос")), text);
+        type(named<QLineEdit>(QStringLiteral("Ответ 1")), first);
+        type(named<QLineEdit>(QStringLiteral("Ответ 2")), second);
+    }
     QRadioButton *right(int answer) // from 1
     {
         const auto buttons = window.findChildren<QRadioButton *>();
@@ -165,6 +195,12 @@ private Q_SLOTS:
     void autosaveCopyGoesBesideTheTestOrToTheDataFolder();
     void everyNamedControlIsReachedByTab();
     void tabReachesTheRightAnswerAndArrowsChooseIt();
+    void newTestStartsWithAQuestionAndCommandsFollowIt();
+    void windowCommandsKeepTheirKeysInTextBoxes();
+    void noTwoCommandsOfAMenuShareALetter();
+    void previewClosesWithItsTest_data();
+    void previewClosesWithItsTest();
+    void saveDialogNamesTheOpenDialogsPlaces();
     void questionsComeInAndGoOutThroughTheConverter();
     void importedPictureCutShortIsRefused();
     void savedTestIsAddedToTheCatalogue();
@@ -185,7 +221,7 @@ void TestEditor::threeQuestionsThroughTheControlsSaveAndLoadBack()
     const QStringList texts { QStringLiteral("Что растёт?"), QStringLiteral("Кто летает?"),
         QStringLiteral("Где живёт рыба?") };
     for (int q = 0; q < 3; ++q) {
-        e.button("addQuestion")->click();
+        e.nextQuestion();
         e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), texts[q]);
         e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("а%1").arg(q));
         e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("б%1").arg(q));
@@ -251,7 +287,7 @@ void TestEditor::undoGoesBackToEmpty()
     Editor e;
     e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Тест"));
     for (int q = 0; q < 2; ++q) {
-        e.button("addQuestion")->click();
+        e.nextQuestion();
         e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Вопрос?"));
     }
     e.button("duplicateQuestion")->click();
@@ -270,11 +306,14 @@ void TestEditor::undoGoesBackToEmpty()
     e.key(Qt::Key_Y);
 
     // Typing into one field is one step to undo.
-    QCOMPARE(e.window.undoStack().count(), 8);
+    QCOMPARE(e.window.undoStack().count(), 7);
     while (e.window.undoStack().canUndo())
         e.key(Qt::Key_Z);
-    QVERIFY(e.window.test() == EditableTest::blank());
-    QCOMPARE(e.window.findChild<QListWidget *>(QStringLiteral("questions"))->count(), 0);
+    // Back to the new test: its one empty question.
+    EditableTest started = EditableTest::blank();
+    started.questions = { EditableQuestion::blank() };
+    QVERIFY(e.window.test() == started);
+    QCOMPARE(e.window.findChild<QListWidget *>(QStringLiteral("questions"))->count(), 1);
     QCOMPARE(e.named<QLineEdit>(QStringLiteral("Название теста"))->text(), QString());
     QVERIFY(!e.window.isWindowModified());
 
@@ -288,11 +327,11 @@ void TestEditor::characterOutsideTheCodePageIsMarkedAndRefused()
     QTemporaryDir dir;
     Editor e;
     e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Физика"));
-    e.button("addQuestion")->click();
+    e.nextQuestion();
     e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Сила?"));
     e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("F"));
     e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("m"));
-    e.button("addQuestion")->click();
+    e.nextQuestion();
     e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Сопротивление?"));
     QLineEdit *answer = e.named<QLineEdit>(QStringLiteral("Ответ 1"));
     e.type(answer, QStringLiteral("10 Ω")); // no Greek letters in code page 1251
@@ -327,7 +366,7 @@ void TestEditor::pictureIsCopiedUnderAWindowsNameAndReferenced()
 
     Editor e;
     e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Схемы"));
-    e.button("addQuestion")->click();
+    e.nextQuestion();
     e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Что это?"));
     e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("цепь"));
     e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("дом"));
@@ -375,7 +414,7 @@ void TestEditor::sampleTestsSaveAsTheWriterWritesThem()
         QVERIFY(!e.window.isWindowModified());
         // Edited and undone, but not saved: nothing on disk changes.
         e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("x"));
-        e.button("addQuestion")->click();
+        e.nextQuestion();
         e.button("deleteQuestion")->click();
         e.key(Qt::Key_Z);
         QCOMPARE(folderContents(dir.path()), before);
@@ -391,7 +430,7 @@ void TestEditor::sampleTestsSaveAsTheWriterWritesThem()
 void TestEditor::closingAsksWhileUnsaved()
 {
     Editor e;
-    QVERIFY(e.window.close()); // nothing to lose: no question
+    QVERIFY(e.window.close()); // nothing to lose: the new test untouched
     QCOMPARE(e.dialogs.calls.size(), 0);
 
     e.window.show();
@@ -623,7 +662,7 @@ void TestEditor::fileTheLoaderRefusesIsNotOpened()
     const QString path = Fixtures::writeFile(
         dir, QStringLiteral("cut.tst"), Fixtures::quotedLine(QStringLiteral("Тест")) + "1,3,0,0,0");
     Editor e;
-    e.button("addQuestion")->click();
+    e.nextQuestion();
     e.window.undoStack().setClean();
     QVERIFY(!e.window.openPath(path));
     QCOMPARE(e.dialogs.messages().size(), 1);
@@ -639,7 +678,7 @@ void TestEditor::previewRunsTheTestInTheTestWindowInFileOrder()
     e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Порядок"));
     for (const QString &text :
         { QStringLiteral("Первый"), QStringLiteral("Второй"), QStringLiteral("Третий") }) {
-        e.button("addQuestion")->click();
+        e.nextQuestion();
         e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), text);
         e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("а"));
         e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("б"));
@@ -703,7 +742,7 @@ void TestEditor::previewReachesNoJournal()
 
     Editor e;
     for (const QString &text : { QStringLiteral("Первый"), QStringLiteral("Второй") }) {
-        e.button("addQuestion")->click();
+        e.nextQuestion();
         e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), text);
         e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("а"));
         e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("б"));
@@ -773,7 +812,7 @@ void TestEditor::autosaveCopyGoesBesideTheTestOrToTheDataFolder()
     Editor e;
     e.window.autosaveNow();
     QCOMPARE(e.window.autosave().copyPath(), QString()); // nothing unsaved, nothing written
-    e.button("addQuestion")->click();
+    e.nextQuestion();
     e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Новый?"));
     e.window.autosaveNow();
     const QString newCopy = e.window.autosave().copyPath();
@@ -831,7 +870,7 @@ void TestEditor::tabReachesTheRightAnswerAndArrowsChooseIt()
         e.key(Qt::Key_Tab, Qt::NoModifier);
         return QApplication::focusWidget();
     };
-    e.key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    e.nextQuestion();
     e.key(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier); // three answers
     QCOMPARE(tabFrom(QStringLiteral("Ответ 3")), e.right(1));
     e.key(Qt::Key_Down, Qt::NoModifier);
@@ -853,6 +892,155 @@ void TestEditor::tabReachesTheRightAnswerAndArrowsChooseIt()
     // Back at the first question, its own right answer.
     e.named<QListWidget>(QStringLiteral("Список вопросов"))->setCurrentRow(0);
     QCOMPARE(tabFrom(QStringLiteral("Ответ 3")), e.right(2));
+}
+
+void TestEditor::newTestStartsWithAQuestionAndCommandsFollowIt()
+{
+    Editor e;
+    const auto enabled = [&e] {
+        QStringList on;
+        for (const char *name : { "duplicateQuestion", "deleteQuestion", "moveUp", "moveDown" }) {
+            const QString action = QStringLiteral("action%1%2")
+                                       .arg(QChar(name[0]).toUpper())
+                                       .arg(QString::fromLatin1(name + 1));
+            QAction *a = e.window.findChild<QAction *>(action);
+            const bool button = e.button(name)->isEnabled();
+            if (a && a->isEnabled() != button)
+                on << QStringLiteral("%1: button and menu differ").arg(QLatin1String(name));
+            if (button)
+                on << QLatin1String(name);
+        }
+        return on;
+    };
+    // One empty question to write into, the title first, nothing to save yet.
+    QCOMPARE(e.window.test().questions.size(), 1);
+    QCOMPARE(e.window.currentQuestion(), 0);
+    QVERIFY(e.named<QPlainTextEdit>(QStringLiteral("Вопрос"))->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), e.named<QLineEdit>(QStringLiteral("Название теста")));
+    QVERIFY(!e.window.isWindowModified());
+    QCOMPARE(enabled(), QStringList({ "duplicateQuestion", "deleteQuestion" }));
+
+    e.button("addQuestion")->click(); // the second and last
+    QCOMPARE(enabled(), QStringList({ "duplicateQuestion", "deleteQuestion", "moveUp" }));
+    e.window.selectQuestion(0);
+    QCOMPARE(enabled(), QStringList({ "duplicateQuestion", "deleteQuestion", "moveDown" }));
+    e.button("deleteQuestion")->click();
+    e.button("deleteQuestion")->click();
+    QCOMPARE(e.window.test().questions.size(), 0);
+    QCOMPARE(enabled(), QStringList());
+
+    // Ctrl+N: a new test as the first, the cursor in its title.
+    e.dialogs.answers.enqueue(DialogServices::Answer::No); // the changes not saved
+    e.named<QListWidget>(QStringLiteral("Список вопросов"))->setFocus();
+    e.key(Qt::Key_N);
+    QCOMPARE(e.window.test().questions.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), e.named<QLineEdit>(QStringLiteral("Название теста")));
+}
+
+// Keys that a text box would take for its own (Ctrl+E to the end of the line, Ctrl+Z its own
+// undo) do the window's command while the cursor is in the box.
+void TestEditor::windowCommandsKeepTheirKeysInTextBoxes()
+{
+    QTemporaryDir dir;
+    Editor e;
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Счёт"));
+    e.writeQuestion(QStringLiteral("2 + 2?"), QStringLiteral("4"), QStringLiteral("5"));
+    const QString xml = dir.filePath(QStringLiteral("счёт.xml"));
+    for (QWidget *box : { static_cast<QWidget *>(e.named<QLineEdit>(QStringLiteral("Ответ 2"))),
+             static_cast<QWidget *>(e.named<QPlainTextEdit>(QStringLiteral("Вопрос"))) }) {
+        QFile::remove(xml);
+        e.saves.files = { xml };
+        box->setFocus();
+        e.key(Qt::Key_E);
+        QVERIFY2(QFileInfo::exists(xml), qPrintable(box->accessibleName()));
+    }
+    e.named<QLineEdit>(QStringLiteral("Ответ 2"))->setFocus();
+    e.key(Qt::Key_Z);
+    QCOMPARE(e.window.test().questions[0].answer(1), QString());
+}
+
+void TestEditor::noTwoCommandsOfAMenuShareALetter()
+{
+    Editor e;
+    const auto letterOf = [](const QString &text) {
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+    };
+    QStringList titles;
+    for (QAction *menu : e.window.menuBar()->actions()) {
+        titles << menu->text();
+        QMap<QChar, QString> taken;
+        for (QAction *a : menu->menu()->actions()) {
+            const QChar letter = letterOf(a->text());
+            if (letter.isNull())
+                continue;
+            QVERIFY2(!taken.contains(letter),
+                qPrintable(QStringLiteral("«%1» and «%2»").arg(taken.value(letter), a->text())));
+            taken.insert(letter, a->text());
+        }
+    }
+    QSet<QChar> letters;
+    for (const QString &title : titles)
+        letters.insert(letterOf(title));
+    QCOMPARE(letters.size(), titles.size());
+}
+
+void TestEditor::previewClosesWithItsTest_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Закрыть тест") << "menu";
+    QTest::newRow("Escape") << "escape";
+}
+
+// The preview has only the test window to show: closing that one closes the preview.
+void TestEditor::previewClosesWithItsTest()
+{
+    QFETCH(QString, how);
+    Editor e;
+    e.writeQuestion(QStringLiteral("Да?"), QStringLiteral("да"), QStringLiteral("нет"));
+    e.action("actionPreview")->trigger();
+    QPointer<PreviewWindow> preview = e.window.findChild<PreviewWindow *>();
+    QVERIFY(preview && preview->testWindow());
+    QVERIFY(preview->isVisible());
+    if (how == QLatin1String("menu")) {
+        QAction *close = nullptr;
+        for (QAction *a : preview->testWindow()->findChildren<QAction *>()) {
+            if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Закрыть тест"))
+                close = a;
+        }
+        QVERIFY(close);
+        e.dialogs.answers.enqueue(DialogServices::Answer::Yes); // should the run be stopped
+        close->trigger();
+    } else {
+        QApplication::setActiveWindow(preview);
+        QWidget *focus = preview->focusWidget() ? preview->focusWidget() : preview.data();
+        e.dialogs.answers.enqueue(DialogServices::Answer::Yes);
+        QTest::keyClick(focus, Qt::Key_Escape);
+    }
+    QTRY_VERIFY(!preview || !preview->isVisible());
+}
+
+// The editor's save dialog shows the places of the open dialog, by the same names.
+void TestEditor::saveDialogNamesTheOpenDialogsPlaces()
+{
+    QtEditorServices services;
+    QStringList names;
+    QTimer::singleShot(0, [&names] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (auto *sidebar = dialog->findChild<QListView *>(QStringLiteral("sidebar"))) {
+            for (int row = 0; row < sidebar->model()->rowCount(); ++row)
+                names << sidebar->model()->index(row, 0).data().toString();
+        }
+        dialog->reject();
+    });
+    QCOMPARE(services.saveFile(
+                 QStringLiteral("Файлы тестов (*.tst)|*.tst|"), QStringLiteral("урок.tst")),
+        QString());
+    QVERIFY2(names.contains(QStringLiteral("Домашняя папка")), qPrintable(names.join(u',')));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(names.contains(QStringLiteral("Документы")), QFileInfo(documents).isDir());
 }
 
 void TestEditor::questionsComeInAndGoOutThroughTheConverter()
@@ -1023,7 +1211,7 @@ void TestEditor::importedPictureCutShortIsRefused()
         imported = e.window.importPath(xml);
     }
     QVERIFY(!imported);
-    QVERIFY(e.window.test().questions.isEmpty());
+    QCOMPARE(e.window.test().questions, QList<EditableQuestion> { EditableQuestion::blank() });
     QCOMPARE(e.dialogs.messages().size(), 1);
     // With room, the same file comes in with its picture.
     QVERIFY(e.window.importPath(xml));
@@ -1041,7 +1229,7 @@ void TestEditor::savedTestIsAddedToTheCatalogue()
     const QString path = dir.filePath(QStringLiteral("растения.tst"));
     Editor e;
     e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Растения"));
-    e.button("addQuestion")->click();
+    e.nextQuestion();
     e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Лист?"));
     QVERIFY(!e.window.addToCatalogue()); // not saved yet
     QCOMPARE(Fixtures::readAll(Fixtures::listPath()),
@@ -1073,7 +1261,7 @@ void TestEditor::catalogueRefusesAPathItCannotHold()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Müller")));
     Editor e;
     e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Растения"));
-    e.button("addQuestion")->click();
+    e.nextQuestion();
     e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Лист?"));
     e.saves.files = { dir.filePath(QStringLiteral("Müller/растения.tst")) };
     QVERIFY(e.window.save());
@@ -1139,7 +1327,7 @@ void TestEditor::askedCountFollowsTheQuestionsOnlyWhenAll()
         QVERIFY(e.window.openPath(path));
         QCOMPARE(e.named<QSpinBox>(QStringLiteral("Задавать вопросов"))->text(),
             all ? QStringLiteral("все") : QStringLiteral("2"));
-        e.button("addQuestion")->click();
+        e.nextQuestion();
         QCOMPARE(e.window.test().askCount(), all ? 4 : 2);
         e.button("deleteQuestion")->click();
         e.button("deleteQuestion")->click();

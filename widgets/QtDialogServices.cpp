@@ -228,10 +228,7 @@ void QtDialogServices::prepareOpenDialog(QFileDialog &dialog, const QString &fil
     dialog.setNameFilter(toQtFilter(filter));
     dialog.setDirectory(QDir::currentPath());
     dialog.selectFile(QString());
-    static RussianFileTypes fileTypes;
-    dialog.setIconProvider(&fileTypes);
-    dialog.setSidebarUrls(sidebarPlaces(dialog.sidebarUrls()));
-    nameSidebarPlaces(dialog);
+    preparePlaces(dialog);
     acceptOverlongNames(dialog);
     // Wide enough for the names, sizes and dates of a folder of tests, within the screen.
     QSize size(Twips::toPixels(OpenDialogWidth, dialog.logicalDpiX()),
@@ -243,6 +240,14 @@ void QtDialogServices::prepareOpenDialog(QFileDialog &dialog, const QString &fil
         const int side = Twips::toPixels(SidebarWidth, dialog.logicalDpiX());
         splitter->setSizes({ side, qMax(side, size.width() - side) });
     }
+}
+
+void QtDialogServices::preparePlaces(QFileDialog &dialog)
+{
+    static RussianFileTypes fileTypes;
+    dialog.setIconProvider(&fileTypes);
+    dialog.setSidebarUrls(sidebarPlaces(dialog.sidebarUrls()));
+    nameSidebarPlaces(dialog);
 }
 
 QList<QUrl> QtDialogServices::sidebarPlaces(const QList<QUrl> &ownPlaces)
