@@ -5,6 +5,7 @@
 #include "editor/EditCommand.h"
 #include "editor/TestDocument.h"
 #include "formats/Conversion.h"
+#include "formats/LackingCharacters.h"
 #include "formats/QuizTest.h"
 #include "runner/PictureFile.h"
 #include "runner/TestFile.h"
@@ -84,12 +85,45 @@ QList<Finding> findingsOf(const FileReport &report)
     return all;
 }
 
+// The errors, then apart from them the warnings.
 QString summaryOf(const QList<Finding> &findings)
 {
-    QStringList lines;
+    QStringList errors;
+    QStringList warnings;
     for (const Finding &f : findings)
-        lines.append(f.message);
-    return lines.join(QLatin1Char('\n'));
+        (f.severity == Finding::Severity::Error ? errors : warnings).append(f.message);
+    QString text;
+    if (!errors.isEmpty())
+        text += QStringLiteral("Ошибки:\n") + errors.join(QLatin1Char('\n'));
+    if (!warnings.isEmpty()) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\n\n");
+        text += QStringLiteral("Предупреждения:\n") + warnings.join(QLatin1Char('\n'));
+    }
+    return text;
+}
+
+// The characters the table would replace, where the import stopped at them alone: nothing when
+// another error stopped it too, or a character the table lacks.
+QList<LackingCharacters::Place> onlyLacking(
+    const FileReport &report, const Quiz &quiz, const QString &title)
+{
+    QSet<int> questions;
+    for (const Finding &f : report.findings) {
+        if (f.severity != Finding::Severity::Error)
+            continue;
+        if (f.code != QLatin1String("character-not-in-cp1251"))
+            return {};
+        questions.insert(f.question);
+    }
+    QList<LackingCharacters::Place> places;
+    for (const LackingCharacters::Place &p : LackingCharacters::of(quiz, title)) {
+        if (questions.contains(p.question))
+            places.append(p);
+    }
+    if (!LackingCharacters::allReplaceable(places))
+        return {};
+    return places;
 }
 
 // The imported pictures into a folder of the editor's own, from which a save copies them.
@@ -170,14 +204,30 @@ EditorDocument::Outcome EditorDocument::open(const QString &path)
     return { true, QString(), 0 };
 }
 
-EditorDocument::Outcome EditorDocument::import(const QString &path)
+EditorDocument::Outcome EditorDocument::import(
+    const QString &path, bool replaceLacking, QList<LackingCharacters::Place> *lacking)
 {
+    if (lacking)
+        lacking->clear();
     const Conversion::Format from = Conversion::formatOf(path, true);
     Conversion::Imported imported;
     if (from != Conversion::Format::None && from != Conversion::Format::Tst) {
         QuizTest::Options options;
         options.pictureFolder = QuizTest::safeFolderName(QFileInfo(path).completeBaseName());
-        imported = Conversion::importFile(path, from, options);
+        options.fallbackTitle = QFileInfo(path).completeBaseName();
+        options.replace = replaceLacking;
+        options.replaceRemedy = QStringLiteral("при импорте с заменами");
+        const Conversion::Questions questions = Conversion::readQuestions(path, from);
+        if (questions.ok) {
+            imported = Conversion::toTest(questions, options);
+            if (lacking && !imported.ok) {
+                const QString title = !questions.quiz.category.isEmpty() ? questions.quiz.category
+                                                                         : options.fallbackTitle;
+                *lacking = onlyLacking(imported.report, questions.quiz, title);
+            }
+        } else {
+            imported.report = questions.report;
+        }
     }
     const QList<Finding> found = findingsOf(imported.report);
     auto folder = std::make_unique<QTemporaryDir>();

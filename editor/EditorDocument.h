@@ -3,6 +3,7 @@
 #include "core/Finding.h"
 #include "editor/Autosave.h"
 #include "editor/LiveCheck.h"
+#include "formats/LackingCharacters.h"
 #include "runner/EditableTest.h"
 
 #include <QByteArray>
@@ -60,7 +61,11 @@ public:
     Outcome open(const QString &path);
     // Questions of another format (Aiken, GIFT, Moodle XML) through the conversion in memory
     // (formats/Conversion), as a new test not saved yet; its pictures in a folder of its own.
-    Outcome import(const QString &path);
+    // replaceLacking: characters code page 1251 lacks replaced by the table (formats/Replacements).
+    // When the import fails on such characters alone and the table has them all, *lacking
+    // says where they stand and what they become, for the user to import with the table.
+    Outcome import(const QString &path, bool replaceLacking = false,
+        QList<LackingCharacters::Place> *lacking = nullptr);
     // A copy an editor left behind; the copy and its note go once it is taken.
     bool recover(const Autosave::LeftBehind &found);
     QList<Autosave::LeftBehind> leftBehind() const { return m_autosave.leftBehind(); }

@@ -377,7 +377,14 @@ bool EditorWindow::openPath(const QString &path)
 
 bool EditorWindow::importPath(const QString &path)
 {
-    const EditorDocument::Outcome imported = m_document.import(path);
+    QList<LackingCharacters::Place> lacking;
+    EditorDocument::Outcome imported = m_document.import(path, false, &lacking);
+    // Stopped only by characters the replacement table has: offered with them replaced.
+    if (!imported.ok && !lacking.isEmpty()) {
+        if (!m_services.confirmReplacements(path, lacking))
+            return false;
+        imported = m_document.import(path, true);
+    }
     if (!imported.ok)
         tell(imported);
     return imported.ok;

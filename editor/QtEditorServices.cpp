@@ -1,5 +1,6 @@
 #include "editor/QtEditorServices.h"
 
+#include "editor/ReplacementDialog.h"
 #include "platform/SaveFolder.h"
 #include "widgets/QtDialogServices.h"
 
@@ -44,4 +45,12 @@ int QtEditorServices::chooseItem(const QString &prompt, const QStringList &items
     if (dialog.exec() != QDialog::Accepted)
         return -1;
     return int(items.indexOf(dialog.textValue()));
+}
+
+bool QtEditorServices::confirmReplacements(
+    const QString &file, const QList<LackingCharacters::Place> &lacking)
+{
+    ReplacementDialog dialog(file, lacking, QApplication::activeWindow());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -9,6 +9,7 @@
 #include "editor/LiveCheck.h"
 #include "editor/PreviewWindow.h"
 #include "editor/QtEditorServices.h"
+#include "editor/ReplacementDialog.h"
 #include "editor/TestDocument.h"
 #include "journal/JournalFolder.h"
 #include "result/frmResult.h"
@@ -38,6 +39,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTimer>
 
 namespace {
@@ -55,10 +57,18 @@ public:
         offered = items;
         return choices.isEmpty() ? -1 : choices.takeFirst();
     }
+    bool confirmReplacements(
+        const QString &, const QList<LackingCharacters::Place> &lacking) override
+    {
+        replacementsShown = lacking;
+        return replacing;
+    }
     QStringList files;
     QStringList suggestions;
     QList<int> choices;
     QStringList offered;
+    bool replacing = false;
+    QList<LackingCharacters::Place> replacementsShown;
 };
 
 struct Editor
@@ -202,6 +212,8 @@ private Q_SLOTS:
     void previewClosesWithItsTest();
     void saveDialogNamesTheOpenDialogsPlaces();
     void questionsComeInAndGoOutThroughTheConverter();
+    void importOffersTheReplacementTable_data();
+    void importOffersTheReplacementTable();
     void importedPictureCutShortIsRefused();
     void savedTestIsAddedToTheCatalogue();
     void catalogueRefusesAPathItCannotHold();
@@ -1041,6 +1053,70 @@ void TestEditor::saveDialogNamesTheOpenDialogsPlaces()
     QVERIFY2(names.contains(QStringLiteral("Домашняя папка")), qPrintable(names.join(u',')));
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QCOMPARE(names.contains(QStringLiteral("Документы")), QFileInfo(documents).isDir());
+}
+
+void TestEditor::importOffersTheReplacementTable_data()
+{
+    QTest::addColumn<QByteArray>("second"); // the second question of the file
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<bool>("replacing"); // the teacher's answer
+    QTest::addColumn<QString>("answer"); // the second question's first answer after the import
+    QTest::newRow("offered, taken")
+        << QByteArray("Когда? {=x ≤ 2 ~x > 2}") << true << true << QStringLiteral("x <= 2");
+    QTest::newRow("offered, cancelled")
+        << QByteArray("Когда? {=x ≤ 2 ~x > 2}") << true << false << QString();
+    QTest::newRow("a character the table lacks")
+        << QByteArray("Когда? {=x ≤ 2 ~x ☺ 2}") << false << true << QString();
+}
+
+// One character a test file cannot hold no longer blocks the import: the window shows where it
+// stands and what it becomes, and imports with the table when the teacher agrees; what it cannot
+// replace is told with the errors apart from the warnings, and nothing of the command line.
+void TestEditor::importOffersTheReplacementTable()
+{
+    QFETCH(QByteArray, second);
+    QFETCH(bool, offered);
+    QFETCH(bool, replacing);
+    QFETCH(QString, answer);
+    QTemporaryDir dir;
+    const QString gift = Fixtures::writeFile(
+        dir, QStringLiteral("урок.gift"), "Да? {=Да#Верно! ~Нет}\n\n" + second + "\n");
+    Editor e;
+    e.saves.replacing = replacing;
+    QCOMPARE(e.window.importPath(gift), !answer.isEmpty());
+    QCOMPARE(!e.saves.replacementsShown.isEmpty(), offered);
+    if (offered) {
+        QCOMPARE(e.saves.replacementsShown.size(), 1);
+        const LackingCharacters::Place &place = e.saves.replacementsShown.first();
+        QCOMPARE(place.question, 2);
+        QVERIFY(place.where.contains(QStringLiteral("Когда?")));
+        QCOMPARE(place.changes.size(), 1);
+        QCOMPARE(place.changes.first().character, QStringLiteral("≤"));
+        QCOMPARE(place.changes.first().replacement, QStringLiteral("<="));
+        ReplacementDialog dialog(gift, e.saves.replacementsShown, nullptr);
+        QCOMPARE(dialog.table()->rowCount(), 1);
+        QCOMPARE(dialog.table()->item(0, 1)->text(), QStringLiteral("≤"));
+        QCOMPARE(dialog.table()->item(0, 2)->text(), QStringLiteral("<="));
+    }
+    if (!answer.isEmpty()) {
+        QCOMPARE(e.window.test().questions.size(), 2);
+        QCOMPARE(e.window.test().questions[1].answer(0), answer);
+        QCOMPARE(e.dialogs.messages().size(), 0);
+        return;
+    }
+    QCOMPARE(e.window.test().questions, QList<EditableQuestion> { EditableQuestion::blank() });
+    if (!offered) {
+        QCOMPARE(e.dialogs.messages().size(), 1);
+        const QString message = e.dialogs.messages().first().text;
+        QVERIFY2(!message.contains(QStringLiteral("--replace")), qPrintable(message));
+        const qsizetype errors = message.indexOf(QStringLiteral("Ошибки:"));
+        const qsizetype warnings = message.indexOf(QStringLiteral("Предупреждения:"));
+        QVERIFY2(errors >= 0 && warnings > errors, qPrintable(message));
+        QVERIFY(message.indexOf(QStringLiteral("☺")) < warnings);
+        QVERIFY(message.indexOf(QStringLiteral("отзыв")) > warnings);
+    } else {
+        QCOMPARE(e.dialogs.messages().size(), 0); // cancelled: nothing more to say
+    }
 }
 
 void TestEditor::questionsComeInAndGoOutThroughTheConverter()
