@@ -401,6 +401,22 @@ bool EditorWindow::exportTo(const QString &path)
     return exported.ok;
 }
 
+namespace {
+
+// The 0-based position of the subject named name, the one at hint when that is it.
+int subjectPosition(const CatalogueModel &model, const QString &name, int hint)
+{
+    if (model.subjectName(hint) == name)
+        return hint;
+    for (int p = 0; p < model.SubjectCount; ++p) {
+        if (model.subjectName(p) == name)
+            return p;
+    }
+    return -1;
+}
+
+} // namespace
+
 bool EditorWindow::addToCatalogue()
 {
     if (m_document.path().isEmpty() || m_document.isModified()) {
@@ -413,15 +429,62 @@ bool EditorWindow::addToCatalogue()
     ListFile list(model, state, m_dialogs);
     if (!list.LoadSpisok())
         return false;
-    // Numbered, so that two subjects of one name stay two items to choose from.
+    // Numbered, so that two subjects of one name stay two items to choose from; a new subject
+    // last.
     QStringList subjects;
     for (int p = 0; p < model.SubjectCount; ++p)
         subjects.append(QStringLiteral("%1. %2").arg(p + 1).arg(model.subjectName(p)));
-    const int position = m_services.chooseItem(
+    subjects.append(QStringLiteral("Новый предмет..."));
+    int position = m_services.chooseItem(
         QStringLiteral("Предмет, в который добавить тест «%1»:").arg(m_document.test().title),
         subjects, 0);
-    if (position < 0 || position >= model.SubjectCount)
+    if (position < 0 || position > model.SubjectCount)
         return false;
+    QString subject;
+    if (position == model.SubjectCount) {
+        const CatalogueReport full = CatalogueEditing::subjectsFull(model);
+        if (!full.isEmpty()) {
+            full.show(m_dialogs);
+            return false;
+        }
+        const QString answer
+            = m_dialogs.input(QStringLiteral("Название нового предмета:"), AppTitle);
+        if (answer.isEmpty())
+            return false;
+        // By the catalogue's own rules, as its window makes a subject.
+        const CatalogueEditing::Outcome made = CatalogueEditing::addSubject(model, answer);
+        if (!made) {
+            made.refusal.show(m_dialogs);
+            return false;
+        }
+        subject = model.subjectName(model.SubjectCount - 1);
+        position = -1;
+    } else {
+        subject = model.subjectName(position);
+    }
+
+    // The list as it stands now, read again: the catalogue window may have saved it while the
+    // subject was chosen. Read, changed and saved at once, it leaves no other change out; a
+    // catalogue window's own later save takes this addition in.
+    if (!list.LoadSpisok())
+        return false;
+    if (position < 0) {
+        const CatalogueEditing::Outcome made = CatalogueEditing::addSubject(model, subject);
+        if (!made) {
+            made.refusal.show(m_dialogs);
+            return false;
+        }
+        position = model.SubjectCount - 1;
+    } else {
+        position = subjectPosition(model, subject, position);
+    }
+    if (position < 0) {
+        m_dialogs.message(QStringLiteral("Предмета «%1» больше нет в списке тестов: его "
+                                         "изменили в другом окне.")
+                              .arg(subject),
+            DialogServices::Icon::Warning, DialogServices::Buttons::Ok, AppTitle);
+        return false;
+    }
     // By the catalogue's own rules, as its add command stores a test.
     const CatalogueEditing::Outcome added
         = CatalogueEditing::addTest(model, m_document.path(), position);
@@ -430,7 +493,12 @@ bool EditorWindow::addToCatalogue()
         return false;
     }
     model.ListChanged = 1;
-    return ListSaving::save(list, m_dialogs);
+    if (!ListSaving::save(list, m_dialogs))
+        return false;
+    m_dialogs.message(QStringLiteral("Тест «%1» добавлен в список тестов, предмет «%2».")
+                          .arg(m_document.test().title, subject),
+        DialogServices::Icon::Information, DialogServices::Buttons::Ok, AppTitle);
+    return true;
 }
 
 bool EditorWindow::writeTo(const QString &path)

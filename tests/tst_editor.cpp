@@ -1,7 +1,11 @@
 // The test editor driven through its controls: a test built, saved and read back by the
 // program's loader, undone to nothing, refused with a character the code page lacks, a picture
 // copied beside it, the sample tests opened and saved unchanged.
+#include "catalogue/CatalogueModel.h"
+#include "catalogue/ListFile.h"
+#include "catalogue/ListSaving.h"
 #include "core/Finding.h"
+#include "core/GlobalModul.h"
 #include "core/RunState.h"
 #include "editor/AutosaveFormat.h"
 #include "editor/EditorServices.h"
@@ -55,6 +59,8 @@ public:
     int chooseItem(const QString &, const QStringList &items, int) override
     {
         offered = items;
+        if (whileChoosing)
+            whileChoosing();
         return choices.isEmpty() ? -1 : choices.takeFirst();
     }
     bool confirmReplacements(
@@ -67,6 +73,7 @@ public:
     QStringList suggestions;
     QList<int> choices;
     QStringList offered;
+    std::function<void()> whileChoosing; // what another window does while the user chooses
     bool replacing = false;
     QList<LackingCharacters::Place> replacementsShown;
 };
@@ -216,6 +223,8 @@ private Q_SLOTS:
     void importOffersTheReplacementTable();
     void importedPictureCutShortIsRefused();
     void savedTestIsAddedToTheCatalogue();
+    void additionAndTheCatalogueWindowBothSurvive_data();
+    void additionAndTheCatalogueWindowBothSurvive();
     void catalogueRefusesAPathItCannotHold();
     void removingAnAnswerKeepsTheRightOne_data();
     void removingAnAnswerKeepsTheRightOne();
@@ -1316,13 +1325,72 @@ void TestEditor::savedTestIsAddedToTheCatalogue()
     e.dialogs.clear();
     QVERIFY(!e.window.addToCatalogue()); // the choice of subject cancelled
     QCOMPARE(e.saves.offered,
-        QStringList({ QStringLiteral("1. Математика"), QStringLiteral("2. Биология") }));
+        QStringList({ QStringLiteral("1. Математика"), QStringLiteral("2. Биология"),
+            QStringLiteral("Новый предмет...") }));
     e.saves.choices = { 1 };
     QVERIFY(e.window.addToCatalogue());
+    QCOMPARE(e.dialogs.messages().size(), 1); // the addition confirmed
+    QCOMPARE(e.dialogs.messages().first().text,
+        QStringLiteral("Тест «Растения» добавлен в список тестов, предмет «Биология»."));
     QCOMPARE(Fixtures::readAll(Fixtures::listPath()),
         Fixtures::listFile({ QStringLiteral("Математика"), QStringLiteral("Биология") },
             { { QStringLiteral("Растения"), QDir::toNativeSeparators(path), 1 } }));
     QVERIFY(!QFileInfo::exists(Fixtures::listPath() + QStringLiteral(".lock")));
+    Fixtures::clearListFolder();
+}
+
+void TestEditor::additionAndTheCatalogueWindowBothSurvive_data()
+{
+    QTest::addColumn<bool>("windowFirst"); // the window saves while the subject is chosen
+    QTest::newRow("the window saves after the addition") << false;
+    QTest::newRow("the window saves while the subject is chosen") << true;
+}
+
+// The catalogue window open beside the editor: its change (a subject renamed, one added) and
+// the editor's addition (a test under a new subject) are both in the list, and nobody is asked
+// which to drop.
+void TestEditor::additionAndTheCatalogueWindowBothSurvive()
+{
+    QFETCH(bool, windowFirst);
+    Fixtures::clearListFolder();
+    QVERIFY(Fixtures::writeList(
+        Fixtures::listFile({ QStringLiteral("Математика"), QStringLiteral("Биология") }, {})));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("вещества.tst"));
+    Editor e;
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Вещества"));
+    e.writeQuestion(QStringLiteral("Вода?"), QStringLiteral("H2O"), QStringLiteral("CO2"));
+    e.saves.files = { path };
+    QVERIFY(e.window.save());
+    e.dialogs.clear();
+
+    // The catalogue window, with its own dialogs, changes the list it read.
+    CatalogueModel model;
+    GlobalModul state;
+    ScriptedDialogs windowDialogs;
+    ListFile window(model, state, windowDialogs);
+    QVERIFY(window.LoadSpisok());
+    model.renameSubject(0, QStringLiteral("Алгебра"));
+    QVERIFY(model.appendSubject(QStringLiteral("История")));
+    model.ListChanged = 1;
+    const auto windowSaves = [&] { QVERIFY(ListSaving::save(window, windowDialogs)); };
+
+    if (windowFirst)
+        e.saves.whileChoosing = windowSaves;
+    e.saves.choices = { 2 }; // "Новый предмет..."
+    e.dialogs.inputs.enqueue(QStringLiteral("Химия"));
+    QVERIFY(e.window.addToCatalogue());
+    if (!windowFirst)
+        windowSaves();
+    QCOMPARE(windowDialogs.messages().size(), 0);
+    QCOMPARE(e.dialogs.messages().size(), 1); // the confirmation only
+
+    const Fixtures::ListRecord added { QStringLiteral("Вещества"), QDir::toNativeSeparators(path),
+        3 };
+    QCOMPARE(Fixtures::readAll(Fixtures::listPath()),
+        Fixtures::listFile({ QStringLiteral("Алгебра"), QStringLiteral("Биология"),
+                               QStringLiteral("История"), QStringLiteral("Химия") },
+            { added }));
     Fixtures::clearListFolder();
 }
 

@@ -165,8 +165,10 @@ void nameSidebarPlaces(QFileDialog &dialog)
 DialogServices::Answer QtDialogServices::message(
     const QString &text, Icon icon, Buttons buttons, const QString &title)
 {
-    MessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Critical, title,
-        text, QMessageBox::NoButton, dialogParent());
+    MessageBox box(icon == Icon::Warning ? QMessageBox::Warning
+            : icon == Icon::Information  ? QMessageBox::Information
+                                         : QMessageBox::Critical,
+        title, text, QMessageBox::NoButton, dialogParent());
     box.setWindowModality(Qt::ApplicationModal);
     CaptionStrip::addTo(&box); // the title, where no title bar shows it
     // Messages name subjects, titles and paths that anyone may have written: a title of nested
