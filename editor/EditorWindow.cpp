@@ -579,7 +579,7 @@ PreviewWindow *EditorWindow::preview(bool shuffled)
     return window;
 }
 
-void EditorWindow::showFitted()
+void EditorWindow::fitToScreen()
 {
     const QSize designed(960, 700);
     // Room for a title bar and the frame's edges.
@@ -588,9 +588,7 @@ void EditorWindow::showFitted()
     resize(designed.boundedTo(free.size()));
     if (designed.width() + FrameRoom > free.width()
         || designed.height() + FrameRoom > free.height())
-        showMaximized();
-    else
-        show();
+        setWindowState(windowState() | Qt::WindowMaximized); // taken on at show()
 }
 
 bool EditorWindow::offerLeftBehind()

@@ -28,7 +28,9 @@ int main(int argc, char *argv[])
     QtEditorServices services;
     EditorWindow window(
         dialogs, services, QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
-    window.showFitted();
+    // As large as it is designed, or maximised where a frame around that would not fit.
+    window.fitToScreen();
+    window.show();
     if (!window.offerLeftBehind() && !parser.positionalArguments().isEmpty())
         window.openPath(parser.positionalArguments().first());
     // The open dialog starts in the current folder, which a shortcut sets to the program's own.
