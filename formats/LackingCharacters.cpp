@@ -4,6 +4,8 @@
 #include "formats/QuizTest.h"
 #include "formats/Replacements.h"
 
+#include <algorithm>
+
 namespace LackingCharacters {
 
 namespace {
