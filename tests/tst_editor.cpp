@@ -959,7 +959,8 @@ void TestEditor::newTestStartsWithAQuestionAndCommandsFollowIt()
 }
 
 // Keys that a text box would take for its own (Ctrl+E to the end of the line, Ctrl+Z its own
-// undo) do the window's command while the cursor is in the box.
+// undo) do the window's command while the cursor is in the box. (The offscreen platform binds
+// no Ctrl+E in a box; x11_editor sees the desktop's key scheme that does.)
 void TestEditor::windowCommandsKeepTheirKeysInTextBoxes()
 {
     QTemporaryDir dir;
