@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QScreen>
 #include <QStandardPaths>
 
 int main(int argc, char *argv[])
@@ -29,9 +28,8 @@ int main(int argc, char *argv[])
     QtEditorServices services;
     EditorWindow window(
         dialogs, services, QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
-    // As large as it is designed, within the screen's free area (it fits 800 x 600).
-    const QRect free = window.screen()->availableGeometry();
-    window.resize(QSize(960, 700).boundedTo(free.size()));
+    // As large as it is designed, or maximised where a frame around that would not fit.
+    window.fitToScreen();
     window.show();
     if (!window.offerLeftBehind() && !parser.positionalArguments().isEmpty())
         window.openPath(parser.positionalArguments().first());

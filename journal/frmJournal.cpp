@@ -252,7 +252,8 @@ void frmJournal::createMenus()
     file->addAction(m_actPdf);
     file->addSeparator();
     file->addAction(m_actExit);
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Правка"));
+    // Alt+П is the date bound «по» already.
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("Пр&авка"));
     edit->addAction(m_actDelete);
     edit->addAction(m_actAccept);
 }
