@@ -116,6 +116,7 @@ QAccessibleInterface *textBoxFactory(const QString &className, QObject *object)
 
 QuestionTextBox::QuestionTextBox(QWidget *parent)
     : QAbstractScrollArea(parent)
+    , m_paragraphTexts { QString() }
 {
     static const bool accessible = (QAccessible::installFactory(textBoxFactory), true);
     Q_UNUSED(accessible)
@@ -124,7 +125,7 @@ QuestionTextBox::QuestionTextBox(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     verticalScrollBar()->setSingleStep(1);
     viewport()->setCursor(Qt::IBeamCursor);
-    layOut();
+    forgetLayouts();
 }
 
 QuestionTextBox::~QuestionTextBox() = default;
@@ -132,8 +133,10 @@ QuestionTextBox::~QuestionTextBox() = default;
 void QuestionTextBox::setPlainText(const QString &text)
 {
     const QString before = std::exchange(m_text, text);
+    m_paragraphTexts = paragraphsOf(m_text);
     m_topParagraph = m_topLine = 0;
     m_fracture = 0;
+    m_widestLine = 0;
     relayoutLater();
     tellTextChanged(before);
 }
@@ -169,7 +172,7 @@ void QuestionTextBox::setWordWrapMode(QTextOption::WrapMode mode)
 void QuestionTextBox::tellTextChanged(const QString &before)
 {
     if (QAccessible::isActive() && (!before.isEmpty() || !m_text.isEmpty())) {
-        const QString added = paragraphsOf(m_text).join(QChar::ParagraphSeparator);
+        const QString added = m_paragraphTexts.join(QChar::ParagraphSeparator);
         const QString removed(before.size(), u' ');
         if (before.isEmpty()) {
             QAccessibleTextInsertEvent inserted(this, 0, added);
@@ -185,18 +188,26 @@ void QuestionTextBox::tellTextChanged(const QString &before)
     Q_EMIT textChanged();
 }
 
+void QuestionTextBox::forgetLayouts()
+{
+    m_layouts.clear();
+    m_layouts.resize(size_t(m_paragraphTexts.size()));
+    m_linesCounted = false;
+}
+
 void QuestionTextBox::relayoutLater()
 {
-    m_layoutDirty = true;
+    forgetLayouts();
     adjustLater();
 }
 
 // Done by a posted call, which comes before the paint that the event loop posts at a lower
-// priority: the text, font and size of a new question set one after another are laid out once.
-void QuestionTextBox::adjustLater()
+// priority: the text, font and size of a new question set one after another cost one layout.
+void QuestionTextBox::adjustLater(bool repaint)
 {
     m_scrollDirty = true;
-    viewport()->update();
+    if (repaint)
+        viewport()->update();
     if (m_pending)
         return;
     m_pending = true;
@@ -207,8 +218,6 @@ void QuestionTextBox::adjustLater()
 void QuestionTextBox::ensureLaidOut()
 {
     m_pending = false;
-    if (m_layoutDirty)
-        layOut();
     if (m_scrollDirty)
         adjustScrollBar();
 }
@@ -229,56 +238,82 @@ void QuestionTextBox::showEvent(QShowEvent *event)
 void QuestionTextBox::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    if (event->oldSize().width() != event->size().width())
+    if (event->oldSize().width() != event->size().width()) {
+        m_widestLine = viewport()->width(); // as a text edit's layout takes a new width
         relayoutLater();
-    else
+    } else {
         adjustLater();
+    }
 }
 
-// Each paragraph laid out as a text edit lays out a block of plain text: lines of the view's
-// width less both margins, leading included, one under the other.
-void QuestionTextBox::layOut()
+// A paragraph laid out as a text edit lays out a block of plain text: lines of the view's width
+// less both margins, leading included, one under the other.
+QTextLayout &QuestionTextBox::laidOut(int paragraph)
 {
-    m_layoutDirty = false;
-    m_paragraphs.clear();
-    m_firstLines.clear();
-    m_lineCount = 0;
-    m_widestLine = 0;
-    const QFont shown(font(), viewport());
+    std::unique_ptr<QTextLayout> &layout = m_layouts[size_t(paragraph)];
+    if (layout)
+        return *layout;
+    layout = std::make_unique<QTextLayout>(
+        m_paragraphTexts.at(paragraph), QFont(font(), viewport()), viewport());
     QTextOption option;
     option.setWrapMode(m_wrapMode);
     option.setTabStopDistance(TabStop);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
     const int width = viewport()->width();
     const double available = (width > 0 ? double(width) : double(INT_MAX)) - 2 * Margin;
-    const QStringList paragraphs = paragraphsOf(m_text);
-    m_paragraphs.reserve(size_t(paragraphs.size()));
-    for (const QString &text : paragraphs) {
-        auto layout = std::make_unique<QTextLayout>(text, shown, viewport());
-        layout->setTextOption(option);
-        layout->setCacheEnabled(true);
-        double height = 0;
-        layout->beginLayout();
-        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-            line.setLeadingIncluded(true);
-            line.setLineWidth(available);
-            line.setPosition(QPointF(Margin, height));
-            height += line.height();
-            if (line.leading() < 0)
-                height += qCeil(line.leading());
-            m_widestLine = std::max(m_widestLine, line.naturalTextWidth() + 2 * Margin);
-        }
-        layout->endLayout();
-        m_firstLines.push_back(m_lineCount);
-        m_lineCount += layout->lineCount();
-        m_paragraphs.push_back(std::move(layout));
+    double height = 0;
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(available);
+        line.setPosition(QPointF(Margin, height));
+        height += line.height();
+        if (line.leading() < 0)
+            height += qCeil(line.leading());
+        m_widestLine = std::max(m_widestLine, line.naturalTextWidth() + 2 * Margin);
     }
-    m_scrollDirty = true;
+    layout->endLayout();
+    if (layout->lineCount() != 1) {
+        m_linesCounted = false;
+        m_grew = true;
+    }
+    return *layout;
 }
 
-double QuestionTextBox::paragraphHeight(size_t paragraph) const
+int QuestionTextBox::lineCountOf(int paragraph) const
 {
-    const double lines = m_paragraphs[paragraph]->boundingRect().bottom();
-    return paragraph + 1 == m_paragraphs.size() ? lines + Margin : lines;
+    const QTextLayout *layout = m_layouts[size_t(paragraph)].get();
+    return layout != nullptr ? layout->lineCount() : 1;
+}
+
+int QuestionTextBox::firstLineOf(int paragraph)
+{
+    if (!m_linesCounted) {
+        m_firstLines.resize(m_layouts.size() + 1);
+        int line = 0;
+        for (size_t p = 0; p < m_layouts.size(); ++p) {
+            m_firstLines[p] = line;
+            line += lineCountOf(int(p));
+        }
+        m_firstLines[m_layouts.size()] = line;
+        m_linesCounted = true;
+    }
+    return m_firstLines[size_t(paragraph)];
+}
+
+int QuestionTextBox::paragraphOfLine(int line)
+{
+    firstLineOf(0);
+    const auto end = m_firstLines.end() - 1; // the entry past the last paragraph
+    const auto after = std::upper_bound(m_firstLines.begin(), end, line);
+    return int(std::max<std::ptrdiff_t>(0, after - m_firstLines.begin() - 1));
+}
+
+double QuestionTextBox::paragraphHeight(int paragraph)
+{
+    const double lines = laidOut(paragraph).boundingRect().bottom();
+    return size_t(paragraph) + 1 == m_layouts.size() ? lines + Margin : lines;
 }
 
 // The bounds of the scroll bar as a text edit sets them: a line a step, at most so far that the
@@ -287,15 +322,16 @@ void QuestionTextBox::adjustScrollBar()
 {
     m_scrollDirty = false;
     QScrollBar *bar = verticalScrollBar();
+    const int paragraphs = int(m_layouts.size());
     int last = 0;
     int page = 0;
     if (isVisible()) {
         const double visible = viewport()->rect().height() - Margin - 1;
         double y = 0;
         int fromBottom = 0;
-        for (size_t p = m_paragraphs.size(); p-- > 0;) {
+        for (int p = paragraphs - 1; p >= 0; --p) {
             y += paragraphHeight(p);
-            const QTextLayout &layout = *m_paragraphs[p];
+            const QTextLayout &layout = laidOut(p);
             const int lines = layout.lineCount();
             if (y > visible) {
                 int line = 0;
@@ -306,10 +342,10 @@ void QuestionTextBox::adjustScrollBar()
             }
             fromBottom += lines;
         }
-        last = qMax(0, m_lineCount - fromBottom);
+        last = qMax(0, firstLineOf(paragraphs - 1) + lineCountOf(paragraphs - 1) - fromBottom);
         page = fromBottom;
     } else {
-        last = qMax(0, m_lineCount - 1);
+        last = qMax(0, firstLineOf(paragraphs - 1) + lineCountOf(paragraphs - 1) - 1);
         const int spacing = fontMetrics().lineSpacing();
         page = spacing != 0 ? viewport()->height() / spacing : 0;
     }
@@ -317,16 +353,16 @@ void QuestionTextBox::adjustScrollBar()
     bar->setPageStep(page);
     {
         const QSignalBlocker quiet(bar);
-        bar->setValue(m_firstLines[size_t(m_topParagraph)] + m_topLine);
+        bar->setValue(firstLineOf(m_topParagraph) + m_topLine);
     }
     setTopLine(bar->value());
 }
 
-double QuestionTextBox::verticalOffset(int paragraph, int line) const
+double QuestionTextBox::verticalOffset(int paragraph, int line)
 {
     double offset = 0;
     if (line > 0) {
-        const QTextLayout &layout = *m_paragraphs[size_t(paragraph)];
+        const QTextLayout &layout = laidOut(paragraph);
         if (line <= layout.lineCount())
             offset = layout.lineAt(line - 1).naturalTextRect().bottom();
     }
@@ -335,21 +371,41 @@ double QuestionTextBox::verticalOffset(int paragraph, int line) const
     return offset;
 }
 
+// Paragraphs far off (more than two views away) are not laid out to find it: as a text edit
+// does, the distance is then taken as far as they were measured.
+double QuestionTextBox::distanceFromTop(int paragraph)
+{
+    int current = m_topParagraph;
+    double offset = 0;
+    double height = paragraphHeight(current);
+    const int reach = int(height);
+    const int view = viewport()->height();
+    while (current < paragraph && offset - reach <= 2 * view) {
+        offset += height;
+        height = paragraphHeight(++current);
+    }
+    while (current > paragraph && offset + reach >= -view) {
+        height = paragraphHeight(--current);
+        offset -= height;
+    }
+    if (current > paragraph)
+        offset -= paragraphHeight(paragraph);
+    return offset;
+}
+
 void QuestionTextBox::setTopLine(int line, int dx)
 {
-    if (m_layoutDirty)
-        layOut();
-    const auto paragraphOf = [this](int whole) {
-        const auto after = std::upper_bound(m_firstLines.begin(), m_firstLines.end(), whole);
-        return int(std::max<std::ptrdiff_t>(0, after - m_firstLines.begin() - 1));
-    };
+    int paragraph = paragraphOfLine(line);
+    int within = qMax(0, line - firstLineOf(paragraph));
     QScrollBar *bar = verticalScrollBar();
-    line = std::min(qMax(0, line), bar->maximum());
-    const int paragraph = paragraphOf(line);
-    const int within = line - m_firstLines[size_t(paragraph)];
+    const int top = firstLineOf(paragraph) + within;
+    if (top > bar->maximum()) {
+        paragraph = paragraphOfLine(bar->maximum());
+        within = bar->maximum() - firstLineOf(paragraph);
+    }
     {
         const QSignalBlocker quiet(bar);
-        bar->setValue(line);
+        bar->setValue(top);
     }
     if (dx == 0 && paragraph == m_topParagraph && within == m_topLine)
         return;
@@ -360,16 +416,16 @@ void QuestionTextBox::setTopLine(int line, int dx)
         return;
     }
     // The view moves by whole pixels; what is left over stays in the offset, as in a text edit.
-    double between = 0; // from the top paragraph's top to the new one's
-    for (int p = m_topParagraph; p < paragraph; ++p)
-        between += paragraphHeight(size_t(p));
-    for (int p = paragraph; p < m_topParagraph; ++p)
-        between -= paragraphHeight(size_t(p));
-    const double exact = -between + verticalOffset() - verticalOffset(paragraph, within);
+    const double exact
+        = -distanceFromTop(paragraph) + verticalOffset() - verticalOffset(paragraph, within);
     const int dy = int(exact);
     m_fracture = exact - dy;
     m_topParagraph = paragraph;
     m_topLine = within;
+    {
+        const QSignalBlocker quiet(bar);
+        bar->setValue(firstLineOf(paragraph) + within);
+    }
     if (dx != 0 || dy != 0) {
         viewport()->scroll(isRightToLeft() ? -dx : dx, dy);
     } else {
@@ -390,7 +446,8 @@ void QuestionTextBox::mousePressEvent(QMouseEvent *event)
 
 void QuestionTextBox::paintEvent(QPaintEvent *event)
 {
-    ensureLaidOut();
+    if (m_scrollDirty)
+        ensureLaidOut();
     QPainter painter(viewport());
     QPointF offset(0, -verticalOffset());
     QRect area = event->rect();
@@ -402,13 +459,18 @@ void QuestionTextBox::paintEvent(QPaintEvent *event)
     painter.setClipRect(area);
     painter.setBrushOrigin(offset);
     painter.setPen(palette().text().color());
-    for (size_t p = size_t(m_topParagraph); p < m_paragraphs.size(); ++p) {
+    m_grew = false;
+    for (int p = m_topParagraph; p < int(m_layouts.size()); ++p) {
         const double height = paragraphHeight(p);
         const double top = offset.y();
         if (top + height >= area.top() && top <= area.bottom())
-            m_paragraphs[p]->draw(&painter, offset, {}, area);
+            m_layouts[size_t(p)]->draw(&painter, offset, {}, area);
         offset.ry() += height;
         if (offset.y() > view.height())
             break;
     }
+    // Paragraphs laid out only now take more lines than were counted for them: the scroll bar
+    // follows, as a text edit's does.
+    if (m_grew)
+        adjustLater(false);
 }

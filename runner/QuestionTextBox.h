@@ -47,27 +47,36 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    // A change that needs a new layout (text, font, wrap mode, width) or only new scroll bar
+    // A change that needs new layouts (text, font, wrap mode, width) or only new scroll bar
     // bounds (height, shown); both are done once, before the next paint.
     void relayoutLater();
-    void adjustLater();
+    void adjustLater(bool repaint = true);
     void ensureLaidOut();
-    void layOut();
+    void forgetLayouts();
+    // A paragraph is laid out when it is first drawn or measured; until then it counts as one
+    // line, as a text edit counts a block it has not laid out yet.
+    QTextLayout &laidOut(int paragraph);
+    int lineCountOf(int paragraph) const;
+    int firstLineOf(int paragraph);
+    int paragraphOfLine(int line);
     void adjustScrollBar();
-    // The paragraph and its line at the top of the view for a line number of the whole text.
     void setTopLine(int line, int dx = 0);
-    double verticalOffset(int paragraph, int line) const;
-    double verticalOffset() const { return verticalOffset(m_topParagraph, m_topLine) + m_fracture; }
+    double verticalOffset(int paragraph, int line);
+    double verticalOffset() { return verticalOffset(m_topParagraph, m_topLine) + m_fracture; }
     // The height a paragraph's lines take, with the bottom margin after the last one.
-    double paragraphHeight(size_t paragraph) const;
+    double paragraphHeight(int paragraph);
+    // Where a paragraph's top stands below the top paragraph's, as a text edit finds it.
+    double distanceFromTop(int paragraph);
     void tellTextChanged(const QString &before);
 
     QString m_text;
     QTextOption::WrapMode m_wrapMode = QTextOption::WrapAtWordBoundaryOrAnywhere;
-    std::vector<std::unique_ptr<QTextLayout>> m_paragraphs;
+    QStringList m_paragraphTexts;
+    std::vector<std::unique_ptr<QTextLayout>> m_layouts; // null: not laid out yet
     std::vector<int> m_firstLines; // of each paragraph, counted through the whole text
-    int m_lineCount = 0;
-    double m_widestLine = 0; // with both margins
+    bool m_linesCounted = false;
+    bool m_grew = false; // a paragraph laid out took more than one line
+    double m_widestLine = 0; // with both margins, of the paragraphs laid out
     bool m_layoutDirty = true;
     bool m_scrollDirty = true;
     bool m_pending = false; // a call to ensureLaidOut() is posted

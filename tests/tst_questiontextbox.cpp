@@ -115,6 +115,15 @@ void QuestionTextBoxTest::drawnAsTheTextEdit_data()
         << QStringLiteral("ЖШЩ") << 1 << 300.0 << answer << true << 1 << none;
     QTest::newRow("a fraction of a point")
         << passage.left(300) << 3 << 9.75 << answer << false << 0 << none;
+    const QString paragraphs
+        = passage.left(1200).replace(QStringLiteral(". "), QStringLiteral(".\n"));
+    QTest::newRow("paragraphs that wrap")
+        << paragraphs << 1 << 12.0 << answer << false << 0 << none;
+    QTest::newRow("paragraphs that wrap, scrolled")
+        << paragraphs << 1 << 12.0 << answer << false << 5 << none;
+    QTest::newRow("a letter a line")
+        << QString(300, QChar(u'Ж')).split(QString()).join(u'\n').mid(1) << 3 << 40.0 << question
+        << false << 120 << none;
     // A picture question's box is smaller; the next question's is laid out at its own size.
     QTest::newRow("after a picture question, large letters")
         << QString(2000, QChar(u'Щ')) << 1 << 72.0 << question << true << 0 << QSize(500, 60);
@@ -159,6 +168,11 @@ void QuestionTextBoxTest::drawnAsTheTextEdit()
     box->verticalScrollBar()->setValue(scrolled);
     settle();
     QCOMPARE(box->verticalScrollBar()->value(), edit->verticalScrollBar()->value());
+    // Blocks laid out by the first paint may move the scroll bars: the second paint is compared.
+    edit->grab();
+    box->grab();
+    settle();
+    QCOMPARE(box->verticalScrollBar()->maximum(), edit->verticalScrollBar()->maximum());
     const QString difference = firstDifference(box->grab().toImage(), edit->grab().toImage());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QCOMPARE(box->toPlainText(), edit->toPlainText());
