@@ -245,6 +245,9 @@ void JournalPlantedTest::deleteWhileAppendingLosesNothing()
     for (int i = 0; i <= Appends; ++i)
         all.append(i);
     QVERIFY2(!deleted.isEmpty(), "no delete ran while the records were appended");
+    qInfo("%lld of %d records deleted while they were appended, %lld kept",
+        static_cast<long long>(deleted.size()), Appends + 1,
+        static_cast<long long>(read.entries.size()));
     QCOMPARE(seen, all);
 }
 
