@@ -4,6 +4,7 @@
 #include "journal/JournalDialogs.h"
 #include "journal/JournalExport.h"
 #include "journal/JournalModel.h"
+#include "journal/JournalPdf.h"
 #include "journal/JournalStats.h"
 #include "journal/RunProgress.h"
 
@@ -25,7 +26,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -229,10 +229,13 @@ void frmJournal::createActions()
     connect(m_actPrint, &QAction::triggered, this,
         [this] { m_dialogs.printPreview([this](QPrinter *p) { printSheet(p); }); });
     connect(m_actPdf, &QAction::triggered, this, [this] {
-        const QString path = m_dialogs.saveFile(QStringLiteral("Ведомость в PDF"),
-            QStringLiteral("PDF (*.pdf)"), QStringLiteral("ведомость.pdf"));
-        if (!path.isEmpty() && !savePdf(path))
-            m_dialogs.tell(QStringLiteral("Не удалось записать файл ") + path, Title);
+        const QString path
+            = m_dialogs.saveFile(QStringLiteral("Ведомость в PDF"), QStringLiteral("PDF (*.pdf)"),
+                ClassSheet::fileName(counted(m_filter->shown()), QStringLiteral(".pdf")));
+        QString error;
+        if (!path.isEmpty() && !savePdf(path, &error))
+            m_dialogs.tell(
+                QStringLiteral("Не удалось записать файл %1: %2").arg(path, error), Title);
     });
     connect(m_actDelete, &QAction::triggered, this, &frmJournal::deleteSelected);
     connect(m_actAccept, &QAction::triggered, this, &frmJournal::acceptSelected);
@@ -285,24 +288,41 @@ void frmJournal::fillFilterLists()
     const QString wasClass = m_cboClass->currentIndex() > 0 ? m_cboClass->currentText() : QString();
     const QString wasTest = m_cboTest->currentIndex() > 0 ? m_cboTest->currentText() : QString();
     QSet<QString> classes;
-    QSet<QString> tests;
+    QList<const JournalFile::Entry *> all;
+    all.reserve(m_contents.entries.size());
     for (const JournalFile::Entry &e : m_contents.entries) {
         classes.insert(e.record.className);
-        tests.insert(e.record.testTitle);
+        all.append(&e);
     }
-    auto fill = [](QComboBox *box, const QString &all, QSet<QString> set, const QString &keep) {
-        QStringList items(set.begin(), set.end());
+    // A test is picked by its version, named as the sums name it; the item keeps which.
+    const QHash<JournalStats::Version, QString> versions = JournalStats::versionNames(all);
+    QMap<QString, JournalStats::Version> tests;
+    for (auto it = versions.cbegin(); it != versions.cend(); ++it) {
+        if (!it.key().first.isEmpty())
+            tests.insert(*it, it.key());
+    }
+    auto sorted = [](QStringList items) {
         items.removeAll(QString());
         std::sort(items.begin(), items.end(),
             [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
-        const QSignalBlocker block(box);
-        box->clear();
-        box->addItem(all);
-        box->addItems(items);
-        box->setCurrentIndex(qMax(0, box->findText(keep)));
+        return items;
     };
-    fill(m_cboClass, QStringLiteral("все классы"), classes, wasClass);
-    fill(m_cboTest, QStringLiteral("все тесты"), tests, wasTest);
+    auto fill
+        = [](QComboBox *box, const QString &all, const QStringList &items, const QString &keep) {
+              const QSignalBlocker block(box);
+              box->clear();
+              box->addItem(all);
+              box->addItems(items);
+              box->setCurrentIndex(qMax(0, box->findText(keep)));
+          };
+    fill(m_cboClass, QStringLiteral("все классы"),
+        sorted(QStringList(classes.begin(), classes.end())), wasClass);
+    const QStringList testNames = sorted(tests.keys());
+    fill(m_cboTest, QStringLiteral("все тесты"), testNames, wasTest);
+    for (int i = 0; i < testNames.size(); ++i) {
+        const JournalStats::Version &v = tests.value(testNames[i]);
+        m_cboTest->setItemData(i + 1, QStringList { v.first, v.second });
+    }
     applyFilters();
 }
 
@@ -310,7 +330,11 @@ void frmJournal::applyFilters()
 {
     JournalFilter::Filters f;
     f.className = m_cboClass->currentIndex() > 0 ? m_cboClass->currentText() : QString();
-    f.test = m_cboTest->currentIndex() > 0 ? m_cboTest->currentText() : QString();
+    if (m_cboTest->currentIndex() > 0) {
+        const QStringList version = m_cboTest->currentData().toStringList();
+        f.test = version.value(0);
+        f.sha256 = version.value(1);
+    }
     f.from = m_dateFrom->date() == NoDate ? QDate() : m_dateFrom->date();
     f.to = m_dateTo->date() == NoDate ? QDate() : m_dateTo->date();
     f.text = m_txtSearch->text();
@@ -385,27 +409,27 @@ void frmJournal::exportTo(bool xlsx)
         m_dialogs.tell(QStringLiteral("Не удалось записать файл %1: %2").arg(path, error), Title);
 }
 
+const ClassSheet::Heading &frmJournal::sheetHeading() const
+{
+    // Read when first needed: the catalogue is read for the subjects.
+    if (!m_heading)
+        m_heading = ClassSheet::headingOfThisComputer();
+    return *m_heading;
+}
+
 QString frmJournal::sheet() const
 {
-    return ClassSheet::html(counted(m_filter->shown()));
+    return ClassSheet::html(counted(m_filter->shown()), sheetHeading());
 }
 
 void frmJournal::printSheet(QPrinter *printer) const
 {
-    QTextDocument sheet;
-    sheet.setHtml(this->sheet());
-    sheet.print(printer);
+    JournalPdf::printHtml(sheet(), printer);
 }
 
-bool frmJournal::savePdf(const QString &path)
+bool frmJournal::savePdf(const QString &path, QString *error)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(QStringLiteral("Ведомость"));
-    printSheet(&printer);
-    return QFileInfo(path).size() > 0;
+    return JournalPdf::writeClassSheet(path, counted(m_filter->shown()), sheetHeading(), error);
 }
 
 void frmJournal::deleteSelected()

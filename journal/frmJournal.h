@@ -1,8 +1,11 @@
 #pragma once
 
+#include "journal/ClassSheet.h"
 #include "journal/JournalFile.h"
 
 #include <QMainWindow>
+
+#include <optional>
 
 class JournalDialogs;
 class JournalFilter;
@@ -41,10 +44,13 @@ public:
     // The commands of the menus, also for the tests.
     bool exportCsv(const QString &path);
     bool exportXlsx(const QString &path);
-    bool savePdf(const QString &path);
+    bool savePdf(const QString &path, QString *error = nullptr);
     void printSheet(QPrinter *printer) const;
     // The class sheet of the records shown, as printed.
     QString sheet() const;
+    // The school, teacher and subjects of the sheet: this computer's unless set.
+    const ClassSheet::Heading &sheetHeading() const;
+    void setSheetHeading(const ClassSheet::Heading &heading) { m_heading = heading; }
     void deleteSelected();
     void acceptSelected();
 
@@ -62,6 +68,7 @@ private:
     QList<const JournalFile::Entry *> counted(const QList<const JournalFile::Entry *> &rows) const;
 
     JournalDialogs &m_dialogs;
+    mutable std::optional<ClassSheet::Heading> m_heading;
     QString m_folder;
     JournalFile::Contents m_contents;
     JournalModel *m_model = nullptr;

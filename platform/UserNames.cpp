@@ -38,6 +38,15 @@ QString loginName()
     return name.isEmpty() ? QStringLiteral("user") : name;
 }
 
+QString fullUserName()
+{
+#ifndef Q_OS_WIN
+    if (const passwd *pw = getpwuid(geteuid()); pw && pw->pw_gecos)
+        return QString::fromLocal8Bit(pw->pw_gecos).section(QLatin1Char(','), 0, 0).trimmed();
+#endif
+    return QString();
+}
+
 std::optional<uint> userIdOf(const QString &login)
 {
 #ifdef Q_OS_WIN

@@ -128,6 +128,9 @@ private Q_SLOTS:
     void readsTheAnswers();
     void completesRunsSilentForAnHour();
     void classSheet();
+    void classSheetFileNames_data();
+    void classSheetFileNames();
+    void classSheetPdf();
     void deletesSelectedRecordsOnly();
     void marksDoubtfulRecords_data();
     void marksDoubtfulRecords();
@@ -261,28 +264,28 @@ void JournalViewTest::countsFinishedRunsAndOneLinePerStudent_data()
     QTest::addColumn<QStringList>("biologyShown"); // Score, newest first
     QTest::addColumn<QStringList>("biologySum");
     QTest::addColumn<QStringList>("topShare");
-    QTest::addColumn<int>("sheetRows"); // table rows of the sheet, headers included
+    QTest::addColumn<int>("sheetRows"); // student lines of the sheet
     // Сидоров Олег: 2 of 5 finished at 8:31, 1 of 5 stopped at 8:45.
     const QString bio = QStringLiteral("Биология. Растения");
     const QStringList finishedSum { bio, "3", "3,33", "1", "1", "0", "1" };
     const QStringList finishedShare { bio, "2", "2 из 3", "67 %" };
     QTest::newRow("every attempt, finished counted")
         << 0 << false << QStringList { "3 из 5", "1 из 5", "2 из 5", "5 из 5" } << finishedSum
-        << finishedShare << 1 + 3;
+        << finishedShare << 3;
     QTest::newRow("every attempt, every ending")
         << 0 << true << QStringList { "3 из 5", "1 из 5", "2 из 5", "5 из 5" }
         << QStringList { bio, "4", "3,00", "2", "1", "0", "1" }
-        << QStringList { bio, "2", "3 из 4", "75 %" } << 1 + 4;
+        << QStringList { bio, "2", "3 из 4", "75 %" } << 4;
     QTest::newRow("last attempt, finished counted")
         << 1 << false << QStringList { "3 из 5", "2 из 5", "5 из 5" } << finishedSum
-        << finishedShare << 1 + 3;
+        << finishedShare << 3;
     QTest::newRow("last attempt, every ending")
         << 1 << true << QStringList { "3 из 5", "1 из 5", "5 из 5" } << finishedSum << finishedShare
-        << 1 + 3;
+        << 3;
     QTest::newRow("best attempt") << 2 << true << QStringList { "3 из 5", "2 из 5", "5 из 5" }
-                                  << finishedSum << finishedShare << 1 + 3;
+                                  << finishedSum << finishedShare << 3;
     QTest::newRow("first attempt") << 3 << true << QStringList { "3 из 5", "2 из 5", "5 из 5" }
-                                   << finishedSum << finishedShare << 1 + 3;
+                                   << finishedSum << finishedShare << 3;
 }
 
 void JournalViewTest::countsFinishedRunsAndOneLinePerStudent()
@@ -304,7 +307,7 @@ void JournalViewTest::countsFinishedRunsAndOneLinePerStudent()
     QCOMPARE(rowOf(sums, 0), biologySum);
     QCOMPARE(rowOf(w.findChild<QTableWidget *>(QStringLiteral("tblQuestionShares")), 0), topShare);
     // The sheet counts as the sums do; the export holds the lines shown.
-    QCOMPARE(int(w.sheet().count(QStringLiteral("<tr>"))), sheetRows);
+    QCOMPARE(int(w.sheet().count(QStringLiteral("<tr><td align=\"right\">"))), sheetRows);
     QTemporaryDir dir;
     const QString csv = dir.filePath(QStringLiteral("out.csv"));
     QVERIFY(w.exportCsv(csv));
@@ -345,6 +348,22 @@ void JournalViewTest::sumsEachVersionOfATestApart()
     QCOMPARE(rowOf(shares, 0), QStringList({ "История (с 03.09.2026)", "3", "2 из 2", "100 %" }));
     QCOMPARE(
         rowOf(shares, 1), QStringList({ "История (с 05.09.2026 09:00)", "1", "1 из 1", "100 %" }));
+    // The sheet has a table per version, two of them the same day.
+    const QString sheet = w.sheet();
+    for (const char *version : { "История (с 03.09.2026)", "История (с 05.09.2026 09:00)",
+             "История (с 05.09.2026 11:00)", "Физика" })
+        QVERIFY2(sheet.contains(QStringLiteral("Тест: <b>%1</b>").arg(QString::fromUtf8(version))),
+            version);
+    QCOMPARE(sheet.count(QStringLiteral("Тест: <b>")), 5);
+    // The test filter picks a version, named as the sums name it.
+    auto *cboTest = w.findChild<QComboBox *>(QStringLiteral("cboTest"));
+    QCOMPARE(cboTest->count(), 1 + 4);
+    cboTest->setCurrentText(QStringLiteral("История (с 05.09.2026 11:00)"));
+    QCOMPARE(column(w, JournalModel::Date), QStringList({ "05.09.2026" }));
+    QCOMPARE(rowOf(sums, 0), QStringList({ "История", "1", "4,00", "0", "0", "1", "0" }));
+    cboTest->setCurrentText(QStringLiteral("История (с 03.09.2026)"));
+    QCOMPARE(column(w, JournalModel::Date), QStringList({ "10.09.2026", "03.09.2026" }));
+    cboTest->setCurrentIndex(0);
     // One line per student is one per version too.
     w.findChild<QComboBox *>(QStringLiteral("cboAttempt"))->setCurrentIndex(1);
     QCOMPARE(column(w, JournalModel::Date),
@@ -484,19 +503,102 @@ void JournalViewTest::completesRunsSilentForAnHour()
 void JournalViewTest::classSheet()
 {
     frmJournal &w = open();
-    const QString html = ClassSheet::html(w.filter()->shown());
-    // One table per test and day, the students in alphabetical order.
-    const qsizetype bio = html.indexOf(QStringLiteral("<h3>Биология. Растения — 01.09.2026</h3>"));
-    const qsizetype math
-        = html.indexOf(QStringLiteral("<h3>Математика. Устный счёт — 02.09.2026</h3>"));
-    QVERIFY(bio >= 0 && math > bio);
-    const qsizetype ivanov = html.indexOf(QStringLiteral("Иванов Пётр"), bio);
-    const qsizetype petrova = html.indexOf(QStringLiteral("Петрова Анна"), bio);
-    const qsizetype sidorov = html.indexOf(QStringLiteral("Сидоров Олег"), bio);
-    QVERIFY(ivanov < petrova && petrova < sidorov && sidorov < math);
+    ClassSheet::Heading heading;
+    heading.school = QStringLiteral("МБОУ «Школа № 7»");
+    heading.teacher = QStringLiteral("Смирнова Анна Петровна");
+    heading.subjects.insert(ClassSheet::Heading::pathKey(QStringLiteral("/srv/testy/biology.tst")),
+        QStringLiteral("Биология"));
+    const QString html = ClassSheet::html(w.filter()->shown(), heading);
+    // A table per class, test and day, on a page of its own; the students in alphabetical order.
+    auto heads = [&html](const QString &className, const QString &subject, const QString &test,
+                     const QString &day) {
+        return html.indexOf(QStringLiteral("<p style=\"margin: 0\">Класс: <b>%1</b></p>"
+                                           "<p style=\"margin: 0\">Предмет: <b>%2</b></p>"
+                                           "<p style=\"margin: 0\">Тест: <b>%3</b></p>"
+                                           "<p style=\"margin: 0\">Дата: <b>%4</b></p>")
+                                .arg(className, subject, test, day));
+    };
+    const qsizetype bio5a = heads(QStringLiteral("5А"), QStringLiteral("Биология"),
+        QStringLiteral("Биология. Растения"), QStringLiteral("01.09.2026"));
+    const qsizetype math5a = heads(QStringLiteral("5А"), QString(),
+        QStringLiteral("Математика. Устный счёт"), QStringLiteral("02.09.2026"));
+    const qsizetype bio5b = heads(QStringLiteral("5Б"), QStringLiteral("Биология"),
+        QStringLiteral("Биология. Растения"), QStringLiteral("01.09.2026"));
+    QVERIFY(bio5a >= 0 && math5a > bio5a && bio5b > math5a);
+    QCOMPARE(html.count(QStringLiteral("page-break-before: always")), 3);
+    QCOMPARE(html.count(QStringLiteral("Школа: <b>МБОУ «Школа № 7»</b>")), 4);
+    QCOMPARE(html.count(QStringLiteral("Учитель: <b>Смирнова Анна Петровна</b>")), 4);
+    const qsizetype ivanov = html.indexOf(QStringLiteral("Иванов Пётр"), bio5a);
+    const qsizetype sidorov = html.indexOf(QStringLiteral("Сидоров Олег"), bio5a);
+    QVERIFY(ivanov < sidorov && sidorov < math5a);
+    QVERIFY(html.indexOf(QStringLiteral("Петрова Анна")) > bio5b);
     QVERIFY(html.contains(QStringLiteral("<td align=\"center\">3 из 5</td><td align=\"center\">"
                                          "<b>3</b></td><td>завершён</td>")));
-    QCOMPARE(html.count(QStringLiteral("<tr>")), 1 + 4 + 1 + 2);
+    // 5А's biology: 5, 2 and a stopped 2 (every run shown is on the sheet handed in).
+    const qsizetype marks
+        = html.indexOf(QStringLiteral("<p>Писали: <b>3</b>. «5» — <b>1</b>, «4» — "
+                                      "<b>0</b>, «3» — <b>0</b>, «2» — <b>2</b>."
+                                      "</p><p>Средний балл: <b>3,00</b>. "
+                                      "Успеваемость: <b>33,3 %</b>. Качество: "
+                                      "<b>33,3 %</b>.</p>"));
+    QVERIFY(marks > sidorov && marks < math5a);
+    QCOMPARE(
+        html.count(QStringLiteral("<p>Учитель: ______________________ Смирнова Анна Петровна")), 4);
+    QCOMPARE(html.count(QStringLiteral("<tr>")), 4 + 4 + 2);
+}
+
+void JournalViewTest::classSheetFileNames_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QStringList>("days");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("one class, one day")
+        << "8А" << QStringList { "2026-09-03" } << "Ведомость 8А 2026-09-03.pdf";
+    QTest::newRow("days apart") << "8А" << QStringList { "2026-09-05", "2026-09-03" }
+                                << "Ведомость 8А 2026-09-03 – 2026-09-05.pdf";
+    QTest::newRow("refused characters") << "8/А: \"проф\"?*" << QStringList { "2026-09-03" }
+                                        << "Ведомость 8_А_ _проф___ 2026-09-03.pdf";
+    QTest::newRow("no records") << "" << QStringList {} << "Ведомость.pdf";
+}
+
+void JournalViewTest::classSheetFileNames()
+{
+    QFETCH(QString, className);
+    QFETCH(QStringList, days);
+    QFETCH(QString, name);
+    QList<JournalFile::Entry> entries;
+    for (const QString &day : days) {
+        JournalFile::Entry e;
+        e.record = honest();
+        e.record.className = className;
+        e.record.started.setDate(QDate::fromString(day, Qt::ISODate));
+        entries.append(e);
+    }
+    QList<const JournalFile::Entry *> rows;
+    for (const JournalFile::Entry &e : entries)
+        rows.append(&e);
+    QCOMPARE(ClassSheet::fileName(rows, QStringLiteral(".pdf")), name);
+}
+
+void JournalViewTest::classSheetPdf()
+{
+    frmJournal &w = open();
+    ClassSheet::Heading heading;
+    heading.school = QStringLiteral("Школа № 7");
+    w.setSheetHeading(heading);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("Ведомость.pdf"));
+    QVERIFY(w.savePdf(pdf));
+    const QByteArray bytes = readAll(pdf);
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+    // A page a table: 5А's and 5Б's biology and mathematics (the finished runs).
+    QCOMPARE(int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r")), 4);
+    // A folder in the way: a message, and nothing is left behind.
+    QString error;
+    QVERIFY(!w.savePdf(dir.path(), &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "Ведомость.pdf" });
 }
 
 void JournalViewTest::deletesSelectedRecordsOnly()
