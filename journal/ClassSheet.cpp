@@ -69,6 +69,19 @@ double Marks::kachestvo() const
     return written == 0 ? 0 : 100.0 * (of(5) + of(4)) / written;
 }
 
+double Marks::sou() const
+{
+    if (written == 0)
+        return 0;
+    return double(100 * of(5) + 64 * of(4) + 36 * of(3) + 16 * of(2)) / written;
+}
+
+QString percent(double value)
+{
+    return QLocale(QLocale::Russian, QLocale::Russia).toString(value, 'f', 1)
+        + QStringLiteral(" %");
+}
+
 Marks marksOf(const QList<const JournalFile::Entry *> &rows)
 {
     Marks marks;
@@ -94,12 +107,6 @@ struct Group
         return std::tie(className, test, day) < std::tie(o.className, o.test, o.day);
     }
 };
-
-QString percent(double value)
-{
-    return QLocale(QLocale::Russian, QLocale::Russia).toString(value, 'f', 1)
-        + QStringLiteral(" %");
-}
 
 QString headingHtml(const Group &g, const QString &subject, const Heading &heading)
 {

@@ -43,7 +43,12 @@ struct Marks
     double meanGrade() const; // средний балл
     double uspevaemost() const; // (5 + 4 + 3) / written, in per cent
     double kachestvo() const; // (5 + 4) / written, in per cent
+    // СОУ, the degree of the class's learning: (100·n5 + 64·n4 + 36·n3 + 16·n2) / written.
+    double sou() const;
 };
+// A percentage as the sheets write it: "66,7 %".
+QString percent(double value);
+
 Marks marksOf(const QList<const JournalFile::Entry *> &rows);
 
 QString html(const QList<const JournalFile::Entry *> &rows, const Heading &heading = {});
