@@ -171,7 +171,10 @@ Texts findTexts(const QStringList &paths, const QString &sha256)
         if (!file.load(path, run).ok || file.sha256() != sha256)
             continue;
         texts.found = true;
+        texts.path = path;
         texts.title = file.TestTitle;
+        texts.shape = ItemAnalysis::shapeOf(
+            file, run[RunState::QuestionCount].toIndex(), run[RunState::AskCount].toIndex());
         for (int q = 1; q <= TestFile::MaxRows; ++q) {
             for (int c = 0; c <= 5; ++c)
                 texts.texts[size_t(q)][size_t(c)] = file.text(q, c);

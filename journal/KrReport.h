@@ -19,7 +19,9 @@ namespace KrReport {
 struct Texts
 {
     bool found = false;
+    QString path; // the file found
     QString title;
+    ItemAnalysis::TestShape shape; // its questions, answers and keys
     // [question][0] the question, [question][1..5] its answers; question 1..50.
     std::array<std::array<QString, 6>, 51> texts {};
     QString question(int n) const { return n >= 1 && n <= 50 ? texts[size_t(n)][0] : QString(); }

@@ -7,6 +7,7 @@
 #include "journal/JournalPdf.h"
 #include "journal/JournalStats.h"
 #include "journal/RunProgress.h"
+#include "journal/frmAnalysis.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -217,6 +218,8 @@ void frmJournal::createActions()
         = make(QStringLiteral("&Удалить выбранные записи"), "actDelete", QKeySequence::Delete);
     m_actAccept = make(QStringLiteral("&Принять выбранные записи под вопросом"), "actAccept");
     m_actExit = make(QStringLiteral("&Выход"), "actExit", QKeySequence::Quit);
+    m_actAnalysis = make(QStringLiteral("&Разбор теста..."), "actAnalysis");
+    connect(m_actAnalysis, &QAction::triggered, this, [this] { openAnalysis(); });
 
     connect(m_actOpen, &QAction::triggered, this, [this] {
         const QString chosen = m_dialogs.chooseFolder(m_folder);
@@ -258,6 +261,31 @@ void frmJournal::createMenus()
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Правка"));
     edit->addAction(m_actDelete);
     edit->addAction(m_actAccept);
+    menuBar()->addMenu(QStringLiteral("&Анализ"))->addAction(m_actAnalysis);
+}
+
+frmAnalysis *frmJournal::openAnalysis()
+{
+    // The version picked in the «Тест» list, else the test of the record selected.
+    QStringList version = m_cboTest->currentData().toStringList();
+    const QModelIndex current = m_table->currentIndex();
+    if (version.size() != 2 && current.isValid()) {
+        const JournalRecord &r = m_model->entry(m_filter->mapToSource(current).row()).record;
+        version = QStringList { r.testTitle, r.sha256 };
+    }
+    if (version.size() != 2) {
+        m_dialogs.tell(
+            QStringLiteral("Выберите тест в списке «Тест» или запись в таблице."), Title);
+        return nullptr;
+    }
+    auto *window = new frmAnalysis(m_contents.entries,
+        m_cboTest->currentIndex() > 0 ? m_cboTest->currentText() : version[0], version[1], m_folder,
+        m_chkAllEndings->isChecked(), m_dialogs, sheetHeading(), this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowFlag(Qt::Window);
+    window->resize(size());
+    window->show();
+    return window;
 }
 
 void frmJournal::openFolder(const QString &folder)

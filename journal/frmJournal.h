@@ -8,6 +8,7 @@
 #include <optional>
 
 class JournalDialogs;
+class frmAnalysis;
 class JournalFilter;
 class JournalModel;
 class QAction;
@@ -53,6 +54,8 @@ public:
     void setSheetHeading(const ClassSheet::Heading &heading) { m_heading = heading; }
     void deleteSelected();
     void acceptSelected();
+    // «Разбор теста» of the version picked (or of the record selected), in a window of its own.
+    frmAnalysis *openAnalysis();
 
 private:
     void createActions();
@@ -94,4 +97,5 @@ private:
     QAction *m_actDelete = nullptr;
     QAction *m_actAccept = nullptr;
     QAction *m_actExit = nullptr;
+    QAction *m_actAnalysis = nullptr;
 };

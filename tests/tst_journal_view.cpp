@@ -1,13 +1,16 @@
 // The teacher's view over a fixture folder of three computers' journals, one of them torn and
 // one edited by hand: what it shows and skips, its filters, sums, sorting, exports, the class
 // sheet and deleting records.
+#include "core/RunState.h"
 #include "journal/ClassSheet.h"
 #include "journal/JournalCsv.h"
 #include "journal/JournalDialogs.h"
 #include "journal/JournalExport.h"
 #include "journal/JournalModel.h"
 #include "journal/RunProgress.h"
+#include "journal/frmAnalysis.h"
 #include "journal/frmJournal.h"
+#include "runner/TestFile.h"
 #include "support/FullDisk.h"
 #include "support/TestMain.h"
 
@@ -131,6 +134,7 @@ private Q_SLOTS:
     void classSheetFileNames_data();
     void classSheetFileNames();
     void classSheetPdf();
+    void analysisOfAVersion();
     void deletesSelectedRecordsOnly();
     void marksDoubtfulRecords_data();
     void marksDoubtfulRecords();
@@ -599,6 +603,72 @@ void JournalViewTest::classSheetPdf()
     QVERIFY(!w.savePdf(dir.path(), &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "Ведомость.pdf" });
+}
+
+void JournalViewTest::analysisOfAVersion()
+{
+    // Three students of 8А answer the example biology test twice, a week apart; the file the
+    // records name is found by its bytes.
+    const QString testPath = QStringLiteral(ERUDAN_SOURCE_DIR "/examples/biology.tst");
+    TestFile file;
+    RunState run;
+    QVERIFY(file.load(testPath, run).ok);
+    const QString sha = file.sha256();
+    QTemporaryDir dir;
+    QList<JournalRecord> records;
+    const QStringList students { "Белов Иван", "Жукова Ольга", "Орлов Пётр" };
+    for (int week = 0; week < 2; ++week) {
+        for (int s = 0; s < students.size(); ++s) {
+            JournalRecord r = honest();
+            r.student = students[s];
+            r.className = QStringLiteral("8А");
+            r.testTitle = file.TestTitle;
+            r.testFile = testPath;
+            r.sha256 = sha;
+            r.started = QDateTime(QDate(2026, 9, 3 + 7 * week), QTime(9, s), QTimeZone(3 * 3600));
+            r.ended = r.started.addSecs(300);
+            // Question 1 right for all, question 2 for the first student only.
+            const int key1 = int(file.param(1, TestFile::RightAnswer)) + 1;
+            const int key2 = int(file.param(2, TestFile::RightAnswer)) + 1;
+            r.answers = { { 1, key1, 10 }, { 2, s == 0 ? key2 : (key2 % 2) + 1, 20 } };
+            r.asked = 2;
+            r.right = s == 0 ? 2 : 1;
+            r.grade = s == 0 ? 5 : 3;
+            r.wrongQuestions = s == 0 ? QList<int> {} : QList<int> { 2 };
+            records.append(r);
+        }
+    }
+    writeJournal(dir.filePath(QStringLiteral("kab1-pc4-uchenik.csv")), records);
+    frmJournal &w = open(dir.path());
+    w.findChild<QComboBox *>(QStringLiteral("cboTest"))->setCurrentIndex(1);
+    std::unique_ptr<frmAnalysis> analysis(w.openAnalysis());
+    QVERIFY(analysis);
+    QCOMPARE(analysis->testFile(), testPath);
+    QCOMPARE(analysis->analysis().runs, 6);
+    auto *questions = analysis->findChild<QTableWidget *>(QStringLiteral("tblQuestions"));
+    QVERIFY(questions->rowCount() >= 2);
+    QCOMPARE(questions->item(1, 0)->text(), QStringLiteral("2"));
+    QCOMPARE(questions->item(1, 1)->text(), file.text(2, 0).simplified());
+    QCOMPARE(questions->item(1, 3)->text(), QStringLiteral("33,3"));
+    // A question opens in the editor: the program, the file and the number as arguments.
+    QStringList started;
+    analysis->setStartProgram([&started](const QString &program, const QStringList &arguments) {
+        started = QStringList { QFileInfo(program).baseName() } + arguments;
+        return true;
+    });
+    Q_EMIT questions->cellDoubleClicked(1, 7);
+    QCOMPARE(started,
+        QStringList({ "erudan-editor", QDir::toNativeSeparators(testPath), "--question", "2" }));
+    // The report of the latest run, the week before beside it; the list size as the journal
+    // knows the class.
+    QCOMPARE(analysis->report().day, QDate(2026, 9, 10));
+    QCOMPARE(analysis->report().beforeDay, QDate(2026, 9, 3));
+    QCOMPARE(analysis->report().now.listed, 3);
+    QCOMPARE(analysis->report().now.marks.of(5), 1);
+    QCOMPARE(analysis->report().now.marks.of(3), 2);
+    QVERIFY(analysis->reportHtml().contains(QStringLiteral("03.09.2026 (прошлый раз)")));
+    QTemporaryDir out;
+    QVERIFY(analysis->saveReportPdf(out.filePath(QStringLiteral("a.pdf"))));
 }
 
 void JournalViewTest::deletesSelectedRecordsOnly()

@@ -1,0 +1,408 @@
+#include "journal/frmAnalysis.h"
+
+#include "journal/JournalDialogs.h"
+#include "journal/JournalModel.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSet>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString Title = QStringLiteral("Разбор теста");
+
+// The pictures of the analysis, as on the report's page.
+class ChartsWidget final : public QWidget
+{
+public:
+    explicit ChartsWidget(const AnalysisPages::Charts &charts)
+        : m_charts(charts)
+    {
+        setObjectName(QStringLiteral("wgtCharts"));
+        setMinimumSize(640, 900);
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Base);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        AnalysisPages::paintCharts(painter, QRectF(rect()).adjusted(12, 8, -12, -8), m_charts);
+    }
+
+private:
+    AnalysisPages::Charts m_charts;
+};
+
+QString figure(const std::optional<double> &value, int decimals = 1)
+{
+    return value ? QLocale(QLocale::Russian, QLocale::Russia).toString(*value, 'f', decimals)
+                 : QStringLiteral("—");
+}
+
+QTableWidgetItem *cell(const QString &text, Qt::Alignment align = Qt::AlignRight)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setTextAlignment(align | Qt::AlignVCenter);
+    return item;
+}
+
+QString editorProgram()
+{
+#ifdef Q_OS_WIN
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/erudan-editor.exe");
+#else
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/erudan-editor");
+#endif
+}
+
+} // namespace
+
+frmAnalysis::frmAnalysis(const QList<JournalFile::Entry> &entries, const QString &title,
+    const QString &sha256, const QString &folder, bool allEndings, JournalDialogs &dialogs,
+    const ClassSheet::Heading &heading, QWidget *parent)
+    : QMainWindow(parent)
+    , m_dialogs(dialogs)
+    , m_heading(heading)
+    , m_title(title)
+    , m_sha256(sha256)
+    , m_folder(folder)
+    , m_start([](const QString &program, const QStringList &arguments) {
+        return QProcess::startDetached(program, arguments);
+    })
+{
+    setObjectName(QStringLiteral("frmAnalysis"));
+    setWindowTitle(Title + QStringLiteral(" — ") + title);
+    analyse(entries, allEndings);
+    auto *tabs = new QTabWidget;
+    tabs->setObjectName(QStringLiteral("tabAnalysis"));
+    tabs->addTab(createQuestions(), QStringLiteral("&Вопросы"));
+    tabs->addTab(createFigures(), QStringLiteral("&Итоги"));
+    auto *scroll = new QScrollArea;
+    m_charts = new ChartsWidget(AnalysisPages::chartsOf(m_analysis));
+    scroll->setWidget(m_charts);
+    scroll->setWidgetResizable(true);
+    tabs->addTab(scroll, QStringLiteral("&Диаграммы"));
+    tabs->addTab(createReport(), QStringLiteral("&Анализ контрольной работы"));
+    setCentralWidget(tabs);
+    chooseRun(m_runs.isEmpty() ? -1 : 0);
+}
+
+frmAnalysis::~frmAnalysis() = default;
+
+void frmAnalysis::analyse(const QList<JournalFile::Entry> &entries, bool allEndings)
+{
+    m_records = ItemAnalysis::recordsOf(entries, m_sha256, allEndings);
+    QStringList paths;
+    for (const JournalRecord &r : std::as_const(m_records)) {
+        if (!paths.contains(r.testFile))
+            paths.append(r.testFile);
+    }
+    m_texts = KrReport::findTexts(paths, m_sha256);
+    m_testFile = m_texts.found ? m_texts.path : QString();
+    m_changes = Rescoring::read(m_folder).changes;
+    m_analysis = ItemAnalysis::analyse(m_records, m_sha256, m_texts.shape, m_changes);
+    // Each class's runs, a day each, newest first.
+    QSet<QString> seen;
+    for (const JournalRecord &r : std::as_const(m_records)) {
+        const QString key
+            = r.className + QLatin1Char('\n') + r.started.date().toString(Qt::ISODate);
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            m_runs.append({ r.className, r.started.date() });
+        }
+    }
+    std::sort(m_runs.begin(), m_runs.end(), [](const ClassRun &a, const ClassRun &b) {
+        return a.day != b.day ? a.day > b.day : a.className < b.className;
+    });
+}
+
+QWidget *frmAnalysis::createQuestions()
+{
+    m_questions = new QTableWidget(0, 8);
+    m_questions->setObjectName(QStringLiteral("tblQuestions"));
+    m_questions->setHorizontalHeaderLabels({ QStringLiteral("№"), QStringLiteral("Вопрос"),
+        QStringLiteral("Задан"), QStringLiteral("Решаемость, %"), QStringLiteral("90 % интервал"),
+        QStringLiteral("Различение"), QStringLiteral("Эффективность"),
+        QStringLiteral("Замечания") });
+    m_questions->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_questions->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_questions->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_questions->verticalHeader()->hide();
+    m_questions->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_questions->setWordWrap(false);
+    fillQuestions();
+    connect(m_questions, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        openInEditor(m_questions->item(row, 0)->data(Qt::UserRole).toInt());
+    });
+    auto *open = new QPushButton(QStringLiteral("&Открыть в редакторе"));
+    open->setObjectName(QStringLiteral("cmdOpenInEditor"));
+    open->setToolTip(QStringLiteral("Открыть выбранный вопрос в редакторе тестов"));
+    connect(open, &QPushButton::clicked, this, [this] {
+        const int row = m_questions->currentRow();
+        if (row >= 0)
+            openInEditor(m_questions->item(row, 0)->data(Qt::UserRole).toInt());
+    });
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->addWidget(m_questions);
+    auto *buttons = new QHBoxLayout;
+    auto *found = new QLabel(m_texts.found
+            ? QStringLiteral("Тексты вопросов из файла %1")
+                  .arg(QDir::toNativeSeparators(m_testFile))
+            : QStringLiteral("Файл теста с этим содержимым не найден: вопросы названы номерами"));
+    found->setObjectName(QStringLiteral("lblTestFile"));
+    buttons->addWidget(found, 1);
+    buttons->addWidget(open);
+    layout->addLayout(buttons);
+    return box;
+}
+
+void frmAnalysis::fillQuestions()
+{
+    const QList<ItemAnalysis::Question> &questions = m_analysis.questions;
+    m_questions->setRowCount(int(questions.size()));
+    for (int i = 0; i < questions.size(); ++i) {
+        const ItemAnalysis::Question &q = questions[i];
+        auto *number = cell(QString::number(q.number));
+        number->setData(Qt::UserRole, q.number);
+        m_questions->setItem(i, 0, number);
+        QString text = m_texts.question(q.number).simplified();
+        if (text.isEmpty())
+            text = QStringLiteral("Вопрос %1").arg(q.number);
+        m_questions->setItem(i, 1, cell(text, Qt::AlignLeft));
+        m_questions->setItem(i, 2, cell(QString::number(q.asked)));
+        m_questions->setItem(i, 3, cell(figure(q.facility)));
+        m_questions->setItem(i, 4,
+            cell(q.facilityInterval ? figure(q.facilityInterval->low, 0) + QStringLiteral("–")
+                        + figure(q.facilityInterval->high, 0)
+                                    : QStringLiteral("—")));
+        m_questions->setItem(i, 5, cell(figure(q.discrimination)));
+        m_questions->setItem(i, 6, cell(figure(q.efficiency)));
+        QStringList flags;
+        if (q.dropped)
+            flags.append(QStringLiteral("не засчитывается"));
+        for (ItemAnalysis::Flag f : q.flags)
+            flags.append(ItemAnalysis::flagText(f));
+        auto *flagCell = cell(flags.join(QStringLiteral("; ")), Qt::AlignLeft);
+        flagCell->setToolTip(flags.isEmpty() ? QString()
+                                             : flags.join(QLatin1Char('\n'))
+                    + QStringLiteral("\nДвойной щелчок открывает вопрос в редакторе"));
+        if (!q.flags.isEmpty()) {
+            QFont bold = flagCell->font();
+            bold.setBold(true);
+            flagCell->setFont(bold);
+        }
+        m_questions->setItem(i, 7, flagCell);
+    }
+    m_questions->resizeColumnsToContents();
+}
+
+QWidget *frmAnalysis::createFigures()
+{
+    const ItemAnalysis::Analysis &a = m_analysis;
+    QStringList lines;
+    lines << QStringLiteral("Прохождений: %1 (с известными ответами: %2)")
+                 .arg(a.runs)
+                 .arg(a.runsWithAnswers)
+          << QStringLiteral("Средний балл (верных ответов): %1, стандартное отклонение: %2")
+                 .arg(figure(a.mean, 2), figure(a.sd, 2))
+          << QStringLiteral("Оценки: «5» — %1, «4» — %2, «3» — %3, «2» — %4")
+                 .arg(a.grades[3])
+                 .arg(a.grades[2])
+                 .arg(a.grades[1])
+                 .arg(a.grades[0])
+          << QStringLiteral(
+                 "Надёжность KR-20: %1 (по %2 прохождениям со всеми вопросами); KR-21: %3")
+                 .arg(figure(a.kr20, 2))
+                 .arg(a.kr20Runs)
+                 .arg(figure(a.kr21, 2))
+          << QStringLiteral("Стандартная ошибка измерения: %1 верных ответа").arg(figure(a.sem, 2));
+    int near = 0;
+    for (const ItemAnalysis::Run &run : a.runList)
+        near += run.nearBoundary ? 1 : 0;
+    lines << QStringLiteral("Оценка в пределах ошибки измерения от границы: %1 прохождений")
+                 .arg(near);
+    for (const QString &r : a.rescoringDescriptions())
+        lines << QStringLiteral("Пересчёт: ") + r;
+    lines << QString()
+          << QStringLiteral("Статистика собрана по всем классам и дням, где использовался этот "
+                            "файл теста. Вопрос отмечается, только когда 90-процентный интервал "
+                            "целиком за порогом.");
+    m_figures = new QLabel(lines.join(QLatin1Char('\n')));
+    m_figures->setObjectName(QStringLiteral("lblFigures"));
+    m_figures->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_figures->setWordWrap(true);
+    m_figures->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_figures->setMargin(12);
+    return m_figures;
+}
+
+QWidget *frmAnalysis::createReport()
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    auto *row = new QHBoxLayout;
+    m_cboRun = new QComboBox;
+    m_cboRun->setObjectName(QStringLiteral("cboRun"));
+    for (const ClassRun &run : std::as_const(m_runs))
+        m_cboRun->addItem(
+            run.className + QStringLiteral(", ") + run.day.toString(QStringLiteral("dd.MM.yyyy")));
+    m_spinListed = new QSpinBox;
+    m_spinListed->setObjectName(QStringLiteral("spinListed"));
+    m_spinListed->setRange(0, 1000);
+    auto *lblRun = new QLabel(QStringLiteral("&Класс и день:"));
+    lblRun->setBuddy(m_cboRun);
+    auto *lblListed = new QLabel(QStringLiteral("По &списку:"));
+    lblListed->setBuddy(m_spinListed);
+    auto *pdf = new QPushButton(QStringLiteral("В &PDF..."));
+    pdf->setObjectName(QStringLiteral("cmdReportPdf"));
+    auto *print = new QPushButton(QStringLiteral("П&ечать..."));
+    print->setObjectName(QStringLiteral("cmdReportPrint"));
+    row->addWidget(lblRun);
+    row->addWidget(m_cboRun);
+    row->addWidget(lblListed);
+    row->addWidget(m_spinListed);
+    row->addStretch(1);
+    row->addWidget(pdf);
+    row->addWidget(print);
+    layout->addLayout(row);
+    m_reportView = new QTextBrowser;
+    m_reportView->setObjectName(QStringLiteral("txtReport"));
+    layout->addWidget(m_reportView);
+    connect(m_cboRun, &QComboBox::currentIndexChanged, this, &frmAnalysis::chooseRun);
+    connect(m_spinListed, &QSpinBox::valueChanged, this, [this](int value) {
+        if (m_run < 0)
+            return;
+        KrReport::rememberListSize(m_runs[m_run].className, value);
+        makeReport();
+    });
+    connect(pdf, &QPushButton::clicked, this, [this] {
+        if (m_run < 0)
+            return;
+        const ClassRun &run = m_runs[m_run];
+        const QString path = m_dialogs.saveFile(QStringLiteral("Анализ контрольной работы в PDF"),
+            QStringLiteral("PDF (*.pdf)"),
+            ClassSheet::fitForFileName(
+                QStringLiteral("Анализ %1 %2").arg(run.className, run.day.toString(Qt::ISODate)))
+                + QStringLiteral(".pdf"));
+        QString error;
+        if (!path.isEmpty() && !saveReportPdf(path, &error))
+            m_dialogs.tell(
+                QStringLiteral("Не удалось записать файл %1: %2").arg(path, error), Title);
+    });
+    connect(print, &QPushButton::clicked, this,
+        [this] { m_dialogs.printPreview([this](QPrinter *p) { printReport(p); }); });
+    return box;
+}
+
+QList<JournalRecord> frmAnalysis::runOf(const ClassRun &run) const
+{
+    QList<JournalRecord> records;
+    for (const JournalRecord &r : m_records) {
+        if (r.className == run.className && r.started.date() == run.day)
+            records.append(r);
+    }
+    return records;
+}
+
+void frmAnalysis::chooseRun(int index)
+{
+    m_run = index >= 0 && index < m_runs.size() ? index : -1;
+    if (m_run < 0) {
+        m_reportView->setHtml(QStringLiteral("<p>Нет прохождений этого теста.</p>"));
+        return;
+    }
+    if (m_cboRun->currentIndex() != m_run) {
+        const QSignalBlocker block(m_cboRun);
+        m_cboRun->setCurrentIndex(m_run);
+    }
+    // By default the list is the students of the class the journal has seen.
+    QSet<QString> students;
+    for (const JournalRecord &r : std::as_const(m_records)) {
+        if (r.className == m_runs[m_run].className)
+            students.insert(JournalModel::studentOf(r));
+    }
+    const QSignalBlocker block(m_spinListed);
+    m_spinListed->setValue(KrReport::listSize(m_runs[m_run].className, int(students.size())));
+    makeReport();
+}
+
+void frmAnalysis::makeReport()
+{
+    const ClassRun &run = m_runs[m_run];
+    const ItemAnalysis::Analysis now
+        = ItemAnalysis::analyse(runOf(run), m_sha256, m_texts.shape, m_changes);
+    // The class's previous run of the same file: its latest day before this one.
+    std::optional<ItemAnalysis::Analysis> before;
+    QDate beforeDay;
+    for (const ClassRun &other : std::as_const(m_runs)) {
+        if (other.className == run.className && other.day < run.day
+            && (!beforeDay.isValid() || other.day > beforeDay))
+            beforeDay = other.day;
+    }
+    if (beforeDay.isValid())
+        before = ItemAnalysis::analyse(
+            runOf({ run.className, beforeDay }), m_sha256, m_texts.shape, m_changes);
+    m_report = KrReport::make(now, before ? &*before : nullptr, m_spinListed->value(), m_texts);
+    m_report.className = run.className;
+    m_report.test = m_title;
+    m_report.day = run.day;
+    m_report.beforeDay = beforeDay;
+    if (!m_records.isEmpty())
+        m_report.subject = m_heading.subjectOf(m_records.first().testFile);
+    m_reportCharts = AnalysisPages::chartsOf(now, before ? &*before : nullptr);
+    m_reportView->setHtml(reportHtml());
+}
+
+QString frmAnalysis::reportHtml() const
+{
+    return KrReport::html(m_report, m_heading);
+}
+
+bool frmAnalysis::saveReportPdf(const QString &path, QString *error) const
+{
+    return AnalysisPages::writeReport(path, reportHtml(), m_reportCharts, error);
+}
+
+void frmAnalysis::printReport(QPrinter *printer) const
+{
+    AnalysisPages::printReport(printer, reportHtml(), m_reportCharts);
+}
+
+bool frmAnalysis::openInEditor(int question)
+{
+    if (m_testFile.isEmpty()) {
+        m_dialogs.tell(QStringLiteral("Файл теста с этим содержимым не найден: открыть вопрос "
+                                      "в редакторе нельзя."),
+            Title);
+        return false;
+    }
+    // An argument list, no shell: a path is passed as it is, whatever it holds.
+    if (!m_start(editorProgram(),
+            { QDir::toNativeSeparators(m_testFile), QStringLiteral("--question"),
+                QString::number(question) })) {
+        m_dialogs.tell(QStringLiteral("Не удалось запустить редактор тестов."), Title);
+        return false;
+    }
+    return true;
+}
