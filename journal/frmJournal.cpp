@@ -6,6 +6,7 @@
 #include "journal/JournalModel.h"
 #include "journal/JournalStats.h"
 #include "journal/RunProgress.h"
+#include "journal/SheetPrint.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -392,20 +393,12 @@ QString frmJournal::sheet() const
 
 void frmJournal::printSheet(QPrinter *printer) const
 {
-    QTextDocument sheet;
-    sheet.setHtml(this->sheet());
-    sheet.print(printer);
+    SheetPrint::print(printer, sheet());
 }
 
 bool frmJournal::savePdf(const QString &path)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(QStringLiteral("Ведомость"));
-    printSheet(&printer);
-    return QFileInfo(path).size() > 0;
+    return SheetPrint::savePdf(path, sheet());
 }
 
 void frmJournal::deleteSelected()
