@@ -72,6 +72,14 @@ Report make(const ItemAnalysis::Analysis &now, const ItemAnalysis::Analysis *bef
 // beside them), the questions, the re-scorings applied.
 QString html(const Report &report, const ClassSheet::Heading &heading);
 
+// The report as a spreadsheet (.xlsx) of one sheet, in the page's order: counts, dates and
+// shares as numbers (a share as a fraction shown in per cent), the texts as text cells whatever
+// they begin with, so that a question written as "=1+1" is shown, never run. The file at path
+// is replaced only by a whole one. False with a reason (always, where this build writes no
+// .xlsx: JournalExport::xlsxAvailable()).
+bool toXlsx(const QString &path, const Report &report, const ClassSheet::Heading &heading,
+    QString *error = nullptr);
+
 // The class list's size the teacher typed for the class (the teacher's own settings), else
 // fallback (the students of the class seen in the journal).
 int listSize(const QString &className, int fallback);
