@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMap>
+#include <QSettings>
 
 #include <algorithm>
 #include <tuple>
@@ -34,11 +35,7 @@ Heading headingOfThisComputer()
     heading.school
         = Platform::textSetting(QStringLiteral("Journal/School"), Platform::Precedence::Machine)
               .text;
-    heading.teacher = Platform::textSetting(QStringLiteral("Journal/Teacher")).text;
-    if (heading.teacher.isEmpty())
-        heading.teacher = Platform::fullUserName();
-    if (heading.teacher.isEmpty())
-        heading.teacher = Platform::loginName();
+    heading.teacher = teacherOfThisComputer();
     // The catalogue as it is: never made here, and a list that cannot be read names no subject.
     const Platform::CatalogueFolder folder = Platform::catalogueFolder(Platform::MakeFolder::No);
     const QString list = ListStore::listFileIn(folder.path);
@@ -50,6 +47,29 @@ Heading headingOfThisComputer()
         }
     }
     return heading;
+}
+
+QString typedTeacher()
+{
+    return Platform::textSetting(QStringLiteral("Journal/Teacher")).text;
+}
+
+QString teacherOfThisComputer()
+{
+    QString name = typedTeacher();
+    if (name.isEmpty())
+        name = Platform::fullUserName();
+    return name.isEmpty() ? Platform::loginName() : name;
+}
+
+void rememberTeacher(const QString &name)
+{
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("erudan"),
+        QStringLiteral("erudan"));
+    if (name.trimmed().isEmpty())
+        settings.remove(QStringLiteral("Journal/Teacher"));
+    else
+        settings.setValue(QStringLiteral("Journal/Teacher"), name.trimmed());
 }
 
 double Marks::meanGrade() const

@@ -32,6 +32,13 @@ struct Heading
 // teacher ([Journal] Teacher of the user's settings, else the login's full name, else the
 // login), and the subjects of the catalogue this computer uses.
 Heading headingOfThisComputer();
+// The teacher's name as they typed it for the headings ([Journal] Teacher); empty until then.
+QString typedTeacher();
+// The name the headings write: the one typed, else the login's full name, else the login.
+QString teacherOfThisComputer();
+// Keeps the name typed in the teacher's own settings, for every heading from now on; an empty
+// name is forgotten (the headings take the login's name again).
+void rememberTeacher(const QString &name);
 
 // The marks of the records counted (JournalFile::Entry::counted): how many wrote, how many of
 // each grade, and the figures a school reports, undefined (0) when nobody wrote.

@@ -1,6 +1,7 @@
 #include "journal/frmAnalysis.h"
 
 #include "journal/JournalDialogs.h"
+#include "journal/JournalExport.h"
 #include "journal/JournalModel.h"
 
 #include <QComboBox>
@@ -9,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
@@ -140,15 +142,40 @@ QWidget *frmAnalysis::createQuestions()
 {
     m_questions = new QTableWidget(0, 8);
     m_questions->setObjectName(QStringLiteral("tblQuestions"));
-    m_questions->setHorizontalHeaderLabels({ QStringLiteral("№"), QStringLiteral("Вопрос"),
-        QStringLiteral("Задан"), QStringLiteral("Решаемость, %"), QStringLiteral("90 % интервал"),
-        QStringLiteral("Различение"), QStringLiteral("Эффективность"),
-        QStringLiteral("Замечания") });
+    // Each heading says in a tooltip what its figure means; the long ones on two lines, so that
+    // the figures' columns stay narrow and the texts get the room.
+    const std::pair<QString, QString> headings[] = {
+        { QStringLiteral("№"), QStringLiteral("Номер вопроса в файле теста") },
+        { QStringLiteral("Вопрос"), QStringLiteral("Текст вопроса") },
+        { QStringLiteral("Задан"), QStringLiteral("Сколько раз вопрос был задан") },
+        { QStringLiteral("Решаемость,\n%"),
+            QStringLiteral("Доля верных ответов среди тех, кому вопрос был задан") },
+        { QStringLiteral("90 %\nинтервал"),
+            QStringLiteral("Где с вероятностью 90 % лежит решаемость при таком числе ответов") },
+        { QStringLiteral("Различение"),
+            QStringLiteral("Насколько вопрос отделяет сильных учеников от слабых: от −100 до "
+                           "100, хорошо от 30") },
+        { QStringLiteral("Эффективность"),
+            QStringLiteral("Различение в долях от наибольшего, возможного при такой решаемости") },
+        { QStringLiteral("Замечания"),
+            QStringLiteral("Что стоит проверить в вопросе; двойной щелчок открывает его в "
+                           "редакторе") },
+    };
+    for (int c = 0; c < 8; ++c) {
+        auto *item = new QTableWidgetItem(headings[c].first);
+        item->setToolTip(headings[c].second);
+        m_questions->setHorizontalHeaderItem(c, item);
+    }
     m_questions->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_questions->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_questions->setSelectionMode(QAbstractItemView::SingleSelection);
     m_questions->verticalHeader()->hide();
-    m_questions->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // The question and the remarks share the room the figures leave; a text cut short is
+    // whole in its tooltip.
+    QHeaderView *header = m_questions->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    header->setSectionResizeMode(7, QHeaderView::Stretch);
     m_questions->setWordWrap(false);
     fillQuestions();
     connect(m_questions, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
@@ -189,7 +216,9 @@ void frmAnalysis::fillQuestions()
         QString text = m_texts.question(q.number).simplified();
         if (text.isEmpty())
             text = QStringLiteral("Вопрос %1").arg(q.number);
-        m_questions->setItem(i, 1, cell(text, Qt::AlignLeft));
+        QTableWidgetItem *textCell = cell(text, Qt::AlignLeft);
+        textCell->setToolTip(text);
+        m_questions->setItem(i, 1, textCell);
         m_questions->setItem(i, 2, cell(QString::number(q.asked)));
         m_questions->setItem(i, 3, cell(figure(q.facility)));
         m_questions->setItem(i, 4,
@@ -214,7 +243,6 @@ void frmAnalysis::fillQuestions()
         }
         m_questions->setItem(i, 7, flagCell);
     }
-    m_questions->resizeColumnsToContents();
 }
 
 QWidget *frmAnalysis::createFigures()
@@ -270,25 +298,39 @@ QWidget *frmAnalysis::createReport()
     m_spinListed = new QSpinBox;
     m_spinListed->setObjectName(QStringLiteral("spinListed"));
     m_spinListed->setRange(0, 1000);
+    m_txtTeacher = new QLineEdit(m_heading.teacher);
+    m_txtTeacher->setObjectName(QStringLiteral("txtTeacher"));
+    m_txtTeacher->setToolTip(QStringLiteral("Как писать учителя в заголовке анализа и ведомости: "
+                                            "запоминается для следующих раз"));
     auto *lblRun = new QLabel(QStringLiteral("&Класс и день:"));
     lblRun->setBuddy(m_cboRun);
     auto *lblListed = new QLabel(QStringLiteral("По &списку:"));
     lblListed->setBuddy(m_spinListed);
-    auto *pdf = new QPushButton(QStringLiteral("В &PDF..."));
-    pdf->setObjectName(QStringLiteral("cmdReportPdf"));
-    auto *print = new QPushButton(QStringLiteral("П&ечать..."));
-    print->setObjectName(QStringLiteral("cmdReportPrint"));
+    auto *lblTeacher = new QLabel(QStringLiteral("&Учитель:"));
+    lblTeacher->setBuddy(m_txtTeacher);
     row->addWidget(lblRun);
     row->addWidget(m_cboRun);
     row->addWidget(lblListed);
     row->addWidget(m_spinListed);
-    row->addStretch(1);
-    row->addWidget(pdf);
-    row->addWidget(print);
+    row->addWidget(lblTeacher);
+    row->addWidget(m_txtTeacher, 1);
     layout->addLayout(row);
     m_reportView = new QTextBrowser;
     m_reportView->setObjectName(QStringLiteral("txtReport"));
     layout->addWidget(m_reportView);
+    auto *pdf = new QPushButton(QStringLiteral("В &PDF..."));
+    pdf->setObjectName(QStringLiteral("cmdReportPdf"));
+    auto *xlsx = new QPushButton(QStringLiteral("В &Excel..."));
+    xlsx->setObjectName(QStringLiteral("cmdReportXlsx"));
+    xlsx->setVisible(JournalExport::xlsxAvailable());
+    auto *print = new QPushButton(QStringLiteral("П&ечать..."));
+    print->setObjectName(QStringLiteral("cmdReportPrint"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(pdf);
+    buttons->addWidget(xlsx);
+    buttons->addWidget(print);
+    layout->addLayout(buttons);
     connect(m_cboRun, &QComboBox::currentIndexChanged, this, &frmAnalysis::chooseRun);
     connect(m_spinListed, &QSpinBox::valueChanged, this, [this](int value) {
         if (m_run < 0)
@@ -296,23 +338,53 @@ QWidget *frmAnalysis::createReport()
         KrReport::rememberListSize(m_runs[m_run].className, value);
         makeReport();
     });
+    connect(m_txtTeacher, &QLineEdit::editingFinished, this,
+        [this] { setTeacher(m_txtTeacher->text()); });
     connect(pdf, &QPushButton::clicked, this, [this] {
-        if (m_run < 0)
-            return;
-        const ClassRun &run = m_runs[m_run];
-        const QString path = m_dialogs.saveFile(QStringLiteral("Анализ контрольной работы в PDF"),
-            QStringLiteral("PDF (*.pdf)"),
-            ClassSheet::fitForFileName(
-                QStringLiteral("Анализ %1 %2").arg(run.className, run.day.toString(Qt::ISODate)))
-                + QStringLiteral(".pdf"));
-        QString error;
-        if (!path.isEmpty() && !saveReportPdf(path, &error))
-            m_dialogs.tell(
-                QStringLiteral("Не удалось записать файл %1: %2").arg(path, error), Title);
+        saveReport(QStringLiteral("Анализ контрольной работы в PDF"), QStringLiteral("PDF (*.pdf)"),
+            QStringLiteral(".pdf"), &frmAnalysis::saveReportPdf);
+    });
+    connect(xlsx, &QPushButton::clicked, this, [this] {
+        saveReport(QStringLiteral("Анализ контрольной работы в Excel"),
+            QStringLiteral("Книга Excel (*.xlsx)"), QStringLiteral(".xlsx"),
+            &frmAnalysis::saveReportXlsx);
     });
     connect(print, &QPushButton::clicked, this,
         [this] { m_dialogs.printPreview([this](QPrinter *p) { printReport(p); }); });
     return box;
+}
+
+QString frmAnalysis::reportFileName(const QString &suffix) const
+{
+    const ClassRun &run = m_runs[m_run];
+    return ClassSheet::fitForFileName(
+               QStringLiteral("Анализ %1 %2").arg(run.className, run.day.toString(Qt::ISODate)))
+        + suffix;
+}
+
+void frmAnalysis::saveReport(const QString &title, const QString &filter, const QString &suffix,
+    bool (frmAnalysis::*save)(const QString &, QString *) const)
+{
+    if (m_run < 0)
+        return;
+    const QString path = m_dialogs.saveFile(title, filter, reportFileName(suffix));
+    QString error;
+    if (!path.isEmpty() && !(this->*save)(path, &error))
+        m_dialogs.tell(QStringLiteral("Не удалось записать файл %1: %2").arg(path, error), Title);
+}
+
+void frmAnalysis::setTeacher(const QString &name)
+{
+    const QString typed = name.simplified();
+    if (typed == ClassSheet::typedTeacher())
+        return;
+    ClassSheet::rememberTeacher(typed);
+    m_heading.teacher = ClassSheet::teacherOfThisComputer();
+    if (m_txtTeacher->text() != m_heading.teacher)
+        m_txtTeacher->setText(m_heading.teacher);
+    if (m_run >= 0)
+        m_reportView->setHtml(reportHtml());
+    Q_EMIT teacherChanged(m_heading.teacher);
 }
 
 QList<JournalRecord> frmAnalysis::runOf(const ClassRun &run) const
@@ -382,6 +454,11 @@ QString frmAnalysis::reportHtml() const
 bool frmAnalysis::saveReportPdf(const QString &path, QString *error) const
 {
     return AnalysisPages::writeReport(path, reportHtml(), m_reportCharts, error);
+}
+
+bool frmAnalysis::saveReportXlsx(const QString &path, QString *error) const
+{
+    return KrReport::toXlsx(path, m_report, m_heading, error);
 }
 
 void frmAnalysis::printReport(QPrinter *printer) const

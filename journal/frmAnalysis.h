@@ -13,6 +13,7 @@
 class JournalDialogs;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QSpinBox;
 class QTableWidget;
 class QTextBrowser;
@@ -21,8 +22,8 @@ class QPrinter;
 // «Разбор теста»: for one version of a test (its file's SHA-256), what each question tells the
 // teacher (the item analysis pooled over every class and day), the figures of the file, the
 // pictures, and «Анализ контрольной работы» of one class's run with its previous one beside it,
-// saved as PDF or printed. A question (a double-click, or "Открыть в редакторе") opens in the
-// test editor. It owns the analysis it made and nothing of the journal.
+// saved as PDF or .xlsx or printed. A question (a double-click, or "Открыть в редакторе") opens in
+// the test editor. It owns the analysis it made and nothing of the journal.
 class frmAnalysis : public QMainWindow
 {
     Q_OBJECT
@@ -46,8 +47,15 @@ public:
     // The commands, also for the tests.
     bool openInEditor(int question);
     bool saveReportPdf(const QString &path, QString *error = nullptr) const;
+    bool saveReportXlsx(const QString &path, QString *error = nullptr) const;
+    // The teacher's name on the report, kept for every heading from now on.
+    void setTeacher(const QString &name);
     void printReport(QPrinter *printer) const;
     void chooseRun(int index);
+
+Q_SIGNALS:
+    // The name the headings write now, after the teacher typed theirs.
+    void teacherChanged(const QString &name);
 
 private:
     struct ClassRun
@@ -61,6 +69,10 @@ private:
     QWidget *createReport();
     void fillQuestions();
     void makeReport();
+    // "Анализ 8А 2026-09-10.pdf": the class and day of the report.
+    QString reportFileName(const QString &suffix) const;
+    void saveReport(const QString &title, const QString &filter, const QString &suffix,
+        bool (frmAnalysis::*save)(const QString &, QString *) const);
     QList<JournalRecord> runOf(const ClassRun &run) const;
 
     JournalDialogs &m_dialogs;
@@ -82,6 +94,7 @@ private:
     QLabel *m_figures = nullptr;
     QComboBox *m_cboRun = nullptr;
     QSpinBox *m_spinListed = nullptr;
+    QLineEdit *m_txtTeacher = nullptr;
     QTextBrowser *m_reportView = nullptr;
     QWidget *m_charts = nullptr;
 };

@@ -229,9 +229,12 @@ void frmJournal::createActions()
     connect(m_actReload, &QAction::triggered, this, [this] { openFolder(m_folder); });
     connect(m_actCsv, &QAction::triggered, this, [this] { exportTo(false); });
     connect(m_actXlsx, &QAction::triggered, this, [this] { exportTo(true); });
-    connect(m_actPrint, &QAction::triggered, this,
-        [this] { m_dialogs.printPreview([this](QPrinter *p) { printSheet(p); }); });
+    connect(m_actPrint, &QAction::triggered, this, [this] {
+        askTeacherOnce();
+        m_dialogs.printPreview([this](QPrinter *p) { printSheet(p); });
+    });
     connect(m_actPdf, &QAction::triggered, this, [this] {
+        askTeacherOnce();
         const QString path
             = m_dialogs.saveFile(QStringLiteral("Ведомость в PDF"), QStringLiteral("PDF (*.pdf)"),
                 ClassSheet::fileName(counted(m_filter->shown()), QStringLiteral(".pdf")));
@@ -281,6 +284,10 @@ frmAnalysis *frmJournal::openAnalysis()
     auto *window = new frmAnalysis(m_contents.entries,
         m_cboTest->currentIndex() > 0 ? m_cboTest->currentText() : version[0], version[1], m_folder,
         m_chkAllEndings->isChecked(), m_dialogs, sheetHeading(), this);
+    connect(window, &frmAnalysis::teacherChanged, this, [this](const QString &name) {
+        sheetHeading();
+        m_heading->teacher = name;
+    });
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowFlag(Qt::Window);
     window->resize(size());
@@ -443,6 +450,20 @@ const ClassSheet::Heading &frmJournal::sheetHeading() const
     if (!m_heading)
         m_heading = ClassSheet::headingOfThisComputer();
     return *m_heading;
+}
+
+void frmJournal::askTeacherOnce()
+{
+    if (!ClassSheet::typedTeacher().isEmpty())
+        return;
+    const QString typed = m_dialogs.askText(
+        QStringLiteral("Учитель, как его писать в заголовке ведомости и анализа (спросим один "
+                       "раз):"),
+        Title, sheetHeading().teacher);
+    if (typed.isEmpty())
+        return;
+    ClassSheet::rememberTeacher(typed);
+    m_heading->teacher = typed;
 }
 
 QString frmJournal::sheet() const

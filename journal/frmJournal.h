@@ -52,6 +52,9 @@ public:
     // The school, teacher and subjects of the sheet: this computer's unless set.
     const ClassSheet::Heading &sheetHeading() const;
     void setSheetHeading(const ClassSheet::Heading &heading) { m_heading = heading; }
+    // Before the first sheet: the teacher's name, as the headings are to write it, asked once
+    // and kept; until it is typed, the heading has the login's name.
+    void askTeacherOnce();
     void deleteSelected();
     void acceptSelected();
     // «Разбор теста» of the version picked (or of the record selected), in a window of its own.

@@ -10,7 +10,7 @@ namespace Platform {
 QString computerName();
 QString loginName();
 // The login's full name as the user database keeps it (the first field of the GECOS text on
-// Unix); empty where none is kept (on Windows a sheet takes the name the teacher sets).
+// Unix, the display name on Windows); empty where none is kept.
 QString fullUserName();
 
 // The user id that the user database gives a login, where the system has one (Unix); none for

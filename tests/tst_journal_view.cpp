@@ -14,12 +14,15 @@
 #include "support/FullDisk.h"
 #include "support/TestMain.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -44,12 +47,21 @@ public:
     }
     void tell(const QString &text, const QString &) override { told.append(text); }
     void printPreview(std::function<void(QPrinter *)>) override { }
+    QString askText(const QString &text, const QString &, const QString &start) override
+    {
+        asked.append(text);
+        offered.append(start);
+        return typed;
+    }
 
     QString folder;
     QString file;
     bool yes = true;
     QStringList confirmed;
     QStringList told;
+    QString typed;
+    QStringList asked;
+    QStringList offered;
 };
 
 QByteArray readAll(const QString &path)
@@ -101,6 +113,44 @@ void writeJournal(const QString &path, const QList<JournalRecord> &records)
         qFatal("cannot write %s", qPrintable(path));
 }
 
+// Runs of the example biology test by a class of 8А (the students named, then numbered), on
+// weeks days a week apart from 3 September 2026, in the journal file of the folder: question 1
+// right for all, question 2 for the first student only. The test file's path.
+QString writeBiologyRuns(const QString &folder, int students, int weeks)
+{
+    const QString testPath = QStringLiteral(ERUDAN_SOURCE_DIR "/examples/biology.tst");
+    TestFile file;
+    RunState run;
+    if (!file.load(testPath, run).ok)
+        qFatal("cannot read %s", qPrintable(testPath));
+    const QString sha = file.sha256();
+    QList<JournalRecord> records;
+    const QStringList named { "Белов Иван", "Жукова Ольга", "Орлов Пётр" };
+    for (int week = 0; week < weeks; ++week) {
+        for (int s = 0; s < students; ++s) {
+            JournalRecord r = honest();
+            r.student = s < named.size() ? named[s] : QStringLiteral("Ученик %1").arg(s + 1);
+            r.className = QStringLiteral("8А");
+            r.testTitle = file.TestTitle;
+            r.testFile = testPath;
+            r.sha256 = sha;
+            r.started = QDateTime(
+                QDate(2026, 9, 3 + 7 * week), QTime(9 + s / 60, s % 60), QTimeZone(3 * 3600));
+            r.ended = r.started.addSecs(300);
+            const int key1 = int(file.param(1, TestFile::RightAnswer)) + 1;
+            const int key2 = int(file.param(2, TestFile::RightAnswer)) + 1;
+            r.answers = { { 1, key1, 10 }, { 2, s == 0 ? key2 : (key2 % 2) + 1, 20 } };
+            r.asked = 2;
+            r.right = s == 0 ? 2 : 1;
+            r.grade = s == 0 ? 5 : 3;
+            r.wrongQuestions = s == 0 ? QList<int> {} : QList<int> { 2 };
+            records.append(r);
+        }
+    }
+    writeJournal(QDir(folder).filePath(QStringLiteral("kab1-pc4-uchenik.csv")), records);
+    return testPath;
+}
+
 } // namespace
 
 class JournalViewTest : public QObject
@@ -135,6 +185,9 @@ private Q_SLOTS:
     void classSheetFileNames();
     void classSheetPdf();
     void analysisOfAVersion();
+    void questionsFitTheWindow_data();
+    void questionsFitTheWindow();
+    void teacherNameTypedOnceAndKept();
     void deletesSelectedRecordsOnly();
     void marksDoubtfulRecords_data();
     void marksDoubtfulRecords();
@@ -609,36 +662,11 @@ void JournalViewTest::analysisOfAVersion()
 {
     // Three students of 8А answer the example biology test twice, a week apart; the file the
     // records name is found by its bytes.
-    const QString testPath = QStringLiteral(ERUDAN_SOURCE_DIR "/examples/biology.tst");
+    QTemporaryDir dir;
+    const QString testPath = writeBiologyRuns(dir.path(), 3, 2);
     TestFile file;
     RunState run;
     QVERIFY(file.load(testPath, run).ok);
-    const QString sha = file.sha256();
-    QTemporaryDir dir;
-    QList<JournalRecord> records;
-    const QStringList students { "Белов Иван", "Жукова Ольга", "Орлов Пётр" };
-    for (int week = 0; week < 2; ++week) {
-        for (int s = 0; s < students.size(); ++s) {
-            JournalRecord r = honest();
-            r.student = students[s];
-            r.className = QStringLiteral("8А");
-            r.testTitle = file.TestTitle;
-            r.testFile = testPath;
-            r.sha256 = sha;
-            r.started = QDateTime(QDate(2026, 9, 3 + 7 * week), QTime(9, s), QTimeZone(3 * 3600));
-            r.ended = r.started.addSecs(300);
-            // Question 1 right for all, question 2 for the first student only.
-            const int key1 = int(file.param(1, TestFile::RightAnswer)) + 1;
-            const int key2 = int(file.param(2, TestFile::RightAnswer)) + 1;
-            r.answers = { { 1, key1, 10 }, { 2, s == 0 ? key2 : (key2 % 2) + 1, 20 } };
-            r.asked = 2;
-            r.right = s == 0 ? 2 : 1;
-            r.grade = s == 0 ? 5 : 3;
-            r.wrongQuestions = s == 0 ? QList<int> {} : QList<int> { 2 };
-            records.append(r);
-        }
-    }
-    writeJournal(dir.filePath(QStringLiteral("kab1-pc4-uchenik.csv")), records);
     frmJournal &w = open(dir.path());
     w.findChild<QComboBox *>(QStringLiteral("cboTest"))->setCurrentIndex(1);
     std::unique_ptr<frmAnalysis> analysis(w.openAnalysis());
@@ -669,6 +697,94 @@ void JournalViewTest::analysisOfAVersion()
     QVERIFY(analysis->reportHtml().contains(QStringLiteral("03.09.2026 (прошлый раз)")));
     QTemporaryDir out;
     QVERIFY(analysis->saveReportPdf(out.filePath(QStringLiteral("a.pdf"))));
+}
+
+void JournalViewTest::questionsFitTheWindow_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("800×600") << QSize(800, 600);
+    QTest::newRow("1024×768") << QSize(1024, 768);
+}
+
+// Every heading of the questions whole (a long one on two lines), the remarks among them, and
+// the table as wide as the window: a long remark is cut in its cell, never the columns.
+void JournalViewTest::questionsFitTheWindow()
+{
+    QFETCH(QSize, size);
+    // 30 students: question 2, right once, gets long remarks.
+    QTemporaryDir dir;
+    writeBiologyRuns(dir.path(), 30, 1);
+    frmJournal &w = open(dir.path());
+    w.findChild<QComboBox *>(QStringLiteral("cboTest"))->setCurrentIndex(1);
+    std::unique_ptr<frmAnalysis> analysis(w.openAnalysis());
+    QVERIFY(analysis);
+    analysis->resize(size);
+    QVERIFY(QTest::qWaitForWindowExposed(analysis.get()));
+    auto *table = analysis->findChild<QTableWidget *>(QStringLiteral("tblQuestions"));
+    const QString remarks = table->item(1, 7)->text();
+    QVERIFY(remarks.size() > 60);
+    const QHeaderView *header = table->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    int lines = 1;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        const QString heading = table->horizontalHeaderItem(c)->text();
+        QVERIFY2(!table->horizontalHeaderItem(c)->toolTip().isEmpty(), qPrintable(heading));
+        lines = qMax(lines, int(heading.count(QLatin1Char('\n'))) + 1);
+        int widest = 0;
+        for (const QString &line : heading.split(QLatin1Char('\n')))
+            widest = qMax(widest, metrics.horizontalAdvance(line));
+        QVERIFY2(header->sectionSize(c) >= widest + 4, qPrintable(heading));
+        QVERIFY2(header->sectionViewportPosition(c) + header->sectionSize(c)
+                <= table->viewport()->width(),
+            qPrintable(heading));
+    }
+    QVERIFY(header->height() >= lines * metrics.height());
+    QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+    // The remarks cut short are whole in the tooltip, one a line.
+    for (const QString &remark : remarks.split(QStringLiteral("; ")))
+        QVERIFY(table->item(1, 7)->toolTip().split(QLatin1Char('\n')).contains(remark));
+}
+
+// The teacher's name is asked before the first sheet, offered as the login's, kept in the
+// teacher's settings and never asked again; typed in «Анализ контрольной работы», it is on the
+// report and on the sheets from then on.
+void JournalViewTest::teacherNameTypedOnceAndKept()
+{
+    ClassSheet::rememberTeacher(QString());
+    QTemporaryDir dir;
+    writeBiologyRuns(dir.path(), 3, 1);
+    frmJournal &w = open(dir.path());
+    QTemporaryDir out;
+    m_dialogs.file = out.filePath(QStringLiteral("Ведомость.pdf"));
+    m_dialogs.typed = QStringLiteral("Смирнова Анна Петровна");
+    m_dialogs.asked.clear();
+    m_dialogs.offered.clear();
+    const QString loginsName = ClassSheet::teacherOfThisComputer();
+    auto *pdf = w.findChild<QAction *>(QStringLiteral("actPdf"));
+    pdf->trigger();
+    QCOMPARE(m_dialogs.asked.size(), 1);
+    QCOMPARE(m_dialogs.offered, QStringList { loginsName });
+    QCOMPARE(ClassSheet::typedTeacher(), QStringLiteral("Смирнова Анна Петровна"));
+    QVERIFY(w.sheet().contains(QStringLiteral("Учитель: <b>Смирнова Анна Петровна</b>")));
+    pdf->trigger();
+    w.findChild<QAction *>(QStringLiteral("actPrint"))->trigger();
+    QCOMPARE(m_dialogs.asked.size(), 1);
+    QVERIFY(QFileInfo(m_dialogs.file).size() > 0);
+
+    w.findChild<QComboBox *>(QStringLiteral("cboTest"))->setCurrentIndex(1);
+    std::unique_ptr<frmAnalysis> analysis(w.openAnalysis());
+    auto *teacher = analysis->findChild<QLineEdit *>(QStringLiteral("txtTeacher"));
+    QCOMPARE(teacher->text(), QStringLiteral("Смирнова Анна Петровна"));
+    teacher->setText(QStringLiteral("  Смирнова   А. П. "));
+    Q_EMIT teacher->editingFinished();
+    QCOMPARE(ClassSheet::typedTeacher(), QStringLiteral("Смирнова А. П."));
+    QVERIFY(analysis->reportHtml().contains(QStringLiteral("Учитель: <b>Смирнова А. П.</b>")));
+    QVERIFY(w.sheet().contains(QStringLiteral("Учитель: <b>Смирнова А. П.</b>")));
+    // Cleared, the login's name comes back.
+    teacher->setText(QString());
+    Q_EMIT teacher->editingFinished();
+    QCOMPARE(ClassSheet::typedTeacher(), QString());
+    QCOMPARE(teacher->text(), loginsName);
 }
 
 void JournalViewTest::deletesSelectedRecordsOnly()
