@@ -170,12 +170,11 @@ QWidget *frmAnalysis::createQuestions()
     m_questions->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_questions->setSelectionMode(QAbstractItemView::SingleSelection);
     m_questions->verticalHeader()->hide();
-    // The question and the remarks share the room the figures leave; a text cut short is
-    // whole in its tooltip.
+    // The question (and the remarks, where there are any: fillQuestions) take the room the
+    // figures leave; a text cut short is whole in its tooltip.
     QHeaderView *header = m_questions->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(1, QHeaderView::Stretch);
-    header->setSectionResizeMode(7, QHeaderView::Stretch);
     m_questions->setWordWrap(false);
     fillQuestions();
     connect(m_questions, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
@@ -208,6 +207,7 @@ void frmAnalysis::fillQuestions()
 {
     const QList<ItemAnalysis::Question> &questions = m_analysis.questions;
     m_questions->setRowCount(int(questions.size()));
+    bool remarks = false;
     for (int i = 0; i < questions.size(); ++i) {
         const ItemAnalysis::Question &q = questions[i];
         auto *number = cell(QString::number(q.number));
@@ -242,7 +242,10 @@ void frmAnalysis::fillQuestions()
             flagCell->setFont(bold);
         }
         m_questions->setItem(i, 7, flagCell);
+        remarks = remarks || !flags.isEmpty();
     }
+    m_questions->horizontalHeader()->setSectionResizeMode(
+        7, remarks ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
 }
 
 QWidget *frmAnalysis::createFigures()

@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QScreen>
 #include <QSet>
 #include <QSplitter>
 #include <QStatusBar>
@@ -290,7 +291,14 @@ frmAnalysis *frmJournal::openAnalysis()
     });
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowFlag(Qt::Window);
-    window->resize(size());
+    // As large as the journal; on a screen it does not fit (800×600), the screen's room, frame
+    // and all.
+    const QRect room = screen()->availableGeometry();
+    window->resize(size().boundedTo(room.size()));
+    if (size().width() >= room.width() || size().height() >= room.height()) {
+        window->move(room.topLeft());
+        window->setWindowState(Qt::WindowMaximized);
+    }
     window->show();
     return window;
 }
