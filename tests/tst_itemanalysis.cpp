@@ -206,19 +206,6 @@ TestShape threeByThree()
     return shape;
 }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 // A journal folder with the 8 fixed runs, one file each, of the test file written beside it
 // (4 questions of 3 answers, the fixed keys): dir/journal and dir/test.tst.
 void writeFixedJournal(const QTemporaryDir &dir)
@@ -232,7 +219,7 @@ void writeFixedJournal(const QTemporaryDir &dir)
         test.questions << question;
     }
     const QByteArray bytes = Fixtures::testFile(test);
-    writeBytes(dir.filePath(QStringLiteral("test.tst")), bytes);
+    Fixtures::writeFile(dir, QStringLiteral("test.tst"), bytes);
     const QString sha
         = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("journal")));
@@ -637,9 +624,9 @@ void ItemAnalysisTest::plantedRescoringFile()
     const QString path = dir.filePath(QString::fromLatin1(Rescoring::FileName));
     const QByteArray bytes = Rescoring::line(change(Rescoring::Kind::Drop, 1, 0));
     if (kind == QLatin1String("own")) {
-        writeBytes(path, bytes);
+        Fixtures::writeFile(dir, QString::fromLatin1(Rescoring::FileName), bytes);
     } else if (kind == QLatin1String("link")) {
-        writeBytes(elsewhere.filePath(QStringLiteral("own.txt")), bytes);
+        Fixtures::writeFile(elsewhere, QStringLiteral("own.txt"), bytes);
         QVERIFY(QFile::link(elsewhere.filePath(QStringLiteral("own.txt")), path));
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir(dir.path()).mkdir(QString::fromLatin1(Rescoring::FileName)));
@@ -650,7 +637,7 @@ void ItemAnalysisTest::plantedRescoringFile()
         if (kind == QLatin1String("fifo")) {
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
         } else {
-            writeBytes(path, bytes);
+            Fixtures::writeFile(dir, QString::fromLatin1(Rescoring::FileName), bytes);
             const mode_t mode = kind == QLatin1String("world-writable") ? 0646
                 : kind == QLatin1String("group-writable")               ? 0664
                                                                         : 0644;
@@ -766,7 +753,7 @@ void ItemAnalysisTest::analysisJson()
     // A re-scoring of the teacher's: question 3 is no more, and the report names it.
     Rescoring::Change drop = change(Rescoring::Kind::Drop, 3, 0);
     drop.sha256 = QString::fromLatin1(QCryptographicHash::hash(
-        readBytes(dir.filePath(QStringLiteral("test.tst"))), QCryptographicHash::Sha256)
+        Fixtures::readAll(dir.filePath(QStringLiteral("test.tst"))), QCryptographicHash::Sha256)
                                           .toHex());
     QVERIFY(Rescoring::append(dir.filePath(QStringLiteral("journal")), drop));
     const QJsonObject rescored = QJsonDocument::fromJson(command(arguments).out).object();
@@ -798,10 +785,11 @@ void ItemAnalysisTest::exportWithoutDisplay()
         return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
     };
     QCOMPARE(run({ "--export", "%O/ведомость.pdf", "%J" }), 0);
-    QVERIFY(readBytes(output.filePath(QStringLiteral("ведомость.pdf"))).startsWith("%PDF-"));
+    QVERIFY(
+        Fixtures::readAll(output.filePath(QStringLiteral("ведомость.pdf"))).startsWith("%PDF-"));
     if (JournalExport::xlsxAvailable()) {
         QCOMPARE(run({ "--export", "%O/журнал.xlsx", "%J" }), 0);
-        QVERIFY(readBytes(output.filePath(QStringLiteral("журнал.xlsx"))).startsWith("PK"));
+        QVERIFY(Fixtures::readAll(output.filePath(QStringLiteral("журнал.xlsx"))).startsWith("PK"));
     }
     QCOMPARE(run({ "--analysis", "%J", "--test", "%T", "--json" }), 0);
     QCOMPARE(run({ "--export", "%O/out.pdf", "--from", "вчера", "%J" }), 64);
