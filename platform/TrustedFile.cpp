@@ -6,7 +6,10 @@
 
 #include <QFileInfo>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+// Qt looks up a file's owner on NTFS only while this is above zero.
+extern Q_CORE_EXPORT int qt_ntfs_permission_lookup;
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
