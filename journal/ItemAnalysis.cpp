@@ -37,7 +37,7 @@ Interval wilson(int k, int n)
 // Fisher's z interval for a correlation of n pairs, n at least 4.
 Interval fisher(double r, int n)
 {
-    const double z = std::atanh(std::clamp(r, -1.0, 1.0));
+    const double z = std::atanh(r);
     const double half = Z90 / std::sqrt(double(n - 3));
     return { std::tanh(z - half), std::tanh(z + half) };
 }
@@ -235,7 +235,7 @@ void figuresOfQuestion(Question &question, const std::vector<ScoredRun> &runs,
             syy += (rests[size_t(i)] - my) * (rests[size_t(i)] - my);
         }
         if (sxx > 0 && syy > 0) {
-            const double r = sxy / std::sqrt(sxx * syy);
+            const double r = std::clamp(sxy / std::sqrt(sxx * syy), -1.0, 1.0);
             question.discrimination = 100 * r;
             // The largest covariance these marks and rests allow: the rights paired with the
             // highest rests. With marks of 0 and 1 that is the sum of the top rests.
@@ -248,7 +248,9 @@ void figuresOfQuestion(Question &question, const std::vector<ScoredRun> &runs,
                 question.efficiency = 100 * sxy / largest;
                 rMax = largest / std::sqrt(sxx * syy);
             }
-            if (n >= 4) {
+            // At a correlation of exactly 1 or -1 (few runs, split cleanly) z is infinite and
+            // the interval would be a point: it says nothing, so there is none.
+            if (n >= 4 && std::abs(r) < 1) {
                 const Interval i = fisher(r, n);
                 question.discriminationInterval = Interval { 100 * i.low, 100 * i.high };
                 // Efficiency is the correlation over the largest one the marginals allow, a

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace JournalCommands {
 
 namespace {
@@ -94,26 +96,31 @@ QString help()
 namespace {
 
 // --help and --version of a command: the program's.
-Answer commonAnswer(ToolOptions::Common common, const QByteArray &programHelp)
+// --help or --version anywhere: the program's answer to it, or none.
+std::optional<Answer> commonAnswer(const QStringList &arguments, const QByteArray &programHelp)
 {
-    return ToolOptions::answer(common, Program, programHelp.constData());
+    for (const QString &arg : arguments) {
+        const ToolOptions::Common common = ToolOptions::common(arg);
+        if (common == ToolOptions::Common::Help || common == ToolOptions::Common::Version)
+            return ToolOptions::answer(common, Program, programHelp.constData());
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 Answer analysis(const QStringList &arguments, const QByteArray &programHelp)
 {
+    if (const auto answer = commonAnswer(arguments, programHelp))
+        return *answer;
     QString folder;
     QString test;
     bool json = false;
     bool allEndings = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &arg = arguments[i];
-        const ToolOptions::Common common = ToolOptions::common(arg);
         QString why;
-        if (common == ToolOptions::Common::Help || common == ToolOptions::Common::Version)
-            return commonAnswer(common, programHelp);
-        if (common == ToolOptions::Common::Json)
+        if (ToolOptions::common(arg) == ToolOptions::Common::Json)
             json = true;
         else if (arg == QLatin1String("--all-endings"))
             allEndings = true;
@@ -165,16 +172,15 @@ Answer analysis(const QStringList &arguments, const QByteArray &programHelp)
 Answer exportRecords(
     const QStringList &arguments, const PdfWriter &pdf, const QByteArray &programHelp)
 {
+    if (const auto answer = commonAnswer(arguments, programHelp))
+        return *answer;
     QString out;
     QString folder;
     JournalFilter::Filters filters;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &arg = arguments[i];
-        const ToolOptions::Common common = ToolOptions::common(arg);
         QString value;
         QString why;
-        if (common == ToolOptions::Common::Help || common == ToolOptions::Common::Version)
-            return commonAnswer(common, programHelp);
         if (arg == QLatin1String("--export")) {
             if (!valueOf(arguments, i, out, why))
                 return usage(why);

@@ -19,7 +19,7 @@ struct TrustedRead
 
 // The file at path when it is a regular file itself, of the user reading or of root, and
 // writable by nobody else (on Unix, looked at on the file opened, and the file read checked to
-// be that one); on Windows, when its owner is the user reading.
+// be that one); on Windows, when its owner is the user reading or the Administrators.
 TrustedRead readTrusted(const QString &path, qint64 cap);
 
 } // namespace Platform
