@@ -64,6 +64,12 @@ void ChartPainter::title(QRectF &area, const QString &text)
     m_painter.setFont(font);
 }
 
+QRectF ChartPainter::plotArea(QRectF &area, const QString &heading, double label)
+{
+    title(area, heading);
+    return area.adjusted(points(44), points(4), -points(8), -label);
+}
+
 void ChartPainter::valueAxis(const QRectF &plot, double top, int steps, const QString &suffix)
 {
     QPen grid(QColor(170, 170, 170), points(0.5), Qt::DotLine);
@@ -86,9 +92,8 @@ void ChartPainter::gradeDistribution(const QRectF &whole, const std::array<int, 
     const std::optional<std::array<int, 4>> &before)
 {
     QRectF area = whole;
-    title(area, QStringLiteral("Распределение оценок"));
     const double label = points(14);
-    QRectF plot = area.adjusted(points(44), points(4), -points(8), -label);
+    const QRectF plot = plotArea(area, QStringLiteral("Распределение оценок"), label);
     int most = *std::max_element(grades.begin(), grades.end());
     if (before)
         most = qMax(most, *std::max_element(before->begin(), before->end()));
@@ -133,9 +138,8 @@ void ChartPainter::gradeDistribution(const QRectF &whole, const std::array<int, 
 void ChartPainter::scoreHistogram(const QRectF &whole, const QList<int> &runsByScore)
 {
     QRectF area = whole;
-    title(area, QStringLiteral("Распределение баллов (верных ответов)"));
     const double label = points(14);
-    QRectF plot = area.adjusted(points(44), points(4), -points(8), -label);
+    const QRectF plot = plotArea(area, QStringLiteral("Распределение баллов (верных ответов)"), label);
     const int most
         = runsByScore.isEmpty() ? 0 : *std::max_element(runsByScore.begin(), runsByScore.end());
     const double top = niceTop(qMax(1, most));
@@ -158,9 +162,8 @@ void ChartPainter::scoreHistogram(const QRectF &whole, const QList<int> &runsByS
 void ChartPainter::facility(const QRectF &whole, const QList<Facility> &questions)
 {
     QRectF area = whole;
-    title(area, QStringLiteral("Решаемость вопросов, % (с 90-процентным интервалом)"));
     const double label = points(14);
-    QRectF plot = area.adjusted(points(44), points(4), -points(8), -label);
+    const QRectF plot = plotArea(area, QStringLiteral("Решаемость вопросов, % (с 90-процентным интервалом)"), label);
     valueAxis(plot, 100, 5, QStringLiteral(" %"));
     auto yOf
         = [&plot](double v) { return plot.bottom() - plot.height() * qBound(0.0, v, 100.0) / 100; };

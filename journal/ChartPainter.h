@@ -49,6 +49,9 @@ public:
 private:
     double points(double pt) const; // a length in points, in device pixels
     void title(QRectF &area, const QString &text);
+    // The area titled, and within it the plot, with room for the value axis on the left and
+    // label below.
+    QRectF plotArea(QRectF &area, const QString &heading, double label);
     void valueAxis(const QRectF &plot, double top, int steps, const QString &suffix);
 
     QPainter &m_painter;
