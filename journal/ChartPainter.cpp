@@ -139,7 +139,8 @@ void ChartPainter::scoreHistogram(const QRectF &whole, const QList<int> &runsByS
 {
     QRectF area = whole;
     const double label = points(14);
-    const QRectF plot = plotArea(area, QStringLiteral("Распределение баллов (верных ответов)"), label);
+    const QRectF plot
+        = plotArea(area, QStringLiteral("Распределение баллов (верных ответов)"), label);
     const int most
         = runsByScore.isEmpty() ? 0 : *std::max_element(runsByScore.begin(), runsByScore.end());
     const double top = niceTop(qMax(1, most));
@@ -163,7 +164,8 @@ void ChartPainter::facility(const QRectF &whole, const QList<Facility> &question
 {
     QRectF area = whole;
     const double label = points(14);
-    const QRectF plot = plotArea(area, QStringLiteral("Решаемость вопросов, % (с 90-процентным интервалом)"), label);
+    const QRectF plot = plotArea(
+        area, QStringLiteral("Решаемость вопросов, % (с 90-процентным интервалом)"), label);
     valueAxis(plot, 100, 5, QStringLiteral(" %"));
     auto yOf
         = [&plot](double v) { return plot.bottom() - plot.height() * qBound(0.0, v, 100.0) / 100; };
