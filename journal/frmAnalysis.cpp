@@ -3,6 +3,7 @@
 #include "journal/JournalDialogs.h"
 #include "journal/JournalExport.h"
 #include "journal/JournalModel.h"
+#include "platform/UserNames.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -41,6 +43,12 @@ public:
         setMinimumSize(640, 900);
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::Base);
+    }
+
+    void setCharts(const AnalysisPages::Charts &charts)
+    {
+        m_charts = charts;
+        update();
     }
 
 protected:
@@ -121,8 +129,7 @@ void frmAnalysis::analyse(const QList<JournalFile::Entry> &entries, bool allEndi
     }
     m_texts = KrReport::findTexts(paths, m_sha256);
     m_testFile = m_texts.found ? m_texts.path : QString();
-    m_changes = Rescoring::read(m_folder).changes;
-    m_analysis = ItemAnalysis::analyse(m_records, m_sha256, m_texts.shape, m_changes);
+    readRescorings();
     // Each class's runs, a day each, newest first.
     QSet<QString> seen;
     for (const JournalRecord &r : std::as_const(m_records)) {
@@ -188,6 +195,15 @@ QWidget *frmAnalysis::createQuestions()
         if (row >= 0)
             openInEditor(m_questions->item(row, 0)->data(Qt::UserRole).toInt());
     });
+    // The re-scorings of the question selected, offered as it stands.
+    auto *rescore = new QPushButton(QStringLiteral("&Пересчёт"));
+    rescore->setObjectName(QStringLiteral("cmdRescore"));
+    rescore->setToolTip(
+        QStringLiteral("Не засчитывать выбранный вопрос или засчитать ещё один ответ как верный"));
+    auto *menu = new QMenu(rescore);
+    menu->setObjectName(QStringLiteral("mnuRescore"));
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillRescoreMenu(menu); });
+    rescore->setMenu(menu);
     auto *box = new QWidget;
     auto *layout = new QVBoxLayout(box);
     layout->addWidget(m_questions);
@@ -198,6 +214,7 @@ QWidget *frmAnalysis::createQuestions()
             : QStringLiteral("Файл теста с этим содержимым не найден: вопросы названы номерами"));
     found->setObjectName(QStringLiteral("lblTestFile"));
     buttons->addWidget(found, 1);
+    buttons->addWidget(rescore);
     buttons->addWidget(open);
     layout->addLayout(buttons);
     return box;
@@ -250,6 +267,17 @@ void frmAnalysis::fillQuestions()
 
 QWidget *frmAnalysis::createFigures()
 {
+    m_figures = new QLabel(figuresText());
+    m_figures->setObjectName(QStringLiteral("lblFigures"));
+    m_figures->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_figures->setWordWrap(true);
+    m_figures->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_figures->setMargin(12);
+    return m_figures;
+}
+
+QString frmAnalysis::figuresText() const
+{
     const ItemAnalysis::Analysis &a = m_analysis;
     QStringList lines;
     lines << QStringLiteral("Прохождений: %1 (с известными ответами: %2)")
@@ -275,17 +303,13 @@ QWidget *frmAnalysis::createFigures()
                  .arg(near);
     for (const QString &r : a.rescoringDescriptions())
         lines << QStringLiteral("Пересчёт: ") + r;
+    for (const QString &p : m_rescoringProblems)
+        lines << QStringLiteral("Файл пересчёта: ") + p;
     lines << QString()
           << QStringLiteral("Статистика собрана по всем классам и дням, где использовался этот "
                             "файл теста. Вопрос отмечается, только когда 90-процентный интервал "
                             "целиком за порогом.");
-    m_figures = new QLabel(lines.join(QLatin1Char('\n')));
-    m_figures->setObjectName(QStringLiteral("lblFigures"));
-    m_figures->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_figures->setWordWrap(true);
-    m_figures->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_figures->setMargin(12);
-    return m_figures;
+    return lines.join(QLatin1Char('\n'));
 }
 
 QWidget *frmAnalysis::createReport()
@@ -467,6 +491,87 @@ bool frmAnalysis::saveReportXlsx(const QString &path, QString *error) const
 void frmAnalysis::printReport(QPrinter *printer) const
 {
     AnalysisPages::printReport(printer, reportHtml(), m_reportCharts);
+}
+
+void frmAnalysis::readRescorings()
+{
+    const Rescoring::Contents read = Rescoring::read(m_folder);
+    m_changes = read.changes;
+    m_rescoringProblems = read.problems;
+    m_analysis = ItemAnalysis::analyse(m_records, m_sha256, m_texts.shape, m_changes);
+}
+
+void frmAnalysis::fillRescoreMenu(QMenu *menu)
+{
+    menu->clear();
+    const int row = m_questions->currentRow();
+    if (row < 0 || row >= m_analysis.questions.size()) {
+        menu->addAction(QStringLiteral("Выберите вопрос в таблице"))->setEnabled(false);
+        return;
+    }
+    const ItemAnalysis::Question &q = m_analysis.questions[row];
+    const int n = q.number;
+    auto offer = [this, menu](const QString &text, Rescoring::Kind kind, int question, int answer) {
+        connect(menu->addAction(text), &QAction::triggered, this,
+            [this, kind, question, answer] { rescore(kind, question, answer); });
+    };
+    if (q.dropped) {
+        offer(
+            QStringLiteral("Снова засчитывать вопрос %1").arg(n), Rescoring::Kind::Withdraw, n, 0);
+        return;
+    }
+    offer(QStringLiteral("Не засчитывать вопрос %1").arg(n), Rescoring::Kind::Drop, n, 0);
+    QList<int> accepted;
+    for (const Rescoring::Change &c : Rescoring::inForce(m_changes, m_sha256)) {
+        if (c.question == n && c.kind == Rescoring::Kind::AcceptAnswer)
+            accepted.append(c.answer);
+    }
+    menu->addSeparator();
+    for (int a = 1; a <= qMin(q.answerCount, 5); ++a) {
+        const QString text = m_texts.answer(n, a).simplified();
+        const QString named = text.isEmpty()
+            ? QStringLiteral("ответ %1").arg(a)
+            : QStringLiteral("ответ %1 «%2»").arg(a).arg(text.left(40));
+        if (accepted.contains(a))
+            offer(
+                QStringLiteral("Снова считать неверным ") + named, Rescoring::Kind::Withdraw, n, a);
+        else if (!q.rightAnswers.contains(a))
+            offer(QStringLiteral("Засчитать и ") + named, Rescoring::Kind::AcceptAnswer, n, a);
+    }
+}
+
+bool frmAnalysis::rescore(Rescoring::Kind kind, int question, int answer)
+{
+    Rescoring::Change change;
+    change.kind = kind;
+    change.sha256 = m_sha256;
+    change.question = question;
+    change.answer = answer;
+    change.who = Platform::loginName();
+    const QDateTime now = QDateTime::currentDateTime();
+    change.when = now.toOffsetFromUtc(now.offsetFromUtc());
+    const QString what = Rescoring::description(change).section(QStringLiteral(" ("), 0, 0);
+    if (!m_dialogs.confirm(QStringLiteral("%1: оценки и разбор этого файла теста будут "
+                                          "посчитаны заново (записи журнала не меняются), а "
+                                          "пересчёт будет назван в каждом отчёте. Продолжить?")
+                               .arg(what),
+            Title))
+        return false;
+    QString error;
+    if (!Rescoring::append(m_folder, change, &error)) {
+        m_dialogs.tell(QStringLiteral("Пересчёт не записан: %1").arg(error), Title);
+        return false;
+    }
+    // Everything shown is counted again from the file, as the next reader counts it.
+    const int row = m_questions->currentRow();
+    readRescorings();
+    fillQuestions();
+    m_questions->setCurrentCell(row, 0);
+    m_figures->setText(figuresText());
+    static_cast<ChartsWidget *>(m_charts)->setCharts(AnalysisPages::chartsOf(m_analysis));
+    if (m_run >= 0)
+        makeReport();
+    return true;
 }
 
 bool frmAnalysis::openInEditor(int question)

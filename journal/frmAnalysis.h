@@ -14,6 +14,7 @@ class JournalDialogs;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QSpinBox;
 class QTableWidget;
 class QTextBrowser;
@@ -52,6 +53,10 @@ public:
     void setTeacher(const QString &name);
     void printReport(QPrinter *printer) const;
     void chooseRun(int index);
+    // Re-scores a question of this test file (a Rescoring::Change by this login, now), once the
+    // teacher confirms, and counts everything shown again. False when not done (cancelled, or
+    // the file of re-scorings could not be written: the teacher is told why).
+    bool rescore(Rescoring::Kind kind, int question, int answer = 0);
 
 Q_SIGNALS:
     // The name the headings write now, after the teacher typed theirs.
@@ -68,6 +73,11 @@ private:
     QWidget *createFigures();
     QWidget *createReport();
     void fillQuestions();
+    // The re-scorings of the journal folder, and the analysis with them.
+    void readRescorings();
+    // What the question selected can be re-scored as.
+    void fillRescoreMenu(QMenu *menu);
+    QString figuresText() const;
     void makeReport();
     // "Анализ 8А 2026-09-10.pdf": the class and day of the report.
     QString reportFileName(const QString &suffix) const;
@@ -84,6 +94,7 @@ private:
     KrReport::Texts m_texts;
     QList<JournalRecord> m_records;
     QList<Rescoring::Change> m_changes;
+    QStringList m_rescoringProblems;
     ItemAnalysis::Analysis m_analysis;
     QList<ClassRun> m_runs; // each class's days, newest first
     int m_run = -1;

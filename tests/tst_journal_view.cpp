@@ -7,9 +7,11 @@
 #include "journal/JournalDialogs.h"
 #include "journal/JournalExport.h"
 #include "journal/JournalModel.h"
+#include "journal/Rescoring.h"
 #include "journal/RunProgress.h"
 #include "journal/frmAnalysis.h"
 #include "journal/frmJournal.h"
+#include "platform/UserNames.h"
 #include "runner/TestFile.h"
 #include "support/FullDisk.h"
 #include "support/TestMain.h"
@@ -21,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTableView>
@@ -188,6 +191,7 @@ private Q_SLOTS:
     void questionsFitTheWindow_data();
     void questionsFitTheWindow();
     void teacherNameTypedOnceAndKept();
+    void rescoringCountsAgain();
     void deletesSelectedRecordsOnly();
     void marksDoubtfulRecords_data();
     void marksDoubtfulRecords();
@@ -785,6 +789,78 @@ void JournalViewTest::teacherNameTypedOnceAndKept()
     Q_EMIT teacher->editingFinished();
     QCOMPARE(ClassSheet::typedTeacher(), QString());
     QCOMPARE(teacher->text(), loginsName);
+}
+
+// A second answer accepted and a question dropped from the window: kept as lines of the
+// folder's re-scoring file, every figure shown counted again and each re-scoring named; a
+// re-scoring the teacher declines, or one that finds a link planted in the file's place, is
+// not kept.
+void JournalViewTest::rescoringCountsAgain()
+{
+    QTemporaryDir dir;
+    const QString testPath = writeBiologyRuns(dir.path(), 3, 1);
+    TestFile file;
+    RunState run;
+    QVERIFY(file.load(testPath, run).ok);
+    const int chosenWrong = (int(file.param(2, TestFile::RightAnswer)) + 1) % 2 + 1;
+    frmJournal &w = open(dir.path());
+    w.findChild<QComboBox *>(QStringLiteral("cboTest"))->setCurrentIndex(1);
+    std::unique_ptr<frmAnalysis> analysis(w.openAnalysis());
+    auto *questions = analysis->findChild<QTableWidget *>(QStringLiteral("tblQuestions"));
+    QCOMPARE(analysis->report().now.marks.of(5), 1);
+    // Question 2 selected: the menu offers to drop it or to accept each answer but the key.
+    questions->setCurrentCell(1, 0);
+    auto *menu = analysis->findChild<QMenu *>(QStringLiteral("mnuRescore"));
+    Q_EMIT menu->aboutToShow();
+    QAction *accept = nullptr;
+    QStringList offered;
+    for (QAction *a : menu->actions()) {
+        offered.append(a->text());
+        if (a->text().startsWith(QStringLiteral("Засчитать и ответ %1 ").arg(chosenWrong)))
+            accept = a;
+    }
+    QVERIFY2(accept, qPrintable(offered.join(QLatin1Char('|'))));
+    QCOMPARE(offered.first(), QStringLiteral("Не засчитывать вопрос 2"));
+    m_dialogs.yes = true;
+    m_dialogs.confirmed.clear();
+    accept->trigger();
+    QCOMPARE(m_dialogs.confirmed.size(), 1);
+    QVERIFY(m_dialogs.confirmed[0].startsWith(
+        QStringLiteral("Вопрос 2: ответ %1 тоже верный: ").arg(chosenWrong)));
+    // Everybody has both right now: three «5».
+    QCOMPARE(analysis->analysis().questions[1].facility, std::optional<double>(100.0));
+    QCOMPARE(analysis->report().now.marks.of(5), 3);
+    QVERIFY(analysis->reportHtml().contains(
+        QStringLiteral("Вопрос 2: ответ %1 тоже верный").arg(chosenWrong)));
+    QVERIFY(
+        analysis->findChild<QLabel *>(QStringLiteral("lblFigures"))
+            ->text()
+            .contains(QStringLiteral("Пересчёт: Вопрос 2: ответ %1 тоже верный").arg(chosenWrong)));
+    // Dropped, question 1 counts for nobody.
+    QVERIFY(analysis->rescore(Rescoring::Kind::Drop, 1));
+    QCOMPARE(questions->item(0, 7)->text(), QStringLiteral("не засчитывается"));
+    const QString rescorings = dir.filePath(QString::fromLatin1(Rescoring::FileName));
+    QCOMPARE(Rescoring::read(dir.path()).changes.size(), 2);
+    QCOMPARE(Rescoring::read(dir.path()).changes[1].who, Platform::loginName());
+    // Declined: nothing kept.
+    m_dialogs.yes = false;
+    QVERIFY(!analysis->rescore(Rescoring::Kind::Withdraw, 1));
+    QCOMPARE(Rescoring::read(dir.path()).changes.size(), 2);
+    m_dialogs.yes = true;
+#ifndef Q_OS_WIN
+    // A link planted in the file's place: the teacher is told, nothing is written through it.
+    QTemporaryDir other;
+    const QString target = other.filePath(QStringLiteral("elsewhere.txt"));
+    QVERIFY(QFile::remove(rescorings));
+    QVERIFY(QFile::link(target, rescorings));
+    m_dialogs.told.clear();
+    QVERIFY(!analysis->rescore(Rescoring::Kind::Withdraw, 1));
+    QCOMPARE(m_dialogs.told.size(), 1);
+    QVERIFY(m_dialogs.told[0].startsWith(QStringLiteral("Пересчёт не записан: ")));
+    QVERIFY(!QFileInfo::exists(target));
+#endif
+    m_dialogs.confirmed.clear();
+    m_dialogs.told.clear();
 }
 
 void JournalViewTest::deletesSelectedRecordsOnly()
