@@ -21,7 +21,7 @@ namespace ClassSheet {
 
 QString Heading::pathKey(const QString &path)
 {
-    const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
+    QString clean = QDir::cleanPath(QDir::fromNativeSeparators(path));
 #ifdef Q_OS_WIN
     return clean.toCaseFolded();
 #else

@@ -121,7 +121,7 @@ void writeJournal(const QString &path, const QList<JournalRecord> &records)
 // right for all, question 2 for the first student only. The test file's path.
 QString writeBiologyRuns(const QString &folder, int students, int weeks)
 {
-    const QString testPath = QStringLiteral(ERUDAN_SOURCE_DIR "/examples/biology.tst");
+    QString testPath = QStringLiteral(ERUDAN_SOURCE_DIR "/examples/biology.tst");
     TestFile file;
     RunState run;
     if (!file.load(testPath, run).ok)
