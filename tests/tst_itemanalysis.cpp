@@ -274,6 +274,8 @@ private Q_SLOTS:
     void commandLine_data();
     void commandLine();
     void analysisJson();
+    void jsonScales_data();
+    void jsonScales();
     void exportWithoutDisplay();
 };
 
@@ -732,7 +734,7 @@ void ItemAnalysisTest::analysisJson()
     QCOMPARE(root["runs"].toInt(), 8);
     // KR-20 of the 8 runs asked every question, unrounded; every run asked all, so no KR-21
     // is missing either.
-    QCOMPARE(root["kr20"].toDouble(), 0.11347517730496455);
+    QCOMPARE(root["kr20"].toDouble(), 11.347517730496455);
     QVERIFY(root["kr21"].isDouble());
     QCOMPARE(root["grades"].toObject().keys(), (QStringList { "2", "3", "4", "5" }));
     const QJsonArray questions = root["questions"].toArray();
@@ -764,6 +766,55 @@ void ItemAnalysisTest::analysisJson()
     for (const QJsonValue &q : rescored["questions"].toArray())
         numbers << QString::number(q.toObject()["number"].toInt());
     QCOMPARE(numbers, (QStringList { "1", "2", "4" }));
+}
+
+void ItemAnalysisTest::jsonScales_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<double>("kr20"); // in %, as figures.py's coefficient times 100
+    QTest::addColumn<double>("kr21");
+    QTest::addColumn<QString>("text"); // the same line of the terminal's text
+
+    QTest::newRow("fixed") << "fixed" << 11.347517730496455 << -50.00000000000002
+                           << QStringLiteral("KR-20 11,3 % (по 8 прохождениям со всеми "
+                                             "вопросами), KR-21 -50,0 %");
+    // Below -100 too: a coefficient has no lower bound, and the percentage keeps it.
+    QTest::newRow("rescored") << "rescored" << -120.00000000000003 << -199.99999999999997
+                              << QStringLiteral("KR-20 -120,0 %");
+    QTest::newRow("subsets, no KR-20")
+        << "subsets" << None << 17.241379310344823 << QStringLiteral("KR-20 — (по 0 прохождениям");
+}
+
+void ItemAnalysisTest::jsonScales()
+{
+    // Every figure of the JSON on Moodle's scale: the coefficients as percentages, the shares
+    // and indices as the analysis gives them, the scores in right answers and the mean grade
+    // as a grade.
+    QFETCH(QString, set);
+    QFETCH(double, kr20);
+    QFETCH(double, kr21);
+    QFETCH(QString, text);
+    const Analysis a = analysed(set);
+    const QJsonObject root = QJsonDocument::fromJson(toJson(a)).object();
+    using Figures = QList<std::pair<const char *, std::optional<double>>>;
+    const auto compareJson = [](const QJsonObject &object, const Figures &figures) {
+        for (const auto &[key, value] : figures) {
+            const QJsonValue v = object[QLatin1String(key)];
+            compareFigure(v.isNull() ? std::nullopt : std::optional<double>(v.toDouble()),
+                value.value_or(None), key);
+        }
+    };
+    compareJson(root, { { "kr20", kr20 }, { "kr21", kr21 } });
+    compareJson(root,
+        { { "sd", a.sd }, { "sem", a.sem }, { "uspevaemost", a.uspevaemost },
+            { "kachestvo", a.kachestvo }, { "sou", a.sou }, { "mean_grade", a.meanGrade } });
+    for (const QJsonValue &q : root["questions"].toArray()) {
+        const Question &asked = a.questions[q.toObject()["number"].toInt() - 1];
+        compareJson(q.toObject(),
+            { { "facility", asked.facility }, { "discrimination", asked.discrimination },
+                { "efficiency", asked.efficiency } });
+    }
+    QVERIFY2(toText(a).contains(text), qPrintable(toText(a)));
 }
 
 void ItemAnalysisTest::exportWithoutDisplay()
