@@ -75,9 +75,8 @@ QByteArray toJson(const Analysis &a)
         grades.insert(QString::number(g + 2), a.grades[size_t(g)]);
     QJsonObject root { { QStringLiteral("runs"), a.runs },
         { QStringLiteral("kr20"), orNull(percent(a.kr20)) },
-        { QStringLiteral("kr21"), orNull(percent(a.kr21)) },
-        { QStringLiteral("sd"), orNull(a.sd) }, { QStringLiteral("sem"), orNull(a.sem) },
-        { QStringLiteral("grades"), grades },
+        { QStringLiteral("kr21"), orNull(percent(a.kr21)) }, { QStringLiteral("sd"), orNull(a.sd) },
+        { QStringLiteral("sem"), orNull(a.sem) }, { QStringLiteral("grades"), grades },
         { QStringLiteral("uspevaemost"), orNull(a.uspevaemost) },
         { QStringLiteral("kachestvo"), orNull(a.kachestvo) },
         { QStringLiteral("sou"), orNull(a.sou) },
