@@ -271,6 +271,12 @@ private Q_SLOTS:
     void rescoringFileRoundTrip();
     void plantedRescoringFile_data();
     void plantedRescoringFile();
+    void plantedNamesBlockNothing_data();
+    void plantedNamesBlockNothing();
+    void rescoringFilesOfTeachers_data();
+    void rescoringFilesOfTeachers();
+    void rescoringFileNames_data();
+    void rescoringFileNames();
     void commandLine_data();
     void commandLine();
     void analysisJson();
@@ -658,6 +664,163 @@ void ItemAnalysisTest::plantedRescoringFile()
     // The analysis with what was read: a planted drop changes nothing.
     const Analysis a = analyse(records(Fixed, FixedKey), Sha, {}, read.changes);
     QCOMPARE(a.questions[0].dropped, believed);
+}
+
+void ItemAnalysisTest::plantedNamesBlockNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("another user's file") << "other owner";
+    QTest::newRow("another user's re-scoring file") << "other owner's drop";
+    QTest::newRow("a link to the teacher's own") << "link";
+    QTest::newRow("a named pipe") << "fifo";
+    QTest::newRow("a folder") << "folder";
+}
+
+void ItemAnalysisTest::plantedNamesBlockNothing()
+{
+    // A student makes something under every name the teacher's re-scorings could go to before
+    // the teacher writes one: the shared name of old and the one of the teacher's login.
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QStringList names { QString::fromLatin1(Rescoring::FileName),
+        Rescoring::fileNameOf(QStringLiteral("uchitel")) };
+    for (const QString &name : names) {
+        const QString path = dir.filePath(name);
+        if (kind == QLatin1String("link")) {
+            Fixtures::writeFile(elsewhere, name, {});
+            QVERIFY(QFile::link(elsewhere.filePath(name), path));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(name));
+        } else {
+#ifdef Q_OS_WIN
+            QSKIP("owners and pipes of Unix");
+#else
+            if (kind == QLatin1String("fifo")) {
+                QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+                continue;
+            }
+            if (::geteuid() != 0)
+                QSKIP("giving a file to another user takes the administrator");
+            Fixtures::writeFile(dir, name,
+                kind == QLatin1String("other owner")
+                    ? QByteArray()
+                    : "# erudan-rescoring 1: when\twho\tsha256\twhat\tquestion\tanswer\n"
+                        + Rescoring::line(change(Rescoring::Kind::Drop, 1, 0)));
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+#endif
+        }
+    }
+    const QList<Rescoring::Change> written { change(Rescoring::Kind::Drop, 3, 0),
+        change(Rescoring::Kind::AcceptAnswer, 2, 3) };
+    for (const Rescoring::Change &c : written) {
+        QString error;
+        QVERIFY2(Rescoring::append(dir.path(), c, &error), qPrintable(error));
+    }
+    // Both went to one new file of the teacher's, and only what the teacher wrote is believed.
+    const QStringList made
+        = QDir(dir.path()).entryList({ QStringLiteral("erudan-rescoring-uchitel-*") });
+    QCOMPARE(made.size(), 1);
+    const Rescoring::Contents read = Rescoring::read(dir.path());
+    QCOMPARE(read.changes, written);
+    QCOMPARE(read.problems.size(), 2);
+}
+
+void ItemAnalysisTest::rescoringFilesOfTeachers_data()
+{
+    // Another teacher's file, owned by nobody (65534), in a folder of a group given as the
+    // administrator gives the journal folder to the teachers' group (setgid, sticky).
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("group"); // of the folder and the file
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<bool>("secondName");
+    QTest::addColumn<bool>("believed");
+    QTest::newRow("a member of the folder's group") << 03777 << 65534 << 0640 << false << true;
+    QTest::newRow("a folder not prepared") << 0777 << 65534 << 0640 << false << false;
+    QTest::newRow("setgid without the sticky bit") << 02777 << 65534 << 0640 << false << false;
+    QTest::newRow("not a member of the folder's group") << 03777 << 0 << 0640 << false << false;
+    QTest::newRow("writable by the group") << 03777 << 65534 << 0660 << false << false;
+    QTest::newRow("a second name of the file") << 03777 << 65534 << 0640 << true << false;
+}
+
+void ItemAnalysisTest::rescoringFilesOfTeachers()
+{
+#ifdef Q_OS_WIN
+    QSKIP("owners and groups of Unix");
+#else
+    QFETCH(int, folderMode);
+    QFETCH(int, group);
+    QFETCH(int, fileMode);
+    QFETCH(bool, secondName);
+    QFETCH(bool, believed);
+    if (::geteuid() != 0)
+        QSKIP("giving a file to another user takes the administrator");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("journal"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("journal")));
+    const QByteArray name = QFile::encodeName(folder);
+    QCOMPARE(::chown(name.constData(), 0, gid_t(group)), 0);
+    QCOMPARE(::chmod(name.constData(), mode_t(folderMode)), 0);
+    // The reading teacher's own, in the shared file of old: a drop that the other teacher
+    // withdraws later, and an acceptance made after the other's drop.
+    Rescoring::Change drop = change(Rescoring::Kind::Drop, 3, 0);
+    Rescoring::Change accept = change(Rescoring::Kind::AcceptAnswer, 2, 3);
+    accept.when = accept.when.addSecs(600);
+    Rescoring::Change withdraw = change(Rescoring::Kind::Withdraw, 3, 0);
+    withdraw.who = QStringLiteral("kollega");
+    withdraw.when = withdraw.when.addSecs(300);
+    Rescoring::Change otherDrop = change(Rescoring::Kind::Drop, 4, 0);
+    otherDrop.who = withdraw.who;
+    otherDrop.when = withdraw.when;
+    const QByteArray start = "# erudan-rescoring 1: when\twho\tsha256\twhat\tquestion\tanswer\n";
+    const auto write = [&](const QString &file, const QByteArray &bytes) {
+        QFile out(QDir(folder).filePath(file));
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    };
+    QVERIFY(write(QString::fromLatin1(Rescoring::FileName),
+        start + Rescoring::line(drop) + Rescoring::line(accept)));
+    const QString other = QDir(folder).filePath(Rescoring::fileNameOf(withdraw.who));
+    QVERIFY(write(Rescoring::fileNameOf(withdraw.who),
+        start + Rescoring::line(withdraw) + Rescoring::line(otherDrop)));
+    const QByteArray otherName = QFile::encodeName(other);
+    QCOMPARE(::chown(otherName.constData(), 65534, gid_t(group)), 0);
+    QCOMPARE(::chmod(otherName.constData(), mode_t(fileMode)), 0);
+    if (secondName)
+        QCOMPARE(
+            ::link(otherName.constData(), QFile::encodeName(dir.filePath("second")).constData()),
+            0);
+
+    const Rescoring::Contents read = Rescoring::read(folder);
+    QCOMPARE(read.problems.isEmpty(), believed);
+    // In the order made, whoever's file: the withdrawal takes back the drop before it.
+    const QList<Rescoring::Change> inForce = Rescoring::inForce(read.changes, Sha);
+    QCOMPARE(inForce,
+        believed ? (QList<Rescoring::Change> { otherDrop, accept })
+                 : (QList<Rescoring::Change> { drop, accept }));
+#endif
+}
+
+void ItemAnalysisTest::rescoringFileNames_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a login") << "ivanova"
+                             << "erudan-rescoring-ivanova.txt";
+    QTest::newRow("Cyrillic") << "Иванова"
+                              << "erudan-rescoring-Иванова.txt";
+    QTest::newRow("a domain's") << "SCHOOL\\ivanova"
+                                << "erudan-rescoring-SCHOOL_ivanova.txt";
+    QTest::newRow("a path") << "../x"
+                            << "erudan-rescoring-_.._x.txt";
+    QTest::newRow("none") << ""
+                          << "erudan-rescoring-_.txt";
+}
+
+void ItemAnalysisTest::rescoringFileNames()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, name);
+    QCOMPARE(Rescoring::fileNameOf(login), name);
 }
 
 void ItemAnalysisTest::commandLine_data()
