@@ -31,6 +31,9 @@ namespace {
 const QString Sha = QStringLiteral("5e%1").arg(QString(62, QLatin1Char('0')));
 const QString OtherSha = QStringLiteral("7a%1").arg(QString(62, QLatin1Char('0')));
 constexpr double None = std::numeric_limits<double>::quiet_NaN();
+// The first line of a re-scoring file as the program writes it.
+const QByteArray RescoringStart
+    = "# erudan-rescoring 1: when\twho\tsha256\twhat\tquestion\tanswer\n";
 
 struct Asked
 {
@@ -705,8 +708,7 @@ void ItemAnalysisTest::plantedNamesBlockNothing()
             Fixtures::writeFile(dir, name,
                 kind == QLatin1String("other owner")
                     ? QByteArray()
-                    : "# erudan-rescoring 1: when\twho\tsha256\twhat\tquestion\tanswer\n"
-                        + Rescoring::line(change(Rescoring::Kind::Drop, 1, 0)));
+                    : RescoringStart + Rescoring::line(change(Rescoring::Kind::Drop, 1, 0)));
             QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
 #endif
         }
@@ -772,16 +774,15 @@ void ItemAnalysisTest::rescoringFilesOfTeachers()
     Rescoring::Change otherDrop = change(Rescoring::Kind::Drop, 4, 0);
     otherDrop.who = withdraw.who;
     otherDrop.when = withdraw.when;
-    const QByteArray start = "# erudan-rescoring 1: when\twho\tsha256\twhat\tquestion\tanswer\n";
     const auto write = [&](const QString &file, const QByteArray &bytes) {
         QFile out(QDir(folder).filePath(file));
         return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
     };
     QVERIFY(write(QString::fromLatin1(Rescoring::FileName),
-        start + Rescoring::line(drop) + Rescoring::line(accept)));
+        RescoringStart + Rescoring::line(drop) + Rescoring::line(accept)));
     const QString other = QDir(folder).filePath(Rescoring::fileNameOf(withdraw.who));
     QVERIFY(write(Rescoring::fileNameOf(withdraw.who),
-        start + Rescoring::line(withdraw) + Rescoring::line(otherDrop)));
+        RescoringStart + Rescoring::line(withdraw) + Rescoring::line(otherDrop)));
     const QByteArray otherName = QFile::encodeName(other);
     QCOMPARE(::chown(otherName.constData(), 65534, gid_t(group)), 0);
     QCOMPARE(::chmod(otherName.constData(), mode_t(fileMode)), 0);
