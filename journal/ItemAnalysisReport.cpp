@@ -16,6 +16,13 @@ QJsonValue orNull(const std::optional<double> &value)
     return value ? QJsonValue(*value) : QJsonValue();
 }
 
+// A coefficient (KR-20, KR-21) as Moodle shows the internal consistency: a percentage, as every
+// other share and index of the reports is on a scale of 100.
+std::optional<double> percent(const std::optional<double> &coefficient)
+{
+    return coefficient ? std::optional<double>(100 * *coefficient) : std::nullopt;
+}
+
 QJsonObject questionJson(const Question &q)
 {
     QJsonArray answers;
@@ -36,6 +43,11 @@ QJsonObject questionJson(const Question &q)
 QString number(const std::optional<double> &value, int decimals)
 {
     return value ? QLocale(QLocale::Russian).toString(*value, 'f', decimals) : QStringLiteral("—");
+}
+
+QString percentText(const std::optional<double> &coefficient)
+{
+    return coefficient ? number(percent(coefficient), 1) + QStringLiteral(" %") : number({}, 1);
 }
 
 QString interval(const std::optional<Interval> &i)
@@ -62,9 +74,9 @@ QByteArray toJson(const Analysis &a)
     for (int g = 0; g < 4; ++g)
         grades.insert(QString::number(g + 2), a.grades[size_t(g)]);
     QJsonObject root { { QStringLiteral("runs"), a.runs },
-        { QStringLiteral("kr20"), orNull(a.kr20) }, { QStringLiteral("kr21"), orNull(a.kr21) },
-        { QStringLiteral("sd"), orNull(a.sd) }, { QStringLiteral("sem"), orNull(a.sem) },
-        { QStringLiteral("grades"), grades },
+        { QStringLiteral("kr20"), orNull(percent(a.kr20)) },
+        { QStringLiteral("kr21"), orNull(percent(a.kr21)) }, { QStringLiteral("sd"), orNull(a.sd) },
+        { QStringLiteral("sem"), orNull(a.sem) }, { QStringLiteral("grades"), grades },
         { QStringLiteral("uspevaemost"), orNull(a.uspevaemost) },
         { QStringLiteral("kachestvo"), orNull(a.kachestvo) },
         { QStringLiteral("sou"), orNull(a.sou) },
@@ -91,9 +103,9 @@ QString toText(const Analysis &a, const QString &title)
                .arg(number(a.mean, 2), number(a.sd, 2), number(a.sem, 2));
     out += QStringLiteral(
         "Надёжность: KR-20 %1 (по %2 прохождениям со всеми вопросами), KR-21 %3\n")
-               .arg(number(a.kr20, 2))
+               .arg(percentText(a.kr20))
                .arg(a.kr20Runs)
-               .arg(number(a.kr21, 2));
+               .arg(percentText(a.kr21));
     out += QStringLiteral("Оценки: «5» — %1, «4» — %2, «3» — %3, «2» — %4; средняя оценка %5\n")
                .arg(a.grades[3])
                .arg(a.grades[2])

@@ -1,10 +1,14 @@
 #include "journal/Rescoring.h"
 
+#include "platform/FileEntry.h"
 #include "platform/JournalAppend.h"
 #include "platform/TrustedFile.h"
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <algorithm>
 
 namespace Rescoring {
 
@@ -139,19 +143,32 @@ Contents parse(const QByteArray &bytes)
 
 Contents read(const QString &folder)
 {
-    const QString path = QDir(folder).filePath(QString::fromLatin1(FileName));
-    const Platform::TrustedRead trusted = Platform::readTrusted(path, MaxFileBytes);
-    if (trusted.read.status == Platform::CappedRead::Status::Missing)
-        return {};
+    // Every entry of the name, links, pipes and folders too, so that what is not read is told.
+    const QStringList names = QDir(folder).entryList({ QString::fromLatin1(FilePattern) },
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     Contents out;
-    const QString name = QDir::toNativeSeparators(path);
-    if (!trusted.read.ok())
-        out.problems
-            << QStringLiteral("%1 не прочитан: %2").arg(name, trusted.read.why(MaxFileBytes));
-    else if (!trusted.distrust.isEmpty())
-        out.problems << QStringLiteral("%1 не принят: %2").arg(name, trusted.distrust);
-    else
-        out = parse(trusted.read.bytes);
+    Platform::GroupMembers teachers;
+    for (const QString &fileName : names) {
+        const QString path = QDir(folder).filePath(fileName);
+        const Platform::TrustedRead trusted = Platform::readTrusted(path, MaxFileBytes, &teachers);
+        const QString name = QDir::toNativeSeparators(path);
+        if (!trusted.distrust.isEmpty()) {
+            out.problems << QStringLiteral("%1 не принят: %2").arg(name, trusted.distrust);
+        } else if (trusted.read.status == Platform::CappedRead::Status::Missing) {
+            continue; // gone since the folder was listed
+        } else if (!trusted.read.ok()) {
+            out.problems
+                << QStringLiteral("%1 не прочитан: %2").arg(name, trusted.read.why(MaxFileBytes));
+        } else {
+            const Contents file = parse(trusted.read.bytes);
+            out.changes << file.changes;
+            for (const QString &p : file.problems)
+                out.problems << QStringLiteral("%1, %2").arg(name, p);
+        }
+    }
+    // A withdrawal holds for what was made before it, whoever's file that is in.
+    std::stable_sort(out.changes.begin(), out.changes.end(),
+        [](const Change &a, const Change &b) { return a.when < b.when; });
     return out;
 }
 
@@ -164,6 +181,69 @@ QByteArray line(const Change &c)
         + '\t' + kindWord(c.kind) + '\t' + QByteArray::number(c.question) + '\t'
         + QByteArray::number(c.answer) + '\n';
 }
+
+QString fileNameOf(const QString &login)
+{
+    // A login may hold what no file name may (a domain's backslash, a colon).
+    QString name = login;
+    static const QRegularExpression unsafe(
+        QStringLiteral("[^\\w.-]"), QRegularExpression::UseUnicodePropertiesOption);
+    name.replace(unsafe, QStringLiteral("_"));
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name.prepend(QLatin1Char('_'));
+    return QStringLiteral("erudan-rescoring-%1.txt").arg(name);
+}
+
+namespace {
+
+// Whether the file at path is one this user's re-scorings may go on into: their own, and
+// begun as a re-scoring file (a file of theirs others could once write may have been spoilt).
+bool usable(const QString &path)
+{
+    if (!Platform::isOwnFile(path))
+        return false;
+    const QByteArray start = fileStart();
+    QByteArray head(start.size(), '\0');
+    const qint64 read = Platform::readFileStart(path, head.data(), head.size());
+    return read >= 0 && start.startsWith(head.left(qsizetype(read)));
+}
+
+// The file of this user's re-scorings in the folder: fileNameOf(login) when it is free or
+// theirs, else one of theirs with a random ending, else a new one made so (O_EXCL: nobody can
+// have taken it first). Empty with a reason when none could be made.
+QString ownFile(const QString &folder, const QString &login, QString *error)
+{
+    const QDir dir(folder);
+    const QString plain = fileNameOf(login);
+    const QString path = dir.filePath(plain);
+    if (Platform::entryKind(path) == Platform::EntryKind::Missing || usable(path))
+        return path; // appendJournal makes it, and refuses it should another take it meanwhile
+    const QString stem = plain.chopped(4) + QLatin1Char('-');
+    const QRegularExpression made(
+        QStringLiteral("^%1[A-Za-z0-9]{16}\\.txt$").arg(QRegularExpression::escape(stem)));
+    const QStringList names = dir.entryList(
+        { stem + QStringLiteral("*.txt") }, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &name : names) {
+        if (made.match(name).hasMatch() && usable(dir.filePath(name)))
+            return dir.filePath(name);
+    }
+    QTemporaryFile file(
+        dir.filePath(stem + QString(16, QLatin1Char('X')) + QStringLiteral(".txt")));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        if (error)
+            *error = QStringLiteral("пересчёт не записан: имя файла %1 занято чужим файлом, а "
+                                    "нового не сделать: %2")
+                         .arg(plain, file.errorString());
+        return {};
+    }
+    // Readable by the folder's group, as appendJournal makes a file, for the other teachers.
+    const QString name = file.fileName();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    return name;
+}
+
+} // namespace
 
 bool append(const QString &folder, const Change &change, QString *error)
 {
@@ -180,8 +260,18 @@ bool append(const QString &folder, const Change &change, QString *error)
             *error = QStringLiteral("пересчёт не записан: в нём не всё указано");
         return false;
     }
-    return Platform::appendJournal(
-        QDir(folder).filePath(QString::fromLatin1(FileName)), bytes, form, error);
+    // Should a student take the free name between the look and the write, the write is refused
+    // and goes once more, to a name nobody can take first.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QString path = ownFile(folder, change.who, error);
+        if (path.isEmpty())
+            return false;
+        if (Platform::appendJournal(path, bytes, form, error))
+            return true;
+        if (Platform::entryKind(path) == Platform::EntryKind::Missing || usable(path))
+            return false;
+    }
+    return false;
 }
 
 } // namespace Rescoring

@@ -8,10 +8,13 @@
 // (it counts for nobody) or a second answer accepted as right. The records themselves never
 // change: the analysis and the grades are computed again with the re-scorings applied.
 //
-// They are kept as lines in one UTF-8 file of the journal folder (FileName), each saying who
-// (the login), when and what. The folder may be written by the class, so the file is believed
-// only when it is a regular file of the user reading it or of the administrator (root): a file
-// a student planted, linked or put there as a pipe is not read, and the reason is told.
+// They are kept as lines in UTF-8 files of the journal folder, each saying who (the login), when
+// and what: each teacher writes a file of their own (fileNameOf), so that a student who makes a
+// file of that name first blocks nothing. The folder may be written by the class, so a file is
+// believed only when it is a regular file of the user reading or of the administrator (root),
+// or on Unix of another teacher (a member of the folder's group, in a folder prepared as
+// FolderRights prepares it): a file a student planted, linked or put there as a pipe is not
+// read, and the reason is told.
 namespace Rescoring {
 
 enum class Kind {
@@ -39,8 +42,14 @@ QString description(const Change &change);
 // from those before it and is not itself in the list.
 QList<Change> inForce(const QList<Change> &changes, const QString &sha256);
 
-// The name of the file in the journal folder. Not *.csv, so that no journal read takes it.
+// The names of the files in the journal folder, not *.csv, so that no journal read takes them:
+// every teacher's re-scorings went to FileName once, and it is still read; each now goes to
+// fileNameOf(the login), or, where someone else's file took that name first, to a file made
+// under that name with a random ending (erudan-rescoring-ivanova-Xq3….txt). Every file of the
+// folder whose name matches FilePattern is read.
 inline constexpr const char FileName[] = "erudan-rescoring.txt";
+inline constexpr const char FilePattern[] = "erudan-rescoring*.txt";
+QString fileNameOf(const QString &login);
 
 struct Contents
 {
@@ -50,17 +59,21 @@ struct Contents
     QStringList problems;
 };
 
-// Reads the folder's file (a missing file is no problem). Refused whole, with the reason,
-// when it is not a regular file of its own (a link, a pipe, a device), or belongs to another
-// user than the one reading (root excepted), or is larger than a teacher ever writes.
+// Reads every file of the folder with its name matching FilePattern (none is no problem), the
+// changes of all in the order they were made (by their time; of one time, as written). A file
+// is refused whole, with the reason, when it is not a regular file of its own (a link, a pipe,
+// a device), or belongs to another user than the one reading (root and, on Unix, the members of
+// the folder's group excepted), or is larger than a teacher ever writes.
 Contents read(const QString &folder);
 // Parses the bytes of such a file; a line that is no whole change is a problem, not a change.
 Contents parse(const QByteArray &bytes);
 
 // One line, with its end.
 QByteArray line(const Change &change);
-// Appends one change to the folder's file (Platform::appendJournal: locked, one write, only
-// into a file of this user's own). False with a reason when it could not be written.
+// Appends one change to the file of its teacher (change.who) in the folder
+// (Platform::appendJournal: locked, one write, only into a file of this user's own): the one of
+// fileNameOf when it is this user's, else one of this user's made before with a random ending,
+// else a new one made so. False with a reason when it could not be written.
 [[nodiscard]] bool append(const QString &folder, const Change &change, QString *error = nullptr);
 
 } // namespace Rescoring

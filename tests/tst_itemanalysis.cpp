@@ -31,6 +31,9 @@ namespace {
 const QString Sha = QStringLiteral("5e%1").arg(QString(62, QLatin1Char('0')));
 const QString OtherSha = QStringLiteral("7a%1").arg(QString(62, QLatin1Char('0')));
 constexpr double None = std::numeric_limits<double>::quiet_NaN();
+// The first line of a re-scoring file as the program writes it.
+const QByteArray RescoringStart
+    = "# erudan-rescoring 1: when\twho\tsha256\twhat\tquestion\tanswer\n";
 
 struct Asked
 {
@@ -271,9 +274,17 @@ private Q_SLOTS:
     void rescoringFileRoundTrip();
     void plantedRescoringFile_data();
     void plantedRescoringFile();
+    void plantedNamesBlockNothing_data();
+    void plantedNamesBlockNothing();
+    void rescoringFilesOfTeachers_data();
+    void rescoringFilesOfTeachers();
+    void rescoringFileNames_data();
+    void rescoringFileNames();
     void commandLine_data();
     void commandLine();
     void analysisJson();
+    void jsonScales_data();
+    void jsonScales();
     void exportWithoutDisplay();
 };
 
@@ -658,6 +669,161 @@ void ItemAnalysisTest::plantedRescoringFile()
     QCOMPARE(a.questions[0].dropped, believed);
 }
 
+void ItemAnalysisTest::plantedNamesBlockNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("another user's file") << "other owner";
+    QTest::newRow("another user's re-scoring file") << "other owner's drop";
+    QTest::newRow("a link to the teacher's own") << "link";
+    QTest::newRow("a named pipe") << "fifo";
+    QTest::newRow("a folder") << "folder";
+}
+
+void ItemAnalysisTest::plantedNamesBlockNothing()
+{
+    // A student makes something under every name the teacher's re-scorings could go to before
+    // the teacher writes one: the shared name of old and the one of the teacher's login.
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    const QStringList names { QString::fromLatin1(Rescoring::FileName),
+        Rescoring::fileNameOf(QStringLiteral("uchitel")) };
+    for (const QString &name : names) {
+        const QString path = dir.filePath(name);
+        if (kind == QLatin1String("link")) {
+            Fixtures::writeFile(elsewhere, name, {});
+            QVERIFY(QFile::link(elsewhere.filePath(name), path));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(name));
+        } else {
+#ifdef Q_OS_WIN
+            QSKIP("owners and pipes of Unix");
+#else
+            if (kind == QLatin1String("fifo")) {
+                QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+                continue;
+            }
+            if (::geteuid() != 0)
+                QSKIP("giving a file to another user takes the administrator");
+            Fixtures::writeFile(dir, name,
+                kind == QLatin1String("other owner")
+                    ? QByteArray()
+                    : RescoringStart + Rescoring::line(change(Rescoring::Kind::Drop, 1, 0)));
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+#endif
+        }
+    }
+    const QList<Rescoring::Change> written { change(Rescoring::Kind::Drop, 3, 0),
+        change(Rescoring::Kind::AcceptAnswer, 2, 3) };
+    for (const Rescoring::Change &c : written) {
+        QString error;
+        QVERIFY2(Rescoring::append(dir.path(), c, &error), qPrintable(error));
+    }
+    // Both went to one new file of the teacher's, and only what the teacher wrote is believed.
+    const QStringList made
+        = QDir(dir.path()).entryList({ QStringLiteral("erudan-rescoring-uchitel-*") });
+    QCOMPARE(made.size(), 1);
+    const Rescoring::Contents read = Rescoring::read(dir.path());
+    QCOMPARE(read.changes, written);
+    QCOMPARE(read.problems.size(), 2);
+}
+
+void ItemAnalysisTest::rescoringFilesOfTeachers_data()
+{
+    // Another teacher's file, owned by nobody (65534), in a folder of a group given as the
+    // administrator gives the journal folder to the teachers' group (setgid, sticky).
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("group"); // of the folder and the file
+    QTest::addColumn<int>("fileMode");
+    QTest::addColumn<bool>("secondName");
+    QTest::addColumn<bool>("believed");
+    QTest::newRow("a member of the folder's group") << 03777 << 65534 << 0640 << false << true;
+    QTest::newRow("a folder not prepared") << 0777 << 65534 << 0640 << false << false;
+    QTest::newRow("setgid without the sticky bit") << 02777 << 65534 << 0640 << false << false;
+    QTest::newRow("not a member of the folder's group") << 03777 << 0 << 0640 << false << false;
+    QTest::newRow("writable by the group") << 03777 << 65534 << 0660 << false << false;
+    QTest::newRow("a second name of the file") << 03777 << 65534 << 0640 << true << false;
+}
+
+void ItemAnalysisTest::rescoringFilesOfTeachers()
+{
+#ifdef Q_OS_WIN
+    QSKIP("owners and groups of Unix");
+#else
+    QFETCH(int, folderMode);
+    QFETCH(int, group);
+    QFETCH(int, fileMode);
+    QFETCH(bool, secondName);
+    QFETCH(bool, believed);
+    if (::geteuid() != 0)
+        QSKIP("giving a file to another user takes the administrator");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("journal"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("journal")));
+    const QByteArray name = QFile::encodeName(folder);
+    QCOMPARE(::chown(name.constData(), 0, gid_t(group)), 0);
+    QCOMPARE(::chmod(name.constData(), mode_t(folderMode)), 0);
+    // The reading teacher's own, in the shared file of old: a drop that the other teacher
+    // withdraws later, and an acceptance made after the other's drop.
+    Rescoring::Change drop = change(Rescoring::Kind::Drop, 3, 0);
+    Rescoring::Change accept = change(Rescoring::Kind::AcceptAnswer, 2, 3);
+    accept.when = accept.when.addSecs(600);
+    Rescoring::Change withdraw = change(Rescoring::Kind::Withdraw, 3, 0);
+    withdraw.who = QStringLiteral("kollega");
+    withdraw.when = withdraw.when.addSecs(300);
+    Rescoring::Change otherDrop = change(Rescoring::Kind::Drop, 4, 0);
+    otherDrop.who = withdraw.who;
+    otherDrop.when = withdraw.when;
+    const auto write = [&](const QString &file, const QByteArray &bytes) {
+        QFile out(QDir(folder).filePath(file));
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    };
+    QVERIFY(write(QString::fromLatin1(Rescoring::FileName),
+        RescoringStart + Rescoring::line(drop) + Rescoring::line(accept)));
+    const QString other = QDir(folder).filePath(Rescoring::fileNameOf(withdraw.who));
+    QVERIFY(write(Rescoring::fileNameOf(withdraw.who),
+        RescoringStart + Rescoring::line(withdraw) + Rescoring::line(otherDrop)));
+    const QByteArray otherName = QFile::encodeName(other);
+    QCOMPARE(::chown(otherName.constData(), 65534, gid_t(group)), 0);
+    QCOMPARE(::chmod(otherName.constData(), mode_t(fileMode)), 0);
+    if (secondName)
+        QCOMPARE(
+            ::link(otherName.constData(), QFile::encodeName(dir.filePath("second")).constData()),
+            0);
+
+    const Rescoring::Contents read = Rescoring::read(folder);
+    QCOMPARE(read.problems.isEmpty(), believed);
+    // In the order made, whoever's file: the withdrawal takes back the drop before it.
+    const QList<Rescoring::Change> inForce = Rescoring::inForce(read.changes, Sha);
+    QCOMPARE(inForce,
+        believed ? (QList<Rescoring::Change> { otherDrop, accept })
+                 : (QList<Rescoring::Change> { drop, accept }));
+#endif
+}
+
+void ItemAnalysisTest::rescoringFileNames_data()
+{
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a login") << "ivanova"
+                             << "erudan-rescoring-ivanova.txt";
+    QTest::newRow("Cyrillic") << "Иванова"
+                              << "erudan-rescoring-Иванова.txt";
+    QTest::newRow("a domain's") << "SCHOOL\\ivanova"
+                                << "erudan-rescoring-SCHOOL_ivanova.txt";
+    QTest::newRow("a path") << "../x"
+                            << "erudan-rescoring-_.._x.txt";
+    QTest::newRow("none") << ""
+                          << "erudan-rescoring-_.txt";
+}
+
+void ItemAnalysisTest::rescoringFileNames()
+{
+    QFETCH(QString, login);
+    QFETCH(QString, name);
+    QCOMPARE(Rescoring::fileNameOf(login), name);
+}
+
 void ItemAnalysisTest::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments"); // %J the journal folder, %T the test
@@ -732,7 +898,7 @@ void ItemAnalysisTest::analysisJson()
     QCOMPARE(root["runs"].toInt(), 8);
     // KR-20 of the 8 runs asked every question, unrounded; every run asked all, so no KR-21
     // is missing either.
-    QCOMPARE(root["kr20"].toDouble(), 0.11347517730496455);
+    QCOMPARE(root["kr20"].toDouble(), 11.347517730496455);
     QVERIFY(root["kr21"].isDouble());
     QCOMPARE(root["grades"].toObject().keys(), (QStringList { "2", "3", "4", "5" }));
     const QJsonArray questions = root["questions"].toArray();
@@ -764,6 +930,55 @@ void ItemAnalysisTest::analysisJson()
     for (const QJsonValue &q : rescored["questions"].toArray())
         numbers << QString::number(q.toObject()["number"].toInt());
     QCOMPARE(numbers, (QStringList { "1", "2", "4" }));
+}
+
+void ItemAnalysisTest::jsonScales_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<double>("kr20"); // in %, as figures.py's coefficient times 100
+    QTest::addColumn<double>("kr21");
+    QTest::addColumn<QString>("text"); // the same line of the terminal's text
+
+    QTest::newRow("fixed") << "fixed" << 11.347517730496455 << -50.00000000000002
+                           << QStringLiteral("KR-20 11,3 % (по 8 прохождениям со всеми "
+                                             "вопросами), KR-21 -50,0 %");
+    // Below -100 too: a coefficient has no lower bound, and the percentage keeps it.
+    QTest::newRow("rescored") << "rescored" << -120.00000000000003 << -199.99999999999997
+                              << QStringLiteral("KR-20 -120,0 %");
+    QTest::newRow("subsets, no KR-20")
+        << "subsets" << None << 17.241379310344823 << QStringLiteral("KR-20 — (по 0 прохождениям");
+}
+
+void ItemAnalysisTest::jsonScales()
+{
+    // Every figure of the JSON on Moodle's scale: the coefficients as percentages, the shares
+    // and indices as the analysis gives them, the scores in right answers and the mean grade
+    // as a grade.
+    QFETCH(QString, set);
+    QFETCH(double, kr20);
+    QFETCH(double, kr21);
+    QFETCH(QString, text);
+    const Analysis a = analysed(set);
+    const QJsonObject root = QJsonDocument::fromJson(toJson(a)).object();
+    using Figures = QList<std::pair<const char *, std::optional<double>>>;
+    const auto compareJson = [](const QJsonObject &object, const Figures &figures) {
+        for (const auto &[key, value] : figures) {
+            const QJsonValue v = object[QLatin1String(key)];
+            compareFigure(v.isNull() ? std::nullopt : std::optional<double>(v.toDouble()),
+                value.value_or(None), key);
+        }
+    };
+    compareJson(root, { { "kr20", kr20 }, { "kr21", kr21 } });
+    compareJson(root,
+        { { "sd", a.sd }, { "sem", a.sem }, { "uspevaemost", a.uspevaemost },
+            { "kachestvo", a.kachestvo }, { "sou", a.sou }, { "mean_grade", a.meanGrade } });
+    for (const QJsonValue &q : root["questions"].toArray()) {
+        const Question &asked = a.questions[q.toObject()["number"].toInt() - 1];
+        compareJson(q.toObject(),
+            { { "facility", asked.facility }, { "discrimination", asked.discrimination },
+                { "efficiency", asked.efficiency } });
+    }
+    QVERIFY2(toText(a).contains(text), qPrintable(toText(a)));
 }
 
 void ItemAnalysisTest::exportWithoutDisplay()
