@@ -171,7 +171,13 @@ class JournalViewTest : public QObject
     }
 
 private Q_SLOTS:
-    void cleanup() { m_window.reset(); }
+    void cleanup()
+    {
+        m_window.reset();
+        m_dialogs.yes = true;
+        m_dialogs.confirmed.clear();
+        m_dialogs.told.clear();
+    }
     void showsWholeRecordsAndListsTheRest();
     void filters_data();
     void filters();
@@ -792,9 +798,9 @@ void JournalViewTest::teacherNameTypedOnceAndKept()
 }
 
 // A second answer accepted and a question dropped from the window: kept as lines of the
-// folder's re-scoring file, every figure shown counted again and each re-scoring named; a
-// re-scoring the teacher declines, or one that finds a link planted in the file's place, is
-// not kept.
+// teacher's re-scoring file, every figure shown counted again and each re-scoring named; a
+// re-scoring the teacher declines is not kept, and a link planted in the file's place is
+// written through never.
 void JournalViewTest::rescoringCountsAgain()
 {
     QTemporaryDir dir;
@@ -839,7 +845,6 @@ void JournalViewTest::rescoringCountsAgain()
     // Dropped, question 1 counts for nobody.
     QVERIFY(analysis->rescore(Rescoring::Kind::Drop, 1));
     QCOMPARE(questions->item(0, 7)->text(), QStringLiteral("не засчитывается"));
-    const QString rescorings = dir.filePath(QString::fromLatin1(Rescoring::FileName));
     QCOMPARE(Rescoring::read(dir.path()).changes.size(), 2);
     QCOMPARE(Rescoring::read(dir.path()).changes[1].who, Platform::loginName());
     // Declined: nothing kept.
@@ -848,16 +853,21 @@ void JournalViewTest::rescoringCountsAgain()
     QCOMPARE(Rescoring::read(dir.path()).changes.size(), 2);
     m_dialogs.yes = true;
 #ifndef Q_OS_WIN
-    // A link planted in the file's place: the teacher is told, nothing is written through it.
+    // A link a student planted in the place of the teacher's file: nothing is written through
+    // it, the re-scoring goes to a file of the teacher's own, and the link is named.
+    const QString teachers = dir.filePath(Rescoring::fileNameOf(Platform::loginName()));
+    QVERIFY(QFileInfo::exists(teachers));
     QTemporaryDir other;
     const QString target = other.filePath(QStringLiteral("elsewhere.txt"));
-    QVERIFY(QFile::remove(rescorings));
-    QVERIFY(QFile::link(target, rescorings));
-    m_dialogs.told.clear();
-    QVERIFY(!analysis->rescore(Rescoring::Kind::Withdraw, 1));
-    QCOMPARE(m_dialogs.told.size(), 1);
-    QVERIFY(m_dialogs.told[0].startsWith(QStringLiteral("Пересчёт не записан: ")));
+    QVERIFY(QFile::rename(teachers, dir.filePath(QStringLiteral("moved.txt"))));
+    QVERIFY(QFile::link(target, teachers));
+    QVERIFY(analysis->rescore(Rescoring::Kind::Withdraw, 1));
     QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(Rescoring::read(dir.path()).changes.size(), 1);
+    QCOMPARE(questions->item(0, 7)->text(), QString());
+    QVERIFY(analysis->findChild<QLabel *>(QStringLiteral("lblFigures"))
+                ->text()
+                .contains(QStringLiteral("Файл пересчёта: ")));
 #endif
     m_dialogs.confirmed.clear();
     m_dialogs.told.clear();
