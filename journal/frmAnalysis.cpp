@@ -69,6 +69,12 @@ QString figure(const std::optional<double> &value, int decimals = 1)
                  : QStringLiteral("—");
 }
 
+// A reliability coefficient in per cent, as the command line and the teacher's guide give it.
+QString reliability(const std::optional<double> &coefficient)
+{
+    return coefficient ? figure(100 * *coefficient) + QStringLiteral(" %") : figure(coefficient);
+}
+
 QTableWidgetItem *cell(const QString &text, Qt::Alignment align = Qt::AlignRight)
 {
     auto *item = new QTableWidgetItem(text);
@@ -292,9 +298,9 @@ QString frmAnalysis::figuresText() const
                  .arg(a.grades[0])
           << QStringLiteral(
                  "Надёжность KR-20: %1 (по %2 прохождениям со всеми вопросами); KR-21: %3")
-                 .arg(figure(a.kr20, 2))
+                 .arg(reliability(a.kr20))
                  .arg(a.kr20Runs)
-                 .arg(figure(a.kr21, 2))
+                 .arg(reliability(a.kr21))
           << QStringLiteral("Стандартная ошибка измерения: %1 верных ответа").arg(figure(a.sem, 2));
     int near = 0;
     for (const ItemAnalysis::Run &run : a.runList)
