@@ -187,9 +187,17 @@ QWidget *frmAnalysis::createQuestions()
     // figures leave; a text cut short is whole in its tooltip.
     QHeaderView *header = m_questions->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setHighlightSections(false); // a selected row would make every heading bold, wider
     header->setSectionResizeMode(1, QHeaderView::Stretch);
     m_questions->setWordWrap(false);
     fillQuestions();
+    // The first question with a remark selected (else the first), for the buttons below and the
+    // keyboard.
+    int first = 0;
+    while (first < m_analysis.questions.size() && m_analysis.questions[first].flags.isEmpty())
+        ++first;
+    if (m_questions->rowCount() > 0)
+        m_questions->setCurrentCell(first < m_questions->rowCount() ? first : 0, 0);
     connect(m_questions, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         openInEditor(m_questions->item(row, 0)->data(Qt::UserRole).toInt());
     });
