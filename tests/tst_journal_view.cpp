@@ -169,6 +169,13 @@ class JournalViewTest : public QObject
         m_window->openFolder(folder);
         return *m_window;
     }
+    // «Разбор теста» of the one test of the folder's records.
+    std::unique_ptr<frmAnalysis> openAnalysisOf(const QString &folder)
+    {
+        frmJournal &w = open(folder);
+        w.findChild<QComboBox *>(QStringLiteral("cboTest"))->setCurrentIndex(1);
+        return std::unique_ptr<frmAnalysis>(w.openAnalysis());
+    }
 
 private Q_SLOTS:
     void cleanup()
@@ -677,9 +684,7 @@ void JournalViewTest::analysisOfAVersion()
     TestFile file;
     RunState run;
     QVERIFY(file.load(testPath, run).ok);
-    frmJournal &w = open(dir.path());
-    w.findChild<QComboBox *>(QStringLiteral("cboTest"))->setCurrentIndex(1);
-    std::unique_ptr<frmAnalysis> analysis(w.openAnalysis());
+    std::unique_ptr<frmAnalysis> analysis = openAnalysisOf(dir.path());
     QVERIFY(analysis);
     QCOMPARE(analysis->testFile(), testPath);
     QCOMPARE(analysis->analysis().runs, 6);
@@ -724,9 +729,7 @@ void JournalViewTest::questionsFitTheWindow()
     // 30 students: question 2, right once, gets long remarks.
     QTemporaryDir dir;
     writeBiologyRuns(dir.path(), 30, 1);
-    frmJournal &w = open(dir.path());
-    w.findChild<QComboBox *>(QStringLiteral("cboTest"))->setCurrentIndex(1);
-    std::unique_ptr<frmAnalysis> analysis(w.openAnalysis());
+    std::unique_ptr<frmAnalysis> analysis = openAnalysisOf(dir.path());
     QVERIFY(analysis);
     analysis->resize(size);
     QVERIFY(QTest::qWaitForWindowExposed(analysis.get()));
@@ -809,9 +812,7 @@ void JournalViewTest::rescoringCountsAgain()
     RunState run;
     QVERIFY(file.load(testPath, run).ok);
     const int chosenWrong = (int(file.param(2, TestFile::RightAnswer)) + 1) % 2 + 1;
-    frmJournal &w = open(dir.path());
-    w.findChild<QComboBox *>(QStringLiteral("cboTest"))->setCurrentIndex(1);
-    std::unique_ptr<frmAnalysis> analysis(w.openAnalysis());
+    std::unique_ptr<frmAnalysis> analysis = openAnalysisOf(dir.path());
     auto *questions = analysis->findChild<QTableWidget *>(QStringLiteral("tblQuestions"));
     QCOMPARE(analysis->report().now.marks.of(5), 1);
     // Question 2 selected: the menu offers to drop it or to accept each answer but the key.
