@@ -215,7 +215,7 @@ QString ownFile(const QString &folder, const QString &login, QString *error)
 {
     const QDir dir(folder);
     const QString plain = fileNameOf(login);
-    const QString path = dir.filePath(plain);
+    QString path = dir.filePath(plain);
     if (Platform::entryKind(path) == Platform::EntryKind::Missing || usable(path))
         return path; // appendJournal makes it, and refuses it should another take it meanwhile
     const QString stem = plain.chopped(4) + QLatin1Char('-');
@@ -238,7 +238,7 @@ QString ownFile(const QString &folder, const QString &login, QString *error)
         return {};
     }
     // Readable by the folder's group, as appendJournal makes a file, for the other teachers.
-    const QString name = file.fileName();
+    QString name = file.fileName();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     return name;
 }

@@ -927,7 +927,7 @@ void ItemAnalysisTest::analysisJson()
     QCOMPARE(rescored["rescorings"].toArray(),
         QJsonArray { QStringLiteral("Вопрос 3 не засчитывается (uchitel, 04.09.2026 14:05)") });
     QStringList numbers;
-    for (const QJsonValue &q : rescored["questions"].toArray())
+    for (const auto &q : rescored["questions"].toArray())
         numbers << QString::number(q.toObject()["number"].toInt());
     QCOMPARE(numbers, (QStringList { "1", "2", "4" }));
 }
@@ -972,7 +972,7 @@ void ItemAnalysisTest::jsonScales()
     compareJson(root,
         { { "sd", a.sd }, { "sem", a.sem }, { "uspevaemost", a.uspevaemost },
             { "kachestvo", a.kachestvo }, { "sou", a.sou }, { "mean_grade", a.meanGrade } });
-    for (const QJsonValue &q : root["questions"].toArray()) {
+    for (const auto &q : root["questions"].toArray()) {
         const Question &asked = a.questions[q.toObject()["number"].toInt() - 1];
         compareJson(q.toObject(),
             { { "facility", asked.facility }, { "discrimination", asked.discrimination },
