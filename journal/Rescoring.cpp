@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -148,6 +149,7 @@ Contents read(const QString &folder)
         QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     Contents out;
     Platform::GroupMembers teachers;
+    QSet<QByteArray> read;
     for (const QString &fileName : names) {
         const QString path = QDir(folder).filePath(fileName);
         const Platform::TrustedRead trusted = Platform::readTrusted(path, MaxFileBytes, &teachers);
@@ -159,7 +161,9 @@ Contents read(const QString &folder)
         } else if (!trusted.read.ok()) {
             out.problems
                 << QStringLiteral("%1 не прочитан: %2").arg(name, trusted.read.why(MaxFileBytes));
-        } else {
+        } else if (trusted.read.identity.isEmpty() || !read.contains(trusted.read.identity)) {
+            // A second name of a file read already (a hard link) says nothing new.
+            read.insert(trusted.read.identity);
             const Contents file = parse(trusted.read.bytes);
             out.changes << file.changes;
             for (const QString &p : file.problems)

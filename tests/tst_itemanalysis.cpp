@@ -594,6 +594,17 @@ void ItemAnalysisTest::rescoringFileRoundTrip()
     QCOMPARE(read.problems, QStringList());
     QCOMPARE(read.changes, written);
     QCOMPARE(Rescoring::inForce(read.changes, Sha), QList<Rescoring::Change> { written[1] });
+#ifndef Q_OS_WIN
+    // A second name of the teacher's file is not read twice.
+    const QStringList own
+        = QDir(dir.path()).entryList({ QString::fromLatin1(Rescoring::FilePattern) });
+    QCOMPARE(own, QStringList { Rescoring::fileNameOf(QStringLiteral("uchitel")) });
+    QCOMPARE(
+        ::link(QFile::encodeName(dir.filePath(own[0])).constData(),
+            QFile::encodeName(dir.filePath(QStringLiteral("erudan-rescoring-2.txt"))).constData()),
+        0);
+    QCOMPARE(Rescoring::read(dir.path()).changes, written);
+#endif
     // No journal read takes the file for a journal file.
     QCOMPARE(JournalFile::readFolder(dir.path()).files, QStringList());
 
