@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -148,6 +149,7 @@ Contents read(const QString &folder)
         QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     Contents out;
     Platform::GroupMembers teachers;
+    QSet<QByteArray> read;
     for (const QString &fileName : names) {
         const QString path = QDir(folder).filePath(fileName);
         const Platform::TrustedRead trusted = Platform::readTrusted(path, MaxFileBytes, &teachers);
@@ -159,7 +161,9 @@ Contents read(const QString &folder)
         } else if (!trusted.read.ok()) {
             out.problems
                 << QStringLiteral("%1 не прочитан: %2").arg(name, trusted.read.why(MaxFileBytes));
-        } else {
+        } else if (trusted.read.identity.isEmpty() || !read.contains(trusted.read.identity)) {
+            // A second name of a file read already (a hard link) says nothing new.
+            read.insert(trusted.read.identity);
             const Contents file = parse(trusted.read.bytes);
             out.changes << file.changes;
             for (const QString &p : file.problems)
@@ -215,7 +219,7 @@ QString ownFile(const QString &folder, const QString &login, QString *error)
 {
     const QDir dir(folder);
     const QString plain = fileNameOf(login);
-    const QString path = dir.filePath(plain);
+    QString path = dir.filePath(plain);
     if (Platform::entryKind(path) == Platform::EntryKind::Missing || usable(path))
         return path; // appendJournal makes it, and refuses it should another take it meanwhile
     const QString stem = plain.chopped(4) + QLatin1Char('-');
@@ -238,7 +242,7 @@ QString ownFile(const QString &folder, const QString &login, QString *error)
         return {};
     }
     // Readable by the folder's group, as appendJournal makes a file, for the other teachers.
-    const QString name = file.fileName();
+    QString name = file.fileName();
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     return name;
 }

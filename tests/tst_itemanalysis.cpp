@@ -594,6 +594,17 @@ void ItemAnalysisTest::rescoringFileRoundTrip()
     QCOMPARE(read.problems, QStringList());
     QCOMPARE(read.changes, written);
     QCOMPARE(Rescoring::inForce(read.changes, Sha), QList<Rescoring::Change> { written[1] });
+#ifndef Q_OS_WIN
+    // A second name of the teacher's file is not read twice.
+    const QStringList own
+        = QDir(dir.path()).entryList({ QString::fromLatin1(Rescoring::FilePattern) });
+    QCOMPARE(own, QStringList { Rescoring::fileNameOf(QStringLiteral("uchitel")) });
+    QCOMPARE(
+        ::link(QFile::encodeName(dir.filePath(own[0])).constData(),
+            QFile::encodeName(dir.filePath(QStringLiteral("erudan-rescoring-2.txt"))).constData()),
+        0);
+    QCOMPARE(Rescoring::read(dir.path()).changes, written);
+#endif
     // No journal read takes the file for a journal file.
     QCOMPARE(JournalFile::readFolder(dir.path()).files, QStringList());
 
@@ -927,7 +938,7 @@ void ItemAnalysisTest::analysisJson()
     QCOMPARE(rescored["rescorings"].toArray(),
         QJsonArray { QStringLiteral("Вопрос 3 не засчитывается (uchitel, 04.09.2026 14:05)") });
     QStringList numbers;
-    for (const QJsonValue &q : rescored["questions"].toArray())
+    for (const auto &q : rescored["questions"].toArray())
         numbers << QString::number(q.toObject()["number"].toInt());
     QCOMPARE(numbers, (QStringList { "1", "2", "4" }));
 }
@@ -972,7 +983,7 @@ void ItemAnalysisTest::jsonScales()
     compareJson(root,
         { { "sd", a.sd }, { "sem", a.sem }, { "uspevaemost", a.uspevaemost },
             { "kachestvo", a.kachestvo }, { "sou", a.sou }, { "mean_grade", a.meanGrade } });
-    for (const QJsonValue &q : root["questions"].toArray()) {
+    for (const auto &q : root["questions"].toArray()) {
         const Question &asked = a.questions[q.toObject()["number"].toInt() - 1];
         compareJson(q.toObject(),
             { { "facility", asked.facility }, { "discrimination", asked.discrimination },
