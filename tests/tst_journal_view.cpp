@@ -712,6 +712,10 @@ void JournalViewTest::analysisOfAVersion()
     QVERIFY(analysis->reportHtml().contains(QStringLiteral("03.09.2026 (прошлый раз)")));
     QTemporaryDir out;
     QVERIFY(analysis->saveReportPdf(out.filePath(QStringLiteral("a.pdf"))));
+    // The window's .xlsx is the report shown (what is in it: tst_journalexport).
+    const QString xlsx = out.filePath(QStringLiteral("a.xlsx"));
+    QCOMPARE(analysis->saveReportXlsx(xlsx), JournalExport::xlsxAvailable());
+    QCOMPARE(QFileInfo(xlsx).isFile(), JournalExport::xlsxAvailable());
 }
 
 void JournalViewTest::questionsFitTheWindow_data()
