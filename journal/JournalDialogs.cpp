@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -34,6 +36,14 @@ bool QtJournalDialogs::confirm(const QString &text, const QString &title)
 void QtJournalDialogs::tell(const QString &text, const QString &title)
 {
     QMessageBox::warning(m_parent, title, text);
+}
+
+QString QtJournalDialogs::askText(const QString &text, const QString &title, const QString &start)
+{
+    bool ok = false;
+    const QString typed
+        = QInputDialog::getText(m_parent, title, text, QLineEdit::Normal, start, &ok);
+    return ok ? typed.trimmed() : QString();
 }
 
 void QtJournalDialogs::printPreview(std::function<void(QPrinter *)> paint)

@@ -22,6 +22,14 @@ public:
     virtual void tell(const QString &text, const QString &title) = 0;
     // The print preview, from which the teacher prints; paint draws the pages.
     virtual void printPreview(std::function<void(QPrinter *)> paint) = 0;
+    // A line the user types, offered start; empty when cancelled. Dialogs that ask nothing take
+    // start as it is.
+    virtual QString askText(const QString &text, const QString &title, const QString &start)
+    {
+        Q_UNUSED(text)
+        Q_UNUSED(title)
+        return start;
+    }
 
 protected:
     JournalDialogs() = default;
@@ -41,6 +49,7 @@ public:
     bool confirm(const QString &text, const QString &title) override;
     void tell(const QString &text, const QString &title) override;
     void printPreview(std::function<void(QPrinter *)> paint) override;
+    QString askText(const QString &text, const QString &title, const QString &start) override;
 
 private:
     QWidget *m_parent;

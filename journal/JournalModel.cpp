@@ -330,7 +330,7 @@ bool JournalFilter::passesFilters(int sourceRow) const
     const Filters &f = m_filters;
     if (!f.className.isEmpty() && r.className != f.className)
         return false;
-    if (!f.test.isEmpty() && r.testTitle != f.test)
+    if (!f.test.isEmpty() && (r.testTitle != f.test || r.sha256 != f.sha256))
         return false;
     if (f.from.isValid() || f.to.isValid()) {
         const QDate day = r.started.date();

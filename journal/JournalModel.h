@@ -83,6 +83,8 @@ public:
     {
         QString className;
         QString test;
+        // With test: the version, its file's SHA-256 (a title edited is another test).
+        QString sha256;
         QDate from;
         QDate to;
         QString text;
@@ -91,8 +93,9 @@ public:
         bool allEndings = false;
         bool operator==(const Filters &o) const
         {
-            return className == o.className && test == o.test && from == o.from && to == o.to
-                && text == o.text && attempt == o.attempt && allEndings == o.allEndings;
+            return className == o.className && test == o.test && sha256 == o.sha256
+                && from == o.from && to == o.to && text == o.text && attempt == o.attempt
+                && allEndings == o.allEndings;
         }
     };
     // Filters the rows again only when something changed.

@@ -3,6 +3,7 @@
 #include "journal/JournalFile.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -36,6 +37,10 @@ struct QuestionShare
     int runs = 0;
     double share() const { return runs > 0 ? double(wrong) / runs : 0; }
 };
+
+// The name of each version (title, SHA-256) of the records given, as TestSum::test names it.
+using Version = std::pair<QString, QString>;
+QHash<Version, QString> versionNames(const QList<const JournalFile::Entry *> &rows);
 
 // Records not counted (JournalFile::Entry::counted) are left out of both.
 // Per test, in the order of the titles, the versions of one in the order of their first runs.

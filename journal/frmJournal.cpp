@@ -4,8 +4,10 @@
 #include "journal/JournalDialogs.h"
 #include "journal/JournalExport.h"
 #include "journal/JournalModel.h"
+#include "journal/JournalPdf.h"
 #include "journal/JournalStats.h"
 #include "journal/RunProgress.h"
+#include "journal/frmAnalysis.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,13 +21,13 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QScreen>
 #include <QSet>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -217,6 +219,8 @@ void frmJournal::createActions()
         = make(QStringLiteral("&Удалить выбранные записи"), "actDelete", QKeySequence::Delete);
     m_actAccept = make(QStringLiteral("&Принять выбранные записи под вопросом"), "actAccept");
     m_actExit = make(QStringLiteral("&Выход"), "actExit", QKeySequence::Quit);
+    m_actAnalysis = make(QStringLiteral("&Разбор теста..."), "actAnalysis");
+    connect(m_actAnalysis, &QAction::triggered, this, [this] { openAnalysis(); });
 
     connect(m_actOpen, &QAction::triggered, this, [this] {
         const QString chosen = m_dialogs.chooseFolder(m_folder);
@@ -226,13 +230,19 @@ void frmJournal::createActions()
     connect(m_actReload, &QAction::triggered, this, [this] { openFolder(m_folder); });
     connect(m_actCsv, &QAction::triggered, this, [this] { exportTo(false); });
     connect(m_actXlsx, &QAction::triggered, this, [this] { exportTo(true); });
-    connect(m_actPrint, &QAction::triggered, this,
-        [this] { m_dialogs.printPreview([this](QPrinter *p) { printSheet(p); }); });
+    connect(m_actPrint, &QAction::triggered, this, [this] {
+        askTeacherOnce();
+        m_dialogs.printPreview([this](QPrinter *p) { printSheet(p); });
+    });
     connect(m_actPdf, &QAction::triggered, this, [this] {
-        const QString path = m_dialogs.saveFile(QStringLiteral("Ведомость в PDF"),
-            QStringLiteral("PDF (*.pdf)"), QStringLiteral("ведомость.pdf"));
-        if (!path.isEmpty() && !savePdf(path))
-            m_dialogs.tell(QStringLiteral("Не удалось записать файл ") + path, Title);
+        askTeacherOnce();
+        const QString path
+            = m_dialogs.saveFile(QStringLiteral("Ведомость в PDF"), QStringLiteral("PDF (*.pdf)"),
+                ClassSheet::fileName(counted(m_filter->shown()), QStringLiteral(".pdf")));
+        QString error;
+        if (!path.isEmpty() && !savePdf(path, &error))
+            m_dialogs.tell(
+                QStringLiteral("Не удалось записать файл %1: %2").arg(path, error), Title);
     });
     connect(m_actDelete, &QAction::triggered, this, &frmJournal::deleteSelected);
     connect(m_actAccept, &QAction::triggered, this, &frmJournal::acceptSelected);
@@ -256,6 +266,42 @@ void frmJournal::createMenus()
     QMenu *edit = menuBar()->addMenu(QStringLiteral("Пр&авка"));
     edit->addAction(m_actDelete);
     edit->addAction(m_actAccept);
+    menuBar()->addMenu(QStringLiteral("&Анализ"))->addAction(m_actAnalysis);
+}
+
+frmAnalysis *frmJournal::openAnalysis()
+{
+    // The version picked in the «Тест» list, else the test of the record selected.
+    QStringList version = m_cboTest->currentData().toStringList();
+    const QModelIndex current = m_table->currentIndex();
+    if (version.size() != 2 && current.isValid()) {
+        const JournalRecord &r = m_model->entry(m_filter->mapToSource(current).row()).record;
+        version = QStringList { r.testTitle, r.sha256 };
+    }
+    if (version.size() != 2) {
+        m_dialogs.tell(
+            QStringLiteral("Выберите тест в списке «Тест» или запись в таблице."), Title);
+        return nullptr;
+    }
+    auto *window = new frmAnalysis(m_contents.entries,
+        m_cboTest->currentIndex() > 0 ? m_cboTest->currentText() : version[0], version[1], m_folder,
+        m_chkAllEndings->isChecked(), m_dialogs, sheetHeading(), this);
+    connect(window, &frmAnalysis::teacherChanged, this, [this](const QString &name) {
+        sheetHeading();
+        m_heading->teacher = name;
+    });
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowFlag(Qt::Window);
+    // As large as the journal; on a screen it does not fit (800×600), the screen's room, frame
+    // and all.
+    const QRect room = screen()->availableGeometry();
+    window->resize(size().boundedTo(room.size()));
+    if (size().width() >= room.width() || size().height() >= room.height()) {
+        window->move(room.topLeft());
+        window->setWindowState(Qt::WindowMaximized);
+    }
+    window->show();
+    return window;
 }
 
 void frmJournal::openFolder(const QString &folder)
@@ -286,24 +332,41 @@ void frmJournal::fillFilterLists()
     const QString wasClass = m_cboClass->currentIndex() > 0 ? m_cboClass->currentText() : QString();
     const QString wasTest = m_cboTest->currentIndex() > 0 ? m_cboTest->currentText() : QString();
     QSet<QString> classes;
-    QSet<QString> tests;
+    QList<const JournalFile::Entry *> all;
+    all.reserve(m_contents.entries.size());
     for (const JournalFile::Entry &e : m_contents.entries) {
         classes.insert(e.record.className);
-        tests.insert(e.record.testTitle);
+        all.append(&e);
     }
-    auto fill = [](QComboBox *box, const QString &all, QSet<QString> set, const QString &keep) {
-        QStringList items(set.begin(), set.end());
+    // A test is picked by its version, named as the sums name it; the item keeps which.
+    const QHash<JournalStats::Version, QString> versions = JournalStats::versionNames(all);
+    QMap<QString, JournalStats::Version> tests;
+    for (auto it = versions.cbegin(); it != versions.cend(); ++it) {
+        if (!it.key().first.isEmpty())
+            tests.insert(*it, it.key());
+    }
+    auto sorted = [](QStringList items) {
         items.removeAll(QString());
         std::sort(items.begin(), items.end(),
             [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
-        const QSignalBlocker block(box);
-        box->clear();
-        box->addItem(all);
-        box->addItems(items);
-        box->setCurrentIndex(qMax(0, box->findText(keep)));
+        return items;
     };
-    fill(m_cboClass, QStringLiteral("все классы"), classes, wasClass);
-    fill(m_cboTest, QStringLiteral("все тесты"), tests, wasTest);
+    auto fill
+        = [](QComboBox *box, const QString &all, const QStringList &items, const QString &keep) {
+              const QSignalBlocker block(box);
+              box->clear();
+              box->addItem(all);
+              box->addItems(items);
+              box->setCurrentIndex(qMax(0, box->findText(keep)));
+          };
+    fill(m_cboClass, QStringLiteral("все классы"),
+        sorted(QStringList(classes.begin(), classes.end())), wasClass);
+    const QStringList testNames = sorted(tests.keys());
+    fill(m_cboTest, QStringLiteral("все тесты"), testNames, wasTest);
+    for (int i = 0; i < testNames.size(); ++i) {
+        const JournalStats::Version &v = tests.value(testNames[i]);
+        m_cboTest->setItemData(i + 1, QStringList { v.first, v.second });
+    }
     applyFilters();
 }
 
@@ -311,7 +374,11 @@ void frmJournal::applyFilters()
 {
     JournalFilter::Filters f;
     f.className = m_cboClass->currentIndex() > 0 ? m_cboClass->currentText() : QString();
-    f.test = m_cboTest->currentIndex() > 0 ? m_cboTest->currentText() : QString();
+    if (m_cboTest->currentIndex() > 0) {
+        const QStringList version = m_cboTest->currentData().toStringList();
+        f.test = version.value(0);
+        f.sha256 = version.value(1);
+    }
     f.from = m_dateFrom->date() == NoDate ? QDate() : m_dateFrom->date();
     f.to = m_dateTo->date() == NoDate ? QDate() : m_dateTo->date();
     f.text = m_txtSearch->text();
@@ -386,27 +453,41 @@ void frmJournal::exportTo(bool xlsx)
         m_dialogs.tell(QStringLiteral("Не удалось записать файл %1: %2").arg(path, error), Title);
 }
 
+const ClassSheet::Heading &frmJournal::sheetHeading() const
+{
+    // Read when first needed: the catalogue is read for the subjects.
+    if (!m_heading)
+        m_heading = ClassSheet::headingOfThisComputer();
+    return *m_heading;
+}
+
+void frmJournal::askTeacherOnce()
+{
+    if (!ClassSheet::typedTeacher().isEmpty())
+        return;
+    const QString typed = m_dialogs.askText(
+        QStringLiteral("Учитель, как его писать в заголовке ведомости и анализа (спросим один "
+                       "раз):"),
+        Title, sheetHeading().teacher);
+    if (typed.isEmpty())
+        return;
+    ClassSheet::rememberTeacher(typed);
+    m_heading->teacher = typed;
+}
+
 QString frmJournal::sheet() const
 {
-    return ClassSheet::html(counted(m_filter->shown()));
+    return ClassSheet::html(counted(m_filter->shown()), sheetHeading());
 }
 
 void frmJournal::printSheet(QPrinter *printer) const
 {
-    QTextDocument sheet;
-    sheet.setHtml(this->sheet());
-    sheet.print(printer);
+    JournalPdf::printHtml(sheet(), printer);
 }
 
-bool frmJournal::savePdf(const QString &path)
+bool frmJournal::savePdf(const QString &path, QString *error)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(QStringLiteral("Ведомость"));
-    printSheet(&printer);
-    return QFileInfo(path).size() > 0;
+    return JournalPdf::writeClassSheet(path, counted(m_filter->shown()), sheetHeading(), error);
 }
 
 void frmJournal::deleteSelected()

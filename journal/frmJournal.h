@@ -1,10 +1,14 @@
 #pragma once
 
+#include "journal/ClassSheet.h"
 #include "journal/JournalFile.h"
 
 #include <QMainWindow>
 
+#include <optional>
+
 class JournalDialogs;
+class frmAnalysis;
 class JournalFilter;
 class JournalModel;
 class QAction;
@@ -41,12 +45,20 @@ public:
     // The commands of the menus, also for the tests.
     bool exportCsv(const QString &path);
     bool exportXlsx(const QString &path);
-    bool savePdf(const QString &path);
+    bool savePdf(const QString &path, QString *error = nullptr);
     void printSheet(QPrinter *printer) const;
     // The class sheet of the records shown, as printed.
     QString sheet() const;
+    // The school, teacher and subjects of the sheet: this computer's unless set.
+    const ClassSheet::Heading &sheetHeading() const;
+    void setSheetHeading(const ClassSheet::Heading &heading) { m_heading = heading; }
+    // Before the first sheet: the teacher's name, as the headings are to write it, asked once
+    // and kept; until it is typed, the heading has the login's name.
+    void askTeacherOnce();
     void deleteSelected();
     void acceptSelected();
+    // «Разбор теста» of the version picked (or of the record selected), in a window of its own.
+    frmAnalysis *openAnalysis();
 
 private:
     void createActions();
@@ -62,6 +74,7 @@ private:
     QList<const JournalFile::Entry *> counted(const QList<const JournalFile::Entry *> &rows) const;
 
     JournalDialogs &m_dialogs;
+    mutable std::optional<ClassSheet::Heading> m_heading;
     QString m_folder;
     JournalFile::Contents m_contents;
     JournalModel *m_model = nullptr;
@@ -87,4 +100,5 @@ private:
     QAction *m_actDelete = nullptr;
     QAction *m_actAccept = nullptr;
     QAction *m_actExit = nullptr;
+    QAction *m_actAnalysis = nullptr;
 };
