@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/JournalCsv.h"
 #include "journal/JournalRecord.h"
 
 #include <QByteArray>
@@ -42,6 +43,8 @@ struct Contents
     // are read once.
     qint64 bytesRead = 0;
     QHash<QByteArray, QString> readAs;
+    // The texts of the records read so far, shared by the records.
+    JournalCsv::TextPool texts;
 };
 
 // A file larger than this is not read at all (listed as skipped, line 0): a year of a large
