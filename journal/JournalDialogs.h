@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QPrintPreviewDialog;
 class QPrinter;
 class QWidget;
 
@@ -41,6 +42,9 @@ public:
     bool confirm(const QString &text, const QString &title) override;
     void tell(const QString &text, const QString &title) override;
     void printPreview(std::function<void(QPrinter *)> paint) override;
+    // The preview's toolbar ends with its print command, which a screen of 1024 pixels puts in
+    // the toolbar's overflow: it goes first, named beside its icon, with the page setup.
+    static void putPrintFirst(QPrintPreviewDialog &dialog);
 
 private:
     QWidget *m_parent;

@@ -1,6 +1,7 @@
 #include "journal/frmJournal.h"
 
 #include "journal/ClassSheet.h"
+#include "journal/DateFilterEdit.h"
 #include "journal/JournalDialogs.h"
 #include "journal/JournalExport.h"
 #include "journal/JournalModel.h"
@@ -19,6 +20,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QSplitter>
 #include <QStatusBar>
@@ -32,22 +35,14 @@
 
 namespace {
 
-// The earliest date of the date boxes stands for "no bound".
-const QDate NoDate(2000, 1, 1);
-
 const QString Title = QStringLiteral("Журнал результатов");
 // A run in progress writes at each answer; one silent for an hour has ended without a record.
 constexpr qint64 StaleProgressSeconds = 3600;
 
-QDateEdit *makeDateEdit(const QString &name, QWidget *parent)
+DateFilterEdit *makeDateEdit(const QString &name, QWidget *parent)
 {
-    auto *edit = new QDateEdit(parent);
+    auto *edit = new DateFilterEdit(parent);
     edit->setObjectName(name);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    edit->setMinimumDate(NoDate);
-    edit->setSpecialValueText(QStringLiteral("любая"));
-    edit->setDate(NoDate);
     return edit;
 }
 
@@ -104,7 +99,18 @@ frmJournal::frmJournal(JournalDialogs &dialogs, QWidget *parent)
     createActions();
     createMenus();
     // Sorting changes no sum: they follow the filters and the records only.
-    resize(1000, 700);
+    fitScreen();
+}
+
+void frmJournal::fitScreen()
+{
+    // A year of records wants all the room there is: maximised, and of the screen's free size
+    // where no window manager maximises it (a kiosk, a bare X server), so that at 800×600 it
+    // fits and a larger screen is used whole.
+    const QRect room = screen()->availableGeometry();
+    resize(room.size());
+    move(room.topLeft());
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 frmJournal::~frmJournal() = default;
@@ -140,6 +146,14 @@ QWidget *frmJournal::createFilters()
     label(row, QStringLiteral("&Тест:"), m_cboTest);
     label(row, QStringLiteral("&С:"), m_dateFrom);
     label(row, QStringLiteral("&по:"), m_dateTo);
+    m_cmdToday = new QPushButton(QStringLiteral("Се&годня"));
+    m_cmdToday->setObjectName(QStringLiteral("cmdToday"));
+    m_cmdToday->setToolTip(QStringLiteral("Записи за сегодня"));
+    m_cmdAnyDate = new QPushButton(QStringLiteral("Лю&бая дата"));
+    m_cmdAnyDate->setObjectName(QStringLiteral("cmdAnyDate"));
+    m_cmdAnyDate->setToolTip(QStringLiteral("Записи за все дни: обе даты «любая»"));
+    row->addWidget(m_cmdToday);
+    row->addWidget(m_cmdAnyDate);
     label(row, QStringLiteral("П&оиск:"), m_txtSearch);
     row->setStretchFactor(m_txtSearch, 1);
     // In the order of JournalPick::Attempt.
@@ -160,6 +174,8 @@ QWidget *frmJournal::createFilters()
     connect(m_cboTest, &QComboBox::currentIndexChanged, this, &frmJournal::applyFilters);
     connect(m_dateFrom, &QDateEdit::dateChanged, this, &frmJournal::applyFilters);
     connect(m_dateTo, &QDateEdit::dateChanged, this, &frmJournal::applyFilters);
+    connect(m_cmdToday, &QPushButton::clicked, this, [this] { setDates(m_dateFrom->today()); });
+    connect(m_cmdAnyDate, &QPushButton::clicked, this, [this] { setDates(QDate()); });
     // The clear button comes with the first text, before which it does not show anyway: its icon
     // is looked up through the icon theme, a quarter of the window's start-up.
     connect(m_txtSearch, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -168,6 +184,22 @@ QWidget *frmJournal::createFilters()
     });
     connect(m_txtSearch, &QLineEdit::textChanged, this, &frmJournal::applyFilters);
     return box;
+}
+
+void frmJournal::setDates(const QDate &day)
+{
+    {
+        // Both bounds at once: the records are filtered once.
+        const QSignalBlocker blockFrom(m_dateFrom);
+        const QSignalBlocker blockTo(m_dateTo);
+        for (DateFilterEdit *edit : { m_dateFrom, m_dateTo }) {
+            if (day.isValid())
+                edit->setDate(day);
+            else
+                edit->setAny();
+        }
+    }
+    applyFilters();
 }
 
 QWidget *frmJournal::createSums()
@@ -186,6 +218,8 @@ QWidget *frmJournal::createSums()
     for (QTableWidget *t : { m_testSums, m_questionShares }) {
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
         t->verticalHeader()->hide();
+        // The test takes the room left; the numbers' columns are as wide as their headings.
+        t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     }
     m_skipped = new QPlainTextEdit;
@@ -311,8 +345,8 @@ void frmJournal::applyFilters()
     JournalFilter::Filters f;
     f.className = m_cboClass->currentIndex() > 0 ? m_cboClass->currentText() : QString();
     f.test = m_cboTest->currentIndex() > 0 ? m_cboTest->currentText() : QString();
-    f.from = m_dateFrom->date() == NoDate ? QDate() : m_dateFrom->date();
-    f.to = m_dateTo->date() == NoDate ? QDate() : m_dateTo->date();
+    f.from = m_dateFrom->bound();
+    f.to = m_dateTo->bound();
     f.text = m_txtSearch->text();
     f.attempt = JournalPick::Attempt(m_cboAttempt->currentIndex());
     f.allEndings = m_chkAllEndings->isChecked();

@@ -4,13 +4,14 @@
 
 #include <QMainWindow>
 
+class DateFilterEdit;
 class JournalDialogs;
 class JournalFilter;
 class JournalModel;
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class QPushButton;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -53,6 +54,9 @@ private:
     void createMenus();
     QWidget *createFilters();
     QWidget *createSums();
+    void fitScreen();
+    // Both date bounds to the day, or to «любая» for an invalid one.
+    void setDates(const QDate &day);
     void fillFilterLists();
     void applyFilters();
     void updateSums();
@@ -69,8 +73,10 @@ private:
     QTableView *m_table = nullptr;
     QComboBox *m_cboClass = nullptr;
     QComboBox *m_cboTest = nullptr;
-    QDateEdit *m_dateFrom = nullptr;
-    QDateEdit *m_dateTo = nullptr;
+    DateFilterEdit *m_dateFrom = nullptr;
+    DateFilterEdit *m_dateTo = nullptr;
+    QPushButton *m_cmdToday = nullptr;
+    QPushButton *m_cmdAnyDate = nullptr;
     QLineEdit *m_txtSearch = nullptr;
     QComboBox *m_cboAttempt = nullptr;
     QCheckBox *m_chkAllEndings = nullptr;
