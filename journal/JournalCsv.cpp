@@ -9,10 +9,10 @@ namespace JournalCsv {
 
 namespace {
 
-const std::array<const char16_t *, FieldCount> HeaderNames
-    = { u"Начало", u"Конец", u"Компьютер", u"Пользователь", u"Ученик", u"Класс", u"Тест",
-          u"Файл теста", u"SHA-256", u"Задано вопросов", u"Верных ответов", u"Оценка",
-          u"Неверно отвечены вопросы", u"Завершение", u"Пароль", u"Ответы" };
+const std::array<const char16_t *, FieldCount> HeaderNames = { u"Начало", u"Конец", u"Компьютер",
+    u"Пользователь", u"Ученик", u"Класс", u"Тест", u"Файл теста", u"SHA-256", u"Задано вопросов",
+    u"Верных ответов", u"Оценка", u"Неверно отвечены вопросы", u"Завершение", u"Пароль", u"Ответы",
+    u"Уходы", u"Вне теста, с", u"Продолжений" };
 
 const QString Yes = QStringLiteral("да");
 const QString No = QStringLiteral("нет");
@@ -126,9 +126,12 @@ QByteArray line(const JournalRecord &r)
         = { timeText(r.started), timeText(r.ended), r.computer, r.login, r.student, r.className,
               r.testTitle, r.testFile, r.sha256, QString::number(r.asked), QString::number(r.right),
               QString::number(r.grade), wrong.join(QLatin1Char(' ')), endingText(r.ending),
-              r.passwordLocked ? Yes : No, answersText(r.answers) };
-    // A record read from a line without the answers is written again as it was read.
-    const size_t count = r.answersKnown ? fields.size() : size_t(OldFieldCount);
+              r.passwordLocked ? Yes : No, answersText(r.answers), QString::number(r.leaves),
+              QString::number(r.secondsAway), QString::number(r.resumes) };
+    // A record read from a line of an older form is written again as it was read.
+    const size_t count = !r.answersKnown ? size_t(OldFieldCount)
+        : !r.leavesKnown                 ? size_t(AnswersFieldCount)
+                                         : fields.size();
     QString text;
     for (size_t i = 0; i < count; ++i) {
         if (i > 0)
@@ -238,9 +241,19 @@ Parsed parseLine(QByteArrayView bytes, JournalRecord &out)
     if (f[14] != Yes && f[14] != No)
         return bad(u"неверное значение поля «Пароль»");
     r.passwordLocked = f[14] == Yes;
-    r.answersKnown = f.size() >= FieldCount;
+    if (f.size() > AnswersFieldCount && f.size() < FieldCount) {
+        result.reason = QStringLiteral("полей %1, а нужно %2").arg(f.size()).arg(FieldCount);
+        return result;
+    }
+    r.answersKnown = f.size() >= AnswersFieldCount;
     if (r.answersKnown && !parseAnswers(f[15], r.answers))
         return bad(u"неверное поле «Ответы»");
+    r.leavesKnown = f.size() >= FieldCount;
+    const int most = std::numeric_limits<int>::max();
+    if (r.leavesKnown
+        && (!parseInt(f[16], 0, most, r.leaves) || !parseInt(f[17], 0, most, r.secondsAway)
+            || !parseInt(f[18], 0, most, r.resumes)))
+        return bad(u"неверное число уходов, секунд вне теста или продолжений");
     out = std::move(r);
     result.status = LineStatus::Record;
     return result;

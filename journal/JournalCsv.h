@@ -13,16 +13,19 @@
 // is told by its missing end and never mistaken for the start of another record.
 namespace JournalCsv {
 
-constexpr int FieldCount = 16;
-// Lines written before the answers were kept have the first fifteen fields only.
+constexpr int FieldCount = 19;
+// Lines written before the answers were kept have the first fifteen fields only; those written
+// before the leaves and resumes were kept, the first sixteen.
 constexpr int OldFieldCount = 15;
+constexpr int AnswersFieldCount = 16;
 // Longer lines are no record of ours (the longest fields are a title of 6144 characters, as the
 // test window shows it, and a 4096-character path) and are skipped unread.
 constexpr qsizetype MaxLineBytes = 64 * 1024;
 
 // The byte-order mark and the header row, ended by CR LF.
 QByteArray fileStart();
-// One whole line, ended by CR LF; without the answers' field when they are unknown.
+// One whole line, ended by CR LF; with as many fields as the record was read with (without the
+// answers' field when they are unknown, without the leaves and resumes when those are).
 QByteArray line(const JournalRecord &record);
 
 enum class LineStatus { Record, Header, Bad };
@@ -31,8 +34,9 @@ struct Parsed
     LineStatus status = LineStatus::Bad;
     QString reason; // for a bad line, in Russian
 };
-// One line without its end (CR LF or LF). Fields past the sixteenth are ignored, as a later
-// version may add some; a line of fifteen is read with its answers unknown.
+// One line without its end (CR LF or LF). Fields past the nineteenth are ignored, as a later
+// version may add some; a line of fifteen is read with its answers unknown, one of sixteen with
+// its leaves and resumes unknown; seventeen or eighteen fields are no line of ours.
 Parsed parseLine(QByteArrayView bytes, JournalRecord &out);
 
 // The texts of the records read, each kept once: a year of a school names a few hundred

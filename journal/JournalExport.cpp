@@ -211,7 +211,8 @@ bool toXlsx(const QString &path, const QList<const JournalFile::Entry *> &rows, 
         QStringLiteral("Задано вопросов"), QStringLiteral("Верных ответов"),
         QStringLiteral("Оценка"), QStringLiteral("Неверно отвечены вопросы"),
         QStringLiteral("Завершение"), QStringLiteral("Компьютер"), QStringLiteral("Пользователь"),
-        QStringLiteral("Файл теста"), QStringLiteral("SHA-256"), QStringLiteral("Ответы") };
+        QStringLiteral("Файл теста"), QStringLiteral("SHA-256"), QStringLiteral("Ответы"),
+        QStringLiteral("Уходы"), QStringLiteral("Вне теста, с"), QStringLiteral("Продолжений") };
     const int perSheet = qBound(2, sheetRows, SheetRows) - 1; // records, below the header
     lxw_worksheet *sheet = nullptr;
     const auto newSheet = [&](int number) {
@@ -262,6 +263,12 @@ bool toXlsx(const QString &path, const QList<const JournalFile::Entry *> &rows, 
         text(r, 12, rec.testFile);
         text(r, 13, rec.sha256);
         text(r, 14, JournalCsv::answersText(rec.answers));
+        // Left empty for records written before these were kept.
+        if (rec.leavesKnown) {
+            worksheet_write_number(sheet, r, 15, rec.leaves, nullptr);
+            worksheet_write_number(sheet, r, 16, rec.secondsAway, nullptr);
+            worksheet_write_number(sheet, r, 17, rec.resumes, nullptr);
+        }
         ++r;
     }
     const lxw_error status = workbook_close(book);

@@ -105,6 +105,16 @@ const std::vector<int> &JournalModel::ranks(int column) const
             case Ending:
                 k = int(r.ending);
                 break;
+            // Records that do not know them sort first.
+            case Leaves:
+                k = r.leavesKnown ? qint64(r.leaves) : -1;
+                break;
+            case Away:
+                k = r.leavesKnown ? qint64(r.secondsAway) : -1;
+                break;
+            case Resumes:
+                k = r.leavesKnown ? qint64(r.resumes) : -1;
+                break;
             default:
                 k = 0;
                 break;
@@ -190,7 +200,7 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
     const JournalFile::Entry &e = m_entries[index.row()];
     const JournalRecord &r = e.record;
     if (role == Qt::TextAlignmentRole) {
-        if (index.column() == Score || index.column() == Grade)
+        if (index.column() == Score || index.column() == Grade || index.column() >= Leaves)
             return int(Qt::AlignCenter);
         return QVariant();
     }
@@ -223,6 +233,13 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
         return endingOf(e);
     case Computer:
         return r.computer;
+    // Empty for records written before these were kept: not known is not none.
+    case Leaves:
+        return r.leavesKnown ? QVariant(r.leaves) : QVariant();
+    case Away:
+        return r.leavesKnown ? QVariant(r.secondsAway) : QVariant();
+    case Resumes:
+        return r.leavesKnown ? QVariant(r.resumes) : QVariant();
     default:
         return QVariant();
     }
@@ -230,8 +247,9 @@ QVariant JournalModel::data(const QModelIndex &index, int role) const
 
 QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const std::array<const char16_t *, ColumnCount> names = { u"Дата", u"Время", u"Класс",
-        u"Ученик", u"Тест", u"Верно", u"Оценка", u"Завершение", u"Компьютер" };
+    static const std::array<const char16_t *, ColumnCount> names
+        = { u"Дата", u"Время", u"Класс", u"Ученик", u"Тест", u"Верно", u"Оценка", u"Завершение",
+              u"Компьютер", u"Уходы", u"Вне теста, с", u"Продолжений" };
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
         || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);

@@ -15,7 +15,21 @@ class JournalModel final : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { Date, Time, Class, Student, Test, Score, Grade, Ending, Computer, ColumnCount };
+    enum Column {
+        Date,
+        Time,
+        Class,
+        Student,
+        Test,
+        Score,
+        Grade,
+        Ending,
+        Computer,
+        Leaves,
+        Away,
+        Resumes,
+        ColumnCount
+    };
 
     explicit JournalModel(QObject *parent = nullptr);
 

@@ -7,7 +7,8 @@ bool JournalRecord::operator==(const JournalRecord &o) const
         && testFile == o.testFile && sha256 == o.sha256 && asked == o.asked && right == o.right
         && grade == o.grade && wrongQuestions == o.wrongQuestions && ending == o.ending
         && passwordLocked == o.passwordLocked && answers == o.answers
-        && answersKnown == o.answersKnown;
+        && answersKnown == o.answersKnown && leaves == o.leaves && secondsAway == o.secondsAway
+        && resumes == o.resumes && leavesKnown == o.leavesKnown;
 }
 
 QString endingText(RunEnding ending)

@@ -49,6 +49,13 @@ struct JournalRecord
     // kept.
     QList<JournalAnswer> answers;
     bool answersKnown = true;
+    // How often the student left the test window mid-run and the whole seconds spent away, and
+    // how often the run was continued after the program died; unknown (and left out when
+    // written again) for records written before they were kept.
+    int leaves = 0;
+    int secondsAway = 0;
+    int resumes = 0;
+    bool leavesKnown = true;
 
     bool operator==(const JournalRecord &o) const;
 };

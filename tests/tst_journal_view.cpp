@@ -427,24 +427,43 @@ void JournalViewTest::readsTheAnswers()
     answered.answersKnown = true;
     answered.answers = { { 7, 3, 12 }, { 2, 0, 30 } };
     const QString file = dir.filePath(QStringLiteral("kab1-pc1-uchenik.csv"));
+    // A line with the leaves and resumes after the answers.
+    JournalRecord counted = answered;
+    counted.started = counted.started.addSecs(3600);
+    counted.leavesKnown = true;
+    counted.leaves = 2;
+    counted.secondsAway = 41;
+    counted.resumes = 1;
     QVERIFY(JournalFile::append(file, old));
     QVERIFY(JournalFile::append(file, answered));
+    QVERIFY(JournalFile::append(file, counted));
     frmJournal &w = open(dir.path());
-    QCOMPARE(w.filter()->rowCount(), 2);
+    QCOMPARE(w.filter()->rowCount(), 3);
     w.table()->sortByColumn(JournalModel::Time, Qt::AscendingOrder);
     QCOMPARE(w.filter()->index(0, JournalModel::Score).data(Qt::ToolTipRole).toString(),
         QStringLiteral("Ответы не записаны"));
     QCOMPARE(w.filter()->index(1, JournalModel::Score).data(Qt::ToolTipRole).toString(),
         QStringLiteral("Вопрос 7: ответ 3, 12 с\nВопрос 2: нет ответа, 30 с"));
-    // The export keeps each line's answers as read: none for the older line.
+    // Not known is shown as nothing, not as none.
+    for (const int c : { JournalModel::Leaves, JournalModel::Away, JournalModel::Resumes }) {
+        QVERIFY(!w.filter()->index(1, c).data().isValid());
+        QCOMPARE(w.filter()->headerData(c, Qt::Horizontal).toString().isEmpty(), false);
+    }
+    QCOMPARE(w.filter()->index(2, JournalModel::Leaves).data().toInt(), 2);
+    QCOMPARE(w.filter()->index(2, JournalModel::Away).data().toInt(), 41);
+    QCOMPARE(w.filter()->index(2, JournalModel::Resumes).data().toInt(), 1);
+    // The export keeps each line's fields as read: none of the answers for the oldest line, none
+    // of the counts for the next.
     const QString csv = dir.filePath(QStringLiteral("out.csv.export"));
     QVERIFY(w.exportCsv(csv));
     JournalFile::Contents back;
     JournalFile::readFile(csv, back);
-    QCOMPARE(back.entries.size(), 2);
+    QCOMPARE(back.entries.size(), 3);
     QCOMPARE(back.entries[0].record, old);
     QCOMPARE(back.entries[1].record, answered);
+    QCOMPARE(back.entries[2].record, counted);
     QVERIFY(readAll(csv).contains(";7:3:12 2:0:30\r\n"));
+    QVERIFY(readAll(csv).contains(";7:3:12 2:0:30;2;41;1\r\n"));
 }
 
 // A run whose program died on another computer is recorded by the view once nothing has been

@@ -221,7 +221,10 @@ void JournalExportTest::xlsxReadsBackStrictly()
         qInfo("numbers checked under a Russian locale");
     QTemporaryDir dir;
     const QString formula = QStringLiteral("=HYPERLINK(\"http://x\")");
-    const QList<JournalFile::Entry> list = entries({ formula });
+    QList<JournalFile::Entry> list = entries({ formula });
+    list[0].record.leaves = 2;
+    list[0].record.secondsAway = 41;
+    list[0].record.resumes = 1;
     const QString path = dir.filePath(QStringLiteral("журнал.xlsx"));
     QString error;
     QVERIFY2(JournalExport::toXlsx(path, pointers(list), &error), qPrintable(error));
@@ -244,6 +247,12 @@ void JournalExportTest::xlsxReadsBackStrictly()
         < 1e-6);
     QCOMPARE(byRef.value(QStringLiteral("F2")).value, QStringLiteral("5"));
     QCOMPARE(byRef.value(QStringLiteral("H2")).value, QStringLiteral("3"));
+    QCOMPARE(byRef.value(QStringLiteral("P1")).value, QStringLiteral("Уходы"));
+    QCOMPARE(byRef.value(QStringLiteral("R1")).value, QStringLiteral("Продолжений"));
+    for (const auto &[ref, value] : { std::pair { "P2", "2" }, { "Q2", "41" }, { "R2", "1" } }) {
+        QCOMPARE(byRef.value(QLatin1String(ref)).type, QStringLiteral("n"));
+        QCOMPARE(byRef.value(QLatin1String(ref)).value, QLatin1String(value));
+    }
 }
 
 // Rows past a sheet go on to the next, each with the header; every record is in one of them.

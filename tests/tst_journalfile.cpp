@@ -37,14 +37,24 @@ JournalRecord sample()
     r.ending = RunEnding::Finished;
     r.passwordLocked = true;
     r.answers = { { 7, 3, 12 }, { 2, 0, 30 }, { 15, 1, 4 } };
+    r.leaves = 2;
+    r.secondsAway = 41;
+    r.resumes = 1;
     return r;
+}
+
+// The line of a record with its first fields only, as an older version wrote it (the sample has
+// no ';' inside a field).
+QByteArray firstFields(const JournalRecord &r, int count)
+{
+    const QList<QByteArray> fields = JournalCsv::line(r).chopped(2).split(';');
+    return fields.mid(0, count).join(';') + "\r\n";
 }
 
 // The line of a record as written before the answers were kept: fifteen fields.
 QByteArray oldLine(const JournalRecord &r)
 {
-    const QByteArray line = JournalCsv::line(r);
-    return line.left(line.lastIndexOf(';')) + "\r\n";
+    return firstFields(r, JournalCsv::OldFieldCount);
 }
 
 QByteArray u8(const char *text)
@@ -105,12 +115,12 @@ void JournalFileTest::lineBytes()
         u8("\xEF\xBB\xBF"
            "Начало;Конец;Компьютер;Пользователь;Ученик;Класс;Тест;Файл теста;SHA-256;"
            "Задано вопросов;Верных ответов;Оценка;Неверно отвечены вопросы;Завершение;Пароль;"
-           "Ответы\r\n"));
+           "Ответы;Уходы;Вне теста, с;Продолжений\r\n"));
     QCOMPARE(JournalCsv::line(sample()),
         u8("2026-09-01T08:30:05+03:00;2026-09-01T08:41:00+03:00;kab12-pc3;uchenik;Иванов Пётр;5А;"
            "Биология. Растения;/srv/testy/biology.tst;"
            "63ffee4f7b6b56f357e162f583cd0867e630112ebf908f1db383bfb4c0d7d8d3;5;3;3;2 7;"
-           "завершён;да;7:3:12 2:0:30 15:1:4\r\n"));
+           "завершён;да;7:3:12 2:0:30 15:1:4;2;41;1\r\n"));
     // Times with their offset, as ISO 8601 writes them.
     for (const int offset : { 0, 3 * 3600, -(9 * 3600 + 30 * 60), 5 * 3600 + 45 * 60 }) {
         JournalRecord r = sample();
@@ -121,7 +131,7 @@ void JournalFileTest::lineBytes()
     // A run that ended before its first question: the column is there, empty.
     JournalRecord none = sample();
     none.answers.clear();
-    QVERIFY(JournalCsv::line(none).endsWith(u8("завершён;да;\r\n")));
+    QVERIFY(JournalCsv::line(none).endsWith(u8("завершён;да;;2;41;1\r\n")));
 }
 
 void JournalFileTest::oldLinesReadWithoutAnswers()
@@ -134,6 +144,8 @@ void JournalFileTest::oldLinesReadWithoutAnswers()
     JournalRecord expected = sample();
     expected.answers.clear();
     expected.answersKnown = false;
+    expected.leaves = expected.secondsAway = expected.resumes = 0;
+    expected.leavesKnown = false;
     QCOMPARE(back, expected);
     // Read among new lines, and a record of either form appended after it.
     JournalFile::Contents c;
@@ -142,6 +154,17 @@ void JournalFileTest::oldLinesReadWithoutAnswers()
     QCOMPARE(c.entries.size(), 2);
     QCOMPARE(c.entries[0].record, expected);
     QCOMPARE(c.entries[1].record, sample());
+    // Each older form is written again as it was read, byte for byte.
+    for (const int count : { JournalCsv::OldFieldCount, JournalCsv::AnswersFieldCount }) {
+        const QByteArray line = firstFields(sample(), count);
+        JournalRecord read;
+        QCOMPARE(
+            JournalCsv::parseLine(line.chopped(2), read).status, JournalCsv::LineStatus::Record);
+        QCOMPARE(read.answersKnown, count == JournalCsv::AnswersFieldCount);
+        QVERIFY(!read.leavesKnown);
+        QCOMPARE(read.leaves + read.secondsAway + read.resumes, 0);
+        QCOMPARE(JournalCsv::line(read), line);
+    }
 }
 
 void JournalFileTest::fieldsRoundTrip_data()
@@ -243,10 +266,22 @@ void JournalFileTest::badLines_data()
         line.replace(u8("7:3:12 2:0:30 15:1:4"), QByteArray(answers));
         QTest::addRow("answers %s", answers) << line << badAnswers;
     }
-    QByteArray many = good.left(good.lastIndexOf(';') + 1);
+    QByteArray many = firstFields(sample(), JournalCsv::AnswersFieldCount - 1).chopped(2) + ';';
     for (int q = 1; q <= 51; ++q)
         many += QByteArray::number(q % 50 + 1) + ":1:1 ";
     QTest::newRow("answers to 51 questions") << many << badAnswers;
+    // A line cut between the answers and the last field, or within those: never a record.
+    for (const int count : { 17, 18 }) {
+        QTest::addRow("%d fields", count) << firstFields(sample(), count).chopped(2)
+                                          << QStringLiteral("полей %1, а нужно 19").arg(count);
+    }
+    const QString badCounts
+        = QStringLiteral("неверное число уходов, секунд вне теста или продолжений");
+    for (const char *counts : { "-1;41;1", "2;x;1", "2;41;", "2;41;99999999999" }) {
+        QByteArray line = good;
+        line.replace(u8(";2;41;1"), QByteArray(u8(";") + counts));
+        QTest::addRow("counts %s", counts) << line << badCounts;
+    }
 }
 
 void JournalFileTest::badLines()
@@ -400,6 +435,12 @@ void JournalFileTest::appendAfterTheLastLine_data()
     QTest::newRow("cut in the answers")
         << QByteArray(start + line.left(line.lastIndexOf(' '))) << start << 0;
     QTest::newRow("cut between CR and LF") << QByteArray(start + line.chopped(1)) << start << 0;
+    // Cut after the answers or within the counts after them: sixteen fields read as a record of
+    // the form before the counts, yet one without its end was cut short all the same.
+    for (const int count : { JournalCsv::AnswersFieldCount, 17, 18 }) {
+        QTest::addRow("cut after field %d", count)
+            << QByteArray(start + firstFields(sample(), count).chopped(2)) << start << 0;
+    }
     // A line of the form without the answers ends with "да" or "нет": cut short it never reads
     // as whole, so a whole one merely lost its end (a hand edit).
     const QByteArray old = oldLine(sample());

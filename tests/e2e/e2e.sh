@@ -572,7 +572,10 @@ step_signal_mid_run() {
     last=$(tail -n 1 "${files[0]}" | tr -d '\r')
     log "last record: $last"
     [[ $last == *";выход;нет;"* ]] || fail "the run is not recorded as left"
-    answers=${last##*;}
+    # The answers, then the leaves, the seconds away and the resumes.
+    [[ $last == *";0;0;0" ]] || fail "leaves, time away or resumes in '$last'"
+    answers=${last%;*;*;*}
+    answers=${answers##*;}
     [[ $answers =~ ^[0-9]+:[1-5]:[0-9]+\ [0-9]+:0:[0-9]+$ ]] || fail "answers '$answers'"
 }
 
