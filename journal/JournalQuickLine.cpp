@@ -176,8 +176,14 @@ bool quickRecord(const Fields &f, JournalRecord &r, TextPool &pool)
     if (f.at[14] != yes && f.at[14] != no)
         return false;
     r.passwordLocked = f.at[14] == yes;
-    r.answersKnown = f.count >= FieldCount;
-    return !r.answersKnown || answers(f.at[15], r.answers);
+    r.answersKnown = f.count >= AnswersFieldCount;
+    if (r.answersKnown && !answers(f.at[15], r.answers))
+        return false;
+    r.leavesKnown = f.count >= FieldCount;
+    const int most = std::numeric_limits<int>::max();
+    return !r.leavesKnown
+        || (number(f.at[16], most, r.leaves) && number(f.at[17], most, r.secondsAway)
+            && number(f.at[18], most, r.resumes));
 }
 
 } // namespace
@@ -262,8 +268,10 @@ Parsed parseLine(QByteArrayView bytes, JournalRecord &out, TextPool &pool)
         const QByteArrayView line = bytes.startsWith(Bom) ? bytes.sliced(3) : bytes;
         Fields fields;
         JournalRecord r;
-        if (split(line, fields) && (fields.count == FieldCount || fields.count == OldFieldCount)
-            && quickRecord(fields, r, pool)) {
+        const auto ours = [](int count) {
+            return count == FieldCount || count == AnswersFieldCount || count == OldFieldCount;
+        };
+        if (split(line, fields) && ours(fields.count) && quickRecord(fields, r, pool)) {
             out = std::move(r);
             Parsed parsed;
             parsed.status = LineStatus::Record;

@@ -308,6 +308,11 @@ void JournalFileTest::quickReadAgreesWithTheWholeParser_data()
     };
     QTest::newRow("as written") << good;
     QTest::newRow("as written before the answers") << oldLine(sample()).chopped(2);
+    QTest::newRow("as written before the leaves")
+        << firstFields(sample(), JournalCsv::AnswersFieldCount).chopped(2);
+    QTest::newRow("seventeen fields") << firstFields(sample(), 17).chopped(2);
+    QTest::newRow("leaves past the int's end") << QByteArray(
+        firstFields(sample(), JournalCsv::FieldCount - 3).chopped(2) + ";2147483648;0;0");
     QTest::newRow("byte-order mark") << QByteArray(u8("\xEF\xBB\xBF") + good);
     QTest::newRow("two byte-order marks") << QByteArray(u8("\xEF\xBB\xBF\xEF\xBB\xBF") + good);
     QTest::newRow("mark inside a field")
