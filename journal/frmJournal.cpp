@@ -6,6 +6,7 @@
 #include "journal/JournalExport.h"
 #include "journal/JournalModel.h"
 #include "journal/JournalStats.h"
+#include "journal/QuestionTexts.h"
 #include "journal/RunProgress.h"
 
 #include <QCheckBox>
@@ -210,18 +211,20 @@ QWidget *frmJournal::createSums()
     m_testSums->setHorizontalHeaderLabels({ QStringLiteral("Тест"), QStringLiteral("Прохождений"),
         QStringLiteral("Средняя оценка"), QStringLiteral("«2»"), QStringLiteral("«3»"),
         QStringLiteral("«4»"), QStringLiteral("«5»") });
-    m_questionShares = new QTableWidget(0, 4);
+    m_questionShares = new QTableWidget(0, 5);
     m_questionShares->setObjectName(QStringLiteral("tblQuestionShares"));
     m_questionShares->setHorizontalHeaderLabels(
-        { QStringLiteral("Тест"), QStringLiteral("Вопрос №"), QStringLiteral("Неверных ответов"),
-            QStringLiteral("Доля прохождений с ошибкой") });
+        { QStringLiteral("Тест"), QStringLiteral("Вопрос №"), QStringLiteral("Текст вопроса"),
+            QStringLiteral("Неверных ответов"), QStringLiteral("Доля прохождений с ошибкой") });
+    // The question's text takes the room of the table; the test's title is as wide as it is.
     for (QTableWidget *t : { m_testSums, m_questionShares }) {
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
         t->verticalHeader()->hide();
         // The test takes the room left; the numbers' columns are as wide as their headings.
         t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-        t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        t->horizontalHeader()->setSectionResizeMode(t == m_testSums ? 0 : 2, QHeaderView::Stretch);
     }
+    m_questionShares->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
     m_skipped = new QPlainTextEdit;
     m_skipped->setObjectName(QStringLiteral("txtSkipped"));
     m_skipped->setReadOnly(true);
@@ -298,6 +301,7 @@ void frmJournal::openFolder(const QString &folder)
     // as «прерван» first, so that they are read with the rest.
     RunProgress::completeLeft(folder, QString(), StaleProgressSeconds);
     m_contents = JournalFile::readFolder(folder);
+    m_questionTexts = std::make_unique<QuestionTexts>(folder);
     setWindowTitle(Title + QStringLiteral(" — ") + QDir::toNativeSeparators(folder));
     m_model->setEntries(m_contents.entries);
     fillFilterLists();
@@ -370,23 +374,53 @@ void frmJournal::updateSums()
             m_testSums->setItem(
                 i, 3 + g, cell(QString::number(s.grades[size_t(g)]), Qt::AlignRight));
     }
-    const QList<JournalStats::QuestionShare> shares = JournalStats::questionShares(rows);
-    m_questionShares->setRowCount(int(shares.size()));
-    for (int i = 0; i < shares.size(); ++i) {
-        const JournalStats::QuestionShare &q = shares[i];
-        m_questionShares->setItem(i, 0, cell(q.test));
-        m_questionShares->setItem(i, 1, cell(QString::number(q.question), Qt::AlignRight));
-        m_questionShares->setItem(
-            i, 2, cell(QStringLiteral("%1 из %2").arg(q.wrong).arg(q.runs), Qt::AlignRight));
-        m_questionShares->setItem(i, 3,
-            cell(russian.toString(100.0 * q.share(), 'f', 0) + QStringLiteral(" %"),
-                Qt::AlignRight));
-    }
+    fillQuestionShares(JournalStats::questionShares(rows));
     m_lblCount->setText(QStringLiteral("Записей: %1 из %2; файлов: %3; пропущено строк: %4")
                             .arg(shown.size())
                             .arg(m_contents.entries.size())
                             .arg(m_contents.files.size())
                             .arg(m_contents.skipped.size()));
+}
+
+void frmJournal::fillQuestionShares(const QList<JournalStats::QuestionShare> &shares)
+{
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    m_questionShares->setRowCount(int(shares.size()));
+    for (int i = 0; i < shares.size(); ++i) {
+        const JournalStats::QuestionShare &q = shares[i];
+        m_questionShares->setItem(i, 0, cell(q.test));
+        m_questionShares->setItem(i, 1, cell(QString::number(q.question), Qt::AlignRight));
+        m_questionShares->setItem(i, 2, questionCell(q));
+        m_questionShares->setItem(
+            i, 3, cell(QStringLiteral("%1 из %2").arg(q.wrong).arg(q.runs), Qt::AlignRight));
+        m_questionShares->setItem(i, 4,
+            cell(russian.toString(100.0 * q.share(), 'f', 0) + QStringLiteral(" %"),
+                Qt::AlignRight));
+    }
+    // The tests' titles as wide as they are up to thirty characters: the questions' texts need
+    // the room more.
+    m_questionShares->resizeColumnToContents(0);
+    m_questionShares->setColumnWidth(0,
+        qMin(m_questionShares->columnWidth(0),
+            30 * m_questionShares->fontMetrics().averageCharWidth()));
+}
+
+QTableWidgetItem *frmJournal::questionCell(const JournalStats::QuestionShare &q) const
+{
+    if (!m_questionTexts)
+        return cell(QString());
+    const QuestionTexts::Text found = m_questionTexts->question(q.testFile, q.sha256, q.question);
+    if (found.text.isEmpty()) {
+        QTableWidgetItem *item = cell(QStringLiteral("(%1)").arg(found.why));
+        item->setForeground(m_questionShares->palette().brush(QPalette::PlaceholderText));
+        item->setToolTip(QStringLiteral("Показан только номер вопроса: ") + found.why);
+        return item;
+    }
+    // One line of the table; the whole text in its tooltip.
+    const QString line = found.text.simplified();
+    QTableWidgetItem *item = cell(line.size() > 200 ? line.left(200) + QChar(u'…') : line);
+    item->setToolTip(found.text);
+    return item;
 }
 
 QList<const JournalFile::Entry *> frmJournal::counted(

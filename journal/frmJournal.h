@@ -4,10 +4,13 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 class DateFilterEdit;
 class JournalDialogs;
 class JournalFilter;
 class JournalModel;
+class QuestionTexts;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -18,6 +21,10 @@ class QPlainTextEdit;
 class QPrinter;
 class QTableView;
 class QTableWidget;
+class QTableWidgetItem;
+namespace JournalStats {
+struct QuestionShare;
+}
 
 // The teacher's view of the journal: every record of a folder's journal files in one table,
 // sorted by any column and filtered by class, test, dates and text; the sums per test and the
@@ -60,6 +67,9 @@ private:
     void fillFilterLists();
     void applyFilters();
     void updateSums();
+    void fillQuestionShares(const QList<JournalStats::QuestionShare> &shares);
+    // The question's text from its test file, or why it is not known.
+    QTableWidgetItem *questionCell(const JournalStats::QuestionShare &q) const;
     void exportTo(bool xlsx);
     // The records shown that the sums and the sheet count (only the finished runs unless the
     // teacher includes the others).
@@ -68,6 +78,8 @@ private:
     JournalDialogs &m_dialogs;
     QString m_folder;
     JournalFile::Contents m_contents;
+    // The tests' question texts, read once for each reading of the folder.
+    std::unique_ptr<QuestionTexts> m_questionTexts;
     JournalModel *m_model = nullptr;
     JournalFilter *m_filter = nullptr;
     QTableView *m_table = nullptr;

@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -37,7 +38,10 @@ QStringList clippedHeadings(const QHeaderView *header)
         const QString text = header->model()->headerData(s, Qt::Horizontal).toString();
         const int wanted = header->fontMetrics().horizontalAdvance(text);
         if (header->sectionSize(s) < wanted)
-            clipped.append(text);
+            clipped.append(QStringLiteral("%1 (%2 of %3 px)")
+                               .arg(text)
+                               .arg(header->sectionSize(s))
+                               .arg(wanted));
     }
     return clipped;
 }
@@ -167,10 +171,15 @@ void JournalWindowTest::headingsReadWhole()
     w.showNormal();
     w.resize(1024, 768);
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCOMPARE(clippedHeadings(w.table()->horizontalHeader()), QStringList());
+    const QStringList table = clippedHeadings(w.table()->horizontalHeader());
+    QVERIFY2(table.isEmpty(), qPrintable(table.join(QStringLiteral(", "))));
     for (const char *name : { "tblTestSums", "tblQuestionShares" }) {
-        const auto *table = w.findChild<QTableWidget *>(QString::fromLatin1(name));
-        QCOMPARE(clippedHeadings(table->horizontalHeader()), QStringList());
+        auto *table = w.findChild<QTableWidget *>(QString::fromLatin1(name));
+        // Each on its tab, as the teacher opens it.
+        w.findChild<QTabWidget *>(QStringLiteral("tabSums"))->setCurrentWidget(table);
+        QCoreApplication::processEvents();
+        const QStringList clipped = clippedHeadings(table->horizontalHeader());
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral(", "))));
     }
 }
 
