@@ -30,7 +30,22 @@ DateFilterEdit::DateFilterEdit(QWidget *parent)
     setSpecialValueText(QStringLiteral("любая"));
     setDate(NoDate);
     setToolTip(QStringLiteral("Дата вида 01.09.2026; Delete — любая"));
-    calendarWidget()->installEventFilter(this);
+}
+
+void DateFilterEdit::turnCalendarToToday()
+{
+    // Not calendarWidget(): that makes the calendar, which only a popup shown needs (a window's
+    // start would pay for two).
+    auto *calendar = findChild<QCalendarWidget *>();
+    // The popup shows the date of the box, which for «любая» is a month of 2000.
+    if (calendar && calendar->isVisible() && date() == NoDate)
+        calendar->setCurrentPage(m_today.year(), m_today.month());
+}
+
+void DateFilterEdit::mousePressEvent(QMouseEvent *event)
+{
+    QDateEdit::mousePressEvent(event);
+    turnCalendarToToday();
 }
 
 QDate DateFilterEdit::bound() const
@@ -46,7 +61,8 @@ void DateFilterEdit::setAny()
 void DateFilterEdit::keyPressEvent(QKeyEvent *event)
 {
     if (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) {
-        QDateEdit::keyPressEvent(event);
+        QDateEdit::keyPressEvent(event); // Alt+Down opens the calendar
+        turnCalendarToToday();
         return;
     }
     if (event->key() == Qt::Key_Delete) {
@@ -67,12 +83,5 @@ void DateFilterEdit::keyPressEvent(QKeyEvent *event)
     const Section before = currentSection();
     QDateEdit::keyPressEvent(event);
     m_movedOn = isDigit(event) && currentSection() != before;
-}
-
-bool DateFilterEdit::eventFilter(QObject *watched, QEvent *event)
-{
-    // The popup shows the date of the box, which for «любая» is a month of 2000.
-    if (watched == calendarWidget() && event->type() == QEvent::Show && date() == NoDate)
-        calendarWidget()->setCurrentPage(m_today.year(), m_today.month());
-    return QDateEdit::eventFilter(watched, event);
+    turnCalendarToToday(); // F4 opens it
 }

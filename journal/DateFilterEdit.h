@@ -22,9 +22,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    void turnCalendarToToday();
+
     QDate m_today = QDate::currentDate();
     // A digit just filled its field and the typing moved on to the next one: the dot typed
     // after it belongs to the field already left.

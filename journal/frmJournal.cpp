@@ -30,6 +30,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -297,6 +298,7 @@ void frmJournal::createMenus()
 void frmJournal::openFolder(const QString &folder)
 {
     m_folder = folder;
+    m_folderPending = false;
     // Runs whose program died and whose progress nobody has written for an hour are recorded
     // as «прерван» first, so that they are read with the rest.
     RunProgress::completeLeft(folder, QString(), StaleProgressSeconds);
@@ -316,6 +318,25 @@ void frmJournal::openFolder(const QString &folder)
     }
     m_skipped->setPlainText(skipped.join(QLatin1Char('\n')));
     updateSums();
+}
+
+void frmJournal::openFolderWhenShown(const QString &folder)
+{
+    m_folder = folder;
+    m_folderPending = true;
+    setWindowTitle(Title + QStringLiteral(" — ") + QDir::toNativeSeparators(folder));
+    m_table->viewport()->installEventFilter(this);
+}
+
+bool frmJournal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_folderPending && watched == m_table->viewport() && event->type() == QEvent::Paint) {
+        m_folderPending = false;
+        m_table->viewport()->removeEventFilter(this);
+        // After this paint has reached the screen.
+        QTimer::singleShot(0, this, [this] { openFolder(m_folder); });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmJournal::fillFilterLists()

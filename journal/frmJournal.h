@@ -39,6 +39,9 @@ public:
 
     // Reads every journal file of the folder (again).
     void openFolder(const QString &folder);
+    // The same once the window has been painted: the window is there at once, and a year of
+    // records comes in after it.
+    void openFolderWhenShown(const QString &folder);
     QString folder() const { return m_folder; }
 
     const JournalFile::Contents &contents() const { return m_contents; }
@@ -55,6 +58,9 @@ public:
     QString sheet() const;
     void deleteSelected();
     void acceptSelected();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createActions();
@@ -77,6 +83,7 @@ private:
 
     JournalDialogs &m_dialogs;
     QString m_folder;
+    bool m_folderPending = false;
     JournalFile::Contents m_contents;
     // The tests' question texts, read once for each reading of the folder.
     std::unique_ptr<QuestionTexts> m_questionTexts;

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void calendarOpensAtToday();
     void todayAndAnyDate();
     void fitsTheScreen();
+    void readsTheFolderOnceShown();
     void headingsReadWhole();
     void printWithinReach();
 };
@@ -161,6 +162,20 @@ void JournalWindowTest::fitsTheScreen()
                        .arg(room.height())));
     // All of it: a year of records wants every row it can show.
     QVERIFY(w.width() * 10 >= room.width() * 9 && w.height() * 10 >= room.height() * 9);
+}
+
+void JournalWindowTest::readsTheFolderOnceShown()
+{
+    JournalNoDialogs dialogs;
+    frmJournal w(dialogs);
+    w.openFolderWhenShown(Fixture);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.model()->rowCount(), 0); // nothing read before the window is there
+    QVERIFY(w.windowTitle().contains(QDir::toNativeSeparators(Fixture)));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_COMPARE(w.model()->rowCount(), 6);
+    QCOMPARE(w.folder(), Fixture);
 }
 
 void JournalWindowTest::headingsReadWhole()
