@@ -25,6 +25,12 @@ struct Entry
     bool counted() const { return doubt.isEmpty() || accepted; }
 };
 
+} // namespace JournalFile
+// Its texts, times and lists are moved as their bytes: a list of a district's year grows by
+// copying memory, not by moving a million records one by one.
+Q_DECLARE_TYPEINFO(JournalFile::Entry, Q_RELOCATABLE_TYPE);
+namespace JournalFile {
+
 // A line that is no whole record, and why.
 struct Skipped
 {

@@ -316,8 +316,8 @@ void frmJournal::openFolder(const QString &folder)
                            .arg(s.line)
                            .arg(s.reason));
     }
+    // The sums were made with the filters' lists (fillFilterLists()).
     m_skipped->setPlainText(skipped.join(QLatin1Char('\n')));
-    updateSums();
 }
 
 void frmJournal::openFolderWhenShown(const QString &folder)
