@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -44,6 +45,9 @@ void QtJournalDialogs::printPreview(std::function<void(QPrinter *)> paint)
     QPrintPreviewDialog dialog(&printer, m_parent);
     dialog.setWindowTitle(QStringLiteral("Печать ведомости"));
     putPrintFirst(dialog);
+    // A page read at a glance: most of the screen, not the dialog's small default.
+    if (m_parent)
+        dialog.resize(m_parent->screen()->availableGeometry().size() * 0.9);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
         [&paint](QPrinter *p) { paint(p); });
     dialog.exec();

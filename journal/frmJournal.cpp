@@ -119,8 +119,8 @@ frmJournal::~frmJournal() = default;
 
 QWidget *frmJournal::createFilters()
 {
-    // Two rows: what narrows the records, then how runs are counted; one row leaves the search
-    // box no room at 1280 pixels.
+    // Two rows: what narrows the records, then how runs are counted and the search; one row
+    // leaves the search box no room at 1280 pixels.
     auto *box = new QWidget;
     auto *rows = new QVBoxLayout(box);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -130,6 +130,7 @@ QWidget *frmJournal::createFilters()
     rows->addLayout(counting);
     m_cboClass = new QComboBox;
     m_cboClass->setObjectName(QStringLiteral("cboClass"));
+    m_cboClass->setSizeAdjustPolicy(QComboBox::AdjustToContents); // «все классы» read whole
     m_cboTest = new QComboBox;
     m_cboTest->setObjectName(QStringLiteral("cboTest"));
     m_cboTest->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -156,8 +157,7 @@ QWidget *frmJournal::createFilters()
     m_cmdAnyDate->setToolTip(QStringLiteral("Записи за все дни: обе даты «любая»"));
     row->addWidget(m_cmdToday);
     row->addWidget(m_cmdAnyDate);
-    label(row, QStringLiteral("П&оиск:"), m_txtSearch);
-    row->setStretchFactor(m_txtSearch, 1);
+    row->addStretch(1);
     // In the order of JournalPick::Attempt.
     m_cboAttempt = new QComboBox;
     m_cboAttempt->setObjectName(QStringLiteral("cboAttempt"));
@@ -169,7 +169,9 @@ QWidget *frmJournal::createFilters()
     m_chkAllEndings->setToolTip(QStringLiteral(
         "Считать в итогах и ведомости и остановленные, закрытые и прерванные прохождения"));
     counting->addWidget(m_chkAllEndings);
-    counting->addStretch(1);
+    // The search box has the room of the second row: beside the dates it had none at 800 pixels.
+    label(counting, QStringLiteral("П&оиск:"), m_txtSearch);
+    counting->setStretchFactor(m_txtSearch, 1);
     connect(m_cboAttempt, &QComboBox::currentIndexChanged, this, &frmJournal::applyFilters);
     connect(m_chkAllEndings, &QCheckBox::toggled, this, &frmJournal::applyFilters);
     connect(m_cboClass, &QComboBox::currentIndexChanged, this, &frmJournal::applyFilters);
@@ -361,6 +363,8 @@ void frmJournal::fillFilterLists()
         box->setCurrentIndex(qMax(0, box->findText(keep)));
     };
     fill(m_cboClass, QStringLiteral("все классы"), classes, wasClass);
+    // Class names are short: each read whole, the tests' titles taking what is left.
+    m_cboClass->setMinimumWidth(m_cboClass->sizeHint().width());
     fill(m_cboTest, QStringLiteral("все тесты"), tests, wasTest);
     applyFilters();
 }
