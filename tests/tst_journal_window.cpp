@@ -58,6 +58,7 @@ private Q_SLOTS:
     void todayAndAnyDate();
     void fitsTheScreen();
     void readsTheFolderOnceShown();
+    void selectionStaysOnItsRecords();
     void headingsReadWhole();
     void printWithinReach();
 };
@@ -176,6 +177,35 @@ void JournalWindowTest::readsTheFolderOnceShown()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTRY_COMPARE(w.model()->rowCount(), 6);
     QCOMPARE(w.folder(), Fixture);
+}
+
+void JournalWindowTest::selectionStaysOnItsRecords()
+{
+    JournalNoDialogs dialogs;
+    frmJournal w(dialogs);
+    w.openFolder(Fixture);
+    auto studentAt
+        = [&w](int row) { return w.filter()->index(row, JournalModel::Student).data().toString(); };
+    QTableView *table = w.table();
+    table->sortByColumn(JournalModel::Student, Qt::AscendingOrder);
+    QStringList ascending;
+    for (int r = 0; r < w.filter()->rowCount(); ++r)
+        ascending.append(studentAt(r));
+    table->sortByColumn(JournalModel::Student, Qt::DescendingOrder);
+    QStringList descending;
+    for (int r = w.filter()->rowCount() - 1; r >= 0; --r)
+        descending.append(studentAt(r));
+    QCOMPARE(descending, ascending);
+    // The record selected stays selected, wherever a sort or a filter moves it.
+    table->selectRow(1);
+    const QModelIndex picked = w.filter()->mapToSource(table->selectionModel()->selectedRows()[0]);
+    const QString student = studentAt(1);
+    table->sortByColumn(JournalModel::Date, Qt::AscendingOrder);
+    dateBox(w, "dateFrom")->setDate(QDate(2026, 9, 1));
+    const QModelIndexList selected = table->selectionModel()->selectedRows();
+    QCOMPARE(selected.size(), 1);
+    QCOMPARE(w.filter()->mapToSource(selected[0]).row(), picked.row());
+    QCOMPARE(selected[0].siblingAtColumn(JournalModel::Student).data().toString(), student);
 }
 
 void JournalWindowTest::headingsReadWhole()
