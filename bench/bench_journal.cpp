@@ -31,6 +31,10 @@
 #include <QTableView>
 #include <QTimeZone>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -234,32 +238,47 @@ void resetPeak()
         refs.write("5");
 }
 
+// The heap in use, in MB (glibc); 0 elsewhere.
+double heapInUseMb()
+{
+#ifdef __GLIBC__
+    return double(mallinfo2().uordblks) / (1024 * 1024);
+#else
+    return 0;
+#endif
+}
+
 // A district's year opened in the view: the time, and the memory it takes (goal: < 1 s and at
-// most 300 MB; baseline: the process before the window).
+// most 300 MB; baseline: the process before the window). The heap in use is exact; the resident
+// figures are of the first round, before freed memory of an earlier round is used again.
 void viewOpens1000000Records(benchmark::State &bench)
 {
     const QString folder = yearOfRecords(1000000);
     JournalNoDialogs dialogs;
-    double held = 0;
-    double peak = 0;
+    double heap = -1;
+    double held = -1;
+    double peak = -1;
     for (auto _ : bench) {
-        const double before = residentMb("VmRSS:");
+        const double rssBefore = residentMb("VmRSS:");
+        const double heapBefore = heapInUseMb();
         resetPeak();
-        {
-            frmJournal window(dialogs);
-            window.openFolder(folder);
-            window.show();
-            QCoreApplication::processEvents();
-            benchmark::DoNotOptimize(window.model()->rowCount());
-            held = residentMb("VmRSS:") - before;
-            peak = residentMb("VmHWM:") - before;
+        frmJournal window(dialogs);
+        window.openFolder(folder);
+        window.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window.model()->rowCount());
+        if (heap < 0) {
+            heap = heapInUseMb() - heapBefore;
+            held = residentMb("VmRSS:") - rssBefore;
+            peak = residentMb("VmHWM:") - rssBefore;
         }
     }
+    bench.counters["heap_MB"] = heap;
     bench.counters["held_MB"] = held;
     bench.counters["peak_MB"] = peak;
     std::printf("goal: 1,000,000 records open in < 1 s and <= 300 MB; baseline: the process "
-                "before the window; held %.0f MB, peak %.0f MB\n",
-        held, peak);
+                "before the window; heap in use %.0f MB, resident %.0f MB, peak %.0f MB\n",
+        heap, held, peak);
 }
 BENCHMARK(viewOpens1000000Records)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -347,7 +347,9 @@ void frmJournal::fillFilterLists()
     const QString wasTest = m_cboTest->currentIndex() > 0 ? m_cboTest->currentText() : QString();
     QSet<QString> classes;
     QSet<QString> tests;
-    for (const JournalFile::Entry &e : m_contents.entries) {
+    // Read through a const list: the model shares the records, and a loop that may write would
+    // copy a district's year.
+    for (const JournalFile::Entry &e : std::as_const(m_contents.entries)) {
         classes.insert(e.record.className);
         tests.insert(e.record.testTitle);
     }
