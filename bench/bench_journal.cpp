@@ -31,10 +31,6 @@
 #include <QTableView>
 #include <QTimeZone>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -238,47 +234,33 @@ void resetPeak()
         refs.write("5");
 }
 
-// The heap in use, in MB (glibc); 0 elsewhere.
-double heapInUseMb()
-{
-#ifdef __GLIBC__
-    return double(mallinfo2().uordblks) / (1024 * 1024);
-#else
-    return 0;
-#endif
-}
-
 // A district's year opened in the view: the time, and the memory it takes (goal: < 1 s and at
-// most 300 MB; baseline: the process before the window). The heap in use is exact; the resident
-// figures are of the first round, before freed memory of an earlier round is used again.
+// most 300 MB; baseline: the process before the window). The figures are of the first round,
+// before memory an earlier round freed is used again.
 void viewOpens1000000Records(benchmark::State &bench)
 {
     const QString folder = yearOfRecords(1000000);
     JournalNoDialogs dialogs;
-    double heap = -1;
     double held = -1;
     double peak = -1;
     for (auto _ : bench) {
         const double rssBefore = residentMb("VmRSS:");
-        const double heapBefore = heapInUseMb();
         resetPeak();
         frmJournal window(dialogs);
         window.openFolder(folder);
         window.show();
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(window.model()->rowCount());
-        if (heap < 0) {
-            heap = heapInUseMb() - heapBefore;
+        if (held < 0) {
             held = residentMb("VmRSS:") - rssBefore;
             peak = residentMb("VmHWM:") - rssBefore;
         }
     }
-    bench.counters["heap_MB"] = heap;
     bench.counters["held_MB"] = held;
     bench.counters["peak_MB"] = peak;
     std::printf("goal: 1,000,000 records open in < 1 s and <= 300 MB; baseline: the process "
-                "before the window; heap in use %.0f MB, resident %.0f MB, peak %.0f MB\n",
-        heap, held, peak);
+                "before the window; resident %.0f MB, peak %.0f MB\n",
+        held, peak);
 }
 BENCHMARK(viewOpens1000000Records)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -115,6 +115,8 @@ template<class F> bool eachItem(QByteArrayView text, F take)
 bool answers(QByteArrayView text, QList<JournalAnswer> &out)
 {
     out.clear();
+    // One list of the right size, not grown five times for ten answers.
+    out.reserve(qMin<qsizetype>(50, text.count(' ') + 1));
     return eachItem(text, [&out](QByteArrayView item) {
         const qsizetype first = item.indexOf(':');
         const qsizetype second = first < 0 ? -1 : item.indexOf(':', first + 1);
@@ -164,6 +166,8 @@ bool quickRecord(const Fields &f, JournalRecord &r, TextPool &pool)
     if (!number(f.at[9], 0, 50, r.asked) || !number(f.at[10], 0, r.asked, r.right)
         || !number(f.at[11], 2, 5, r.grade))
         return false;
+    if (!f.at[12].isEmpty())
+        r.wrongQuestions.reserve(qMin<qsizetype>(50, f.at[12].count(' ') + 1));
     const bool wrongOk = eachItem(f.at[12], [&r](QByteArrayView item) {
         int q = 0;
         if (!number(item, 1, 50, q))
