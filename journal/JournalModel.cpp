@@ -307,6 +307,11 @@ int JournalFilter::columnCount(const QModelIndex &parent) const
     return parent.isValid() || !sourceModel() ? 0 : sourceModel()->columnCount();
 }
 
+bool JournalFilter::hasChildren(const QModelIndex &parent) const
+{
+    return !parent.isValid() && !m_rows.empty();
+}
+
 QModelIndex JournalFilter::mapToSource(const QModelIndex &proxy) const
 {
     if (!proxy.isValid() || proxy.model() != this || size_t(proxy.row()) >= m_rows.size())

@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 Fixtures::Test botany()
@@ -74,6 +78,12 @@ void QuestionTextsTest::textOfTheFileRunWith_data()
     QTest::newRow("gone") << "nowhere"
                           << "TESTS/bio.tst" << false << 2 << ""
                           << "файл теста не найден";
+#ifndef Q_OS_WIN
+    // A class writes the journal's folder: a pipe put where a test stands is not waited on.
+    QTest::newRow("a pipe in its place") << "pipe"
+                                         << "TESTS/bio.tst" << false << 2 << ""
+                                         << "файл теста не найден";
+#endif
     QTest::newRow("no such question") << "tests"
                                       << "TESTS/bio.tst" << false << 4 << ""
                                       << "в файле теста нет такого вопроса";
@@ -100,6 +110,12 @@ void QuestionTextsTest::textOfTheFileRunWith()
         Fixtures::writeFile(tests, QStringLiteral("bio.tst"), onDisk);
     else if (where == QLatin1String("journal"))
         Fixtures::writeFile(journal, QStringLiteral("bio.tst"), onDisk);
+#ifndef Q_OS_WIN
+    else if (where == QLatin1String("pipe"))
+        QCOMPARE(
+            mkfifo(QFile::encodeName(tests.filePath(QStringLiteral("bio.tst"))).constData(), 0600),
+            0);
+#endif
     recorded.replace(QStringLiteral("TESTS"), tests.path());
     QuestionTexts texts(journal.path());
     const QuestionTexts::Text found = texts.question(recorded, sha256Of(bytes), number);
