@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QPrintPreviewDialog;
 class QPrinter;
 class QWidget;
 
@@ -50,6 +51,9 @@ public:
     void tell(const QString &text, const QString &title) override;
     void printPreview(std::function<void(QPrinter *)> paint) override;
     QString askText(const QString &text, const QString &title, const QString &start) override;
+    // The preview's toolbar ends with its print command, which a screen of 1024 pixels puts in
+    // the toolbar's overflow: it goes first, named beside its icon, with the page setup.
+    static void putPrintFirst(QPrintPreviewDialog &dialog);
 
 private:
     QWidget *m_parent;

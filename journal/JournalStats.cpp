@@ -89,12 +89,15 @@ QList<QuestionShare> questionShares(const QList<const JournalFile::Entry *> &row
     {
         int runs = 0;
         std::array<int, 51> wrong {};
+        QString testFile;
     };
     QHash<Version, Counts> tests;
     for (const JournalFile::Entry *e : rows) {
         if (!e->counted())
             continue;
         Counts &c = tests[versionOf(e->record)];
+        if (c.runs == 0)
+            c.testFile = e->record.testFile;
         ++c.runs;
         for (int q : e->record.wrongQuestions)
             ++c.wrong[size_t(qBound(0, q, 50))];
@@ -104,8 +107,8 @@ QList<QuestionShare> questionShares(const QList<const JournalFile::Entry *> &row
     for (auto it = tests.cbegin(); it != tests.cend(); ++it) {
         for (int q = 1; q <= 50; ++q) {
             if (it->wrong[size_t(q)] > 0)
-                result.append(
-                    { names.value(it.key()), it.key().second, q, it->wrong[size_t(q)], it->runs });
+                result.append({ names.value(it.key()), it.key().second, it->testFile, q,
+                    it->wrong[size_t(q)], it->runs });
         }
     }
     // The most often wrong first; then by test and question.

@@ -32,6 +32,7 @@ struct QuestionShare
 {
     QString test; // as in TestSum
     QString sha256;
+    QString testFile; // as the version's first record shown names it
     int question = 0; // its number in the test file
     int wrong = 0;
     int runs = 0;

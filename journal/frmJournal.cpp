@@ -1,11 +1,13 @@
 #include "journal/frmJournal.h"
 
 #include "journal/ClassSheet.h"
+#include "journal/DateFilterEdit.h"
 #include "journal/JournalDialogs.h"
 #include "journal/JournalExport.h"
 #include "journal/JournalModel.h"
 #include "journal/JournalPdf.h"
 #include "journal/JournalStats.h"
+#include "journal/QuestionTexts.h"
 #include "journal/RunProgress.h"
 #include "journal/frmAnalysis.h"
 
@@ -21,6 +23,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QSet>
 #include <QSplitter>
@@ -28,28 +31,22 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
-// The earliest date of the date boxes stands for "no bound".
-const QDate NoDate(2000, 1, 1);
-
 const QString Title = QStringLiteral("Журнал результатов");
 // A run in progress writes at each answer; one silent for an hour has ended without a record.
 constexpr qint64 StaleProgressSeconds = 3600;
 
-QDateEdit *makeDateEdit(const QString &name, QWidget *parent)
+DateFilterEdit *makeDateEdit(const QString &name, QWidget *parent)
 {
-    auto *edit = new QDateEdit(parent);
+    auto *edit = new DateFilterEdit(parent);
     edit->setObjectName(name);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    edit->setMinimumDate(NoDate);
-    edit->setSpecialValueText(QStringLiteral("любая"));
-    edit->setDate(NoDate);
     return edit;
 }
 
@@ -106,15 +103,26 @@ frmJournal::frmJournal(JournalDialogs &dialogs, QWidget *parent)
     createActions();
     createMenus();
     // Sorting changes no sum: they follow the filters and the records only.
-    resize(1000, 700);
+    fitScreen();
+}
+
+void frmJournal::fitScreen()
+{
+    // A year of records wants all the room there is: maximised, and of the screen's free size
+    // where no window manager maximises it (a kiosk, a bare X server), so that at 800×600 it
+    // fits and a larger screen is used whole.
+    const QRect room = screen()->availableGeometry();
+    resize(room.size());
+    move(room.topLeft());
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 frmJournal::~frmJournal() = default;
 
 QWidget *frmJournal::createFilters()
 {
-    // Two rows: what narrows the records, then how runs are counted; one row leaves the search
-    // box no room at 1280 pixels.
+    // Two rows: what narrows the records, then how runs are counted and the search; one row
+    // leaves the search box no room at 1280 pixels.
     auto *box = new QWidget;
     auto *rows = new QVBoxLayout(box);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -124,6 +132,7 @@ QWidget *frmJournal::createFilters()
     rows->addLayout(counting);
     m_cboClass = new QComboBox;
     m_cboClass->setObjectName(QStringLiteral("cboClass"));
+    m_cboClass->setSizeAdjustPolicy(QComboBox::AdjustToContents); // «все классы» read whole
     m_cboTest = new QComboBox;
     m_cboTest->setObjectName(QStringLiteral("cboTest"));
     m_cboTest->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -142,8 +151,15 @@ QWidget *frmJournal::createFilters()
     label(row, QStringLiteral("&Тест:"), m_cboTest);
     label(row, QStringLiteral("&С:"), m_dateFrom);
     label(row, QStringLiteral("&по:"), m_dateTo);
-    label(row, QStringLiteral("П&оиск:"), m_txtSearch);
-    row->setStretchFactor(m_txtSearch, 1);
+    m_cmdToday = new QPushButton(QStringLiteral("Се&годня"));
+    m_cmdToday->setObjectName(QStringLiteral("cmdToday"));
+    m_cmdToday->setToolTip(QStringLiteral("Записи за сегодня"));
+    m_cmdAnyDate = new QPushButton(QStringLiteral("Лю&бая дата"));
+    m_cmdAnyDate->setObjectName(QStringLiteral("cmdAnyDate"));
+    m_cmdAnyDate->setToolTip(QStringLiteral("Записи за все дни: обе даты «любая»"));
+    row->addWidget(m_cmdToday);
+    row->addWidget(m_cmdAnyDate);
+    row->addStretch(1);
     // In the order of JournalPick::Attempt.
     m_cboAttempt = new QComboBox;
     m_cboAttempt->setObjectName(QStringLiteral("cboAttempt"));
@@ -155,13 +171,17 @@ QWidget *frmJournal::createFilters()
     m_chkAllEndings->setToolTip(QStringLiteral(
         "Считать в итогах и ведомости и остановленные, закрытые и прерванные прохождения"));
     counting->addWidget(m_chkAllEndings);
-    counting->addStretch(1);
+    // The search box has the room of the second row: beside the dates it had none at 800 pixels.
+    label(counting, QStringLiteral("П&оиск:"), m_txtSearch);
+    counting->setStretchFactor(m_txtSearch, 1);
     connect(m_cboAttempt, &QComboBox::currentIndexChanged, this, &frmJournal::applyFilters);
     connect(m_chkAllEndings, &QCheckBox::toggled, this, &frmJournal::applyFilters);
     connect(m_cboClass, &QComboBox::currentIndexChanged, this, &frmJournal::applyFilters);
     connect(m_cboTest, &QComboBox::currentIndexChanged, this, &frmJournal::applyFilters);
     connect(m_dateFrom, &QDateEdit::dateChanged, this, &frmJournal::applyFilters);
     connect(m_dateTo, &QDateEdit::dateChanged, this, &frmJournal::applyFilters);
+    connect(m_cmdToday, &QPushButton::clicked, this, [this] { setDates(m_dateFrom->today()); });
+    connect(m_cmdAnyDate, &QPushButton::clicked, this, [this] { setDates(QDate()); });
     // The clear button comes with the first text, before which it does not show anyway: its icon
     // is looked up through the icon theme, a quarter of the window's start-up.
     connect(m_txtSearch, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -172,6 +192,22 @@ QWidget *frmJournal::createFilters()
     return box;
 }
 
+void frmJournal::setDates(const QDate &day)
+{
+    {
+        // Both bounds at once: the records are filtered once.
+        const QSignalBlocker blockFrom(m_dateFrom);
+        const QSignalBlocker blockTo(m_dateTo);
+        for (DateFilterEdit *edit : { m_dateFrom, m_dateTo }) {
+            if (day.isValid())
+                edit->setDate(day);
+            else
+                edit->setAny();
+        }
+    }
+    applyFilters();
+}
+
 QWidget *frmJournal::createSums()
 {
     auto *tabs = new QTabWidget;
@@ -180,16 +216,20 @@ QWidget *frmJournal::createSums()
     m_testSums->setHorizontalHeaderLabels({ QStringLiteral("Тест"), QStringLiteral("Прохождений"),
         QStringLiteral("Средняя оценка"), QStringLiteral("«2»"), QStringLiteral("«3»"),
         QStringLiteral("«4»"), QStringLiteral("«5»") });
-    m_questionShares = new QTableWidget(0, 4);
+    m_questionShares = new QTableWidget(0, 5);
     m_questionShares->setObjectName(QStringLiteral("tblQuestionShares"));
     m_questionShares->setHorizontalHeaderLabels(
-        { QStringLiteral("Тест"), QStringLiteral("Вопрос №"), QStringLiteral("Неверных ответов"),
-            QStringLiteral("Доля прохождений с ошибкой") });
+        { QStringLiteral("Тест"), QStringLiteral("Вопрос №"), QStringLiteral("Текст вопроса"),
+            QStringLiteral("Неверных ответов"), QStringLiteral("Доля прохождений с ошибкой") });
+    // The question's text takes the room of the table; the test's title is as wide as it is.
     for (QTableWidget *t : { m_testSums, m_questionShares }) {
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
         t->verticalHeader()->hide();
-        t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        // The test takes the room left; the numbers' columns are as wide as their headings.
+        t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        t->horizontalHeader()->setSectionResizeMode(t == m_testSums ? 0 : 2, QHeaderView::Stretch);
     }
+    m_questionShares->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
     m_skipped = new QPlainTextEdit;
     m_skipped->setObjectName(QStringLiteral("txtSkipped"));
     m_skipped->setReadOnly(true);
@@ -307,10 +347,12 @@ frmAnalysis *frmJournal::openAnalysis()
 void frmJournal::openFolder(const QString &folder)
 {
     m_folder = folder;
+    m_folderPending = false;
     // Runs whose program died and whose progress nobody has written for an hour are recorded
     // as «прерван» first, so that they are read with the rest.
     RunProgress::completeLeft(folder, QString(), StaleProgressSeconds);
     m_contents = JournalFile::readFolder(folder);
+    m_questionTexts = std::make_unique<QuestionTexts>(folder);
     setWindowTitle(Title + QStringLiteral(" — ") + QDir::toNativeSeparators(folder));
     m_model->setEntries(m_contents.entries);
     fillFilterLists();
@@ -323,8 +365,27 @@ void frmJournal::openFolder(const QString &folder)
                            .arg(s.line)
                            .arg(s.reason));
     }
+    // The sums were made with the filters' lists (fillFilterLists()).
     m_skipped->setPlainText(skipped.join(QLatin1Char('\n')));
-    updateSums();
+}
+
+void frmJournal::openFolderWhenShown(const QString &folder)
+{
+    m_folder = folder;
+    m_folderPending = true;
+    setWindowTitle(Title + QStringLiteral(" — ") + QDir::toNativeSeparators(folder));
+    m_table->viewport()->installEventFilter(this);
+}
+
+bool frmJournal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_folderPending && watched == m_table->viewport() && event->type() == QEvent::Paint) {
+        m_folderPending = false;
+        m_table->viewport()->removeEventFilter(this);
+        // After this paint has reached the screen.
+        QTimer::singleShot(0, this, [this] { openFolder(m_folder); });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmJournal::fillFilterLists()
@@ -334,7 +395,9 @@ void frmJournal::fillFilterLists()
     QSet<QString> classes;
     QList<const JournalFile::Entry *> all;
     all.reserve(m_contents.entries.size());
-    for (const JournalFile::Entry &e : m_contents.entries) {
+    // Read through a const list: the model shares the records, and a loop that may write would
+    // copy a district's year.
+    for (const JournalFile::Entry &e : std::as_const(m_contents.entries)) {
         classes.insert(e.record.className);
         all.append(&e);
     }
@@ -361,6 +424,8 @@ void frmJournal::fillFilterLists()
           };
     fill(m_cboClass, QStringLiteral("все классы"),
         sorted(QStringList(classes.begin(), classes.end())), wasClass);
+    // Class names are short: each read whole, the tests' titles taking what is left.
+    m_cboClass->setMinimumWidth(m_cboClass->sizeHint().width());
     const QStringList testNames = sorted(tests.keys());
     fill(m_cboTest, QStringLiteral("все тесты"), testNames, wasTest);
     for (int i = 0; i < testNames.size(); ++i) {
@@ -379,8 +444,8 @@ void frmJournal::applyFilters()
         f.test = version.value(0);
         f.sha256 = version.value(1);
     }
-    f.from = m_dateFrom->date() == NoDate ? QDate() : m_dateFrom->date();
-    f.to = m_dateTo->date() == NoDate ? QDate() : m_dateTo->date();
+    f.from = m_dateFrom->bound();
+    f.to = m_dateTo->bound();
     f.text = m_txtSearch->text();
     f.attempt = JournalPick::Attempt(m_cboAttempt->currentIndex());
     f.allEndings = m_chkAllEndings->isChecked();
@@ -404,23 +469,53 @@ void frmJournal::updateSums()
             m_testSums->setItem(
                 i, 3 + g, cell(QString::number(s.grades[size_t(g)]), Qt::AlignRight));
     }
-    const QList<JournalStats::QuestionShare> shares = JournalStats::questionShares(rows);
-    m_questionShares->setRowCount(int(shares.size()));
-    for (int i = 0; i < shares.size(); ++i) {
-        const JournalStats::QuestionShare &q = shares[i];
-        m_questionShares->setItem(i, 0, cell(q.test));
-        m_questionShares->setItem(i, 1, cell(QString::number(q.question), Qt::AlignRight));
-        m_questionShares->setItem(
-            i, 2, cell(QStringLiteral("%1 из %2").arg(q.wrong).arg(q.runs), Qt::AlignRight));
-        m_questionShares->setItem(i, 3,
-            cell(russian.toString(100.0 * q.share(), 'f', 0) + QStringLiteral(" %"),
-                Qt::AlignRight));
-    }
+    fillQuestionShares(JournalStats::questionShares(rows));
     m_lblCount->setText(QStringLiteral("Записей: %1 из %2; файлов: %3; пропущено строк: %4")
                             .arg(shown.size())
                             .arg(m_contents.entries.size())
                             .arg(m_contents.files.size())
                             .arg(m_contents.skipped.size()));
+}
+
+void frmJournal::fillQuestionShares(const QList<JournalStats::QuestionShare> &shares)
+{
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    m_questionShares->setRowCount(int(shares.size()));
+    for (int i = 0; i < shares.size(); ++i) {
+        const JournalStats::QuestionShare &q = shares[i];
+        m_questionShares->setItem(i, 0, cell(q.test));
+        m_questionShares->setItem(i, 1, cell(QString::number(q.question), Qt::AlignRight));
+        m_questionShares->setItem(i, 2, questionCell(q));
+        m_questionShares->setItem(
+            i, 3, cell(QStringLiteral("%1 из %2").arg(q.wrong).arg(q.runs), Qt::AlignRight));
+        m_questionShares->setItem(i, 4,
+            cell(russian.toString(100.0 * q.share(), 'f', 0) + QStringLiteral(" %"),
+                Qt::AlignRight));
+    }
+    // The tests' titles as wide as they are up to thirty characters: the questions' texts need
+    // the room more.
+    m_questionShares->resizeColumnToContents(0);
+    m_questionShares->setColumnWidth(0,
+        qMin(m_questionShares->columnWidth(0),
+            30 * m_questionShares->fontMetrics().averageCharWidth()));
+}
+
+QTableWidgetItem *frmJournal::questionCell(const JournalStats::QuestionShare &q) const
+{
+    if (!m_questionTexts)
+        return cell(QString());
+    const QuestionTexts::Text found = m_questionTexts->question(q.testFile, q.sha256, q.question);
+    if (found.text.isEmpty()) {
+        QTableWidgetItem *item = cell(QStringLiteral("(%1)").arg(found.why));
+        item->setForeground(m_questionShares->palette().brush(QPalette::PlaceholderText));
+        item->setToolTip(QStringLiteral("Показан только номер вопроса: ") + found.why);
+        return item;
+    }
+    // One line of the table; the whole text in its tooltip.
+    const QString line = found.text.simplified();
+    QTableWidgetItem *item = cell(line.size() > 200 ? line.left(200) + QChar(u'…') : line);
+    item->setToolTip(found.text);
+    return item;
 }
 
 QList<const JournalFile::Entry *> frmJournal::counted(

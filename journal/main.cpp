@@ -141,7 +141,7 @@ int main(int argc, char *argv[])
     QtJournalDialogs dialogs;
     frmJournal window(dialogs);
     dialogs.setParent(&window);
-    window.openFolder(args.size() > 1 ? args[1] : Journal::journalFolder());
+    window.openFolderWhenShown(args.size() > 1 ? args[1] : Journal::journalFolder());
     window.show();
     return app.exec();
 }

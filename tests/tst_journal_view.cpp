@@ -81,11 +81,15 @@ QStringList column(const frmJournal &w, int c)
     return cells;
 }
 
+// The cells of a row; of the questions' shares without their texts, which tst_questiontexts reads.
 QStringList rowOf(const QTableWidget *t, int r)
 {
     QStringList cells;
-    for (int c = 0; c < t->columnCount(); ++c)
+    for (int c = 0; c < t->columnCount(); ++c) {
+        if (t->horizontalHeaderItem(c)->text() == QStringLiteral("Текст вопроса"))
+            continue;
         cells.append(t->item(r, c) ? t->item(r, c)->text() : QString());
+    }
     return cells;
 }
 
