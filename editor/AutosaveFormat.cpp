@@ -121,7 +121,7 @@ std::optional<EditableTest> read(const QByteArray &bytes)
     const QJsonArray questions = copy.value(QStringLiteral("questions")).toArray();
     if (questions.size() > TestFile::MaxRows)
         return std::nullopt;
-    for (const QJsonValue &v : questions) {
+    for (const auto &v : questions) {
         const std::optional<EditableQuestion> q = questionOf(v.toObject());
         if (!q)
             return std::nullopt;

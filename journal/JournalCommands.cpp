@@ -124,9 +124,8 @@ Answer analysis(const QStringList &arguments, const QByteArray &programHelp)
             json = true;
         else if (arg == QLatin1String("--all-endings"))
             allEndings = true;
-        else if (arg == QLatin1String("--analysis") && !valueOf(arguments, i, folder, why))
-            return usage(why);
-        else if (arg == QLatin1String("--test") && !valueOf(arguments, i, test, why))
+        else if ((arg == QLatin1String("--analysis") && !valueOf(arguments, i, folder, why))
+            || (arg == QLatin1String("--test") && !valueOf(arguments, i, test, why)))
             return usage(why);
         else if (arg != QLatin1String("--analysis") && arg != QLatin1String("--test"))
             return usage(QStringLiteral("непонятный аргумент %1").arg(arg));

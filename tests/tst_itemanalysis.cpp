@@ -84,7 +84,7 @@ JournalRecord record(const QList<Asked> &asked, const Keys &key, int index)
             r.wrongQuestions << a.question;
     }
     r.asked = int(asked.size());
-    r.grade = int(std::floor(5 * (double(r.right) / r.asked + 0.11)));
+    r.grade = r.asked > 0 ? int(std::floor(5 * (double(r.right) / r.asked + 0.11))) : 2;
     r.grade = std::max(r.grade, 2);
     return r;
 }

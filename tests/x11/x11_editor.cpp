@@ -146,7 +146,8 @@ void X11EditorTest::exportKeyWorksInATextBox()
         if (box->accessibleName() == QStringLiteral("Название теста"))
             title = box;
     }
-    QVERIFY(title);
+    if (title == nullptr)
+        QFAIL("no title box");
     title->setFocus();
     title->setCursorPosition(0);
     const int before = m_saves.asked;

@@ -75,13 +75,8 @@ int steal(Display *display)
 
 } // namespace
 
-int main(int argc, char *argv[])
+int run(Display *display, int argc, char *argv[])
 {
-    Display *display = XOpenDisplay(nullptr);
-    if (display == nullptr) {
-        std::fputs("x11_exam_helper: no display\n", stderr);
-        return 2;
-    }
     if (argc == 2 && std::strcmp(argv[1], "grab") == 0)
         return grab(display);
     if (argc == 2 && std::strcmp(argv[1], "steal") == 0)
@@ -102,4 +97,19 @@ int main(int argc, char *argv[])
     }
     std::fputs("usage: x11_exam_helper grab | steal | close WINDOW | netclose WINDOW\n", stderr);
     return 2;
+}
+
+int main(int argc, char *argv[])
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        std::fputs("x11_exam_helper: no display\n", stderr);
+        return 2;
+    }
+    // The display closed and the answer flushed before the end, so that a leak checker's report
+    // at the exit neither fails the helper nor loses what it printed.
+    const int status = run(display, argc, argv);
+    XCloseDisplay(display);
+    std::fflush(stdout);
+    return status;
 }
