@@ -11,6 +11,9 @@ foreach(line IN LISTS lines)
     string(SUBSTRING "${line}" 0 ${cut} target)
     list(APPEND targets "${target}")
 endforeach()
+# The system's own libraries that Windows code calls by name (the user's display name): they
+# know no window toolkit.
+set(system_libraries secur32)
 set(failed FALSE)
 foreach(line IN LISTS lines)
     string(FIND "${line}" ": " cut)
@@ -28,7 +31,7 @@ foreach(line IN LISTS lines)
         endif()
         # A generator expression of CMake's own for static libraries: $<LINK_ONLY:x> names x.
         string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" named "${item}")
-        if(named STREQUAL "Qt6::Core" OR named IN_LIST targets)
+        if(named STREQUAL "Qt6::Core" OR named IN_LIST targets OR named IN_LIST system_libraries)
             continue()
         endif()
         message(SEND_ERROR "${target} links ${item}: only Qt6::Core is allowed")
