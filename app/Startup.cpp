@@ -3,6 +3,7 @@
 #include "app/frmGlobal.h"
 #include "core/GlobalModul.h"
 #include "journal/JournalFolder.h"
+#include "journal/RunResume.h"
 #include "platform/ExitSignals.h"
 #include "platform/Platform.h"
 #include "platform/RunningCopy.h"
@@ -54,11 +55,15 @@ int runErudan(int argc, char *argv[])
         [&frame](QSessionManager &) { frame.leaveProgram(); });
 #endif
     const Platform::LastWords lastWords([&frame] { frame.recordRunsLeftByExit(); });
-    // The runs of this login that a kill or a power cut left unfinished, before any new one.
+    // The runs of this login that a kill or a power cut left unfinished, before any new one:
+    // those that may go on are held until the student is asked, the others recorded at once.
+    std::vector<RunProgress::LeftRun> left
+        = RunResume::takeLeftRuns(Platform::computerName(), Platform::loginName());
     Journal::completeLeftRuns(Platform::computerName(), Platform::loginName());
     RunningCopy running;
     if (instance.checked() && running.listen(socketName))
         QObject::connect(&running, &RunningCopy::comeForwardAsked, &frame, &frmGlobal::comeForward);
     frame.showAtStartUp();
+    frame.offerToContinue(std::move(left));
     return app.exec();
 }

@@ -6,6 +6,7 @@
 #include "core/GlobalModul.h"
 #include "core/RecordFile.h"
 #include "core/Twips.h"
+#include "journal/RunResume.h"
 #include "platform/OpenDialogFolder.h"
 #include "platform/Platform.h"
 #include "platform/WindowSystem.h"
@@ -239,6 +240,30 @@ void frmGlobal::openTest()
         m_testForm = addAndLoad(new frmTestForm(m_state, m_dialogs, *this, m_random, runJournal()));
     } catch (...) {
         reportUnopenable(m_dialogs, path);
+    }
+}
+
+void frmGlobal::offerToContinue(std::vector<RunProgress::LeftRun> runs)
+{
+    bool continued = false;
+    for (RunProgress::LeftRun &run : runs) {
+        const JournalRecord &record = run.saved.record;
+        if (!continued && !m_testForm && RunResume::testUnchanged(record)) {
+            const bool wanted = m_continueCheck
+                ? m_continueCheck(record)
+                : m_dialogs.message(RunResume::question(record), DialogServices::Icon::Warning,
+                      DialogServices::Buttons::YesNo, QStringLiteral("Незавершённый тест"))
+                    == DialogServices::Answer::Yes;
+            if (wanted) {
+                m_state.TestFilePath = record.testFile;
+                m_testForm = addAndLoad(
+                    new frmTestForm(m_state, m_dialogs, *this, m_random, runJournal()));
+                continued = m_testForm && m_testForm->continueRun(run);
+                if (continued)
+                    continue;
+            }
+        }
+        RunProgress::completeTaken(std::move(run));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 
 class DialogServices;
 class QAction;
@@ -45,6 +46,17 @@ public:
     // The frame's own test window, while it is open.
     frmTestForm *testForm() const { return m_testForm; }
     frmSpisok *catalogue() const { return m_spisok; }
+
+    // Offers to go on with the newest of the runs a program left when it died (taken over at
+    // start-up) whose test is unchanged; every other one, and one not continued, is completed as
+    // «прерван».
+    void offerToContinue(std::vector<RunProgress::LeftRun> runs);
+    // Whether a left run may go on: asks the student plainly by default; an exam asks for the
+    // teacher's password instead.
+    void setContinueCheck(std::function<bool(const JournalRecord &)> check)
+    {
+        m_continueCheck = std::move(check);
+    }
 
     // What the exit command does; ends the process at once unless a test replaces it.
     void setEndProgram(std::function<void()> endProgram) { m_endProgram = std::move(endProgram); }
@@ -93,6 +105,7 @@ private:
     QPointer<QMdiSubWindow> m_lastActive;
     bool m_arranging = false; // the frame itself restores or maximises children
     std::function<void()> m_endProgram;
+    std::function<bool(const JournalRecord &)> m_continueCheck;
     bool m_restoredOnce = false;
     bool m_filledByHand = false; // maximised without a window manager
 };

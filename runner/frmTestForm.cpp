@@ -11,6 +11,7 @@
 #include "runner/AnswerShuffle.h"
 #include "runner/PictureFile.h"
 #include "runner/PictureImage.h"
+#include "runner/RunContinuation.h"
 #include "runner/TestFormWidgets.h"
 #include "runner/TextWrap.h"
 #include "widgets/DesignLook.h"
@@ -476,6 +477,12 @@ bool frmTestForm::Load()
     return true;
 }
 
+bool frmTestForm::continueRun(RunProgress::LeftRun &run)
+{
+    m_cameByItself = false;
+    return m_recorder && RunContinuation::goOn(run, m_test, m_state, m_run, *m_recorder);
+}
+
 void frmTestForm::relayout()
 {
     const QSizeF inner = innerSizeTwips();
@@ -597,11 +604,20 @@ void frmTestForm::showPicture(int r)
     repaint();
 }
 
+void frmTestForm::RefreshQuestInItsOrder()
+{
+    m_keepAnswerOrder = true;
+    RefreshQuest();
+}
+
 void frmTestForm::RandomOtv()
 {
     const int r = currentRow();
-    const auto &order = m_state.AnswerOrder = shuffleAnswers(m_test.param(r, TestFile::RightAnswer),
-        m_test.param(r, TestFile::LastAnswerIndex), m_random);
+    if (!std::exchange(m_keepAnswerOrder, false)) {
+        m_state.AnswerOrder = shuffleAnswers(m_test.param(r, TestFile::RightAnswer),
+            m_test.param(r, TestFile::LastAnswerIndex), m_random);
+    }
+    const auto &order = m_state.AnswerOrder;
     for (int q = 0; q < RowCount; ++q)
         setBoxText(m_txtOtv[size_t(q)], m_test.text(r, order[size_t(q + 1)]));
 }
