@@ -12,9 +12,6 @@
 
 namespace {
 
-// The time left is kept once a second at most: a continued run loses less than that.
-constexpr qint64 TimeKeptEveryMs = 900;
-
 int askedCount(const RunState &state)
 {
     const double asked = state[RunState::AskCount].toDouble();
@@ -110,7 +107,6 @@ void RunRecorder::questionShown(int row)
 {
     m_shownRow = row;
     m_shownAt = m_clock() - std::exchange(m_spentBefore, 0);
-    m_timeKeptAt = m_clock();
     if (m_progress)
         m_progress->questionShown(row, m_state.AnswerOrder);
 }
@@ -121,13 +117,12 @@ void RunRecorder::questionsOrdered(const QList<int> &order)
         m_progress->questionsOrdered(order);
 }
 
+// The countdown ticks once a second: the time left is kept as often, in place, so that a run
+// that goes on loses less than a second of it, and never with a question's own writes.
 void RunRecorder::timeTicked(int secondsLeft)
 {
-    const qint64 now = m_clock();
-    if (!m_progress || m_shownRow == 0 || now - m_timeKeptAt < TimeKeptEveryMs)
-        return;
-    m_timeKeptAt = now;
-    m_progress->timeLeft(int(m_record.answers.size()) + 1, secondsLeft);
+    if (m_progress && m_shownRow != 0)
+        m_progress->timeLeft(int(m_record.answers.size()) + 1, secondsLeft);
 }
 
 void RunRecorder::answerScored(int row, int answer, bool right)

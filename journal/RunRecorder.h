@@ -67,6 +67,5 @@ private:
     int m_shownRow = 0; // the question on screen and not yet answered, 0 for none
     qint64 m_shownAt = 0;
     qint64 m_spentBefore = 0; // ms on the next question shown before the program died
-    qint64 m_timeKeptAt = 0; // when the time left was last kept in the progress
     bool m_endingByExit = false;
 };
