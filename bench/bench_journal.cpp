@@ -1,6 +1,7 @@
 // Prints what the journal costs: the end of a run up to the result window painted, with and
 // without its record; the record's own write at the end of a run; each answer's write into the
-// run's progress (median, 99th percentile and worst, in microseconds); and the teacher's view over
+// run's progress (median, 99th percentile and worst, in microseconds); each second's keeping of
+// the time left on the question on screen; and the teacher's view over
 // a large school's year of records (100,000 in 40 files): opening the folder, sorting and
 // filtering.
 #include "NullRunView.h"
@@ -153,6 +154,24 @@ void answerWrites(benchmark::State &bench)
     bench.counters["max_us"] = at(1.0);
 }
 BENCHMARK(answerWrites)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// Each second's keeping of the time left on the question on screen: one write in place.
+void timeLeftWrites(benchmark::State &bench)
+{
+    useScratchJournal();
+    RunState state;
+    state[RunState::AskCount] = GeneralValue::number(50);
+    Journal::FolderJournal sink;
+    RunRecorder recorder(state, sink);
+    recorder.setTest(QStringLiteral("Тест"), QStringLiteral("/srv/testy/t.tst"), QString(64, 'c'));
+    recorder.runStarted();
+    recorder.questionShown(1);
+    int seconds = 0;
+    for (auto _ : bench)
+        recorder.timeTicked(++seconds % 3600);
+    recorder.runEnded(RunEnding::Stopped);
+}
+BENCHMARK(timeLeftWrites)->Unit(benchmark::kMicrosecond);
 
 // 100,000 records of 40 computers, made once.
 QString yearOfRecords()
