@@ -3,6 +3,7 @@
 #include "app/frmGlobal.h"
 #include "core/GlobalModul.h"
 #include "journal/JournalFolder.h"
+#include "journal/LiveStatus.h"
 #include "journal/RunResume.h"
 #include "platform/ExitSignals.h"
 #include "platform/Platform.h"
@@ -16,6 +17,7 @@
 #include <QSessionManager>
 
 #include <cstdio>
+#include <optional>
 
 int runErudan(int argc, char *argv[])
 {
@@ -39,8 +41,21 @@ int runErudan(int argc, char *argv[])
 
     const KioskFocus kioskFocus; // the keyboard to the active window where no window manager does
     QtDialogServices dialogs;
+    // The class's live view, over a shared journal folder only; a computer whose program ends
+    // leaves it, one whose program dies falls silent there. Made before the frame, whose test
+    // windows tell it of their runs until the very end.
+    std::optional<LiveStatusWriter> live;
+    if (const Journal::JournalSettings journal = Journal::journalSettings();
+        journal.enabled && !journal.folder.isEmpty()) {
+        live.emplace(journal.folder, Platform::computerName(), Platform::loginName());
+        live->start();
+    }
     frmGlobal frame(globalModul(), dialogs);
-    frame.setEndProgram([&instance] {
+    if (live)
+        frame.setLiveStatus(&*live);
+    frame.setEndProgram([&instance, &live] {
+        if (live)
+            live->stop();
         instance.release();
         Platform::endProcessNow(0);
     });

@@ -184,7 +184,7 @@ void frmGlobal::showAbout()
 
 RunJournal frmGlobal::runJournal()
 {
-    return { &m_journal, &m_studentPrompt };
+    return { &m_journal, &m_studentPrompt, m_liveStatus };
 }
 
 template<class Child> Child *frmGlobal::addAndLoad(Child *child)

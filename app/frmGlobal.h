@@ -58,6 +58,9 @@ public:
         m_continueCheck = std::move(check);
     }
 
+    // Where the test windows tell the class's live view of their runs (nothing by default).
+    void setLiveStatus(LiveStatusWriter *status) { m_liveStatus = status; }
+
     // What the exit command does; ends the process at once unless a test replaces it.
     void setEndProgram(std::function<void()> endProgram) { m_endProgram = std::move(endProgram); }
 
@@ -106,6 +109,7 @@ private:
     bool m_arranging = false; // the frame itself restores or maximises children
     std::function<void()> m_endProgram;
     std::function<bool(const JournalRecord &)> m_continueCheck;
+    LiveStatusWriter *m_liveStatus = nullptr;
     bool m_restoredOnce = false;
     bool m_filledByHand = false; // maximised without a window manager
 };

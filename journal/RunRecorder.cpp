@@ -1,6 +1,7 @@
 #include "journal/RunRecorder.h"
 
 #include "core/RunState.h"
+#include "journal/LiveStatus.h"
 #include "platform/UserNames.h"
 #include "result/Grade.h"
 
@@ -91,6 +92,8 @@ void RunRecorder::runStarted()
     m_shownRow = 0;
     m_spentBefore = 0;
     m_progress = m_sink.begin(m_record);
+    if (m_status)
+        m_status->runStarted(m_student, m_class, m_title, m_record.asked);
 }
 
 void RunRecorder::runResumed(
@@ -101,6 +104,8 @@ void RunRecorder::runResumed(
     m_shownRow = 0;
     m_spentBefore = qint64(qMax(0, spent)) * 1000;
     m_progress = std::move(progress);
+    if (m_status)
+        m_status->runStarted(record.student, record.className, record.testTitle, record.asked);
 }
 
 void RunRecorder::questionShown(int row)
@@ -109,6 +114,13 @@ void RunRecorder::questionShown(int row)
     m_shownAt = m_clock() - std::exchange(m_spentBefore, 0);
     if (m_progress)
         m_progress->questionShown(row, m_state.AnswerOrder);
+    if (m_status) {
+        m_status->questionShown(int(m_record.answers.size()) + 1);
+        const double left = m_state[RunState::TimeLeft].toDouble();
+        m_status->setTimeLeft(m_state[RunState::TimeLimit].toDouble() > 0 && std::isfinite(left)
+                ? int(qBound(0.0, left, double(std::numeric_limits<int>::max())))
+                : -1);
+    }
 }
 
 void RunRecorder::questionsOrdered(const QList<int> &order)
@@ -123,6 +135,8 @@ void RunRecorder::timeTicked(int secondsLeft)
 {
     if (m_progress && m_shownRow != 0)
         m_progress->timeLeft(int(m_record.answers.size()) + 1, secondsLeft);
+    if (m_status)
+        m_status->setTimeLeft(secondsLeft);
 }
 
 void RunRecorder::answerScored(int row, int answer, bool right)
@@ -149,6 +163,8 @@ void RunRecorder::runEnded(RunEnding ending)
     m_record.right = std::isfinite(right) ? int(qBound(0.0, right, double(m_record.asked))) : 0;
     // The grade the counts give so far: questions not reached count as wrong.
     m_record.grade = qBound(2, Result::grade(m_record.right, m_record.asked), 5);
+    if (m_status)
+        m_status->runEnded(ending == RunEnding::Finished, m_record.grade);
     if (m_endingByExit) {
         if (m_progress)
             m_progress->recordBeside(m_record);

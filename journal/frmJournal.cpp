@@ -6,6 +6,7 @@
 #include "journal/JournalModel.h"
 #include "journal/JournalStats.h"
 #include "journal/RunProgress.h"
+#include "journal/frmClassLive.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -255,6 +256,14 @@ void frmJournal::createMenus()
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Правка"));
     edit->addAction(m_actDelete);
     edit->addAction(m_actAccept);
+    QMenu *now = menuBar()->addMenu(QStringLiteral("&Класс"));
+    QAction *live = now->addAction(QStringLiteral("Класс &сейчас"));
+    live->setObjectName(QStringLiteral("actClassLive"));
+    connect(live, &QAction::triggered, this, [this] {
+        auto *window = new frmClassLive(m_folder, {}, this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+    });
 }
 
 void frmJournal::openFolder(const QString &folder)

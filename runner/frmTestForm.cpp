@@ -121,6 +121,7 @@ frmTestForm::frmTestForm(const GlobalModul &shared, DialogServices &dialogs, Fra
         m_recorder.emplace(m_state, *m_journal.sink);
         m_run.setObserver(&*m_recorder);
         m_recorder->setWritten([this](const JournalWrite &w) { journalWritten(w); });
+        m_recorder->setStatus(m_journal.status);
     }
     MdiChildAccessible::install(); // its title, "[*]" and all, is what a screen reader says
     setAttribute(Qt::WA_DeleteOnClose);
