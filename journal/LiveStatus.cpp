@@ -1,22 +1,13 @@
 #include "journal/LiveStatus.h"
 
+#include "platform/SharedFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRandomGenerator>
 #include <QTimer>
-
-#ifdef Q_OS_WIN
-#include <QSaveFile>
-#else
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #include <limits>
 #include <utility>
@@ -24,9 +15,9 @@
 bool LiveStatus::operator==(const LiveStatus &o) const
 {
     return computer == o.computer && login == o.login && student == o.student
-        && className == o.className && test == o.test && state == o.state
-        && question == o.question && questions == o.questions && timeLeft == o.timeLeft
-        && leaves == o.leaves && locked == o.locked && grade == o.grade && written == o.written;
+        && className == o.className && test == o.test && state == o.state && question == o.question
+        && questions == o.questions && timeLeft == o.timeLeft && leaves == o.leaves
+        && locked == o.locked && grade == o.grade && written == o.written;
 }
 
 namespace LiveStatusFile {
@@ -54,12 +45,6 @@ QByteArray oneLine(const QString &text)
             c = QLatin1Char(' ');
     }
     return t.toUtf8();
-}
-
-void set(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
 }
 
 bool number(const QHash<QByteArray, QByteArray> &v, const char *key, int low, int high, int &out)
@@ -144,68 +129,8 @@ bool parse(const QByteArray &bytes, LiveStatus &out)
 
 bool write(const QString &journalFolder, const LiveStatus &status, QString *error)
 {
-    if (!QFileInfo(journalFolder).isDir()) {
-        set(error, QStringLiteral("нет папки журнала"));
-        return false;
-    }
-    const QString live = folderIn(journalFolder);
-    const QString path = QDir(live).filePath(fileName(status.computer));
-    const QByteArray data = bytes(status);
-#ifdef Q_OS_WIN
-    const QFileInfo info(live);
-    if (info.isSymLink() || (info.exists() && !info.isDir())) {
-        set(error, QStringLiteral("«live» в папке журнала — не папка"));
-        return false;
-    }
-    if (!info.exists() && !QDir().mkdir(live)) {
-        set(error, QStringLiteral("нельзя создать папку «live»"));
-        return false;
-    }
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        set(error, file.errorString());
-        return false;
-    }
-    return true;
-#else
-    const QByteArray liveName = QFile::encodeName(live);
-    struct stat st = {};
-    if (::lstat(liveName.constData(), &st) != 0) {
-        struct stat parent = {};
-        // With the journal folder's rights, so that every computer of the class writes there
-        // and, with its sticky bit, none replaces another's file.
-        if (errno != ENOENT || ::stat(QFile::encodeName(journalFolder).constData(), &parent) != 0
-            || (::mkdir(liveName.constData(), 0700) != 0 && errno != EEXIST)
-            || ::lstat(liveName.constData(), &st) != 0) {
-            set(error, QStringLiteral("нельзя создать папку «live»: ") + QString::fromLocal8Bit(std::strerror(errno)));
-            return false;
-        }
-        if (S_ISDIR(st.st_mode) && st.st_uid == geteuid())
-            ::chmod(liveName.constData(), parent.st_mode & 07777);
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        set(error, QStringLiteral("«live» в папке журнала — не папка"));
-        return false;
-    }
-    // A name nobody can guess: one made in advance would otherwise stop every write.
-    const QByteArray temp = QFile::encodeName(QDir(live).filePath(QStringLiteral(".%1.%2.tmp")
-                                                  .arg(fileName(status.computer))
-                                                  .arg(QRandomGenerator::system()->generate64(), 0, 16)));
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0640);
-    if (fd < 0) {
-        set(error, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    const bool written = ::write(fd, data.constData(), size_t(data.size())) == data.size();
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
-        set(error, QString::fromLocal8Bit(std::strerror(errno)));
-        ::unlink(temp.constData());
-        return false;
-    }
-    return true;
-#endif
+    return Platform::replaceInSubfolder(
+        journalFolder, QStringLiteral("live"), fileName(status.computer), bytes(status), error);
 }
 
 void remove(const QString &journalFolder, const QString &computer)

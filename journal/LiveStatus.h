@@ -48,11 +48,9 @@ QByteArray bytes(const LiveStatus &status);
 // False for bytes that are no status file of ours (a key missing or a value out of its range).
 bool parse(const QByteArray &bytes, LiveStatus &out);
 
-// Writes the status file of its computer whole into the live folder of the journal folder: a
-// new file beside it (never through a link, never over another file) renamed over the old one,
-// so that a reader finds the old file or the new, never a part. The live folder is made with
-// the journal folder's rights when missing (the journal folder itself never is), and refused
-// when it is a link or no folder. False with a reason when nothing was written.
+// Writes the status file of its computer whole into the live folder of the journal folder
+// (Platform::replaceInSubfolder: never through a link, the live folder made with the journal
+// folder's rights). False with a reason when nothing was written.
 bool write(const QString &journalFolder, const LiveStatus &status, QString *error = nullptr);
 // Removes this computer's status file, as the program ends.
 void remove(const QString &journalFolder, const QString &computer);
@@ -79,8 +77,8 @@ public:
     void beat();
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
-    void runStarted(const QString &student, const QString &className, const QString &test,
-        int questions);
+    void runStarted(
+        const QString &student, const QString &className, const QString &test, int questions);
     void questionShown(int number);
     void setTimeLeft(int seconds);
     void runEnded(bool finished, int grade);

@@ -19,7 +19,8 @@ QString stateText(const ClassLive::Row &row)
     if (row.silent)
         text = QStringLiteral("молчит");
     else if (row.status.state == LiveStatus::State::Running)
-        text = row.status.locked ? QStringLiteral("тест приостановлен") : QStringLiteral("идёт тест");
+        text = row.status.locked ? QStringLiteral("тест приостановлен")
+                                 : QStringLiteral("идёт тест");
     else if (row.status.state == LiveStatus::State::Finished)
         text = QStringLiteral("завершён");
     else

@@ -7,6 +7,7 @@
 #include "journal/JournalExport.h"
 #include "journal/JournalModel.h"
 #include "journal/RunProgress.h"
+#include "journal/frmClassLive.h"
 #include "journal/frmJournal.h"
 #include "support/FullDisk.h"
 #include "support/TestMain.h"
@@ -126,6 +127,7 @@ private Q_SLOTS:
     void sortsByAnyColumn();
     void exportsTheRowsShown();
     void readsTheAnswers();
+    void classNowFromTheMenu();
     void completesRunsSilentForAnHour();
     void classSheet();
     void deletesSelectedRecordsOnly();
@@ -464,6 +466,19 @@ void JournalViewTest::readsTheAnswers()
     QCOMPARE(back.entries[2].record, counted);
     QVERIFY(readAll(csv).contains(";7:3:12 2:0:30\r\n"));
     QVERIFY(readAll(csv).contains(";7:3:12 2:0:30;2;41;1\r\n"));
+}
+
+// «Класс сейчас» opens over the folder the view reads.
+void JournalViewTest::classNowFromTheMenu()
+{
+    QTemporaryDir dir;
+    frmJournal &w = open(dir.path());
+    w.findChild<QAction *>(QStringLiteral("actClassLive"))->trigger();
+    auto *live = w.findChild<frmClassLive *>();
+    QVERIFY(live);
+    QVERIFY(live->isVisible());
+    QCOMPARE(live->windowTitle(),
+        QStringLiteral("Класс сейчас — ") + QDir::toNativeSeparators(dir.path()));
 }
 
 // A run whose program died on another computer is recorded by the view once nothing has been
