@@ -69,6 +69,7 @@ frmClassLive::frmClassLive(QString journalFolder, ClassLive::Clock clock, QWidge
 void frmClassLive::poll()
 {
     const QList<ClassLive::Row> rows = m_live.poll(m_folder);
+    const bool newRows = m_table->rowCount() != rows.size();
     m_table->setRowCount(int(rows.size()));
     int running = 0;
     int silent = 0;
@@ -97,6 +98,10 @@ void frmClassLive::poll()
             m_table->setItem(r, c, item);
         }
     }
+    // Fitted when computers come or go, not at every poll, so that a column the teacher widened
+    // stays so.
+    if (newRows)
+        m_table->resizeColumnsToContents();
     m_count->setText(QStringLiteral("Компьютеров: %1; идёт тест: %2; молчат: %3")
                          .arg(rows.size())
                          .arg(running)
