@@ -54,6 +54,11 @@ has usr/share/icons/hicolor/scalable/apps/erudan.svg
 has usr/share/metainfo/$app_id.metainfo.xml
 has usr/share/mime/packages/erudan.xml
 has usr/share/doc/erudan/copyright
+# The exam session: its entry for the login screen and the script it runs, executable.
+has usr/share/xsessions/erudan-exam.desktop
+has usr/bin/erudan-exam-session
+[ "$(mode_of usr/bin/erudan-exam-session)" = "-rwxr-xr-x" ] \
+    || fail "/usr/bin/erudan-exam-session is not executable"
 # Every sample test, picture and README in examples/, read-only; nothing else from there.
 mapfile -t samples < <(cd examples && find . -type f \( -iname '*.tst' -o -iname '*.png' \
     -o -iname '*.bmp' -o -iname '*.jpg' -o -iname '*.gif' -o -name 'README*' \) | sed 's|^\./||' | sort)
@@ -83,6 +88,10 @@ dpkg-query -W -f='${Package} ${Version} ${Status}\n' erudan | grep -q 'install o
 
 step "Validate installed files"
 for file in "${desktop_files[@]}"; do desktop-file-validate "/usr/share/applications/$file"; done
+desktop-file-validate /usr/share/xsessions/erudan-exam.desktop
+grep -qx 'Exec=erudan-exam-session' /usr/share/xsessions/erudan-exam.desktop \
+    || fail "the exam session does not run its script"
+sh -n /usr/bin/erudan-exam-session
 # The program opens no file named on its command line, so its entry claims no file type; test
 # files still get their type (name and icon) from the MIME definition.
 if grep -q '^MimeType=' /usr/share/applications/$app_id.desktop; then

@@ -5,6 +5,8 @@
 #include "journal/JournalFolder.h"
 #include "journal/LiveStatus.h"
 #include "journal/RunResume.h"
+#include "platform/ExamPassword.h"
+#include "platform/ExamSettings.h"
 #include "platform/ExitSignals.h"
 #include "platform/Platform.h"
 #include "platform/RunningCopy.h"
@@ -41,6 +43,13 @@ int runErudan(int argc, char *argv[])
 
     const KioskFocus kioskFocus; // the keyboard to the active window where no window manager does
     QtDialogServices dialogs;
+    // An exam that could not be held as it must is not begun at all.
+    const ExamSettings exam = ExamSettings::machine();
+    if (const QString refusal = examRefusal(exam, ExamSession::current()); !refusal.isEmpty()) {
+        dialogs.message(refusal, DialogServices::Icon::Error, DialogServices::Buttons::Ok,
+            QStringLiteral("Режим контрольной"));
+        return 1;
+    }
     // The class's live view, over a shared journal folder only; a computer whose program ends
     // leaves it, one whose program dies falls silent there. Made before the frame, whose test
     // windows tell it of their runs until the very end.
@@ -51,6 +60,11 @@ int runErudan(int argc, char *argv[])
         live->start();
     }
     frmGlobal frame(globalModul(), dialogs);
+    if (exam.enabled) {
+        frame.setExamGuard(ExamGuard(dialogs, [hash = exam.password](const QString &typed) {
+            return ExamPassword::verify(hash, typed);
+        }));
+    }
     if (live)
         frame.setLiveStatus(&*live);
     frame.setEndProgram([&instance, &live] {

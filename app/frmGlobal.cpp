@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -96,7 +97,7 @@ void frmGlobal::createActions()
 
     m_mnuExit = new QAction(QStringLiteral("&Выход из программы"), this);
     m_mnuExit->setObjectName(QStringLiteral("mnuExit"));
-    connect(m_mnuExit, &QAction::triggered, this, &frmGlobal::leaveProgram);
+    connect(m_mnuExit, &QAction::triggered, this, &frmGlobal::exitCommand);
 
     m_mnuAbout = new QAction(QStringLiteral("&О программе"), this);
     m_mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
@@ -125,7 +126,64 @@ void frmGlobal::createMenus()
 void frmGlobal::showAtStartUp()
 {
     placeAtDesignSize();
-    showMaximized();
+    if (!m_exam.enabled()) {
+        showMaximized();
+        return;
+    }
+    // The exam covers the whole screen, panels and all: a window manager's full-screen state,
+    // or without one the screen's whole area taken by hand.
+    showFullScreen();
+    if (Platform::windowManagerMissing() && screen() != nullptr)
+        setGeometry(screen()->geometry());
+}
+
+void frmGlobal::setExamGuard(const ExamGuard &guard)
+{
+    m_exam = guard;
+    if (!m_exam.enabled())
+        return;
+    connect(
+        qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive)
+                lockRunsLeft();
+        });
+}
+
+bool frmGlobal::anyRunInProgress() const
+{
+    const QList<QMdiSubWindow *> children = m_mdi->subWindowList();
+    return std::any_of(children.cbegin(), children.cend(), [](QMdiSubWindow *child) {
+        const auto *test = qobject_cast<frmTestForm *>(child);
+        return test != nullptr && test->runInProgress();
+    });
+}
+
+void frmGlobal::lockRunsLeft()
+{
+    for (QMdiSubWindow *child : m_mdi->subWindowList()) {
+        if (auto *test = qobject_cast<frmTestForm *>(child))
+            test->lockForLeave();
+    }
+}
+
+void frmGlobal::adoptTest(frmTestForm *test)
+{
+    test->setExamGuard(&m_exam);
+    connect(test, &frmTestForm::runInProgressChanged, this, &frmGlobal::runsChanged);
+    connect(test, &QObject::destroyed, this, &frmGlobal::runsChanged, Qt::QueuedConnection);
+}
+
+void frmGlobal::runsChanged()
+{
+    if (!m_exam.enabled())
+        return;
+    const bool running = anyRunInProgress();
+    for (QAction *opens : { m_mnuOpen, m_mnuSpisok, m_mnuAbout })
+        opens->setEnabled(!running);
+    if (running)
+        m_keyboard.hold(windowHandle());
+    else
+        m_keyboard.release();
 }
 
 void frmGlobal::placeAtDesignSize()
@@ -179,6 +237,8 @@ void frmGlobal::cascade()
 
 void frmGlobal::showAbout()
 {
+    if (!m_exam.allowsOpening(anyRunInProgress()))
+        return;
     frmAbout::showAbout();
 }
 
@@ -201,7 +261,11 @@ template<class Child> Child *frmGlobal::addAndLoad(Child *child)
 
 void frmGlobal::openNewTestWindow()
 {
-    addAndLoad(new frmTestForm(m_state, m_dialogs, *this, m_random, runJournal()));
+    if (!m_exam.allowsOpening(anyRunInProgress()))
+        return;
+    auto *test = new frmTestForm(m_state, m_dialogs, *this, m_random, runJournal());
+    adoptTest(test);
+    addAndLoad(test);
 }
 
 namespace {
@@ -217,6 +281,8 @@ void reportUnopenable(DialogServices &dialogs, const QString &path)
 
 void frmGlobal::openTest()
 {
+    if (!m_exam.allowsOpening(anyRunInProgress()))
+        return;
     QString path;
     try {
         // The dialog is given no folder of its own: it starts in the current one, the program's
@@ -237,7 +303,9 @@ void frmGlobal::openTest()
             m_testForm->raise();
             return;
         }
-        m_testForm = addAndLoad(new frmTestForm(m_state, m_dialogs, *this, m_random, runJournal()));
+        auto *test = new frmTestForm(m_state, m_dialogs, *this, m_random, runJournal());
+        adoptTest(test);
+        m_testForm = addAndLoad(test);
     } catch (...) {
         reportUnopenable(m_dialogs, path);
     }
@@ -245,37 +313,45 @@ void frmGlobal::openTest()
 
 void frmGlobal::offerToContinue(std::vector<RunProgress::LeftRun> runs)
 {
-    bool continued = false;
+    bool offered = false;
     for (RunProgress::LeftRun &run : runs) {
         const JournalRecord &record = run.saved.record;
-        if (!continued && !m_testForm && RunResume::testUnchanged(record)) {
-            const bool wanted = m_continueCheck
-                ? m_continueCheck(record)
-                : m_dialogs.message(RunResume::question(record), DialogServices::Icon::Warning,
-                      DialogServices::Buttons::YesNo, QStringLiteral("Незавершённый тест"))
-                    == DialogServices::Answer::Yes;
-            if (wanted) {
-                m_state.TestFilePath = record.testFile;
-                m_testForm = addAndLoad(
-                    new frmTestForm(m_state, m_dialogs, *this, m_random, runJournal()));
-                continued = m_testForm && m_testForm->continueRun(run);
-                if (continued)
-                    continue;
-            }
+        if (offered || m_testForm || !RunResume::testUnchanged(record)) {
+            RunProgress::completeTaken(std::move(run));
+            continue;
         }
-        RunProgress::completeTaken(std::move(run));
+        offered = true;
+        if (m_dialogs.message(RunResume::question(record), DialogServices::Icon::Warning,
+                DialogServices::Buttons::YesNo, QStringLiteral("Незавершённый тест"))
+            != DialogServices::Answer::Yes) {
+            RunProgress::completeTaken(std::move(run));
+            continue;
+        }
+        // Not the teacher's: the run stays as it is, to go on when the teacher is there.
+        if (!m_exam.allows(ExamGuard::Step::ContinueRun, false))
+            continue;
+        m_state.TestFilePath = record.testFile;
+        auto *test = new frmTestForm(m_state, m_dialogs, *this, m_random, runJournal());
+        adoptTest(test);
+        m_testForm = addAndLoad(test);
+        if (!m_testForm || !m_testForm->continueRun(run))
+            RunProgress::completeTaken(std::move(run));
     }
 }
 
 void frmGlobal::openCatalogue()
 {
+    if (!m_exam.allowsOpening(anyRunInProgress()))
+        return;
     if (m_spisok) {
         m_mdi->setActiveSubWindow(m_spisok);
         m_spisok->raise();
         return;
     }
     try {
-        m_spisok = addAndLoad(new frmSpisok(m_state, m_dialogs, *this));
+        auto *spisok = new frmSpisok(m_state, m_dialogs, *this);
+        spisok->setReadOnly(m_exam.catalogueReadOnly());
+        m_spisok = addAndLoad(spisok);
     } catch (...) {
         // Opening the catalogue fails silently.
     }
@@ -287,6 +363,13 @@ void frmGlobal::recordRunsLeftByExit()
         if (auto *test = qobject_cast<frmTestForm *>(child))
             test->recordLeavingByExit();
     }
+}
+
+void frmGlobal::exitCommand()
+{
+    if (!m_exam.allows(ExamGuard::Step::LeaveProgram, anyRunInProgress()))
+        return;
+    leaveProgram();
 }
 
 void frmGlobal::leaveProgram()
@@ -311,6 +394,12 @@ void frmGlobal::comeForward()
 
 void frmGlobal::closeEvent(QCloseEvent *event)
 {
+    if (!m_exam.allows(ExamGuard::Step::CloseFrame, anyRunInProgress())) {
+        event->ignore();
+        return;
+    }
+    // The teacher allowed the closing as a whole: the tests it closes ask nothing more.
+    const ExamGuard::Granted granted(m_exam);
     // The catalogue may refuse; asking it first means a refusal leaves every test as it was.
     if (m_spisok) {
         m_spisok->close();

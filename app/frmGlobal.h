@@ -4,6 +4,8 @@
 #include "core/FrameServices.h"
 #include "core/RandomSource.h"
 #include "journal/JournalFolder.h"
+#include "platform/KeyboardLock.h"
+#include "runner/ExamGuard.h"
 #include "runner/frmTestForm.h"
 
 #include <QList>
@@ -48,18 +50,19 @@ public:
     frmSpisok *catalogue() const { return m_spisok; }
 
     // Offers to go on with the newest of the runs a program left when it died (taken over at
-    // start-up) whose test is unchanged; every other one, and one not continued, is completed as
-    // «прерван».
+    // start-up) whose test is unchanged; in exam mode a yes needs the teacher's password, and a
+    // run whose password was not given is let go as it is, for a later start. Every other one,
+    // and one the student declines, is completed as «прерван».
     void offerToContinue(std::vector<RunProgress::LeftRun> runs);
-    // Whether a left run may go on: asks the student plainly by default; an exam asks for the
-    // teacher's password instead.
-    void setContinueCheck(std::function<bool(const JournalRecord &)> check)
-    {
-        m_continueCheck = std::move(check);
-    }
 
     // Where the test windows tell the class's live view of their runs (nothing by default).
     void setLiveStatus(LiveStatusWriter *status) { m_liveStatus = status; }
+
+    // The exam mode's rules; set before the first child opens (by default the mode is off).
+    void setExamGuard(const ExamGuard &guard);
+    const ExamGuard &examGuard() const { return m_exam; }
+    // Whether a run is under way in any test window.
+    bool anyRunInProgress() const;
 
     // What the exit command does; ends the process at once unless a test replaces it.
     void setEndProgram(std::function<void()> endProgram) { m_endProgram = std::move(endProgram); }
@@ -67,7 +70,11 @@ public:
 public Q_SLOTS:
     void openTest(); // mnuOpen
     void openCatalogue(); // mnuSpisok
-    void leaveProgram(); // mnuExit
+    void exitCommand(); // mnuExit: in the exam mode only with the teacher's password
+    void leaveProgram(); // the program ends at once, its runs recorded
+    // The program lost the focus to another program's window: in the exam mode every run in
+    // progress is locked.
+    void lockRunsLeft();
     // Records every run in progress as left, for a program ending by exit() (its display lost).
     void recordRunsLeftByExit();
     // A second start asked for the program: the frame is restored from minimised, raised and
@@ -90,6 +97,10 @@ private:
     // only while the returned pointer is not null.
     template<class Child> Child *addAndLoad(Child *child);
     RunJournal runJournal();
+    // A new test window takes the frame's exam rules and tells it when its run begins and ends.
+    void adoptTest(frmTestForm *test);
+    // While a run is under way in the exam mode the keyboard is held and nothing else opens.
+    void runsChanged();
 
     GlobalModul &m_state;
     DialogServices &m_dialogs;
@@ -108,8 +119,9 @@ private:
     QPointer<QMdiSubWindow> m_lastActive;
     bool m_arranging = false; // the frame itself restores or maximises children
     std::function<void()> m_endProgram;
-    std::function<bool(const JournalRecord &)> m_continueCheck;
     LiveStatusWriter *m_liveStatus = nullptr;
     bool m_restoredOnce = false;
     bool m_filledByHand = false; // maximised without a window manager
+    ExamGuard m_exam;
+    KeyboardLock m_keyboard;
 };

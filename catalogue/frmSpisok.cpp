@@ -211,6 +211,26 @@ void frmSpisok::createMenus()
         &frmSpisok::addTest);
     m_mnuPopupDeleteTest = item(m_mnuPopupTest, "mnuPopupDeleteTest",
         QStringLiteral("&Удалить тест"), {}, &frmSpisok::deleteTest);
+
+    for (const char *name : { "mnuSave", "mnuAdd", "mnuDel", "mnuRename", "mnuAddTest",
+             "mnuDelTest", "mnuPopupAddPredmet", "mnuPopupDeletePredmet", "mnuPopupRenamePredmet",
+             "mnuPopupAddTest", "mnuPopupDeleteTest" })
+        m_changingCommands.append(findChild<QAction *>(QLatin1String(name)));
+}
+
+void frmSpisok::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    applyReadOnly();
+}
+
+void frmSpisok::applyReadOnly()
+{
+    if (!m_readOnly)
+        return;
+    for (QAction *command : std::as_const(m_changingCommands))
+        command->setEnabled(false);
+    m_cmdSave->setEnabled(false);
 }
 
 void frmSpisok::placeControls()
@@ -258,7 +278,7 @@ bool frmSpisok::Load()
 
     fillSubjects();
 
-    if (m_list.titlesUnsaved()) {
+    if (m_list.titlesUnsaved() && !m_readOnly) {
         // The updated titles could not be written: keep them marked as changes to save.
         m_cmdSave->setEnabled(true);
         m_model.ListChanged = 1;
@@ -280,6 +300,8 @@ void frmSpisok::fillSubjects()
 
 bool frmSpisok::save()
 {
+    if (m_readOnly)
+        return true; // nothing is ever changed, so nothing is written
     const bool saved = ListSaving::save(m_list, m_dialogs);
     // The list was read again instead (another copy had changed it): it is shown as read.
     if (m_list.takeReloaded()) {
@@ -314,6 +336,7 @@ void frmSpisok::subjectSelected()
     m_mnuPopupRenamePredmet->setEnabled(notFirst);
     m_mnuPopupDeletePredmet->setEnabled(notFirst);
     m_mnuPopupOpen->setEnabled(m_lstTest->count() > 0);
+    applyReadOnly();
 }
 
 void frmSpisok::editMenuAboutToShow()
@@ -322,6 +345,7 @@ void frmSpisok::editMenuAboutToShow()
     const bool notFirst = m_lstPredmet->currentRow() != 0;
     m_mnuRename->setEnabled(notFirst);
     m_mnuDel->setEnabled(notFirst);
+    applyReadOnly();
 }
 
 void frmSpisok::rightPressInSubjects(double yPixels)
@@ -342,6 +366,7 @@ void frmSpisok::rightPressInTests(double yPixels)
     const bool any = m_lstTest->count() > 0;
     m_mnuPopupDeleteTest->setEnabled(any);
     m_mnuPopupOpen->setEnabled(any);
+    applyReadOnly();
 }
 
 bool frmSpisok::eventFilter(QObject *watched, QEvent *event)
@@ -436,12 +461,16 @@ bool frmSpisok::listMouse(QListWidget *list, QEvent *event)
 
 void frmSpisok::markChanged()
 {
+    if (m_readOnly)
+        return;
     m_cmdSave->setEnabled(true);
     m_model.ListChanged = 1;
 }
 
 void frmSpisok::addSubject()
 {
+    if (m_readOnly)
+        return;
     // Said before anything is asked: the list file counts in 16 bits.
     const CatalogueReport full = CatalogueEditing::subjectsFull(m_model);
     if (!full.isEmpty()) {
@@ -463,6 +492,8 @@ void frmSpisok::addSubject()
 
 void frmSpisok::renameSubject()
 {
+    if (m_readOnly)
+        return;
     const int s = m_lstPredmet->currentRow();
     if (s < 0)
         return;
@@ -481,6 +512,8 @@ void frmSpisok::renameSubject()
 
 void frmSpisok::deleteSubject()
 {
+    if (m_readOnly)
+        return;
     int s = m_lstPredmet->currentRow();
     if (s < 0)
         return;
@@ -511,6 +544,8 @@ void frmSpisok::deleteSubject()
 
 void frmSpisok::addTest()
 {
+    if (m_readOnly)
+        return;
     const int subject = m_lstPredmet->currentRow();
     // With no subject selected the record would belong to none and could never be reached.
     if (subject < 0)
@@ -534,6 +569,8 @@ void frmSpisok::addTest()
 
 void frmSpisok::deleteTest()
 {
+    if (m_readOnly)
+        return;
     const int r0 = m_lstTest->currentRow();
     if (r0 < 0)
         return;

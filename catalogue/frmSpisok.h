@@ -42,6 +42,11 @@ public:
 
     const CatalogueModel &model() const { return m_model; }
 
+    // Read-only (the exam mode): no subject or test is added, renamed or deleted and the list is
+    // never saved; the commands are disabled and refused when run all the same. Set before Load().
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+
     // Top left corner in the frame's client area: centred across, at a third down.
     static QPointF placementTwips(const QSizeF &clientTwips);
     // Where a control stands inside the window, in twips (empty for an unknown name).
@@ -68,6 +73,8 @@ private:
     void rightPressInSubjects(double yPixels);
     void rightPressInTests(double yPixels);
     void markChanged();
+    // Disables the commands that change the list, when it is read-only.
+    void applyReadOnly();
     void fillSubjects();
     // The save command; the lists are filled anew when it read the list again instead.
     bool save();
@@ -105,4 +112,6 @@ private:
     QAction *m_mnuPopupRenamePredmet = nullptr;
     QAction *m_mnuPopupOpen = nullptr;
     QAction *m_mnuPopupDeleteTest = nullptr;
+    QList<QAction *> m_changingCommands; // what a read-only list disables
+    bool m_readOnly = false;
 };

@@ -45,6 +45,14 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${ERUDAN_APP_ID}.metainfo.xml
 install(FILES ${ERUDAN_PACKAGING_DIR}/mime/erudan.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 
+# The lab's exam session: a login session entry that runs the program alone, without a window
+# manager, through a small script that first switches off the X server's own switch keys. The
+# script stands beside the program, where the login screen finds it on the path.
+install(PROGRAMS ${ERUDAN_PACKAGING_DIR}/xsessions/erudan-exam-session
+        DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${ERUDAN_PACKAGING_DIR}/xsessions/erudan-exam.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/xsessions)
+
 # The program's licence, GPL-3.0-or-later, where Debian keeps each package's and in Debian's
 # machine-readable form, which points to the licence's text in /usr/share/common-licenses. The
 # package carries nothing of other projects: Qt and the C++ runtime come from Debian's

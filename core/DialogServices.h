@@ -29,6 +29,15 @@ public:
     // in the process's current directory with no file name. Cancelling gives the empty text.
     virtual QString openFile(const QString &filter) = 0;
 
+    // A password, typed without being shown; cancelling gives the empty text. Services that
+    // cannot ask for one give the empty text, as a cancel: no step that needs it goes ahead.
+    virtual QString password(const QString &prompt, const QString &title)
+    {
+        Q_UNUSED(prompt)
+        Q_UNUSED(title)
+        return QString();
+    }
+
 protected:
     DialogServices() = default;
 };

@@ -37,6 +37,9 @@ public:
     virtual void questionsOrdered(const QList<int> &) { }
     // The seconds left on the questionNumber-th question asked, kept as the countdown runs.
     virtual void timeLeft(int /*questionNumber*/, int /*seconds*/) { }
+    // The run was left (the exam mode locked it), and came back after so many seconds.
+    virtual void left() { }
+    virtual void cameBack(int /*seconds*/) { }
     // The run's own record is written: its progress is no longer needed.
     virtual void recorded() = 0;
     // Writes the run's record to the journal file beside the progress, and removes the progress:

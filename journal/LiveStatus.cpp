@@ -195,6 +195,7 @@ void LiveStatusWriter::runStarted(
     m_status.question = 0;
     m_status.timeLeft = -1;
     m_status.grade = 0;
+    m_status.leaves = 0;
     m_status.locked = false;
 }
 

@@ -58,6 +58,11 @@ public:
         m_file->append("A " + QByteArray::number(a.question) + ':' + QByteArray::number(a.answer)
             + ':' + QByteArray::number(a.seconds) + ':' + (right ? '1' : '0') + "\r\n");
     }
+    void left() override { m_file->append("L\r\n"); }
+    void cameBack(int seconds) override
+    {
+        m_file->append("B " + QByteArray::number(qMax(0, seconds)) + "\r\n");
+    }
     void questionsOrdered(const QList<int> &order) override
     {
         QByteArray line = "O ";
@@ -235,6 +240,10 @@ bool read(const QByteArray &bytes, const QDateTime &lastWritten, Saved &out)
             saved.order = n;
         } else if (line == "R") {
             r.resumes = qMin(r.resumes, std::numeric_limits<int>::max() - 1) + 1;
+        } else if (line == "L") {
+            ++r.leaves;
+        } else if (line.startsWith("B ") && parseNumbers(line.sliced(2), n) && n.size() == 1) {
+            r.secondsAway = int(qMin(qint64(r.secondsAway) + n[0], qint64(1) << 30));
         }
     }
     r.right = qMin(r.right, r.asked);

@@ -104,8 +104,10 @@ void RunRecorder::runResumed(
     m_shownRow = 0;
     m_spentBefore = qint64(qMax(0, spent)) * 1000;
     m_progress = std::move(progress);
-    if (m_status)
+    if (m_status) {
         m_status->runStarted(record.student, record.className, record.testTitle, record.asked);
+        m_status->setLeaves(record.leaves);
+    }
 }
 
 void RunRecorder::questionShown(int row)
@@ -148,6 +150,26 @@ void RunRecorder::answerScored(int row, int answer, bool right)
     m_shownRow = 0;
     if (m_progress)
         m_progress->answered(given, right);
+}
+
+void RunRecorder::runLeft()
+{
+    ++m_record.leaves;
+    if (m_progress)
+        m_progress->left();
+    if (m_status) {
+        m_status->setLeaves(m_record.leaves);
+        m_status->setLocked(true);
+    }
+}
+
+void RunRecorder::cameBack(int seconds)
+{
+    m_record.secondsAway += qMax(0, seconds);
+    if (m_progress)
+        m_progress->cameBack(seconds);
+    if (m_status)
+        m_status->setLocked(false);
 }
 
 void RunRecorder::runEnded(RunEnding ending)

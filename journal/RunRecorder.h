@@ -47,6 +47,10 @@ public:
     void timeTicked(int secondsLeft) override;
     void answerScored(int row, int answer, bool right) override;
     void runEnded(RunEnding ending) override;
+    // The run was left (the test locked in the exam mode), and the teacher opened it again after
+    // so many seconds.
+    void runLeft();
+    void cameBack(int seconds);
     // From now on a run's record goes beside its progress, reading no setting: the program is
     // ending by exit() (its display lost), past the point where the settings can be read.
     void endingByExit() { m_endingByExit = true; }

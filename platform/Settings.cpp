@@ -18,6 +18,8 @@ std::unique_ptr<const QSettings> programSettings(QSettings::Scope scope)
 // user's, which fall back to the machine-wide ones for a key they do not set.
 std::unique_ptr<const QSettings> programSettings(const QString &key, Precedence precedence)
 {
+    if (precedence == Precedence::MachineOnly)
+        return programSettings(QSettings::SystemScope);
     if (precedence == Precedence::Machine) {
         std::unique_ptr<const QSettings> machine = programSettings(QSettings::SystemScope);
         if (machine->contains(key))
@@ -60,7 +62,12 @@ TextSetting textSetting(const QString &key, Precedence precedence)
 
 bool flagSetting(const QString &key, bool fallback, Precedence precedence)
 {
-    const QString text = setting(key, precedence).toString().trimmed().toLower();
+    return flagValue(setting(key, precedence), fallback);
+}
+
+bool flagValue(const QVariant &value, bool fallback)
+{
+    const QString text = value.toString().trimmed().toLower();
     if (text == QLatin1String("true") || text == QLatin1String("yes") || text == QLatin1String("on")
         || text == QLatin1String("1"))
         return true;

@@ -8,7 +8,9 @@ namespace Platform {
 // Which settings win where both set a key: the user's (most settings: a user may arrange the
 // program for themselves), or the machine's, for what an administrator sets for everyone and a
 // user must not undo (the journal: a student must not switch it off or send it elsewhere).
-enum class Precedence { User, Machine };
+// MachineOnly reads the machine's settings alone, for what a user must not set at all (the exam
+// mode and its password).
+enum class Precedence { User, Machine, MachineOnly };
 
 // A value of the program's settings: on Linux the user's $XDG_CONFIG_HOME/erudan/erudan.conf,
 // falling back to the machine-wide $XDG_CONFIG_DIRS/erudan/erudan.conf (usually /etc/xdg) for a
@@ -33,5 +35,7 @@ TextSetting textSetting(const QString &key, Precedence precedence = Precedence::
 // A yes-or-no setting: true, yes, on or 1 (any case) and false, no, off or 0; anything else,
 // or no value, gives fallback.
 bool flagSetting(const QString &key, bool fallback, Precedence precedence = Precedence::User);
+// The same reading of a value already at hand.
+bool flagValue(const QVariant &value, bool fallback);
 
 } // namespace Platform

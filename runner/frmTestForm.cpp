@@ -9,6 +9,8 @@
 #include "result/CloseKeyGuard.h"
 #include "result/frmResult.h"
 #include "runner/AnswerShuffle.h"
+#include "runner/ExamGuard.h"
+#include "runner/ExamLockScreen.h"
 #include "runner/PictureFile.h"
 #include "runner/PictureImage.h"
 #include "runner/RunContinuation.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -93,6 +96,14 @@ QString answerOptionName(int row, const QString &answer)
 // The seconds before the end of a timed question at which a screen reader is told so.
 constexpr int FinalSeconds = 5;
 
+qint64 steadyMilliseconds()
+{
+    static QElapsedTimer steady;
+    if (!steady.isValid())
+        steady.start();
+    return steady.elapsed();
+}
+
 QPlainTextEdit *makeTextBox(const QString &name, QWidget *parent)
 {
     auto *box = new QPlainTextEdit(parent);
@@ -116,6 +127,7 @@ frmTestForm::frmTestForm(const GlobalModul &shared, DialogServices &dialogs, Fra
     , m_random(random)
     , m_run(m_state, m_test, *this, m_random)
     , m_journal(journal)
+    , m_leaves(steadyMilliseconds)
 {
     if (m_journal.sink) {
         m_recorder.emplace(m_state, *m_journal.sink);
@@ -128,6 +140,9 @@ frmTestForm::frmTestForm(const GlobalModul &shared, DialogServices &dialogs, Fra
     createControls();
     createMenus();
     installKeyPreview();
+    // After the key preview: what is typed into it is its own.
+    m_lockScreen = new ExamLockScreen(m_client);
+    connect(m_lockScreen, &ExamLockScreen::passwordEntered, this, &frmTestForm::unlockWith);
     placeWidgets();
 }
 
@@ -261,7 +276,7 @@ void frmTestForm::createMenus()
     addAction(mnuHelp->menuAction());
 
     connect(m_mnuStart, &QAction::triggered, this, [this] { startRun(); });
-    connect(m_mnuStop, &QAction::triggered, this, [this] { m_run.Stop(); });
+    connect(m_mnuStop, &QAction::triggered, this, &frmTestForm::stopAsked);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuCascade, &QAction::triggered, this, [this] { m_frame.cascade(); });
     connect(mnuAbout, &QAction::triggered, this, [this] { m_frame.showAbout(); });
@@ -269,6 +284,8 @@ void frmTestForm::createMenus()
 
 void frmTestForm::tick()
 {
+    if (m_leaves.isLocked())
+        return; // the question's time stands still while the test is locked
     const double before = m_state[RunState::QuestionNumber].toDouble();
     m_run.Tick();
     // A question the time moved to: the key the student meant for the one before must not pass
@@ -296,6 +313,8 @@ bool frmTestForm::eventFilter(QObject *watched, QEvent *event)
     // up when nothing takes them; only what was sent to this window itself is ours to act on.
     if (!isOwnObject(watched))
         return QMdiSubWindow::eventFilter(watched, event);
+    if (lockedAway(watched, event))
+        return true;
     switch (event->type()) {
     case QEvent::KeyPress:
         return handleKeyPress(static_cast<QKeyEvent *>(event));
@@ -524,6 +543,8 @@ void frmTestForm::placeWidgets()
         m_txtOtv[i]->setGeometry(Twips::rectToPixels(m_geometry.txtOtv[i], x, y));
         m_optNum[i]->setGeometry(Twips::rectToPixels(m_geometry.optNum[i], x, y));
     }
+    if (m_lockScreen)
+        m_lockScreen->setGeometry(m_client->rect());
 }
 
 QSize frmTestForm::sizeHint() const
@@ -692,6 +713,15 @@ void frmTestForm::setRunCommands(bool nextEnabled, bool startEnabled, bool stopE
     m_cmdNext->setEnabled(nextEnabled);
     m_mnuStart->setEnabled(startEnabled);
     m_mnuStop->setEnabled(stopEnabled);
+    // "Остановить тест" is enabled exactly while a run is under way.
+    if (stopEnabled == m_runShown)
+        return;
+    m_runShown = stopEnabled;
+    if (stopEnabled)
+        m_leaves.reset();
+    else
+        endLeave();
+    Q_EMIT runInProgressChanged(stopEnabled);
 }
 
 void frmTestForm::setTimerInterval(int milliseconds)
@@ -781,6 +811,7 @@ void frmTestForm::tellJournalTrouble()
 void frmTestForm::recordLeaving()
 {
     m_leaving = true; // the program ends at once: no box
+    endLeave();
     m_run.abandon(RunEnding::Left);
 }
 
@@ -802,7 +833,75 @@ void frmTestForm::reportNothingToAsk()
 // recorded as closed).
 void frmTestForm::closeEvent(QCloseEvent *event)
 {
+    // In the exam mode a run in progress closes only with the teacher's password.
+    if (m_exam && !m_exam->allows(ExamGuard::Step::CloseTest, runInProgress())) {
+        event->ignore();
+        return;
+    }
     m_tmrTimer->stop();
+    endLeave();
     m_run.abandon(RunEnding::Closed);
     QMdiSubWindow::closeEvent(event);
+}
+
+void frmTestForm::stopAsked()
+{
+    if (m_exam && !m_exam->allows(ExamGuard::Step::StopRun, runInProgress()))
+        return;
+    endLeave();
+    m_run.Stop();
+}
+
+void frmTestForm::lockForLeave()
+{
+    if (!m_exam || !m_exam->enabled() || m_run.state() != TestRun::State::Running)
+        return;
+    if (!m_leaves.leave())
+        return; // locked already: the same leave goes on
+    m_lockScreen->lock();
+    if (m_recorder)
+        m_recorder->runLeft();
+}
+
+void frmTestForm::unlockWith(const QString &typed)
+{
+    if (!m_leaves.isLocked())
+        return;
+    if (!m_exam || !m_exam->isTeacherPassword(typed)) {
+        m_lockScreen->refuse();
+        return;
+    }
+    endLeave();
+    focusSelectedOrFirstOption();
+}
+
+void frmTestForm::endLeave()
+{
+    if (!m_leaves.isLocked())
+        return;
+    const int seconds = m_leaves.unlock();
+    m_lockScreen->hide();
+    if (m_recorder)
+        m_recorder->cameBack(seconds);
+}
+
+bool frmTestForm::lockedAway(const QObject *watched, const QEvent *event) const
+{
+    if (!m_leaves.isLocked() || !watched->isWidgetType())
+        return false;
+    const auto *widget = static_cast<const QWidget *>(watched);
+    if (widget == m_lockScreen || m_lockScreen->isAncestorOf(widget))
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
 }

@@ -6,6 +6,7 @@
 #include "journal/RunRecorder.h"
 #include "result/CloseKeyGuard.h"
 #include "runner/QuestionLayout.h"
+#include "runner/RunLeaves.h"
 #include "runner/TestFile.h"
 #include "runner/TestRun.h"
 
@@ -16,6 +17,8 @@
 #include <optional>
 
 class DialogServices;
+class ExamGuard;
+class ExamLockScreen;
 class FrameServices;
 class LineControl;
 class QAction;
@@ -104,6 +107,19 @@ public:
     // The same when the program ends by exit() (its display lost), reading no setting any more.
     void recordLeavingByExit();
 
+    // The exam mode's rules, when it is on (the frame's guard, which outlives the window).
+    void setExamGuard(ExamGuard *guard) { m_exam = guard; }
+    // Whether a run is under way (its result window included): from the moment it starts
+    // setting its commands to the moment it has set them back.
+    bool runInProgress() const { return m_runShown; }
+    // In the exam mode the run in progress was left (another window took the focus): it is
+    // locked behind the teacher's password, its question's time standing still, and the leave
+    // is recorded. Nothing outside the exam mode or without a run in progress.
+    void lockForLeave();
+    bool isLocked() const { return m_leaves.isLocked(); }
+    // The clock the length of each leave is measured with (milliseconds, steady).
+    void setLeaveClock(RunLeaves::Clock clock) { m_leaves = RunLeaves(std::move(clock)); }
+
     // The controls' places in twips, as the layout set them.
     const QuestionGeometry &geometryTwips() const { return m_geometry; }
     // The window's own outer size (OuterWidth x OuterHeight), which a cascade keeps.
@@ -112,6 +128,10 @@ public:
     QSizeF innerSizeTwips() const;
     // The own size of the picture held by imgQuest, in twips (empty without a picture).
     QSizeF pictureOwnSizeTwips() const { return m_pictureOwnSize; }
+
+Q_SIGNALS:
+    // A run began, or the run ended however it ended.
+    void runInProgressChanged(bool inProgress);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -136,6 +156,12 @@ private:
     void startRun();
     void tick();
     void journalWritten(const JournalWrite &written);
+    void stopAsked();
+    void unlockWith(const QString &typed);
+    // The leave going on, if any, ends: the test is open again and the leave's time recorded.
+    void endLeave();
+    // Input for the controls the lock screen covers, while the test is locked.
+    bool lockedAway(const QObject *watched, const QEvent *event) const;
     void tellJournalTrouble();
 
     // CurrentRow as a table row; a value outside the tables counts as row 0.
@@ -193,4 +219,9 @@ private:
     int m_progressShown = 0; // the seconds the bar showed before its latest value
     QAction *m_mnuStart = nullptr;
     QAction *m_mnuStop = nullptr;
+
+    ExamGuard *m_exam = nullptr;
+    RunLeaves m_leaves;
+    ExamLockScreen *m_lockScreen = nullptr;
+    bool m_runShown = false; // what runInProgressChanged said last
 };

@@ -207,6 +207,19 @@ QString QtDialogServices::input(
     return ok ? text : QString();
 }
 
+QString QtDialogServices::password(const QString &prompt, const QString &title)
+{
+    QInputDialog dialog(dialogParent());
+    dialog.setObjectName(QStringLiteral("dlgPassword"));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    // Not to be remembered or offered by an input method.
+    dialog.setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
+}
+
 QString QtDialogServices::openFile(const QString &filter)
 {
     QFileDialog dialog(dialogParent());

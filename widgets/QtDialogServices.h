@@ -16,6 +16,8 @@ public:
     QString input(const QString &prompt, const QString &title,
         const QString &defaultText = QString()) override;
     QString openFile(const QString &filter) override;
+    // An input box named "dlgPassword" whose field shows dots.
+    QString password(const QString &prompt, const QString &title) override;
 
     // "description|pattern|description|pattern|" to Qt's "description (pattern);;..." form.
     static QString toQtFilter(const QString &filter);

@@ -32,13 +32,34 @@ QString ScriptedDialogs::openFile(const QString &filter)
     return files.isEmpty() ? QString() : files.dequeue();
 }
 
-QList<ScriptedDialogs::Call> ScriptedDialogs::messages() const
+QString ScriptedDialogs::password(const QString &prompt, const QString &title)
 {
-    QList<Call> out;
-    for (const Call &c : calls)
-        if (c.kind == Kind::Message)
+    calls.append({ Kind::Password, prompt, title, Icon::Warning, Buttons::Ok, QString() });
+    return passwords.isEmpty() ? QString() : passwords.dequeue();
+}
+
+namespace {
+
+QList<ScriptedDialogs::Call> callsOf(
+    const QList<ScriptedDialogs::Call> &calls, ScriptedDialogs::Kind kind)
+{
+    QList<ScriptedDialogs::Call> out;
+    for (const ScriptedDialogs::Call &c : calls)
+        if (c.kind == kind)
             out.append(c);
     return out;
+}
+
+} // namespace
+
+QList<ScriptedDialogs::Call> ScriptedDialogs::messages() const
+{
+    return callsOf(calls, Kind::Message);
+}
+
+QList<ScriptedDialogs::Call> ScriptedDialogs::passwordCalls() const
+{
+    return callsOf(calls, Kind::Password);
 }
 
 void ScriptedDialogs::clear()
@@ -46,5 +67,6 @@ void ScriptedDialogs::clear()
     answers.clear();
     inputs.clear();
     files.clear();
+    passwords.clear();
     calls.clear();
 }

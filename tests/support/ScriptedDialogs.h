@@ -14,7 +14,7 @@
 class ScriptedDialogs final : public DialogServices
 {
 public:
-    enum class Kind { Message, Input, OpenFile };
+    enum class Kind { Message, Input, OpenFile, Password };
     struct Call
     {
         Kind kind;
@@ -29,14 +29,17 @@ public:
     QString input(const QString &prompt, const QString &title,
         const QString &defaultText = QString()) override;
     QString openFile(const QString &filter) override;
+    QString password(const QString &prompt, const QString &title) override;
 
     QQueue<Answer> answers;
     QQueue<QString> inputs;
     QQueue<QString> files;
+    QQueue<QString> passwords;
     QList<Call> calls;
     // Runs inside a message call, after it was recorded (to act while a "modal box" is open).
     std::function<void(const Call &)> onMessage;
 
     QList<Call> messages() const;
+    QList<Call> passwordCalls() const;
     void clear();
 };
