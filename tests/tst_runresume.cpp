@@ -158,11 +158,16 @@ void RunResumeTest::offeredAtTheNextStart_data()
     QTest::addColumn<bool>("testChanged");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("continued");
-    QTest::newRow("yes: it goes on") << int(DialogServices::Answer::Yes) << false << true << true;
+    QTest::addColumn<QString>("exam"); // empty: no exam; else the password typed
+    const int yes = int(DialogServices::Answer::Yes);
+    QTest::newRow("yes: it goes on") << yes << false << true << true << QString();
     QTest::newRow("no: recorded as interrupted")
-        << int(DialogServices::Answer::No) << false << true << false;
-    QTest::newRow("test changed since: not offered")
-        << int(DialogServices::Answer::Yes) << true << false << false;
+        << int(DialogServices::Answer::No) << false << true << false << QString();
+    QTest::newRow("test changed since: not offered") << yes << true << false << false << QString();
+    QTest::newRow("exam, the teacher's password: it goes on")
+        << yes << false << true << true << QStringLiteral("учитель");
+    QTest::newRow("exam, a wrong password: kept for a later start")
+        << yes << false << true << false << QStringLiteral("ученик");
 }
 
 void RunResumeTest::offeredAtTheNextStart()
@@ -171,6 +176,7 @@ void RunResumeTest::offeredAtTheNextStart()
     QFETCH(bool, testChanged);
     QFETCH(bool, asked);
     QFETCH(bool, continued);
+    QFETCH(QString, exam);
     const Shown was = dieMidRun(2, 6);
     QCOMPARE(progressFiles(m_journal.path()).size(), 1);
     QCOMPARE(was.timeLeft, 14);
@@ -183,11 +189,18 @@ void RunResumeTest::offeredAtTheNextStart()
     GlobalModul shared;
     ScriptedDialogs dialogs;
     frmGlobal frame(shared, dialogs);
+    if (!exam.isEmpty()) {
+        frame.setExamGuard(ExamGuard(
+            dialogs, [](const QString &typed) { return typed == QStringLiteral("учитель"); }));
+        dialogs.passwords.enqueue(exam);
+    }
     frame.show();
     dialogs.answers.enqueue(DialogServices::Answer(answer));
     frame.offerToContinue(RunResume::takeLeftRuns(Platform::computerName(), Platform::loginName()));
     const QList<ScriptedDialogs::Call> messages = dialogs.messages();
-    QCOMPARE(messages.size(), asked ? 1 : 0);
+    QCOMPARE(dialogs.passwordCalls().size(), exam.isEmpty() ? 0 : 1);
+    const bool refused = !exam.isEmpty() && !continued;
+    QCOMPARE(messages.size(), asked ? (refused ? 2 : 1) : 0); // and "Пароль неверен."
     if (asked) {
         QCOMPARE(
             messages[0].text, QStringLiteral("Продолжить незавершённый тест «Природоведение»?"));
@@ -210,7 +223,15 @@ void RunResumeTest::offeredAtTheNextStart()
                 QStringLiteral("A%1").arg(was.order[size_t(r + 1)]));
         }
         QVERIFY(form->findChild<QPushButton *>(QStringLiteral("cmdNext"))->isEnabled());
+        dialogs.passwords.enqueue(QStringLiteral("учитель")); // stopping, in an exam
         form->findChild<QAction *>(QStringLiteral("mnuStop"))->trigger();
+    }
+    if (refused) {
+        // Nothing recorded, nothing lost: the next start with the teacher offers it again.
+        QVERIFY(JournalFile::readFolder(m_journal.path()).entries.isEmpty());
+        QCOMPARE(
+            RunResume::takeLeftRuns(Platform::computerName(), Platform::loginName()).size(), 1);
+        return;
     }
     QCOMPARE(progressFiles(m_journal.path()), QStringList());
     const JournalFile::Contents back = JournalFile::readFolder(m_journal.path());
