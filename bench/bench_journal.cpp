@@ -1,12 +1,14 @@
 // Prints what the journal costs: the end of a run up to the result window painted, with and
 // without its record; the record's own write at the end of a run; each answer's write into the
 // run's progress (median, 99th percentile and worst, in microseconds); each second's keeping of
-// the time left on the question on screen; and the teacher's view over
+// the time left on the question on screen; a computer's status for «Класс сейчас» and one poll of
+// thirty; and the teacher's view over
 // a large school's year of records (100,000 in 40 files): opening the folder, sorting and
 // filtering.
 #include "NullRunView.h"
 #include "core/RandomSource.h"
 #include "core/RunState.h"
+#include "journal/ClassLive.h"
 #include "journal/JournalCsv.h"
 #include "journal/JournalFolder.h"
 #include "journal/JournalModel.h"
@@ -172,6 +174,41 @@ void timeLeftWrites(benchmark::State &bench)
     recorder.runEnded(RunEnding::Stopped);
 }
 BENCHMARK(timeLeftWrites)->Unit(benchmark::kMicrosecond);
+
+// A class of thirty computers: each one's status write, and one poll of «Класс сейчас» over them.
+void classNowStatusWrite(benchmark::State &bench)
+{
+    const QString folder = Scratch::path(QStringLiteral("class-now"));
+    QDir().mkpath(folder);
+    LiveStatus s;
+    s.computer = QStringLiteral("kab1-pc01");
+    s.login = QStringLiteral("uchenik");
+    s.test = QStringLiteral("Биология. Растения");
+    s.state = LiveStatus::State::Running;
+    s.written = QDateTime::currentDateTime();
+    for (auto _ : bench)
+        LiveStatusFile::write(folder, s);
+}
+BENCHMARK(classNowStatusWrite)->Unit(benchmark::kMicrosecond);
+
+void classNowPoll(benchmark::State &bench)
+{
+    const QString folder = Scratch::path(QStringLiteral("class-now"));
+    QDir().mkpath(folder);
+    for (int c = 1; c <= 30; ++c) {
+        LiveStatus s;
+        s.computer = QStringLiteral("kab1-pc%1").arg(c, 2, 10, QLatin1Char('0'));
+        s.login = QStringLiteral("uchenik%1").arg(c);
+        s.test = QStringLiteral("Биология. Растения");
+        s.state = LiveStatus::State::Running;
+        s.written = QDateTime::currentDateTime();
+        LiveStatusFile::write(folder, s);
+    }
+    ClassLive live;
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(live.poll(folder));
+}
+BENCHMARK(classNowPoll)->Unit(benchmark::kMicrosecond);
 
 // 100,000 records of 40 computers, made once.
 QString yearOfRecords()

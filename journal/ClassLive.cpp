@@ -12,6 +12,16 @@ ClassLive::ClassLive(Clock clock)
     : m_clock(std::move(clock))
 { }
 
+std::optional<uint> ClassLive::userId(const QString &login)
+{
+    // Asked of the user database once a login: a class's logins do not change in a lesson, and
+    // the database may be a network's.
+    auto it = m_ids.constFind(login);
+    if (it == m_ids.cend())
+        it = m_ids.insert(login, Platform::userIdOf(login));
+    return *it;
+}
+
 QList<ClassLive::Row> ClassLive::poll(const QString &journalFolder)
 {
     const QDateTime now = m_clock();
@@ -51,7 +61,7 @@ QList<ClassLive::Row> ClassLive::poll(const QString &journalFolder)
         if (s.computer != row.computer) {
             row.doubt = QStringLiteral("файл компьютера «%1» говорит о компьютере «%2»")
                             .arg(row.computer, s.computer);
-        } else if (const std::optional<uint> id = Platform::userIdOf(s.login);
+        } else if (const std::optional<uint> id = userId(s.login);
                    id && QFileInfo(path).ownerId() != *id) {
             row.doubt = QStringLiteral("файл записан не пользователем «%1»").arg(s.login);
         }

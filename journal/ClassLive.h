@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The class as its computers tell it now: each status file of the journal folder's live folder
 // read (small files, through the capped reader: no link followed, no pipe waited on), one row
@@ -39,6 +40,9 @@ private:
         QDateTime written; // as the file said
         QDateTime changedAt; // by this clock
     };
+    std::optional<uint> userId(const QString &login);
+
     Clock m_clock;
     QHash<QString, Seen> m_seen;
+    QHash<QString, std::optional<uint>> m_ids;
 };
