@@ -260,6 +260,7 @@ void RunResumeTest::neverTakesAPlantedFile_data()
     QTest::newRow("torn in its first line") << "torn";
     QTest::newRow("another login's") << "other login";
     QTest::newRow("without the order of its questions") << "no order";
+    QTest::newRow("its record written already") << "recorded";
 }
 
 void RunResumeTest::neverTakesAPlantedFile()
@@ -279,6 +280,13 @@ void RunResumeTest::neverTakesAPlantedFile()
         bytes.replace(QByteArray(Platform::loginName().toUtf8() + ';'), "someone;");
     else if (form == QLatin1String("no order"))
         bytes.replace("O 3:1:2\r\n", "");
+    if (form == QLatin1String("recorded")) {
+        JournalRecord r;
+        QVERIFY(RunProgress::recordOf(bytes, QDateTime(), r));
+        QVERIFY(JournalFile::append(m_journal.filePath(JournalFile::fileName(
+                                        Platform::computerName(), Platform::loginName())),
+            r));
+    }
     const QString target
         = form == QLatin1String("link") || form == QLatin1String("hard link") ? elsewhere : path;
 #ifdef Q_OS_WIN
