@@ -229,9 +229,9 @@ void ClassLiveTest::viewShowsTheClass()
     QVERIFY(
         QFile::rename(QDir(LiveStatusFile::folderIn(journal.path())).filePath("kab1-pc04.status"),
             QDir(LiveStatusFile::folderIn(journal.path())).filePath("kab1-pc05.status")));
-    const bool asRoot = Platform::loginName() == QLatin1String("root");
-    writeStatus(QStringLiteral("kab1-pc06"),
-        asRoot ? QStringLiteral("nobody") : QStringLiteral("root"), running);
+    const QString other = Platform::loginName() == QLatin1String("root") ? QStringLiteral("nobody")
+                                                                         : QStringLiteral("root");
+    writeStatus(QStringLiteral("kab1-pc06"), other, running);
 
     QDateTime viewNow = T0.addSecs(1);
     frmClassLive w(journal.path(), [&viewNow] { return viewNow; });
@@ -251,27 +251,34 @@ void ClassLiveTest::viewShowsTheClass()
     QCOMPARE(cell(w, 3, frmClassLive::Computer), QStringLiteral("kab1-pc05"));
     QCOMPARE(cell(w, 3, frmClassLive::State), QStringLiteral("идёт тест — под вопросом"));
     QVERIFY(w.table()->item(3, 0)->toolTip().contains(QStringLiteral("kab1-pc04")));
-    QCOMPARE(cell(w, 4, frmClassLive::State), QStringLiteral("идёт тест — под вопросом"));
-    QVERIFY(w.table()->item(4, 0)->toolTip().startsWith(
+    // Where the system tells a login's user id (not on Windows, where the folder's rights keep
+    // the files apart).
+    if (Platform::userIdOf(other)) {
+        QCOMPARE(cell(w, 4, frmClassLive::State), QStringLiteral("идёт тест — под вопросом"));
+        QCOMPARE(w.table()->item(4, 0)->toolTip(),
+            QStringLiteral("файл записан не пользователем «%1»").arg(other));
+    } else {
+        QCOMPARE(cell(w, 4, frmClassLive::State), QStringLiteral("идёт тест"));
+    }
         QStringLiteral("файл записан не пользователем")));
 
-    // Thirty seconds on: the computers that kept writing are heard, the one that stopped not.
-    for (int beat = 0; beat < 15; ++beat) {
-        now = now.addSecs(2);
-        viewNow = viewNow.addSecs(2);
-        writeStatus(QStringLiteral("kab1-pc01"), me, running);
-        writeStatus(
-            QStringLiteral("kab1-pc02"), me, [](LiveStatusWriter &w) { w.runEnded(true, 4); });
-        w.poll();
-        QCOMPARE(cell(w, 2, frmClassLive::State) == QStringLiteral("молчит"), beat == 14);
-    }
-    QCOMPARE(cell(w, 0, frmClassLive::State), QStringLiteral("идёт тест"));
-    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblCount"))->text(),
-        QStringLiteral("Компьютеров: 5; идёт тест: 1; молчат: 3"));
-    // A file first seen already old is silent at once, whatever the view saw before.
-    frmClassLive later(journal.path(), [&viewNow] { return viewNow; });
-    QCOMPARE(cell(later, 2, frmClassLive::State), QStringLiteral("молчит"));
-    QCOMPARE(cell(later, 0, frmClassLive::State), QStringLiteral("идёт тест"));
+        // Thirty seconds on: the computers that kept writing are heard, the one that stopped not.
+        for (int beat = 0; beat < 15; ++beat) {
+            now = now.addSecs(2);
+            viewNow = viewNow.addSecs(2);
+            writeStatus(QStringLiteral("kab1-pc01"), me, running);
+            writeStatus(
+                QStringLiteral("kab1-pc02"), me, [](LiveStatusWriter &w) { w.runEnded(true, 4); });
+            w.poll();
+            QCOMPARE(cell(w, 2, frmClassLive::State) == QStringLiteral("молчит"), beat == 14);
+        }
+        QCOMPARE(cell(w, 0, frmClassLive::State), QStringLiteral("идёт тест"));
+        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblCount"))->text(),
+            QStringLiteral("Компьютеров: 5; идёт тест: 1; молчат: 3"));
+        // A file first seen already old is silent at once, whatever the view saw before.
+        frmClassLive later(journal.path(), [&viewNow] { return viewNow; });
+        QCOMPARE(cell(later, 2, frmClassLive::State), QStringLiteral("молчит"));
+        QCOMPARE(cell(later, 0, frmClassLive::State), QStringLiteral("идёт тест"));
 }
 
 ERUDAN_TEST_MAIN(ClassLiveTest)
