@@ -260,25 +260,24 @@ void ClassLiveTest::viewShowsTheClass()
     } else {
         QCOMPARE(cell(w, 4, frmClassLive::State), QStringLiteral("идёт тест"));
     }
-        QStringLiteral("файл записан не пользователем")));
 
-        // Thirty seconds on: the computers that kept writing are heard, the one that stopped not.
-        for (int beat = 0; beat < 15; ++beat) {
-            now = now.addSecs(2);
-            viewNow = viewNow.addSecs(2);
-            writeStatus(QStringLiteral("kab1-pc01"), me, running);
-            writeStatus(
-                QStringLiteral("kab1-pc02"), me, [](LiveStatusWriter &w) { w.runEnded(true, 4); });
-            w.poll();
-            QCOMPARE(cell(w, 2, frmClassLive::State) == QStringLiteral("молчит"), beat == 14);
-        }
-        QCOMPARE(cell(w, 0, frmClassLive::State), QStringLiteral("идёт тест"));
-        QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblCount"))->text(),
-            QStringLiteral("Компьютеров: 5; идёт тест: 1; молчат: 3"));
-        // A file first seen already old is silent at once, whatever the view saw before.
-        frmClassLive later(journal.path(), [&viewNow] { return viewNow; });
-        QCOMPARE(cell(later, 2, frmClassLive::State), QStringLiteral("молчит"));
-        QCOMPARE(cell(later, 0, frmClassLive::State), QStringLiteral("идёт тест"));
+    // Thirty seconds on: the computers that kept writing are heard, the one that stopped not.
+    for (int beat = 0; beat < 15; ++beat) {
+        now = now.addSecs(2);
+        viewNow = viewNow.addSecs(2);
+        writeStatus(QStringLiteral("kab1-pc01"), me, running);
+        writeStatus(
+            QStringLiteral("kab1-pc02"), me, [](LiveStatusWriter &w) { w.runEnded(true, 4); });
+        w.poll();
+        QCOMPARE(cell(w, 2, frmClassLive::State) == QStringLiteral("молчит"), beat == 14);
+    }
+    QCOMPARE(cell(w, 0, frmClassLive::State), QStringLiteral("идёт тест"));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("lblCount"))->text(),
+        QStringLiteral("Компьютеров: 5; идёт тест: 1; молчат: 3"));
+    // A file first seen already old is silent at once, whatever the view saw before.
+    frmClassLive later(journal.path(), [&viewNow] { return viewNow; });
+    QCOMPARE(cell(later, 2, frmClassLive::State), QStringLiteral("молчит"));
+    QCOMPARE(cell(later, 0, frmClassLive::State), QStringLiteral("идёт тест"));
 }
 
 ERUDAN_TEST_MAIN(ClassLiveTest)
