@@ -54,6 +54,7 @@ private Q_SLOTS:
     void writesWholeNeverThroughAPlant();
     void recorderTellsTheStatus();
     void viewShowsTheClass();
+    void viewReadsNoPlant();
 };
 
 void ClassLiveTest::statusReadsBack()
@@ -278,6 +279,34 @@ void ClassLiveTest::viewShowsTheClass()
     frmClassLive later(journal.path(), [&viewNow] { return viewNow; });
     QCOMPARE(cell(later, 2, frmClassLive::State), QStringLiteral("молчит"));
     QCOMPARE(cell(later, 0, frmClassLive::State), QStringLiteral("идёт тест"));
+}
+
+// A pipe or a link planted by a computer's name is shown as not read, never waited on or
+// followed.
+void ClassLiveTest::viewReadsNoPlant()
+{
+#ifdef Q_OS_WIN
+    QSKIP("links and pipes are not made by the class on Windows");
+#else
+    QTemporaryDir journal;
+    QTemporaryDir elsewhere;
+    LiveStatusWriter real(elsewhere.path(), QStringLiteral("kab1-pc02"), Platform::loginName());
+    real.runStarted(QString(), QString(), QStringLiteral("Тест"), 5);
+    real.beat();
+    const QDir live(LiveStatusFile::folderIn(journal.path()));
+    QVERIFY(live.mkpath(QStringLiteral(".")));
+    QCOMPARE(::mkfifo(QFile::encodeName(live.filePath("kab1-pc01.status")).constData(), 0666), 0);
+    QVERIFY(
+        QFile::link(QDir(LiveStatusFile::folderIn(elsewhere.path())).filePath("kab1-pc02.status"),
+            live.filePath("kab1-pc02.status")));
+    frmClassLive w(journal.path());
+    QCOMPARE(w.table()->rowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        QCOMPARE(cell(w, r, frmClassLive::State), QStringLiteral("не прочитан"));
+        QVERIFY(w.table()->item(r, 0)->toolTip().startsWith(QStringLiteral("файл не прочитан: ")));
+        QCOMPARE(cell(w, r, frmClassLive::Test), QString());
+    }
+#endif
 }
 
 ERUDAN_TEST_MAIN(ClassLiveTest)
