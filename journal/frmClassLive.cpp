@@ -59,16 +59,53 @@ frmClassLive::frmClassLive(QString journalFolder, ClassLive::Clock clock, QWidge
     layout->addWidget(m_table);
     layout->addWidget(m_count);
     resize(900, 480);
-    m_timer = new QTimer(this);
-    m_timer->setInterval(PollMilliseconds);
-    connect(m_timer, &QTimer::timeout, this, &frmClassLive::poll);
-    m_timer->start();
     poll();
+}
+
+frmClassLive::~frmClassLive()
+{
+    if (m_timer)
+        m_timer->stop();
+    // A read under way finishes first: it uses this window's reader state.
+    m_reader.quit();
+    m_reader.wait();
 }
 
 void frmClassLive::poll()
 {
-    const QList<ClassLive::Row> rows = m_live.poll(m_folder);
+    showRows(m_live.poll(m_folder));
+}
+
+void frmClassLive::startPolling()
+{
+    if (m_timer)
+        return;
+    m_readerContext = new QObject;
+    m_readerContext->moveToThread(&m_reader);
+    connect(&m_reader, &QThread::finished, m_readerContext, &QObject::deleteLater);
+    m_reader.start();
+    m_timer = new QTimer(this);
+    m_timer->setInterval(PollMilliseconds);
+    connect(m_timer, &QTimer::timeout, this, &frmClassLive::pollInTheBackground);
+    m_timer->start();
+}
+
+void frmClassLive::pollInTheBackground()
+{
+    if (m_reading)
+        return;
+    m_reading = true;
+    QMetaObject::invokeMethod(m_readerContext, [this] {
+        const QList<ClassLive::Row> rows = m_live.poll(m_folder);
+        QMetaObject::invokeMethod(this, [this, rows] {
+            m_reading = false;
+            showRows(rows);
+        });
+    });
+}
+
+void frmClassLive::showRows(const QList<ClassLive::Row> &rows)
+{
     const bool newRows = m_table->rowCount() != rows.size();
     m_table->setRowCount(int(rows.size()));
     int running = 0;

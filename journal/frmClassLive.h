@@ -2,6 +2,7 @@
 
 #include "journal/ClassLive.h"
 
+#include <QThread>
 #include <QWidget>
 
 class QLabel;
@@ -33,15 +34,26 @@ public:
 
     explicit frmClassLive(
         QString journalFolder, ClassLive::Clock clock = {}, QWidget *parent = nullptr);
+    ~frmClassLive() override;
 
-    // Reads the folder again and shows what it holds (what the timer does every two seconds).
+    // Reads the folder again, here and now, and shows what it holds (as the window opens, and in
+    // tests; not once polling has started).
     void poll();
+    // From now on the folder is read every two seconds in a thread of its own, so that a slow
+    // share never holds up the window; a read still going when the next is due is not doubled.
+    void startPolling();
     QTableWidget *table() const { return m_table; }
 
 private:
+    void showRows(const QList<ClassLive::Row> &rows);
+    void pollInTheBackground();
+
     QString m_folder;
-    ClassLive m_live;
+    ClassLive m_live; // read only by the reading thread once polling has started
     QTableWidget *m_table = nullptr;
     QLabel *m_count = nullptr;
     QTimer *m_timer = nullptr;
+    QThread m_reader;
+    QObject *m_readerContext = nullptr; // lives in m_reader
+    bool m_reading = false;
 };

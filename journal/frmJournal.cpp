@@ -262,6 +262,7 @@ void frmJournal::createMenus()
     connect(live, &QAction::triggered, this, [this] {
         auto *window = new frmClassLive(m_folder, {}, this);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        window->startPolling();
         window->show();
     });
 }

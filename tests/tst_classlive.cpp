@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void recorderTellsTheStatus();
     void viewShowsTheClass();
     void viewReadsNoPlant();
+    void pollsInAThreadOfItsOwn();
 };
 
 void ClassLiveTest::statusReadsBack()
@@ -307,6 +309,23 @@ void ClassLiveTest::viewReadsNoPlant()
         QCOMPARE(cell(w, r, frmClassLive::Test), QString());
     }
 #endif
+}
+
+// Once polling, each tick reads the folder away from the window, and the rows come back to it.
+void ClassLiveTest::pollsInAThreadOfItsOwn()
+{
+    QTemporaryDir journal;
+    frmClassLive w(journal.path());
+    QCOMPARE(w.table()->rowCount(), 0);
+    w.startPolling();
+    LiveStatusWriter pc(journal.path(), QStringLiteral("kab1-pc01"), Platform::loginName());
+    pc.runStarted(QString(), QString(), QStringLiteral("Тест"), 5);
+    pc.beat();
+    auto *timer = w.findChild<QTimer *>();
+    QVERIFY(timer && timer->isActive());
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
+    QTRY_COMPARE(w.table()->rowCount(), 1);
+    QCOMPARE(cell(w, 0, frmClassLive::State), QStringLiteral("идёт тест"));
 }
 
 ERUDAN_TEST_MAIN(ClassLiveTest)
