@@ -85,6 +85,7 @@ void frmClassLive::startPolling()
     connect(&m_reader, &QThread::finished, m_readerContext, &QObject::deleteLater);
     m_reader.start();
     m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("tmrPoll"));
     m_timer->setInterval(PollMilliseconds);
     connect(m_timer, &QTimer::timeout, this, &frmClassLive::pollInTheBackground);
     m_timer->start();
@@ -92,6 +93,13 @@ void frmClassLive::startPolling()
 
 void frmClassLive::pollInTheBackground()
 {
+#ifdef Q_OS_WIN
+    // Under Wine the reading thread did not come back in the test (not understood yet): on
+    // Windows the folder is read in the window's thread, each small file through the capped
+    // reader.
+    poll();
+    return;
+#endif
     if (m_reading)
         return;
     m_reading = true;

@@ -321,7 +321,7 @@ void ClassLiveTest::pollsInAThreadOfItsOwn()
     LiveStatusWriter pc(journal.path(), QStringLiteral("kab1-pc01"), Platform::loginName());
     pc.runStarted(QString(), QString(), QStringLiteral("Тест"), 5);
     pc.beat();
-    auto *timer = w.findChild<QTimer *>();
+    auto *timer = w.findChild<QTimer *>(QStringLiteral("tmrPoll"));
     QVERIFY(timer && timer->isActive());
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
     QTRY_COMPARE(w.table()->rowCount(), 1);
