@@ -35,6 +35,8 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <vector>
 
 namespace {
@@ -210,26 +212,40 @@ void classNowPoll(benchmark::State &bench)
 }
 BENCHMARK(classNowPoll)->Unit(benchmark::kMicrosecond);
 
-// 100,000 records of 40 computers, made once.
-QString yearOfRecords()
+// count records of 40 computers (100,000: a large school's year; 1,000,000: a district's), made
+// once each; the records of the district's year with the answers of ten questions, as written
+// now.
+QString yearOfRecords(int count = 100000)
 {
-    static QString folder;
+    static std::map<int, QString> made;
+    QString &folder = made[count];
     if (!folder.isEmpty())
         return folder;
-    folder = Scratch::path(QStringLiteral("year"));
+    folder = Scratch::path(QStringLiteral("year-%1").arg(count));
     QDir().mkpath(folder);
     const QStringList names = { QStringLiteral("Иванов Пётр"), QStringLiteral("Петрова Анна"),
         QStringLiteral("Сидоров Олег"), QStringLiteral("Орлова Ирина"),
         QStringLiteral("Кузнецов Максим"), QStringLiteral("Смирнова Дарья") };
     const QDateTime start(QDate(2025, 9, 1), QTime(8, 30), QTimeZone(3 * 3600));
-    QByteArray files[40];
-    for (int n = 0; n < 100000; ++n) {
+    const bool district = count > 100000;
+    std::vector<QFile> files(40);
+    for (int f = 0; f < 40; ++f) {
+        files[size_t(f)].setFileName(
+            QDir(folder).filePath(QStringLiteral("kab-pc%1-uchenik.csv").arg(f)));
+        files[size_t(f)].open(QIODevice::WriteOnly);
+        files[size_t(f)].write(JournalCsv::fileStart());
+    }
+    // Written in slices, so that the records being made never hold the machine's memory.
+    std::vector<QByteArray> lines(40);
+    for (int n = 0; n < count; ++n) {
         JournalRecord r;
-        r.started = start.addSecs(qint64(n) * 271);
+        // A district's year: 1,000,000 runs in 300 school days, a run every 26 s.
+        r.started = start.addSecs(qint64(n) * (district ? 26 : 271));
         r.ended = r.started.addSecs(600);
         r.computer = QStringLiteral("kab%1-pc%2").arg(n % 4).arg(n % 40);
         r.login = QStringLiteral("uchenik");
-        r.student = names[n % names.size()] + QLatin1Char(' ') + QString::number(n % 700);
+        r.student = names[n % names.size()] + QLatin1Char(' ')
+            + QString::number(n % (district ? 7000 : 700));
         r.className = QStringLiteral("%1%2").arg(5 + n % 7).arg(QChar(u'А' + n % 4));
         r.testTitle = QStringLiteral("Тест по предмету %1").arg(n % 60);
         r.testFile = QStringLiteral("/srv/testy/%1.tst").arg(n % 60);
@@ -238,15 +254,71 @@ QString yearOfRecords()
         r.right = n % 11;
         r.grade = 2 + n % 4;
         r.wrongQuestions = { 1 + n % 10, 1 + (n / 10) % 10 };
-        files[n % 40] += JournalCsv::line(r);
+        if (district) {
+            for (int q = 1; q <= 10; ++q)
+                r.answers.append({ q, 1 + (n + q) % 5, 5 + (n * q) % 55 });
+        }
+        lines[size_t(n % 40)] += JournalCsv::line(r);
+        if (lines[size_t(n % 40)].size() > (1 << 20)) {
+            files[size_t(n % 40)].write(lines[size_t(n % 40)]);
+            lines[size_t(n % 40)].clear();
+        }
     }
-    for (int f = 0; f < 40; ++f) {
-        QFile file(QDir(folder).filePath(QStringLiteral("kab-pc%1-uchenik.csv").arg(f)));
-        file.open(QIODevice::WriteOnly);
-        file.write(JournalCsv::fileStart() + files[f]);
-    }
+    for (int f = 0; f < 40; ++f)
+        files[size_t(f)].write(lines[size_t(f)]);
     return folder;
 }
+
+// The memory the process holds now and the most it held since the last reset (Linux: VmRSS and
+// VmHWM, in MB); 0 where the system does not tell.
+double residentMb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// A district's year opened in the view: the time, and the memory it takes (goal: < 1 s and at
+// most 300 MB; baseline: the process before the window). The figures are of the first round,
+// before memory an earlier round freed is used again.
+void viewOpens1000000Records(benchmark::State &bench)
+{
+    const QString folder = yearOfRecords(1000000);
+    JournalNoDialogs dialogs;
+    double held = -1;
+    double peak = -1;
+    for (auto _ : bench) {
+        const double rssBefore = residentMb("VmRSS:");
+        resetPeak();
+        frmJournal window(dialogs);
+        window.openFolder(folder);
+        window.show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window.model()->rowCount());
+        if (held < 0) {
+            held = residentMb("VmRSS:") - rssBefore;
+            peak = residentMb("VmHWM:") - rssBefore;
+        }
+    }
+    bench.counters["held_MB"] = held;
+    bench.counters["peak_MB"] = peak;
+    std::printf("goal: 1,000,000 records open in < 1 s and <= 300 MB; baseline: the process "
+                "before the window; resident %.0f MB, peak %.0f MB\n",
+        held, peak);
+}
+BENCHMARK(viewOpens1000000Records)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void viewOpens100000Records(benchmark::State &bench)
 {
@@ -268,7 +340,7 @@ void viewSorts100000Records(benchmark::State &bench)
     const bool again = bench.range(0) == 1;
     JournalNoDialogs dialogs;
     frmJournal window(dialogs);
-    window.openFolder(yearOfRecords());
+    window.openFolder(yearOfRecords(int(bench.range(1))));
     window.show();
     const int columns[] = { JournalModel::Student, JournalModel::Test, JournalModel::Score,
         JournalModel::Class, JournalModel::Grade, JournalModel::Computer, JournalModel::Time,
@@ -283,14 +355,18 @@ void viewSorts100000Records(benchmark::State &bench)
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(viewSorts100000Records)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(8);
+// Goal at 1,000,000 (the second argument): < 200 ms.
+BENCHMARK(viewSorts100000Records)
+    ->ArgsProduct({ { 0, 1 }, { 100000, 1000000 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 
 // Typing a search text (argument 0), clearing it again (1), picking a class (2).
 void viewFilters100000Records(benchmark::State &bench)
 {
     JournalNoDialogs dialogs;
     frmJournal window(dialogs);
-    window.openFolder(yearOfRecords());
+    window.openFolder(yearOfRecords(int(bench.range(1))));
     window.show();
     auto *search = window.findChild<QLineEdit *>(QStringLiteral("txtSearch"));
     auto *classes = window.findChild<QComboBox *>(QStringLiteral("cboClass"));
@@ -316,7 +392,11 @@ void viewFilters100000Records(benchmark::State &bench)
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(viewFilters100000Records)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(8);
+// Goal at 1,000,000 (the second argument): < 200 ms.
+BENCHMARK(viewFilters100000Records)
+    ->ArgsProduct({ { 0, 1, 2 }, { 100000, 1000000 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 
 } // namespace
 

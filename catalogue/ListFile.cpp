@@ -125,6 +125,9 @@ bool ListFile::finishSave(const ListStore::Saved &saved)
     switch (saved.result) {
     case ListStore::Saved::Result::Written:
         m_model.ListChanged = 0;
+        // Another copy's additions came in: the window shows the model anew.
+        if (saved.merged)
+            m_reloaded = true;
         return true;
     case ListStore::Saved::Result::ChangedElsewhere:
         m_changedElsewhere = saved.report;

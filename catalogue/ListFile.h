@@ -68,7 +68,8 @@ public:
     bool titlesUnsaved() const { return m_titlesUnsaved; }
     // Why the list may not be saved (the message the load showed); empty when it may.
     const QString &readOnly() const { return m_store.readOnly(); }
-    // True once after loadAgain() read the list: the window shows the model anew.
+    // True once after loadAgain() read the list, or a save took in what another copy had added:
+    // the window shows the model anew.
     bool takeReloaded() { return std::exchange(m_reloaded, false); }
 
     // What the last read met: why it failed, records whose test file could not be read, titles

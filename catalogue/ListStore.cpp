@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/ListLock.h"
+#include "catalogue/ListMerge.h"
 #include "catalogue/ListRecordCheck.h"
 #include "core/RecordFile.h"
 #include "platform/CatalogueFolder.h"
@@ -252,6 +253,10 @@ ListStore::Loaded ListStore::load(const QString &path, CatalogueModel &model, At
             m_readOnly = copyNotKept(path);
     }
     loaded.result = read ? Loaded::Result::Read : Loaded::Result::Unread;
+    if (read)
+        m_base = model;
+    else
+        m_base.reset();
     return loaded;
 }
 
@@ -354,18 +359,29 @@ RecordStatus ListStore::openToLoad(const QString &path, RecordReader &reader)
     return reader.open(file ? std::move(file) : Platform::openRegularFile(path));
 }
 
-ListStore::Saved ListStore::save(const QString &path, const CatalogueModel &model)
+ListStore::Saved ListStore::save(const QString &path, CatalogueModel &model)
 {
-    return saveExpecting(path, model, m_read);
+    return saveExpecting(path, model, m_read, &model);
 }
 
 ListStore::Saved ListStore::saveOver(const QString &path, const CatalogueModel &model)
 {
-    return saveExpecting(path, model, m_found);
+    return saveExpecting(path, model, m_found, nullptr);
 }
 
-ListStore::Saved ListStore::saveExpecting(
-    const QString &path, const CatalogueModel &model, const std::optional<DiskState> &expected)
+std::optional<CatalogueModel> ListStore::readNow(const QString &path)
+{
+    RecordReader reader;
+    if (reader.open(Platform::openRegularFile(path)) != RecordStatus::Ok)
+        return std::nullopt;
+    CatalogueModel model;
+    if (!ListFormat::read(reader, model).ok)
+        return std::nullopt;
+    return model;
+}
+
+ListStore::Saved ListStore::saveExpecting(const QString &path, const CatalogueModel &model,
+    const std::optional<DiskState> &expected, CatalogueModel *merging)
 {
     Saved saved;
     if (!m_readOnly.isEmpty()) {
@@ -381,7 +397,17 @@ ListStore::Saved ListStore::saveExpecting(
     // A folder that is gone (a share no longer mounted) is no other copy's doing.
     const bool failed = locked == ListLock::State::Busy || locked == ListLock::State::NotAFile
         || (!found.exists && !QFileInfo(path).absoluteDir().exists());
-    if (!failed && expected && !(found == *expected)) {
+    if (!failed && expected && !(found == *expected) && merging && m_base && !isLink(path)) {
+        // Another copy only added (the editor's "add to the catalogue"): taken in, and kept.
+        const std::optional<CatalogueModel> theirs = readNow(path);
+        std::optional<CatalogueModel> merged
+            = theirs ? ListMerge::addedInto(*m_base, *theirs, *merging) : std::nullopt;
+        if (merged) {
+            *merging = std::move(*merged);
+            saved.merged = true;
+        }
+    }
+    if (!failed && expected && !(found == *expected) && !saved.merged) {
         m_found = found;
         saved.result = Saved::Result::ChangedElsewhere;
         saved.report = { QStringLiteral("Список тестов в файле '") + path
@@ -400,6 +426,7 @@ ListStore::Saved ListStore::saveExpecting(
         ListFormat::write(writer, model);
         if (commit(writer)) {
             m_read = diskState(path);
+            m_base = model;
             saved.result = Saved::Result::Written;
             return saved;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/CatalogueModel.h"
 #include "catalogue/CatalogueReport.h"
 #include "catalogue/ListFormat.h"
 #include "core/LoadFinding.h"
@@ -10,7 +11,6 @@
 
 #include <optional>
 
-struct CatalogueModel;
 class RecordReader;
 enum class RecordStatus;
 
@@ -31,7 +31,9 @@ enum class RecordStatus;
 // - Saving goes through a temporary file, so a failed save leaves the old list whole. A save
 //   never writes a text the code page cannot hold, and never overwrites a list that another
 //   copy changed on disk since this one read it (its size, time or content): that is an
-//   outcome of its own, and only saveOver() writes over the list found then.
+//   outcome of its own, and only saveOver() writes over the list found then. A copy that only
+//   added to the list meanwhile (ListMerge) is no such change: its additions are taken into
+//   this list, which is then written, so that both copies' changes are kept.
 class ListStore
 {
 public:
@@ -88,9 +90,12 @@ public:
         };
         Result result = Result::Failed;
         CatalogueReport report;
+        // Written with what another copy had added meanwhile: the model holds it now.
+        bool merged = false;
     };
-    // Writes the whole model to path.
-    Saved save(const QString &path, const CatalogueModel &model);
+    // Writes the whole model to path; another copy's additions found there first go into
+    // model.
+    Saved save(const QString &path, CatalogueModel &model);
     // After ChangedElsewhere: writes over the list as it was found then. A list changed once
     // more meanwhile is ChangedElsewhere again.
     Saved saveOver(const QString &path, const CatalogueModel &model);
@@ -132,14 +137,20 @@ private:
 
     // Opens the list at path for reader and notes its state in m_read.
     RecordStatus openToLoad(const QString &path, RecordReader &reader);
-    Saved saveExpecting(
-        const QString &path, const CatalogueModel &model, const std::optional<DiskState> &expected);
+    // merging: the model that takes another copy's additions; null (saveOver) writes as it is.
+    Saved saveExpecting(const QString &path, const CatalogueModel &model,
+        const std::optional<DiskState> &expected, CatalogueModel *merging);
+    // The list at path as it stands, read under the lock the caller holds.
+    static std::optional<CatalogueModel> readNow(const QString &path);
     static DiskState diskState(const QString &path);
 
     QString m_readOnly;
     // The list file as the last load read it, or the last save wrote it; none before a load
     // (a model filled otherwise is saved as it is).
     std::optional<DiskState> m_read;
+    // The list itself as that load read it or that save wrote it: what another copy's
+    // additions are told by.
+    std::optional<CatalogueModel> m_base;
     // The list file as the last save that met another copy's change found it.
     std::optional<DiskState> m_found;
 };

@@ -8,7 +8,7 @@
 class DialogServices
 {
 public:
-    enum class Icon { Warning, Error };
+    enum class Icon { Warning, Error, Information };
     enum class Buttons { Ok, YesNo, YesNoCancel };
     enum class Answer { Ok, Yes, No, Cancel };
 

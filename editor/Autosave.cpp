@@ -1,8 +1,7 @@
 #include "editor/Autosave.h"
 
-#include "core/RunState.h"
+#include "editor/AutosaveFormat.h"
 #include "platform/FileEntry.h"
-#include "runner/TestFileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,18 +125,13 @@ bool Autosave::write(
 {
     if (!ensureSession())
         return false;
-    TestFile file;
-    RunState run;
-    test.toTables(file, run);
-    QByteArray bytes;
-    if (!TestFileWriter::bytes(file, run, bytes))
-        return false;
+    const QByteArray bytes = AutosaveFormat::bytes(test);
     QString written;
     if (!testPath.isEmpty() && writeBesideTest(testPath + QStringLiteral(".autosave"), bytes))
         written = testPath + QStringLiteral(".autosave");
     else if (writeAtomically(
-                 QDir(notesFolder()).filePath(m_session + QStringLiteral(".tst")), bytes))
-        written = QDir(notesFolder()).filePath(m_session + QStringLiteral(".tst"));
+                 QDir(notesFolder()).filePath(m_session + QStringLiteral(".autosave")), bytes))
+        written = QDir(notesFolder()).filePath(m_session + QStringLiteral(".autosave"));
     else
         return false;
     if (!m_copy.isEmpty() && m_copy != written)

@@ -10,9 +10,10 @@
 #include <memory>
 
 // The copy of unsaved work the editor writes every 30 seconds, and the copies an editor left
-// behind when it ended without saving (a crash, a power cut). The copy is a test file beside the
-// test ("урок.tst.autosave"), or in the per-user data folder when the test is new or its folder
-// cannot be written. Each running editor keeps a note of its copy in the data folder
+// behind when it ended without saving (a crash, a power cut). The copy is in the editor's own
+// lossless form (editor/AutosaveFormat; older editors wrote test files, still taken back) beside
+// the test ("урок.tst.autosave"), or in the per-user data folder when the test is new or its
+// folder cannot be written. Each running editor keeps a note of its copy in the data folder
 // (autosave/<session>.json, UTF-8), locked while it runs, so that the next start finds the
 // copies of editors that are gone and leaves those of running ones alone.
 class Autosave
@@ -24,8 +25,8 @@ public:
     Q_DISABLE_COPY_MOVE(Autosave)
 
     // Writes the copy of test, which belongs at testPath (empty for a new test); pictures as for
-    // TestDocument::save. False when the writer refuses the test as it stands or nothing can be
-    // written; the previous copy is then kept.
+    // TestDocument::save. Any test is kept, whether or not a test file could hold it as it
+    // stands. False when nothing can be written; the previous copy is then kept.
     [[nodiscard]] bool write(
         const EditableTest &test, const QString &testPath, const QMap<QString, QString> &pictures);
     // The work was saved or given up: the copy and its note go.

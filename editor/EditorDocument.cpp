@@ -1,9 +1,11 @@
 #include "editor/EditorDocument.h"
 
 #include "core/RunState.h"
+#include "editor/AutosaveFormat.h"
 #include "editor/EditCommand.h"
 #include "editor/TestDocument.h"
 #include "formats/Conversion.h"
+#include "formats/LackingCharacters.h"
 #include "formats/QuizTest.h"
 #include "runner/PictureFile.h"
 #include "runner/TestFile.h"
@@ -49,6 +51,30 @@ QMap<QString, QString> picturesIn(const EditableTest &test, const QString &dir)
     return found;
 }
 
+// A picture the test names in its folder, as the test window finds it there, but only inside
+// that folder: a name with ".." is never looked for (PictureFile::locate), and one that reaches
+// out through a link (a folder of the class linked to a teacher's own) is not taken.
+QString pictureInFolder(const QString &dir, const QString &name)
+{
+    const PictureFile picture = PictureFile::locate(dir, name);
+    if (picture.state != PictureFile::State::Found)
+        return QString();
+    const QString folder = QFileInfo(dir).canonicalFilePath();
+    const QString file = QFileInfo(picture.path).canonicalFilePath();
+    if (folder.isEmpty() || !file.startsWith(folder + QLatin1Char('/')))
+        return QString();
+    return picture.path;
+}
+
+// A new test: one empty question to write into at once, as a test needs one.
+EditableTest firstTest()
+{
+    EditableTest test = EditableTest::blank();
+    test.questions.append(EditableQuestion::blank());
+    test.setAskCount(0);
+    return test;
+}
+
 QList<Finding> findingsOf(const FileReport &report)
 {
     QList<Finding> all;
@@ -59,12 +85,45 @@ QList<Finding> findingsOf(const FileReport &report)
     return all;
 }
 
+// The errors, then apart from them the warnings.
 QString summaryOf(const QList<Finding> &findings)
 {
-    QStringList lines;
+    QStringList errors;
+    QStringList warnings;
     for (const Finding &f : findings)
-        lines.append(f.message);
-    return lines.join(QLatin1Char('\n'));
+        (f.severity == Finding::Severity::Error ? errors : warnings).append(f.message);
+    QString text;
+    if (!errors.isEmpty())
+        text += QStringLiteral("Ошибки:\n") + errors.join(QLatin1Char('\n'));
+    if (!warnings.isEmpty()) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\n\n");
+        text += QStringLiteral("Предупреждения:\n") + warnings.join(QLatin1Char('\n'));
+    }
+    return text;
+}
+
+// The characters the table would replace, where the import stopped at them alone: nothing when
+// another error stopped it too, or a character the table lacks.
+QList<LackingCharacters::Place> onlyLacking(
+    const FileReport &report, const Quiz &quiz, const QString &title)
+{
+    QSet<int> questions;
+    for (const Finding &f : report.findings) {
+        if (f.severity != Finding::Severity::Error)
+            continue;
+        if (f.code != QLatin1String("character-not-in-cp1251"))
+            return {};
+        questions.insert(f.question);
+    }
+    QList<LackingCharacters::Place> places;
+    for (const LackingCharacters::Place &p : LackingCharacters::of(quiz, title)) {
+        if (questions.contains(p.question))
+            places.append(p);
+    }
+    if (!LackingCharacters::allReplaceable(places))
+        return {};
+    return places;
 }
 
 // The imported pictures into a folder of the editor's own, from which a save copies them.
@@ -89,6 +148,8 @@ bool writePictures(const QList<QuizTest::Picture> &pictures, const QTemporaryDir
 EditorDocument::EditorDocument(const QString &dataFolder, QObject *parent)
     : QObject(parent)
     , m_stack(new QUndoStack(this))
+    , m_test(firstTest())
+    , m_current(0)
     , m_autosave(dataFolder)
 {
     connect(m_stack, &QUndoStack::cleanChanged, this, &EditorDocument::modifiedChanged);
@@ -129,7 +190,7 @@ void EditorDocument::replace(Replacement next)
 
 void EditorDocument::newTest()
 {
-    replace({ EditableTest::blank(), QString(), {}, {}, nullptr, true });
+    replace({ firstTest(), QString(), {}, {}, nullptr, true });
 }
 
 EditorDocument::Outcome EditorDocument::open(const QString &path)
@@ -143,14 +204,30 @@ EditorDocument::Outcome EditorDocument::open(const QString &path)
     return { true, QString(), 0 };
 }
 
-EditorDocument::Outcome EditorDocument::import(const QString &path)
+EditorDocument::Outcome EditorDocument::import(
+    const QString &path, bool replaceLacking, QList<LackingCharacters::Place> *lacking)
 {
+    if (lacking)
+        lacking->clear();
     const Conversion::Format from = Conversion::formatOf(path, true);
     Conversion::Imported imported;
     if (from != Conversion::Format::None && from != Conversion::Format::Tst) {
         QuizTest::Options options;
         options.pictureFolder = QuizTest::safeFolderName(QFileInfo(path).completeBaseName());
-        imported = Conversion::importFile(path, from, options);
+        options.fallbackTitle = QFileInfo(path).completeBaseName();
+        options.replace = replaceLacking;
+        options.replaceRemedy = QStringLiteral("при импорте с заменами");
+        const Conversion::Questions questions = Conversion::readQuestions(path, from);
+        if (questions.ok) {
+            imported = Conversion::toTest(questions, options);
+            if (lacking && !imported.ok) {
+                const QString title = !questions.quiz.category.isEmpty() ? questions.quiz.category
+                                                                         : options.fallbackTitle;
+                *lacking = onlyLacking(imported.report, questions.quiz, title);
+            }
+        } else {
+            imported.report = questions.report;
+        }
     }
     const QList<Finding> found = findingsOf(imported.report);
     auto folder = std::make_unique<QTemporaryDir>();
@@ -171,16 +248,26 @@ EditorDocument::Outcome EditorDocument::import(const QString &path)
 
 bool EditorDocument::recover(const Autosave::LeftBehind &found)
 {
-    const TestDocument::Opened opened = TestDocument::open(found.copy);
-    if (!opened.ok)
-        return false;
+    // The copy in the editor's own form; an older editor's copy is a test file.
+    Replacement next;
+    if (std::optional<EditableTest> copy = AutosaveFormat::readFile(found.copy)) {
+        next.test = std::move(*copy);
+    } else {
+        const TestDocument::Opened opened = TestDocument::open(found.copy);
+        if (!opened.ok)
+            return false;
+        next.test = opened.test;
+        next.findings = broughtIntoRange(opened.report);
+    }
     QMap<QString, QString> pictures;
     for (auto it = found.pictures.begin(); it != found.pictures.end(); ++it) {
         if (QFileInfo(it.value()).isFile())
             pictures.insert(it.key(), it.value());
     }
-    replace(
-        { opened.test, found.testPath, pictures, broughtIntoRange(opened.report), nullptr, false });
+    next.path = found.testPath;
+    next.pictures = pictures;
+    next.saved = false;
+    replace(std::move(next));
     Autosave::drop(found);
     autosaveNow();
     return true;
@@ -390,10 +477,26 @@ void EditorDocument::removePicture()
         [](EditableQuestion &q) { q.setPicture(QString(), 0, 0); });
 }
 
+QMap<QString, QString> EditorDocument::pictureFiles() const
+{
+    QMap<QString, QString> found = m_pictures;
+    if (m_path.isEmpty())
+        return found;
+    const QString dir = TestFile::directoryOf(m_path);
+    for (const EditableQuestion &q : m_test.questions) {
+        if (!q.hasPicture() || found.contains(q.picture()))
+            continue;
+        const QString path = pictureInFolder(dir, q.picture());
+        if (!path.isEmpty())
+            found.insert(q.picture(), path);
+    }
+    return found;
+}
+
 void EditorDocument::checkNow()
 {
     m_checkTimer.stop();
-    m_report = m_check.check(m_test, m_pictures);
+    m_report = m_check.check(m_test, pictureFiles());
     Q_EMIT checked();
 }
 

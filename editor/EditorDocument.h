@@ -3,6 +3,7 @@
 #include "core/Finding.h"
 #include "editor/Autosave.h"
 #include "editor/LiveCheck.h"
+#include "formats/LackingCharacters.h"
 #include "runner/EditableTest.h"
 
 #include <QByteArray>
@@ -34,6 +35,10 @@ public:
     const QString &path() const { return m_path; } // absolute; empty for a test not saved yet
     // Name in the test -> the file it is copied from at save.
     const QMap<QString, QString> &pictures() const { return m_pictures; }
+    // Those, and the pictures the test names that stand in its folder by now (copied there since
+    // it was opened, in a folder of their own): where the check, the preview and the question's
+    // view read each picture from.
+    QMap<QString, QString> pictureFiles() const;
     QUndoStack &undoStack() { return *m_stack; }
     bool isModified() const;
     // What the loader or the converter took other than written when the test came in, then the
@@ -51,11 +56,16 @@ public:
     };
 
     // Each of these replaces the document whole; nothing of the one before is left.
+    // A new test holds one empty question, the one being edited (a new document too).
     void newTest();
     Outcome open(const QString &path);
     // Questions of another format (Aiken, GIFT, Moodle XML) through the conversion in memory
     // (formats/Conversion), as a new test not saved yet; its pictures in a folder of its own.
-    Outcome import(const QString &path);
+    // replaceLacking: characters code page 1251 lacks replaced by the table (formats/Replacements).
+    // When the import fails on such characters alone and the table has them all, *lacking
+    // says where they stand and what they become, for the user to import with the table.
+    Outcome import(const QString &path, bool replaceLacking = false,
+        QList<LackingCharacters::Place> *lacking = nullptr);
     // A copy an editor left behind; the copy and its note go once it is taken.
     bool recover(const Autosave::LeftBehind &found);
     QList<Autosave::LeftBehind> leftBehind() const { return m_autosave.leftBehind(); }
@@ -116,7 +126,7 @@ private:
     // A child, so that it goes after this object's connections are cut: the stack tells of its
     // clean state as it is destroyed.
     QUndoStack *m_stack;
-    EditableTest m_test = EditableTest::blank();
+    EditableTest m_test;
     int m_current = -1;
     QString m_path;
     QByteArray m_onDisk; // the file as last read or written: a change by others is seen

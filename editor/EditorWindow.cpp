@@ -44,24 +44,32 @@ const QString PictureFilter
     = QStringLiteral("Рисунки (*.png *.bmp *.jpg *.jpeg *.gif)|*.png;*.bmp;*.jpg;*.jpeg;*.gif|");
 const QString AppTitle = QStringLiteral("Редактор тестов");
 
-// Ctrl+Z and Ctrl+Y in a text box undo the edits of the whole test, not just the box's own
-// typing: the boxes leave those keys to the window's commands.
-class LeaveUndoToWindow final : public QObject
+// The window's commands keep their keys in a text box: Ctrl+Z and Ctrl+Y undo the edits of the
+// whole test, not just the box's own typing, and Ctrl+E exports, Ctrl+D duplicates (keys a text
+// box would otherwise take for moving to the end of the line or deleting a character).
+class LeaveCommandsToWindow final : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit LeaveCommandsToWindow(QWidget *window)
+        : QObject(window)
+        , m_window(window)
+    { }
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() != QEvent::ShortcutOverride)
             return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
-            || (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier)) {
-            event->ignore();
-            return true;
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+        for (const QAction *a : m_window->findChildren<QAction *>()) {
+            if (a->shortcuts().contains(pressed)) {
+                event->ignore();
+                return true;
+            }
         }
         return false;
     }
+
+private:
+    QWidget *m_window;
 };
 
 } // namespace
@@ -106,7 +114,7 @@ EditorWindow::EditorWindow(
     setCentralWidget(outer);
     buildMenus();
 
-    auto *filter = new LeaveUndoToWindow(this);
+    auto *filter = new LeaveCommandsToWindow(this);
     for (QLineEdit *box : findChildren<QLineEdit *>())
         box->installEventFilter(filter);
     for (QAbstractSpinBox *box : findChildren<QAbstractSpinBox *>())
@@ -131,6 +139,7 @@ EditorWindow::EditorWindow(
     connect(&m_document, &EditorDocument::currentChanged, this, [this] {
         m_questions->showCurrent();
         m_question->showQuestion();
+        showCommands();
     });
     connect(&m_document, &EditorDocument::checked, this, [this] {
         showFindings();
@@ -208,7 +217,7 @@ void EditorWindow::buildMenus()
             if (!path.isEmpty())
                 exportTo(path);
         });
-    add(file, QStringLiteral("Добавить в &список тестов..."), QKeySequence(),
+    add(file, QStringLiteral("&Добавить в список тестов..."), QKeySequence(),
         "actionAddToCatalogue", [this] { addToCatalogue(); });
     file->addSeparator();
     add(file, QStringLiteral("В&ыход"), QKeySequence(QStringLiteral("Ctrl+Q")), "actionQuit",
@@ -233,7 +242,7 @@ void EditorWindow::buildMenus()
     QMenu *question = menuBar()->addMenu(QStringLiteral("&Вопрос"));
     add(question, QStringLiteral("&Добавить"), QKeySequence(QStringLiteral("Ctrl+Shift+N")),
         "actionAddQuestion", [this] { addQuestion(); });
-    add(question, QStringLiteral("Д&ублировать"), QKeySequence(QStringLiteral("Ctrl+D")),
+    add(question, QStringLiteral("Ду&блировать"), QKeySequence(QStringLiteral("Ctrl+D")),
         "actionDuplicateQuestion", [this] { duplicateQuestion(); });
     add(question, QStringLiteral("&Удалить"), QKeySequence(QStringLiteral("Ctrl+Shift+Del")),
         "actionDeleteQuestion", [this] { deleteQuestion(); });
@@ -242,9 +251,9 @@ void EditorWindow::buildMenus()
     add(question, QStringLiteral("&Ниже"), QKeySequence(QStringLiteral("Ctrl+Down")),
         "actionMoveDown", [this] { moveQuestion(currentQuestion(), currentQuestion() + 1); });
     QMenu *check = menuBar()->addMenu(QStringLiteral("П&роверка"));
-    add(check, QStringLiteral("Проверить как ученик"), QKeySequence(QStringLiteral("F5")),
+    add(check, QStringLiteral("Проверить как &ученик"), QKeySequence(QStringLiteral("F5")),
         "actionPreview", [this] { preview(false); });
-    add(check, QStringLiteral("Проверить как ученик, вопросы вперемешку"),
+    add(check, QStringLiteral("Проверить как ученик, вопросы &вперемешку"),
         QKeySequence(QStringLiteral("Shift+F5")), "actionPreviewShuffled",
         [this] { preview(true); });
     question->addSeparator();
@@ -259,6 +268,19 @@ void EditorWindow::showTest()
     m_settings->showTest();
     m_questions->showList();
     m_question->showQuestion();
+    showCommands();
+}
+
+void EditorWindow::showCommands()
+{
+    const QuestionListPanel::Commands can = QuestionListPanel::commandsFor(m_document);
+    const std::pair<const char *, bool> actions[]
+        = { { "actionDuplicateQuestion", can.duplicate }, { "actionDeleteQuestion", can.remove },
+              { "actionMoveUp", can.up }, { "actionMoveDown", can.down } };
+    for (const auto &[name, enabled] : actions) {
+        if (auto *a = findChild<QAction *>(QString::fromLatin1(name)))
+            a->setEnabled(enabled);
+    }
 }
 
 void EditorWindow::updateTitle()
@@ -330,8 +352,10 @@ void EditorWindow::removePicture()
 
 void EditorWindow::newTest()
 {
-    if (maySkipUnsaved())
-        m_document.newTest();
+    if (!maySkipUnsaved())
+        return;
+    m_document.newTest();
+    m_settings->titleBox()->setFocus(); // a test is named first
 }
 
 // A command that failed: taken to the question at fault, and told why.
@@ -353,7 +377,14 @@ bool EditorWindow::openPath(const QString &path)
 
 bool EditorWindow::importPath(const QString &path)
 {
-    const EditorDocument::Outcome imported = m_document.import(path);
+    QList<LackingCharacters::Place> lacking;
+    EditorDocument::Outcome imported = m_document.import(path, false, &lacking);
+    // Stopped only by characters the replacement table has: offered with them replaced.
+    if (!imported.ok && !lacking.isEmpty()) {
+        if (!m_services.confirmReplacements(path, lacking))
+            return false;
+        imported = m_document.import(path, true);
+    }
     if (!imported.ok)
         tell(imported);
     return imported.ok;
@@ -370,6 +401,22 @@ bool EditorWindow::exportTo(const QString &path)
     return exported.ok;
 }
 
+namespace {
+
+// The 0-based position of the subject named name, the one at hint when that is it.
+int subjectPosition(const CatalogueModel &model, const QString &name, int hint)
+{
+    if (model.subjectName(hint) == name)
+        return hint;
+    for (int p = 0; p < model.SubjectCount; ++p) {
+        if (model.subjectName(p) == name)
+            return p;
+    }
+    return -1;
+}
+
+} // namespace
+
 bool EditorWindow::addToCatalogue()
 {
     if (m_document.path().isEmpty() || m_document.isModified()) {
@@ -382,15 +429,62 @@ bool EditorWindow::addToCatalogue()
     ListFile list(model, state, m_dialogs);
     if (!list.LoadSpisok())
         return false;
-    // Numbered, so that two subjects of one name stay two items to choose from.
+    // Numbered, so that two subjects of one name stay two items to choose from; a new subject
+    // last.
     QStringList subjects;
     for (int p = 0; p < model.SubjectCount; ++p)
         subjects.append(QStringLiteral("%1. %2").arg(p + 1).arg(model.subjectName(p)));
-    const int position = m_services.chooseItem(
+    subjects.append(QStringLiteral("Новый предмет..."));
+    int position = m_services.chooseItem(
         QStringLiteral("Предмет, в который добавить тест «%1»:").arg(m_document.test().title),
         subjects, 0);
-    if (position < 0 || position >= model.SubjectCount)
+    if (position < 0 || position > model.SubjectCount)
         return false;
+    QString subject;
+    if (position == model.SubjectCount) {
+        const CatalogueReport full = CatalogueEditing::subjectsFull(model);
+        if (!full.isEmpty()) {
+            full.show(m_dialogs);
+            return false;
+        }
+        const QString answer
+            = m_dialogs.input(QStringLiteral("Название нового предмета:"), AppTitle);
+        if (answer.isEmpty())
+            return false;
+        // By the catalogue's own rules, as its window makes a subject.
+        const CatalogueEditing::Outcome made = CatalogueEditing::addSubject(model, answer);
+        if (!made) {
+            made.refusal.show(m_dialogs);
+            return false;
+        }
+        subject = model.subjectName(model.SubjectCount - 1);
+        position = -1;
+    } else {
+        subject = model.subjectName(position);
+    }
+
+    // The list as it stands now, read again: the catalogue window may have saved it while the
+    // subject was chosen. Read, changed and saved at once, it leaves no other change out; a
+    // catalogue window's own later save takes this addition in.
+    if (!list.LoadSpisok())
+        return false;
+    if (position < 0) {
+        const CatalogueEditing::Outcome made = CatalogueEditing::addSubject(model, subject);
+        if (!made) {
+            made.refusal.show(m_dialogs);
+            return false;
+        }
+        position = model.SubjectCount - 1;
+    } else {
+        position = subjectPosition(model, subject, position);
+    }
+    if (position < 0) {
+        m_dialogs.message(QStringLiteral("Предмета «%1» больше нет в списке тестов: его "
+                                         "изменили в другом окне.")
+                              .arg(subject),
+            DialogServices::Icon::Warning, DialogServices::Buttons::Ok, AppTitle);
+        return false;
+    }
     // By the catalogue's own rules, as its add command stores a test.
     const CatalogueEditing::Outcome added
         = CatalogueEditing::addTest(model, m_document.path(), position);
@@ -399,7 +493,12 @@ bool EditorWindow::addToCatalogue()
         return false;
     }
     model.ListChanged = 1;
-    return ListSaving::save(list, m_dialogs);
+    if (!ListSaving::save(list, m_dialogs))
+        return false;
+    m_dialogs.message(QStringLiteral("Тест «%1» добавлен в список тестов, предмет «%2».")
+                          .arg(m_document.test().title, subject),
+        DialogServices::Icon::Information, DialogServices::Buttons::Ok, AppTitle);
+    return true;
 }
 
 bool EditorWindow::writeTo(const QString &path)
@@ -470,7 +569,7 @@ PreviewWindow *EditorWindow::preview(bool shuffled)
     window->setWindowFlag(Qt::Window);
     QString message;
     const auto order = shuffled ? PreviewWindow::Order::Shuffled : PreviewWindow::Order::AsInFile;
-    if (!window->open(test(), m_document.pictures(), order, &message)) {
+    if (!window->open(test(), m_document.pictureFiles(), order, &message)) {
         delete window;
         m_dialogs.message(
             message, DialogServices::Icon::Warning, DialogServices::Buttons::Ok, AppTitle);
@@ -478,6 +577,18 @@ PreviewWindow *EditorWindow::preview(bool shuffled)
     }
     window->show();
     return window;
+}
+
+void EditorWindow::fitToScreen()
+{
+    const QSize designed(960, 700);
+    // Room for a title bar and the frame's edges.
+    constexpr int FrameRoom = 48;
+    const QRect free = screen()->availableGeometry();
+    resize(designed.boundedTo(free.size()));
+    if (designed.width() + FrameRoom > free.width()
+        || designed.height() + FrameRoom > free.height())
+        setWindowState(windowState() | Qt::WindowMaximized); // taken on at show()
 }
 
 bool EditorWindow::offerLeftBehind()

@@ -67,6 +67,10 @@ public:
     // Offers back, one at a time, the copies that editors which ended without saving left
     // behind; true when one was taken.
     bool offerLeftBehind();
+    // Before it is shown: the window as large as it is designed, or maximised where that size
+    // and a window manager's frame around it would not fit the screen's free area (800 x 600):
+    // a window manager fits a maximised window, frame and all, into the free area.
+    void fitToScreen();
     // Runs the checker on the test as it stands now (it runs by itself shortly after an edit).
     void checkNow() { m_document.checkNow(); }
     const FileReport &report() const { return m_document.report(); }
@@ -80,6 +84,7 @@ protected:
 private:
     void buildMenus();
     QWidget *buildFindings();
+    void showCommands(); // the question commands that have a question to work on
     void showTest();
     void showFindings();
     void updateTitle();

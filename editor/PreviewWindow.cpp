@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QShortcut>
 
 PreviewWindow::PreviewWindow(DialogServices &dialogs, QWidget *parent)
     : QMainWindow(parent)
@@ -25,10 +26,16 @@ PreviewWindow::PreviewWindow(DialogServices &dialogs, QWidget *parent)
     m_area = new QMdiArea;
     setCentralWidget(m_area);
     resize(900, 680);
+    // Escape ends the look at the test, wherever the focus is in it.
+    auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    close->setContext(Qt::WindowShortcut);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 PreviewWindow::~PreviewWindow()
 {
+    if (m_form)
+        disconnect(m_form, nullptr, this, nullptr);
     delete m_form;
 }
 
@@ -72,6 +79,8 @@ bool PreviewWindow::open(
         return false;
     }
     m_area->setActiveSubWindow(m_form);
+    // "Закрыть тест" closes the test window; the preview has nothing else to show.
+    connect(m_form, &QObject::destroyed, this, &QWidget::close);
     // The test window's menus, as the program's frame shows them while it is active.
     for (QAction *menu : m_form->actions())
         menuBar()->addAction(menu);

@@ -1,5 +1,6 @@
 #include "editor/QtEditorServices.h"
 
+#include "editor/ReplacementDialog.h"
 #include "platform/SaveFolder.h"
 #include "widgets/QtDialogServices.h"
 
@@ -18,6 +19,8 @@ QString QtEditorServices::saveFile(const QString &filter, const QString &suggest
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setNameFilter(QtDialogServices::toQtFilter(filter));
     dialog.setDefaultSuffix(QStringLiteral("tst"));
+    // The same places as the open dialog's, by the same names.
+    QtDialogServices::preparePlaces(dialog);
     dialog.setDirectory(Platform::saveDialogFolder(Platform::SavingProgram::Editor));
     dialog.selectFile(suggested);
     if (dialog.exec() != QDialog::Accepted)
@@ -42,4 +45,12 @@ int QtEditorServices::chooseItem(const QString &prompt, const QStringList &items
     if (dialog.exec() != QDialog::Accepted)
         return -1;
     return int(items.indexOf(dialog.textValue()));
+}
+
+bool QtEditorServices::confirmReplacements(
+    const QString &file, const QList<LackingCharacters::Place> &lacking)
+{
+    ReplacementDialog dialog(file, lacking, QApplication::activeWindow());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -1,6 +1,7 @@
 #include "editor/QuestionListPanel.h"
 
 #include "editor/EditorDocument.h"
+#include "runner/TestFile.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -56,11 +57,11 @@ QuestionListPanel::QuestionListPanel(EditorDocument &document, QWidget *parent)
         [this] { Q_EMIT addRequested(); });
     m_duplicate = button(QStringLiteral("Дублировать"), QStringLiteral("duplicateQuestion"), 0, 1,
         [this] { Q_EMIT duplicateRequested(); });
-    button(QStringLiteral("Удалить"), QStringLiteral("deleteQuestion"), 0, 2,
+    m_delete = button(QStringLiteral("Удалить"), QStringLiteral("deleteQuestion"), 0, 2,
         [this] { Q_EMIT deleteRequested(); });
-    button(QStringLiteral("Выше"), QStringLiteral("moveUp"), 1, 0,
+    m_up = button(QStringLiteral("Выше"), QStringLiteral("moveUp"), 1, 0,
         [this] { Q_EMIT moveRequested(m_document.current(), m_document.current() - 1); });
-    button(QStringLiteral("Ниже"), QStringLiteral("moveDown"), 1, 1,
+    m_down = button(QStringLiteral("Ниже"), QStringLiteral("moveDown"), 1, 1,
         [this] { Q_EMIT moveRequested(m_document.current(), m_document.current() + 1); });
     layout->addLayout(buttons);
 }
@@ -71,7 +72,6 @@ void QuestionListPanel::showList()
     const EditableTest &test = m_document.test();
     const bool full = test.questions.size() >= TestFile::MaxRows;
     m_add->setEnabled(!full);
-    m_duplicate->setEnabled(!full && m_document.current() >= 0);
     while (m_list->count() > test.questions.size())
         delete m_list->takeItem(m_list->count() - 1);
     for (int r = 0; r < test.questions.size(); ++r) {
@@ -92,6 +92,7 @@ void QuestionListPanel::showList()
     }
     m_list->setCurrentRow(m_document.current());
     m_showing = false;
+    showCommands();
 }
 
 void QuestionListPanel::showCurrent()
@@ -99,4 +100,23 @@ void QuestionListPanel::showCurrent()
     m_showing = true;
     m_list->setCurrentRow(m_document.current());
     m_showing = false;
+    showCommands();
+}
+
+void QuestionListPanel::showCommands()
+{
+    const Commands can = commandsFor(m_document);
+    m_duplicate->setEnabled(can.duplicate);
+    m_delete->setEnabled(can.remove);
+    m_up->setEnabled(can.up);
+    m_down->setEnabled(can.down);
+}
+
+QuestionListPanel::Commands QuestionListPanel::commandsFor(const EditorDocument &document)
+{
+    const int count = int(document.test().questions.size());
+    const int current = document.current();
+    const bool has = current >= 0 && current < count;
+    return { has && count < TestFile::MaxRows, has, has && current > 0,
+        has && current < count - 1 };
 }

@@ -21,6 +21,17 @@ public:
 
     QListWidget *listBox() const { return m_list; }
 
+    // Which commands on the list have a question to work on: none in an empty test, no move
+    // past either end. The window's menu follows the same.
+    struct Commands
+    {
+        bool duplicate = false;
+        bool remove = false;
+        bool up = false;
+        bool down = false;
+    };
+    static Commands commandsFor(const EditorDocument &document);
+
 Q_SIGNALS:
     void selectRequested(int row);
     void addRequested();
@@ -34,4 +45,9 @@ private:
     QListWidget *m_list = nullptr;
     QPushButton *m_add = nullptr;
     QPushButton *m_duplicate = nullptr;
+    QPushButton *m_delete = nullptr;
+    QPushButton *m_up = nullptr;
+    QPushButton *m_down = nullptr;
+
+    void showCommands();
 };

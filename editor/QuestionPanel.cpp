@@ -252,10 +252,14 @@ void QuestionPanel::showQuestion()
         m_removeAnswer[size_t(i)]->setVisible(shown);
         m_removeAnswer[size_t(i)]->setEnabled(count > EditableTest::MinAnswers);
         CodePageMark::setLineText(m_answers[size_t(i)], q.answer(i));
-        m_right[size_t(i)]->setAutoExclusive(false);
-        m_right[size_t(i)]->setChecked(i == q.right());
-        m_right[size_t(i)]->setAutoExclusive(true);
     }
+    // Qt keeps the group's one Tab stop on the button that last had the focus, which in another
+    // question is not the right one; and the arrows choose only from the checked button. The Tab
+    // stop goes to the right answer of each question shown.
+    const int right = qBound(0, q.right(), count - 1);
+    m_right[size_t(right)]->setChecked(true);
+    for (int i = 0; i < EditableTest::MaxAnswers; ++i)
+        m_right[size_t(i)]->setFocusPolicy(i == right ? Qt::StrongFocus : Qt::ClickFocus);
     m_addAnswer->setEnabled(count < EditableTest::MaxAnswers);
     selectData(m_questionFont, int(q.params[TestFile::QuestionFont]),
         QStringLiteral("шрифт %1").arg(q.params[TestFile::QuestionFont]));
@@ -280,7 +284,7 @@ void QuestionPanel::showPicture(const EditableQuestion &q)
     m_noPicture->setEnabled(q.hasPicture());
     QPixmap shown;
     if (q.hasPicture()) {
-        const QString from = m_document.pictures().value(q.picture());
+        const QString from = m_document.pictureFiles().value(q.picture());
         if (!from.isEmpty())
             shown.load(from);
     }

@@ -21,13 +21,15 @@ QString questionLabel(int number, const QuizQuestion &q)
     return QStringLiteral("вопрос %1 («%2»)").arg(number).arg(QuizTest::excerpt(q.text));
 }
 
-QString lackingCharacter(const QString &where, const QString &shown, bool replacing)
+QString lackingCharacter(
+    const QString &where, const QString &shown, const QuizTest::Options &options)
 {
+    const bool replacing = options.replace;
     const QString code
         = QStringLiteral("%1").arg(shown.toUcs4().value(0), 4, 16, QLatin1Char('0')).toUpper();
     QString replacement;
     const QString remedy = !replacing && Replacements::forCharacter(shown.at(0), &replacement)
-        ? QStringLiteral("; с параметром --replace он будет заменён на «%1»").arg(replacement)
+        ? QStringLiteral("; %1 он будет заменён на «%2»").arg(options.replaceRemedy, replacement)
         : QStringLiteral(" и в таблице замен; замените его в исходном файле");
     return QStringLiteral("%1: символа «%2» (U+%3) нет в кодовой странице 1251%4")
         .arg(where, shown, code, remedy);
@@ -66,7 +68,7 @@ bool fitText(QString &text, const QString &where, int line, int number,
             if (!reported.contains(c)) {
                 reported.insert(c);
                 notes.append(error(QStringLiteral("character-not-in-cp1251"),
-                    lackingCharacter(where, shown, options.replace), line, number));
+                    lackingCharacter(where, shown, options), line, number));
             }
             if (c.isHighSurrogate())
                 ++i;

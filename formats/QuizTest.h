@@ -19,6 +19,8 @@ struct Options
     int timeLimit = 0; // seconds per question, 0 none
     QString password; // checked by the caller: at most 5 typable characters
     bool replace = false; // characters code page 1251 lacks replaced by the table
+    // How the user asks for the table, as a message that names a replacement tells it.
+    QString replaceRemedy = QStringLiteral("с параметром --replace");
     QString pictureFolder; // the folder beside the test the pictures go to, by its name
 };
 

@@ -3,6 +3,7 @@
 #include "journal/JournalRecord.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 // The journal's file form: UTF-8 with a byte-order mark, one record a line ended by CR LF, ';'
@@ -37,6 +38,34 @@ struct Parsed
 // version may add some; a line of fifteen is read with its answers unknown, one of sixteen with
 // its leaves and resumes unknown; seventeen or eighteen fields are no line of ours.
 Parsed parseLine(QByteArrayView bytes, JournalRecord &out);
+
+// The texts of the records read, each kept once: a year of a school names a few hundred
+// computers, classes, tests and students, so its records share one copy of each text, and a
+// text met again is not decoded again.
+class TextPool
+{
+public:
+    // The text of UTF-8 bytes; false when they are no UTF-8 the pool can take as it stands.
+    bool text(QByteArrayView utf8, QString &out);
+    // The same, as normalClassName() makes it.
+    bool className(QByteArrayView utf8, QString &out);
+
+private:
+    bool lookUp(QHash<QByteArray, QString> &in, QByteArrayView utf8, bool asClass, QString &out);
+    // A folder written by a class may name a new student in every line: past this many texts
+    // they are decoded each time and not kept.
+    static constexpr qsizetype MaxTexts = 200000;
+    QHash<QByteArray, QString> m_texts;
+    QHash<QByteArray, QString> m_classes;
+};
+// parseLine() above, reading the lines as written (the fields split once, the times read by
+// hand, the texts taken from the pool); any other line goes the whole way above, so both agree
+// on every line.
+Parsed parseLine(QByteArrayView bytes, JournalRecord &out, TextPool &pool);
+
+// A time as written ("2026-09-01T08:30:05+03:00" or "…Z"), read without the toolkit's
+// calendars; any other form as QDateTime::fromString(…, Qt::ISODate) reads it.
+bool parseTime(QByteArrayView text, QDateTime &out);
 
 // The "Ответы" field: "вопрос:ответ:секунды" for each question asked, single spaces between.
 QString answersText(const QList<JournalAnswer> &answers);

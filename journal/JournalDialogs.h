@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QPrintPreviewDialog;
 class QPrinter;
 class QWidget;
 
@@ -22,6 +23,14 @@ public:
     virtual void tell(const QString &text, const QString &title) = 0;
     // The print preview, from which the teacher prints; paint draws the pages.
     virtual void printPreview(std::function<void(QPrinter *)> paint) = 0;
+    // A line the user types, offered start; empty when cancelled. Dialogs that ask nothing take
+    // start as it is.
+    virtual QString askText(const QString &text, const QString &title, const QString &start)
+    {
+        Q_UNUSED(text)
+        Q_UNUSED(title)
+        return start;
+    }
 
 protected:
     JournalDialogs() = default;
@@ -41,6 +50,10 @@ public:
     bool confirm(const QString &text, const QString &title) override;
     void tell(const QString &text, const QString &title) override;
     void printPreview(std::function<void(QPrinter *)> paint) override;
+    QString askText(const QString &text, const QString &title, const QString &start) override;
+    // The preview's toolbar ends with its print command, which a screen of 1024 pixels puts in
+    // the toolbar's overflow: it goes first, named beside its icon, with the page setup.
+    static void putPrintFirst(QPrintPreviewDialog &dialog);
 
 private:
     QWidget *m_parent;

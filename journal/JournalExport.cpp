@@ -2,21 +2,12 @@
 
 #include "journal/JournalCsv.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #ifdef ERUDAN_HAVE_XLSXWRITER
-#include <xlsxwriter.h>
-
-#include <clocale>
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <locale.h>
-#endif
+#include "journal/XlsxBook.h"
 #endif
 
 namespace JournalExport {
@@ -65,141 +56,15 @@ bool xlsxAvailable()
     return true;
 }
 
-namespace {
-
-// Numbers as the C locale writes them while it is held: libxlsxwriter prints them with the C
-// library (printf "%.16G"), which writes a decimal comma under a Russian locale, and a file
-// holding "0,7" is refused by one spreadsheet and read wrongly by another. Only this thread's
-// locale is changed.
-class CNumbers
-{
-public:
-    CNumbers()
-    {
-#ifdef Q_OS_WIN
-        m_perThread = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
-        if (const char *was = std::setlocale(LC_NUMERIC, nullptr))
-            m_was = was;
-        std::setlocale(LC_NUMERIC, "C");
-#else
-        m_c = newlocale(LC_NUMERIC_MASK, "C", duplocale(uselocale(nullptr)));
-        if (m_c)
-            m_was = uselocale(m_c);
-#endif
-    }
-    ~CNumbers()
-    {
-#ifdef Q_OS_WIN
-        std::setlocale(LC_NUMERIC, m_was.constData());
-        _configthreadlocale(m_perThread);
-#else
-        if (m_c) {
-            uselocale(m_was);
-            freelocale(m_c);
-        }
-#endif
-    }
-    CNumbers(const CNumbers &) = delete;
-    CNumbers &operator=(const CNumbers &) = delete;
-
-private:
-#ifdef Q_OS_WIN
-    int m_perThread = 0;
-    QByteArray m_was;
-#else
-    locale_t m_c = nullptr;
-    locale_t m_was = nullptr;
-#endif
-};
-
-// A path that the C library's fopen() takes: libxlsxwriter opens its file so, which on Windows
-// reads the name in the ANSI code page, and a user's temporary folder may have Cyrillic in it.
-QByteArray openablePath(const QString &path)
-{
-#ifdef Q_OS_WIN
-    const std::wstring wide = QDir::toNativeSeparators(path).toStdWString();
-    const DWORD size = GetShortPathNameW(wide.c_str(), nullptr, 0);
-    if (size > 0) {
-        std::wstring shortName(size, L'\0');
-        const DWORD got = GetShortPathNameW(wide.c_str(), shortName.data(), size);
-        if (got > 0 && got < size) {
-            shortName.resize(got);
-            const QString name = QString::fromStdWString(shortName);
-            bool ascii = true;
-            for (const QChar c : name)
-                ascii = ascii && c.unicode() < 128;
-            if (ascii)
-                return name.toLatin1();
-        }
-    }
-    return QDir::toNativeSeparators(path).toLocal8Bit();
-#else
-    return QFile::encodeName(path);
-#endif
-}
-
-// Puts the bytes of the file at from in place of the file at to, through QSaveFile: the old file
-// stays until the new one is whole.
-bool replaceWith(const QString &from, const QString &to, QString *error)
-{
-    QFile in(from);
-    QSaveFile out(to);
-    if (!in.open(QIODevice::ReadOnly)) {
-        set(error, in.errorString());
-        return false;
-    }
-    if (!out.open(QIODevice::WriteOnly)) {
-        set(error, out.errorString());
-        return false;
-    }
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = in.read(block.data(), block.size());
-        if (got < 0) {
-            set(error, in.errorString());
-            return false;
-        }
-        if (got == 0)
-            break;
-        if (out.write(block.constData(), got) != got) {
-            set(error, out.errorString());
-            return false;
-        }
-    }
-    if (!out.commit()) {
-        set(error, out.errorString());
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 bool toXlsx(const QString &path, const QList<const JournalFile::Entry *> &rows, QString *error,
     int sheetRows)
 {
-    // libxlsxwriter writes a file of its own, by a name its fopen() takes, in a folder of ours;
-    // Qt then puts it in place.
-    QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/erudan-xlsx-XXXXXX"));
-    if (!scratch.isValid()) {
-        set(error, QStringLiteral("нельзя создать временную папку: ") + scratch.errorString());
-        return false;
-    }
-    const QString written = scratch.filePath(QStringLiteral("export.xlsx"));
-    const QString folder = scratch.path();
-    QByteArray tmpdir = openablePath(folder);
-    const QByteArray name = tmpdir + QByteArrayLiteral("/export.xlsx");
-    const CNumbers cNumbers;
     // Rows are written in order and each goes to disk as the next begins: a year of a school
-    // (or a million rows) needs no more memory than one row. Its own temporary files go to the
-    // same folder, and a sheet past 4 GB is allowed.
-    lxw_workbook_options options = {};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = tmpdir.data();
-    options.use_zip64 = LXW_TRUE;
-    lxw_workbook *book = workbook_new_opt(name.constData(), &options);
+    // (or a million rows) needs no more memory than one row.
+    XlsxBook xlsx;
+    lxw_workbook *book = xlsx.book();
     if (!book) {
-        set(error, QStringLiteral("нельзя создать файл"));
+        set(error, xlsx.error());
         return false;
     }
     lxw_format *bold = workbook_add_format(book);
@@ -271,12 +136,7 @@ bool toXlsx(const QString &path, const QList<const JournalFile::Entry *> &rows, 
         }
         ++r;
     }
-    const lxw_error status = workbook_close(book);
-    if (status != LXW_NO_ERROR) {
-        set(error, QString::fromUtf8(lxw_strerror(status)));
-        return false;
-    }
-    return replaceWith(written, path, error);
+    return xlsx.finish(path, error);
 }
 
 #else

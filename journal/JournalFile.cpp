@@ -75,7 +75,7 @@ void readBytes(const QByteArray &bytes, const QString &name, Contents &into)
             return;
         }
         Entry entry;
-        const JournalCsv::Parsed parsed = JournalCsv::parseLine(line, entry.record);
+        const JournalCsv::Parsed parsed = JournalCsv::parseLine(line, entry.record, into.texts);
         if (parsed.status == JournalCsv::LineStatus::Header)
             return;
         if (parsed.status == JournalCsv::LineStatus::Bad) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/JournalCsv.h"
 #include "journal/JournalRecord.h"
 
 #include <QByteArray>
@@ -24,6 +25,12 @@ struct Entry
     bool counted() const { return doubt.isEmpty() || accepted; }
 };
 
+} // namespace JournalFile
+// Its texts, times and lists are moved as their bytes: a list of a district's year grows by
+// copying memory, not by moving a million records one by one.
+Q_DECLARE_TYPEINFO(JournalFile::Entry, Q_RELOCATABLE_TYPE);
+namespace JournalFile {
+
 // A line that is no whole record, and why.
 struct Skipped
 {
@@ -42,6 +49,8 @@ struct Contents
     // are read once.
     qint64 bytesRead = 0;
     QHash<QByteArray, QString> readAs;
+    // The texts of the records read so far, shared by the records.
+    JournalCsv::TextPool texts;
 };
 
 // A file larger than this is not read at all (listed as skipped, line 0): a year of a large

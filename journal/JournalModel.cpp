@@ -257,8 +257,137 @@ QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int 
 }
 
 JournalFilter::JournalFilter(QObject *parent)
-    : QSortFilterProxyModel(parent)
+    : QAbstractProxyModel(parent)
 { }
+
+void JournalFilter::setSourceModel(QAbstractItemModel *source)
+{
+    beginResetModel();
+    if (sourceModel())
+        disconnect(sourceModel(), nullptr, this, nullptr);
+    QAbstractProxyModel::setSourceModel(source);
+    connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(source, &QAbstractItemModel::modelReset, this, [this] {
+        m_chosen.clear();
+        place();
+        endResetModel();
+    });
+    // Accepting a record changes no place: only its cells.
+    connect(source, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &from, const QModelIndex &to) {
+            for (int row = from.row(); row <= to.row(); ++row) {
+                const QModelIndex shown = mapFromSource(sourceModel()->index(row, 0));
+                if (shown.isValid())
+                    Q_EMIT dataChanged(shown, index(shown.row(), columnCount() - 1));
+            }
+        });
+    place();
+    endResetModel();
+}
+
+QModelIndex JournalFilter::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
+QModelIndex JournalFilter::parent(const QModelIndex &) const
+{
+    return QModelIndex();
+}
+
+int JournalFilter::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int JournalFilter::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !sourceModel() ? 0 : sourceModel()->columnCount();
+}
+
+bool JournalFilter::hasChildren(const QModelIndex &parent) const
+{
+    return !parent.isValid() && !m_rows.empty();
+}
+
+QModelIndex JournalFilter::mapToSource(const QModelIndex &proxy) const
+{
+    if (!proxy.isValid() || proxy.model() != this || size_t(proxy.row()) >= m_rows.size())
+        return QModelIndex();
+    return sourceModel()->index(m_rows[size_t(proxy.row())], proxy.column());
+}
+
+QModelIndex JournalFilter::mapFromSource(const QModelIndex &source) const
+{
+    if (!source.isValid() || size_t(source.row()) >= m_shownAt.size())
+        return QModelIndex();
+    const int row = m_shownAt[size_t(source.row())];
+    return row < 0 ? QModelIndex() : index(row, source.column());
+}
+
+QVariant JournalFilter::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && sourceModel())
+        return sourceModel()->headerData(section, orientation, role);
+    return QAbstractProxyModel::headerData(section, orientation, role);
+}
+
+void JournalFilter::sort(int column, Qt::SortOrder order)
+{
+    if (column == m_sortColumn && order == m_sortOrder)
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    placeAgain();
+}
+
+void JournalFilter::place()
+{
+    const int n = sourceModel() ? sourceModel()->rowCount() : 0;
+    m_rows.clear();
+    if (m_sortColumn < 0 || m_sortColumn >= JournalModel::ColumnCount) {
+        for (int row = 0; row < n; ++row) {
+            if (accepts(row))
+                m_rows.push_back(row);
+        }
+    } else {
+        // Each row shown goes to its rank's place; the places left empty are the rows not shown.
+        const std::vector<int> &ranks = journal()->ranks(m_sortColumn);
+        std::vector<int> byRank(size_t(n), -1);
+        for (int row = 0; row < n; ++row) {
+            if (accepts(row))
+                byRank[size_t(ranks[size_t(row)])] = row;
+        }
+        if (m_sortOrder == Qt::DescendingOrder)
+            std::reverse(byRank.begin(), byRank.end());
+        for (const int row : byRank) {
+            if (row >= 0)
+                m_rows.push_back(row);
+        }
+    }
+    m_shownAt.assign(size_t(n), -1);
+    for (size_t at = 0; at < m_rows.size(); ++at)
+        m_shownAt[size_t(m_rows[at])] = int(at);
+}
+
+void JournalFilter::placeAgain()
+{
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QList<QPersistentModelIndex> sources;
+    sources.reserve(before.size());
+    for (const QModelIndex &i : before)
+        sources.append(QPersistentModelIndex(mapToSource(i)));
+    place();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QPersistentModelIndex &s : sources)
+        after.append(mapFromSource(s));
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
 
 const JournalModel *JournalFilter::journal() const
 {
@@ -290,18 +419,17 @@ void JournalFilter::setFilters(const Filters &filters)
         for (int i = 0; i < at.size(); ++i)
             m_chosen[size_t(at[i])] = keep[size_t(i)];
     }
-    // Not invalidateFilter(): that tells the view of every run of rows that goes or comes, and a
-    // header of 100,000 rows takes each such word in time that grows with its rows. One change
-    // of the whole layout is told at once.
-    invalidate();
+    // One change of the whole layout, not a word for every run of rows that goes or comes: a
+    // header of 100,000 rows takes each such word in time that grows with its rows.
+    placeAgain();
 }
 
 QList<const JournalFile::Entry *> JournalFilter::shown() const
 {
     QList<const JournalFile::Entry *> rows;
     rows.reserve(rowCount());
-    for (int i = 0; i < rowCount(); ++i)
-        rows.append(&journal()->entry(mapToSource(index(i, 0)).row()));
+    for (const int row : m_rows)
+        rows.append(&journal()->entry(row));
     return rows;
 }
 
@@ -311,13 +439,13 @@ QList<const JournalFile::Entry *> JournalFilter::shownUnordered() const
     const QList<JournalFile::Entry> &all = journal()->entries();
     rows.reserve(rowCount());
     for (int i = 0; i < all.size(); ++i) {
-        if (filterAcceptsRow(i, QModelIndex()))
+        if (size_t(i) < m_shownAt.size() && m_shownAt[size_t(i)] >= 0)
             rows.append(&all[i]);
     }
     return rows;
 }
 
-bool JournalFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
+bool JournalFilter::accepts(int sourceRow) const
 {
     if (!m_chosen.empty())
         return size_t(sourceRow) < m_chosen.size() && m_chosen[size_t(sourceRow)];
@@ -330,7 +458,7 @@ bool JournalFilter::passesFilters(int sourceRow) const
     const Filters &f = m_filters;
     if (!f.className.isEmpty() && r.className != f.className)
         return false;
-    if (!f.test.isEmpty() && r.testTitle != f.test)
+    if (!f.test.isEmpty() && (r.testTitle != f.test || r.sha256 != f.sha256))
         return false;
     if (f.from.isValid() || f.to.isValid()) {
         const QDate day = r.started.date();
@@ -338,10 +466,4 @@ bool JournalFilter::passesFilters(int sourceRow) const
             return false;
     }
     return m_foldedText.isEmpty() || journal()->searchText(sourceRow).contains(m_foldedText);
-}
-
-bool JournalFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
-{
-    const std::vector<int> &ranks = journal()->ranks(left.column());
-    return ranks[size_t(left.row())] < ranks[size_t(right.row())];
 }

@@ -3,9 +3,9 @@
 #include "journal/JournalFile.h"
 #include "journal/JournalPick.h"
 
+#include <QAbstractProxyModel>
 #include <QAbstractTableModel>
 #include <QDate>
-#include <QSortFilterProxyModel>
 
 #include <array>
 #include <vector>
@@ -70,12 +70,28 @@ private:
 };
 
 // Sorting and the teacher's filters over the records themselves (no text of a cell is made to
-// compare or to match, so a year of a school sorts and filters at once).
-class JournalFilter final : public QSortFilterProxyModel
+// compare or to match), the rows shown kept as a list of the records' numbers: a sort places
+// each row by its rank (JournalModel::ranks) without comparing two rows, so a district's year
+// of a million records sorts and filters at once.
+class JournalFilter final : public QAbstractProxyModel
 {
     Q_OBJECT
 public:
     explicit JournalFilter(QObject *parent = nullptr);
+
+    void setSourceModel(QAbstractItemModel *source) override;
+    QModelIndex index(
+        int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex mapToSource(const QModelIndex &proxy) const override;
+    QModelIndex mapFromSource(const QModelIndex &source) const override;
+    QVariant headerData(
+        int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Equal cells in the order of time, as ranks() places them; descending is the reverse.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // Empty: every class, every test. An invalid date leaves that end open. The text is looked
     // for, in any letter case, in the student, class, test, computer and login.
@@ -83,6 +99,8 @@ public:
     {
         QString className;
         QString test;
+        // With test: the version, its file's SHA-256 (a title edited is another test).
+        QString sha256;
         QDate from;
         QDate to;
         QString text;
@@ -91,8 +109,9 @@ public:
         bool allEndings = false;
         bool operator==(const Filters &o) const
         {
-            return className == o.className && test == o.test && from == o.from && to == o.to
-                && text == o.text && attempt == o.attempt && allEndings == o.allEndings;
+            return className == o.className && test == o.test && sha256 == o.sha256
+                && from == o.from && to == o.to && text == o.text && attempt == o.attempt
+                && allEndings == o.allEndings;
         }
     };
     // Filters the rows again only when something changed.
@@ -104,15 +123,21 @@ public:
     // the view is made for them).
     QList<const JournalFile::Entry *> shownUnordered() const;
 
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
-    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
-
 private:
     const JournalModel *journal() const;
     bool passesFilters(int sourceRow) const;
+    bool accepts(int sourceRow) const;
+    // The rows shown, in the order of the sort; without telling the views.
+    void place();
+    // The same, told as a change of the layout: the selection and the current row stay on
+    // their records.
+    void placeAgain();
 
     Filters m_filters;
     QString m_foldedText;
     std::vector<bool> m_chosen; // by source row, while one line per student is asked for
+    std::vector<int> m_rows; // the source row of each row shown
+    std::vector<int> m_shownAt; // the row shown of each source row, -1 where it is not
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -60,6 +60,10 @@ struct JournalRecord
     bool operator==(const JournalRecord &o) const;
 };
 
+// Moved as its bytes (its texts, times and lists are).
+Q_DECLARE_TYPEINFO(JournalAnswer, Q_PRIMITIVE_TYPE);
+Q_DECLARE_TYPEINFO(JournalRecord, Q_RELOCATABLE_TYPE);
+
 // A class as the journal keeps it, so that one class is one name however it was typed: in
 // capitals, a Latin letter that looks like a Cyrillic one (A, B, C, E, H, K, M, O, P, T, X)
 // taken for it, blanks around and between a number and a letter dropped, other runs of blanks

@@ -8,20 +8,29 @@ namespace JournalStats {
 
 namespace {
 
-using Version = std::pair<QString, QString>; // title, SHA-256
-
 Version versionOf(const JournalRecord &r)
 {
     return { r.testTitle, r.sha256 };
 }
 
-// Each version of the records counted named as TestSum::test says.
+// The records counted.
+QList<const JournalFile::Entry *> countedOnly(const QList<const JournalFile::Entry *> &rows)
+{
+    QList<const JournalFile::Entry *> kept;
+    kept.reserve(rows.size());
+    for (const JournalFile::Entry *e : rows) {
+        if (e->counted())
+            kept.append(e);
+    }
+    return kept;
+}
+
+} // namespace
+
 QHash<Version, QString> versionNames(const QList<const JournalFile::Entry *> &rows)
 {
     QHash<Version, QDateTime> first;
     for (const JournalFile::Entry *e : rows) {
-        if (!e->counted())
-            continue;
         auto it = first.find(versionOf(e->record));
         if (it == first.end())
             first.insert(versionOf(e->record), e->record.started);
@@ -46,8 +55,6 @@ QHash<Version, QString> versionNames(const QList<const JournalFile::Entry *> &ro
     return names;
 }
 
-} // namespace
-
 QList<TestSum> testSums(const QList<const JournalFile::Entry *> &rows)
 {
     QHash<Version, TestSum> sums;
@@ -61,7 +68,7 @@ QList<TestSum> testSums(const QList<const JournalFile::Entry *> &rows)
         s.averageGrade += e->record.grade;
         ++s.grades[size_t(qBound(2, e->record.grade, 5) - 2)];
     }
-    const QHash<Version, QString> names = versionNames(rows);
+    const QHash<Version, QString> names = versionNames(countedOnly(rows));
     QList<TestSum> result;
     result.reserve(sums.size());
     for (auto it = sums.begin(); it != sums.end(); ++it) {
@@ -82,23 +89,26 @@ QList<QuestionShare> questionShares(const QList<const JournalFile::Entry *> &row
     {
         int runs = 0;
         std::array<int, 51> wrong {};
+        QString testFile;
     };
     QHash<Version, Counts> tests;
     for (const JournalFile::Entry *e : rows) {
         if (!e->counted())
             continue;
         Counts &c = tests[versionOf(e->record)];
+        if (c.runs == 0)
+            c.testFile = e->record.testFile;
         ++c.runs;
         for (int q : e->record.wrongQuestions)
             ++c.wrong[size_t(qBound(0, q, 50))];
     }
-    const QHash<Version, QString> names = versionNames(rows);
+    const QHash<Version, QString> names = versionNames(countedOnly(rows));
     QList<QuestionShare> result;
     for (auto it = tests.cbegin(); it != tests.cend(); ++it) {
         for (int q = 1; q <= 50; ++q) {
             if (it->wrong[size_t(q)] > 0)
-                result.append(
-                    { names.value(it.key()), it.key().second, q, it->wrong[size_t(q)], it->runs });
+                result.append({ names.value(it.key()), it.key().second, it->testFile, q,
+                    it->wrong[size_t(q)], it->runs });
         }
     }
     // The most often wrong first; then by test and question.

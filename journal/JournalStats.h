@@ -3,6 +3,7 @@
 #include "journal/JournalFile.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -31,11 +32,16 @@ struct QuestionShare
 {
     QString test; // as in TestSum
     QString sha256;
+    QString testFile; // as the version's first record shown names it
     int question = 0; // its number in the test file
     int wrong = 0;
     int runs = 0;
     double share() const { return runs > 0 ? double(wrong) / runs : 0; }
 };
+
+// The name of each version (title, SHA-256) of the records given, as TestSum::test names it.
+using Version = std::pair<QString, QString>;
+QHash<Version, QString> versionNames(const QList<const JournalFile::Entry *> &rows);
 
 // Records not counted (JournalFile::Entry::counted) are left out of both.
 // Per test, in the order of the titles, the versions of one in the order of their first runs.

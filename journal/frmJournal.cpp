@@ -1,11 +1,15 @@
 #include "journal/frmJournal.h"
 
 #include "journal/ClassSheet.h"
+#include "journal/DateFilterEdit.h"
 #include "journal/JournalDialogs.h"
 #include "journal/JournalExport.h"
 #include "journal/JournalModel.h"
+#include "journal/JournalPdf.h"
 #include "journal/JournalStats.h"
+#include "journal/QuestionTexts.h"
 #include "journal/RunProgress.h"
+#include "journal/frmAnalysis.h"
 #include "journal/frmClassLive.h"
 
 #include <QCheckBox>
@@ -20,6 +24,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QSplitter>
 #include <QStatusBar>
@@ -27,28 +33,21 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
-// The earliest date of the date boxes stands for "no bound".
-const QDate NoDate(2000, 1, 1);
-
 const QString Title = QStringLiteral("Журнал результатов");
 // A run in progress writes at each answer; one silent for an hour has ended without a record.
 constexpr qint64 StaleProgressSeconds = 3600;
 
-QDateEdit *makeDateEdit(const QString &name, QWidget *parent)
+DateFilterEdit *makeDateEdit(const QString &name, QWidget *parent)
 {
-    auto *edit = new QDateEdit(parent);
+    auto *edit = new DateFilterEdit(parent);
     edit->setObjectName(name);
-    edit->setCalendarPopup(true);
-    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    edit->setMinimumDate(NoDate);
-    edit->setSpecialValueText(QStringLiteral("любая"));
-    edit->setDate(NoDate);
     return edit;
 }
 
@@ -105,15 +104,26 @@ frmJournal::frmJournal(JournalDialogs &dialogs, QWidget *parent)
     createActions();
     createMenus();
     // Sorting changes no sum: they follow the filters and the records only.
-    resize(1000, 700);
+    fitScreen();
+}
+
+void frmJournal::fitScreen()
+{
+    // A year of records wants all the room there is: maximised, and of the screen's free size
+    // where no window manager maximises it (a kiosk, a bare X server), so that at 800×600 it
+    // fits and a larger screen is used whole.
+    const QRect room = screen()->availableGeometry();
+    resize(room.size());
+    move(room.topLeft());
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 frmJournal::~frmJournal() = default;
 
 QWidget *frmJournal::createFilters()
 {
-    // Two rows: what narrows the records, then how runs are counted; one row leaves the search
-    // box no room at 1280 pixels.
+    // Two rows: what narrows the records, then how runs are counted and the search; one row
+    // leaves the search box no room at 1280 pixels.
     auto *box = new QWidget;
     auto *rows = new QVBoxLayout(box);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -123,6 +133,7 @@ QWidget *frmJournal::createFilters()
     rows->addLayout(counting);
     m_cboClass = new QComboBox;
     m_cboClass->setObjectName(QStringLiteral("cboClass"));
+    m_cboClass->setSizeAdjustPolicy(QComboBox::AdjustToContents); // «все классы» read whole
     m_cboTest = new QComboBox;
     m_cboTest->setObjectName(QStringLiteral("cboTest"));
     m_cboTest->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -141,8 +152,15 @@ QWidget *frmJournal::createFilters()
     label(row, QStringLiteral("&Тест:"), m_cboTest);
     label(row, QStringLiteral("&С:"), m_dateFrom);
     label(row, QStringLiteral("&по:"), m_dateTo);
-    label(row, QStringLiteral("П&оиск:"), m_txtSearch);
-    row->setStretchFactor(m_txtSearch, 1);
+    m_cmdToday = new QPushButton(QStringLiteral("Се&годня"));
+    m_cmdToday->setObjectName(QStringLiteral("cmdToday"));
+    m_cmdToday->setToolTip(QStringLiteral("Записи за сегодня"));
+    m_cmdAnyDate = new QPushButton(QStringLiteral("Лю&бая дата"));
+    m_cmdAnyDate->setObjectName(QStringLiteral("cmdAnyDate"));
+    m_cmdAnyDate->setToolTip(QStringLiteral("Записи за все дни: обе даты «любая»"));
+    row->addWidget(m_cmdToday);
+    row->addWidget(m_cmdAnyDate);
+    row->addStretch(1);
     // In the order of JournalPick::Attempt.
     m_cboAttempt = new QComboBox;
     m_cboAttempt->setObjectName(QStringLiteral("cboAttempt"));
@@ -154,13 +172,17 @@ QWidget *frmJournal::createFilters()
     m_chkAllEndings->setToolTip(QStringLiteral(
         "Считать в итогах и ведомости и остановленные, закрытые и прерванные прохождения"));
     counting->addWidget(m_chkAllEndings);
-    counting->addStretch(1);
+    // The search box has the room of the second row: beside the dates it had none at 800 pixels.
+    label(counting, QStringLiteral("П&оиск:"), m_txtSearch);
+    counting->setStretchFactor(m_txtSearch, 1);
     connect(m_cboAttempt, &QComboBox::currentIndexChanged, this, &frmJournal::applyFilters);
     connect(m_chkAllEndings, &QCheckBox::toggled, this, &frmJournal::applyFilters);
     connect(m_cboClass, &QComboBox::currentIndexChanged, this, &frmJournal::applyFilters);
     connect(m_cboTest, &QComboBox::currentIndexChanged, this, &frmJournal::applyFilters);
     connect(m_dateFrom, &QDateEdit::dateChanged, this, &frmJournal::applyFilters);
     connect(m_dateTo, &QDateEdit::dateChanged, this, &frmJournal::applyFilters);
+    connect(m_cmdToday, &QPushButton::clicked, this, [this] { setDates(m_dateFrom->today()); });
+    connect(m_cmdAnyDate, &QPushButton::clicked, this, [this] { setDates(QDate()); });
     // The clear button comes with the first text, before which it does not show anyway: its icon
     // is looked up through the icon theme, a quarter of the window's start-up.
     connect(m_txtSearch, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -171,6 +193,22 @@ QWidget *frmJournal::createFilters()
     return box;
 }
 
+void frmJournal::setDates(const QDate &day)
+{
+    {
+        // Both bounds at once: the records are filtered once.
+        const QSignalBlocker blockFrom(m_dateFrom);
+        const QSignalBlocker blockTo(m_dateTo);
+        for (DateFilterEdit *edit : { m_dateFrom, m_dateTo }) {
+            if (day.isValid())
+                edit->setDate(day);
+            else
+                edit->setAny();
+        }
+    }
+    applyFilters();
+}
+
 QWidget *frmJournal::createSums()
 {
     auto *tabs = new QTabWidget;
@@ -179,16 +217,20 @@ QWidget *frmJournal::createSums()
     m_testSums->setHorizontalHeaderLabels({ QStringLiteral("Тест"), QStringLiteral("Прохождений"),
         QStringLiteral("Средняя оценка"), QStringLiteral("«2»"), QStringLiteral("«3»"),
         QStringLiteral("«4»"), QStringLiteral("«5»") });
-    m_questionShares = new QTableWidget(0, 4);
+    m_questionShares = new QTableWidget(0, 5);
     m_questionShares->setObjectName(QStringLiteral("tblQuestionShares"));
     m_questionShares->setHorizontalHeaderLabels(
-        { QStringLiteral("Тест"), QStringLiteral("Вопрос №"), QStringLiteral("Неверных ответов"),
-            QStringLiteral("Доля прохождений с ошибкой") });
+        { QStringLiteral("Тест"), QStringLiteral("Вопрос №"), QStringLiteral("Текст вопроса"),
+            QStringLiteral("Неверных ответов"), QStringLiteral("Доля прохождений с ошибкой") });
+    // The question's text takes the room of the table; the test's title is as wide as it is.
     for (QTableWidget *t : { m_testSums, m_questionShares }) {
         t->setEditTriggers(QAbstractItemView::NoEditTriggers);
         t->verticalHeader()->hide();
-        t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+        // The test takes the room left; the numbers' columns are as wide as their headings.
+        t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        t->horizontalHeader()->setSectionResizeMode(t == m_testSums ? 0 : 2, QHeaderView::Stretch);
     }
+    m_questionShares->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
     m_skipped = new QPlainTextEdit;
     m_skipped->setObjectName(QStringLiteral("txtSkipped"));
     m_skipped->setReadOnly(true);
@@ -218,6 +260,8 @@ void frmJournal::createActions()
         = make(QStringLiteral("&Удалить выбранные записи"), "actDelete", QKeySequence::Delete);
     m_actAccept = make(QStringLiteral("&Принять выбранные записи под вопросом"), "actAccept");
     m_actExit = make(QStringLiteral("&Выход"), "actExit", QKeySequence::Quit);
+    m_actAnalysis = make(QStringLiteral("&Разбор теста..."), "actAnalysis");
+    connect(m_actAnalysis, &QAction::triggered, this, [this] { openAnalysis(); });
 
     connect(m_actOpen, &QAction::triggered, this, [this] {
         const QString chosen = m_dialogs.chooseFolder(m_folder);
@@ -227,13 +271,19 @@ void frmJournal::createActions()
     connect(m_actReload, &QAction::triggered, this, [this] { openFolder(m_folder); });
     connect(m_actCsv, &QAction::triggered, this, [this] { exportTo(false); });
     connect(m_actXlsx, &QAction::triggered, this, [this] { exportTo(true); });
-    connect(m_actPrint, &QAction::triggered, this,
-        [this] { m_dialogs.printPreview([this](QPrinter *p) { printSheet(p); }); });
+    connect(m_actPrint, &QAction::triggered, this, [this] {
+        askTeacherOnce();
+        m_dialogs.printPreview([this](QPrinter *p) { printSheet(p); });
+    });
     connect(m_actPdf, &QAction::triggered, this, [this] {
-        const QString path = m_dialogs.saveFile(QStringLiteral("Ведомость в PDF"),
-            QStringLiteral("PDF (*.pdf)"), QStringLiteral("ведомость.pdf"));
-        if (!path.isEmpty() && !savePdf(path))
-            m_dialogs.tell(QStringLiteral("Не удалось записать файл ") + path, Title);
+        askTeacherOnce();
+        const QString path
+            = m_dialogs.saveFile(QStringLiteral("Ведомость в PDF"), QStringLiteral("PDF (*.pdf)"),
+                ClassSheet::fileName(counted(m_filter->shown()), QStringLiteral(".pdf")));
+        QString error;
+        if (!path.isEmpty() && !savePdf(path, &error))
+            m_dialogs.tell(
+                QStringLiteral("Не удалось записать файл %1: %2").arg(path, error), Title);
     });
     connect(m_actDelete, &QAction::triggered, this, &frmJournal::deleteSelected);
     connect(m_actAccept, &QAction::triggered, this, &frmJournal::acceptSelected);
@@ -253,10 +303,13 @@ void frmJournal::createMenus()
     file->addAction(m_actPdf);
     file->addSeparator();
     file->addAction(m_actExit);
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Правка"));
+    // Alt+П is the date bound «по» already.
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("Пр&авка"));
     edit->addAction(m_actDelete);
     edit->addAction(m_actAccept);
-    QMenu *now = menuBar()->addMenu(QStringLiteral("&Класс"));
+    menuBar()->addMenu(QStringLiteral("&Анализ"))->addAction(m_actAnalysis);
+    // Alt+К is the «Класс» filter already.
+    QMenu *now = menuBar()->addMenu(QStringLiteral("К&ласс"));
     QAction *live = now->addAction(QStringLiteral("Класс &сейчас"));
     live->setObjectName(QStringLiteral("actClassLive"));
     connect(live, &QAction::triggered, this, [this] {
@@ -267,13 +320,50 @@ void frmJournal::createMenus()
     });
 }
 
+frmAnalysis *frmJournal::openAnalysis()
+{
+    // The version picked in the «Тест» list, else the test of the record selected.
+    QStringList version = m_cboTest->currentData().toStringList();
+    const QModelIndex current = m_table->currentIndex();
+    if (version.size() != 2 && current.isValid()) {
+        const JournalRecord &r = m_model->entry(m_filter->mapToSource(current).row()).record;
+        version = QStringList { r.testTitle, r.sha256 };
+    }
+    if (version.size() != 2) {
+        m_dialogs.tell(
+            QStringLiteral("Выберите тест в списке «Тест» или запись в таблице."), Title);
+        return nullptr;
+    }
+    auto *window = new frmAnalysis(m_contents.entries,
+        m_cboTest->currentIndex() > 0 ? m_cboTest->currentText() : version[0], version[1], m_folder,
+        m_chkAllEndings->isChecked(), m_dialogs, sheetHeading(), this);
+    connect(window, &frmAnalysis::teacherChanged, this, [this](const QString &name) {
+        sheetHeading();
+        m_heading->teacher = name;
+    });
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowFlag(Qt::Window);
+    // As large as the journal; on a screen it does not fit (800×600), the screen's room, frame
+    // and all.
+    const QRect room = screen()->availableGeometry();
+    window->resize(size().boundedTo(room.size()));
+    if (size().width() >= room.width() || size().height() >= room.height()) {
+        window->move(room.topLeft());
+        window->setWindowState(Qt::WindowMaximized);
+    }
+    window->show();
+    return window;
+}
+
 void frmJournal::openFolder(const QString &folder)
 {
     m_folder = folder;
+    m_folderPending = false;
     // Runs whose program died and whose progress nobody has written for an hour are recorded
     // as «прерван» first, so that they are read with the rest.
     RunProgress::completeLeft(folder, QString(), StaleProgressSeconds);
     m_contents = JournalFile::readFolder(folder);
+    m_questionTexts = std::make_unique<QuestionTexts>(folder);
     setWindowTitle(Title + QStringLiteral(" — ") + QDir::toNativeSeparators(folder));
     m_model->setEntries(m_contents.entries);
     fillFilterLists();
@@ -286,8 +376,27 @@ void frmJournal::openFolder(const QString &folder)
                            .arg(s.line)
                            .arg(s.reason));
     }
+    // The sums were made with the filters' lists (fillFilterLists()).
     m_skipped->setPlainText(skipped.join(QLatin1Char('\n')));
-    updateSums();
+}
+
+void frmJournal::openFolderWhenShown(const QString &folder)
+{
+    m_folder = folder;
+    m_folderPending = true;
+    setWindowTitle(Title + QStringLiteral(" — ") + QDir::toNativeSeparators(folder));
+    m_table->viewport()->installEventFilter(this);
+}
+
+bool frmJournal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_folderPending && watched == m_table->viewport() && event->type() == QEvent::Paint) {
+        m_folderPending = false;
+        m_table->viewport()->removeEventFilter(this);
+        // After this paint has reached the screen.
+        QTimer::singleShot(0, this, [this] { openFolder(m_folder); });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmJournal::fillFilterLists()
@@ -295,24 +404,45 @@ void frmJournal::fillFilterLists()
     const QString wasClass = m_cboClass->currentIndex() > 0 ? m_cboClass->currentText() : QString();
     const QString wasTest = m_cboTest->currentIndex() > 0 ? m_cboTest->currentText() : QString();
     QSet<QString> classes;
-    QSet<QString> tests;
-    for (const JournalFile::Entry &e : m_contents.entries) {
+    QList<const JournalFile::Entry *> all;
+    all.reserve(m_contents.entries.size());
+    // Read through a const list: the model shares the records, and a loop that may write would
+    // copy a district's year.
+    for (const JournalFile::Entry &e : std::as_const(m_contents.entries)) {
         classes.insert(e.record.className);
-        tests.insert(e.record.testTitle);
+        all.append(&e);
     }
-    auto fill = [](QComboBox *box, const QString &all, QSet<QString> set, const QString &keep) {
-        QStringList items(set.begin(), set.end());
+    // A test is picked by its version, named as the sums name it; the item keeps which.
+    const QHash<JournalStats::Version, QString> versions = JournalStats::versionNames(all);
+    QMap<QString, JournalStats::Version> tests;
+    for (auto it = versions.cbegin(); it != versions.cend(); ++it) {
+        if (!it.key().first.isEmpty())
+            tests.insert(*it, it.key());
+    }
+    auto sorted = [](QStringList items) {
         items.removeAll(QString());
         std::sort(items.begin(), items.end(),
             [](const QString &a, const QString &b) { return a.localeAwareCompare(b) < 0; });
-        const QSignalBlocker block(box);
-        box->clear();
-        box->addItem(all);
-        box->addItems(items);
-        box->setCurrentIndex(qMax(0, box->findText(keep)));
+        return items;
     };
-    fill(m_cboClass, QStringLiteral("все классы"), classes, wasClass);
-    fill(m_cboTest, QStringLiteral("все тесты"), tests, wasTest);
+    auto fill
+        = [](QComboBox *box, const QString &all, const QStringList &items, const QString &keep) {
+              const QSignalBlocker block(box);
+              box->clear();
+              box->addItem(all);
+              box->addItems(items);
+              box->setCurrentIndex(qMax(0, box->findText(keep)));
+          };
+    fill(m_cboClass, QStringLiteral("все классы"),
+        sorted(QStringList(classes.begin(), classes.end())), wasClass);
+    // Class names are short: each read whole, the tests' titles taking what is left.
+    m_cboClass->setMinimumWidth(m_cboClass->sizeHint().width());
+    const QStringList testNames = sorted(tests.keys());
+    fill(m_cboTest, QStringLiteral("все тесты"), testNames, wasTest);
+    for (int i = 0; i < testNames.size(); ++i) {
+        const JournalStats::Version &v = tests.value(testNames[i]);
+        m_cboTest->setItemData(i + 1, QStringList { v.first, v.second });
+    }
     applyFilters();
 }
 
@@ -320,9 +450,13 @@ void frmJournal::applyFilters()
 {
     JournalFilter::Filters f;
     f.className = m_cboClass->currentIndex() > 0 ? m_cboClass->currentText() : QString();
-    f.test = m_cboTest->currentIndex() > 0 ? m_cboTest->currentText() : QString();
-    f.from = m_dateFrom->date() == NoDate ? QDate() : m_dateFrom->date();
-    f.to = m_dateTo->date() == NoDate ? QDate() : m_dateTo->date();
+    if (m_cboTest->currentIndex() > 0) {
+        const QStringList version = m_cboTest->currentData().toStringList();
+        f.test = version.value(0);
+        f.sha256 = version.value(1);
+    }
+    f.from = m_dateFrom->bound();
+    f.to = m_dateTo->bound();
     f.text = m_txtSearch->text();
     f.attempt = JournalPick::Attempt(m_cboAttempt->currentIndex());
     f.allEndings = m_chkAllEndings->isChecked();
@@ -346,23 +480,53 @@ void frmJournal::updateSums()
             m_testSums->setItem(
                 i, 3 + g, cell(QString::number(s.grades[size_t(g)]), Qt::AlignRight));
     }
-    const QList<JournalStats::QuestionShare> shares = JournalStats::questionShares(rows);
-    m_questionShares->setRowCount(int(shares.size()));
-    for (int i = 0; i < shares.size(); ++i) {
-        const JournalStats::QuestionShare &q = shares[i];
-        m_questionShares->setItem(i, 0, cell(q.test));
-        m_questionShares->setItem(i, 1, cell(QString::number(q.question), Qt::AlignRight));
-        m_questionShares->setItem(
-            i, 2, cell(QStringLiteral("%1 из %2").arg(q.wrong).arg(q.runs), Qt::AlignRight));
-        m_questionShares->setItem(i, 3,
-            cell(russian.toString(100.0 * q.share(), 'f', 0) + QStringLiteral(" %"),
-                Qt::AlignRight));
-    }
+    fillQuestionShares(JournalStats::questionShares(rows));
     m_lblCount->setText(QStringLiteral("Записей: %1 из %2; файлов: %3; пропущено строк: %4")
                             .arg(shown.size())
                             .arg(m_contents.entries.size())
                             .arg(m_contents.files.size())
                             .arg(m_contents.skipped.size()));
+}
+
+void frmJournal::fillQuestionShares(const QList<JournalStats::QuestionShare> &shares)
+{
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    m_questionShares->setRowCount(int(shares.size()));
+    for (int i = 0; i < shares.size(); ++i) {
+        const JournalStats::QuestionShare &q = shares[i];
+        m_questionShares->setItem(i, 0, cell(q.test));
+        m_questionShares->setItem(i, 1, cell(QString::number(q.question), Qt::AlignRight));
+        m_questionShares->setItem(i, 2, questionCell(q));
+        m_questionShares->setItem(
+            i, 3, cell(QStringLiteral("%1 из %2").arg(q.wrong).arg(q.runs), Qt::AlignRight));
+        m_questionShares->setItem(i, 4,
+            cell(russian.toString(100.0 * q.share(), 'f', 0) + QStringLiteral(" %"),
+                Qt::AlignRight));
+    }
+    // The tests' titles as wide as they are up to thirty characters: the questions' texts need
+    // the room more.
+    m_questionShares->resizeColumnToContents(0);
+    m_questionShares->setColumnWidth(0,
+        qMin(m_questionShares->columnWidth(0),
+            30 * m_questionShares->fontMetrics().averageCharWidth()));
+}
+
+QTableWidgetItem *frmJournal::questionCell(const JournalStats::QuestionShare &q) const
+{
+    if (!m_questionTexts)
+        return cell(QString());
+    const QuestionTexts::Text found = m_questionTexts->question(q.testFile, q.sha256, q.question);
+    if (found.text.isEmpty()) {
+        QTableWidgetItem *item = cell(QStringLiteral("(%1)").arg(found.why));
+        item->setForeground(m_questionShares->palette().brush(QPalette::PlaceholderText));
+        item->setToolTip(QStringLiteral("Показан только номер вопроса: ") + found.why);
+        return item;
+    }
+    // One line of the table; the whole text in its tooltip.
+    const QString line = found.text.simplified();
+    QTableWidgetItem *item = cell(line.size() > 200 ? line.left(200) + QChar(u'…') : line);
+    item->setToolTip(found.text);
+    return item;
 }
 
 QList<const JournalFile::Entry *> frmJournal::counted(
@@ -395,27 +559,41 @@ void frmJournal::exportTo(bool xlsx)
         m_dialogs.tell(QStringLiteral("Не удалось записать файл %1: %2").arg(path, error), Title);
 }
 
+const ClassSheet::Heading &frmJournal::sheetHeading() const
+{
+    // Read when first needed: the catalogue is read for the subjects.
+    if (!m_heading)
+        m_heading = ClassSheet::headingOfThisComputer();
+    return *m_heading;
+}
+
+void frmJournal::askTeacherOnce()
+{
+    if (!ClassSheet::typedTeacher().isEmpty())
+        return;
+    const QString typed = m_dialogs.askText(
+        QStringLiteral("Учитель, как его писать в заголовке ведомости и анализа (спросим один "
+                       "раз):"),
+        Title, sheetHeading().teacher);
+    if (typed.isEmpty())
+        return;
+    ClassSheet::rememberTeacher(typed);
+    m_heading->teacher = typed;
+}
+
 QString frmJournal::sheet() const
 {
-    return ClassSheet::html(counted(m_filter->shown()));
+    return ClassSheet::html(counted(m_filter->shown()), sheetHeading());
 }
 
 void frmJournal::printSheet(QPrinter *printer) const
 {
-    QTextDocument sheet;
-    sheet.setHtml(this->sheet());
-    sheet.print(printer);
+    JournalPdf::printHtml(sheet(), printer);
 }
 
-bool frmJournal::savePdf(const QString &path)
+bool frmJournal::savePdf(const QString &path, QString *error)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(QStringLiteral("Ведомость"));
-    printSheet(&printer);
-    return QFileInfo(path).size() > 0;
+    return JournalPdf::writeClassSheet(path, counted(m_filter->shown()), sheetHeading(), error);
 }
 
 void frmJournal::deleteSelected()

@@ -28,7 +28,9 @@ namespace ToolMain {
 
 constexpr int WriteErrorStatus = ToolOptions::WriteError;
 
-template<class Run> int run(int argc, char *argv[], const char *name, Run run)
+// App is the application object the tool needs: QCoreApplication unless it draws (a PDF).
+template<class App = QCoreApplication, class Run>
+int run(int argc, char *argv[], const char *name, Run run)
 {
     // Files are looked for where the program looks for them.
     Platform::dropRelativeXdgPaths();
@@ -37,7 +39,7 @@ template<class Run> int run(int argc, char *argv[], const char *name, Run run)
     for (int i = 1; i < argc; ++i)
         bytes.append(QByteArray(argv[i]));
 #endif
-    QCoreApplication app(argc, argv);
+    App app(argc, argv);
 #ifdef Q_OS_WIN
     // The text is written as bytes of our own choosing (Platform::writeText): no "\r" put in
     // by the C library.

@@ -13,6 +13,7 @@
 #include "runner/ExamLockScreen.h"
 #include "runner/PictureFile.h"
 #include "runner/PictureImage.h"
+#include "runner/QuestionTextBox.h"
 #include "runner/RunContinuation.h"
 #include "runner/TestFormWidgets.h"
 #include "runner/TextWrap.h"
@@ -29,7 +30,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,9 +53,9 @@ QColor colorFromStored(double stored)
 
 // Font name, size in points (fractions kept) and text colour of a text box. An empty name
 // (an unlisted font number) keeps the box's family; a size Qt cannot use keeps its size.
-// The box is emptied first: its old text would otherwise be wrapped again in the new font just
-// before the new text replaces it, which at the largest sizes costs as much as the new text.
-void applyTextStyle(QPlainTextEdit *box, double fontNumber, double size, double color)
+// The box is emptied first, so that a screen reader hears the old text go before the new one
+// comes, as it always has; the box lays its text out once, before it is next painted.
+void applyTextStyle(QuestionTextBox *box, double fontNumber, double size, double color)
 {
     box->clear();
     QFont font = box->font();
@@ -72,7 +72,7 @@ void applyTextStyle(QPlainTextEdit *box, double fontNumber, double size, double 
 
 // A question or answer text, wrapped so that the time it takes stays in proportion to its
 // length (TextWrap), and cut where a longer one would take too long to show.
-void setBoxText(QPlainTextEdit *box, const QString &whole)
+void setBoxText(QuestionTextBox *box, const QString &whole)
 {
     const QString text = TestFile::shownText(whole);
     const QTextOption::WrapMode mode = TextWrap::needsWrapAnywhere(text)
@@ -104,11 +104,10 @@ qint64 steadyMilliseconds()
     return steady.elapsed();
 }
 
-QPlainTextEdit *makeTextBox(const QString &name, QWidget *parent)
+QuestionTextBox *makeTextBox(const QString &name, QWidget *parent)
 {
-    auto *box = new QPlainTextEdit(parent);
+    auto *box = new QuestionTextBox(parent);
     box->setObjectName(name);
-    box->setReadOnly(true);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return box;
@@ -213,11 +212,11 @@ void frmTestForm::createControls()
         option->setObjectName(QStringLiteral("optNum%1").arg(i));
         option->setFont(DesignLook::sansSerif());
         m_optNum[size_t(i)] = option;
-        QPlainTextEdit *answer = m_txtOtv[size_t(i)];
+        QuestionTextBox *answer = m_txtOtv[size_t(i)];
         auto nameOption = [option, answer, i] {
             option->setAccessibleName(answerOptionName(i, answer->toPlainText()));
         };
-        connect(answer, &QPlainTextEdit::textChanged, option, nameOption);
+        connect(answer, &QuestionTextBox::textChanged, option, nameOption);
         nameOption();
         // Focus rule 1.
         connect(option, &QRadioButton::clicked, this, [this] { focusFirstSelectedOption(); });
@@ -328,7 +327,7 @@ bool frmTestForm::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_txtQuest) {
             focusSelectedOrFirstOption(); // focus rule 4
         } else {
-            for (QPlainTextEdit *answer : m_txtOtv) {
+            for (QuestionTextBox *answer : m_txtOtv) {
                 if (watched == answer)
                     m_optNum[0]->setFocus(); // focus rule 3
             }
@@ -585,7 +584,7 @@ void frmTestForm::RefreshQuest()
     applyTextStyle(m_txtQuest, m_test.param(r, TestFile::QuestionFont),
         m_test.param(r, TestFile::QuestionFontSize), m_test.param(r, TestFile::QuestionColor));
     setBoxText(m_txtQuest, m_test.text(r, 0));
-    for (QPlainTextEdit *answer : m_txtOtv) {
+    for (QuestionTextBox *answer : m_txtOtv) {
         applyTextStyle(answer, m_test.param(r, TestFile::AnswerFont),
             m_test.param(r, TestFile::AnswerFontSize), m_test.param(r, TestFile::AnswerColor));
     }

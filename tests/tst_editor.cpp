@@ -1,16 +1,24 @@
 // The test editor driven through its controls: a test built, saved and read back by the
 // program's loader, undone to nothing, refused with a character the code page lacks, a picture
 // copied beside it, the sample tests opened and saved unchanged.
+#include "catalogue/CatalogueModel.h"
+#include "catalogue/ListFile.h"
+#include "catalogue/ListSaving.h"
 #include "core/Finding.h"
+#include "core/GlobalModul.h"
 #include "core/RunState.h"
+#include "editor/AutosaveFormat.h"
 #include "editor/EditorServices.h"
 #include "editor/EditorWindow.h"
 #include "editor/LiveCheck.h"
 #include "editor/PreviewWindow.h"
+#include "editor/QtEditorServices.h"
+#include "editor/ReplacementDialog.h"
 #include "editor/TestDocument.h"
 #include "journal/JournalFolder.h"
 #include "result/frmResult.h"
 #include "runner/TestFileWriter.h"
+#include "runner/TestFormWidgets.h"
 #include "runner/frmStudent.h"
 #include "support/Fixtures.h"
 #include "support/FullDisk.h"
@@ -21,15 +29,22 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSpinBox>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -44,12 +59,23 @@ public:
     int chooseItem(const QString &, const QStringList &items, int) override
     {
         offered = items;
+        if (whileChoosing)
+            whileChoosing();
         return choices.isEmpty() ? -1 : choices.takeFirst();
+    }
+    bool confirmReplacements(
+        const QString &, const QList<LackingCharacters::Place> &lacking) override
+    {
+        replacementsShown = lacking;
+        return replacing;
     }
     QStringList files;
     QStringList suggestions;
     QList<int> choices;
     QStringList offered;
+    std::function<void()> whileChoosing; // what another window does while the user chooses
+    bool replacing = false;
+    QList<LackingCharacters::Place> replacementsShown;
 };
 
 struct Editor
@@ -97,6 +123,29 @@ struct Editor
             QApplication::sendEvent(w, &press);
             QApplication::sendEvent(w, &release);
         }
+    }
+    // A question to write into: the empty one a new test starts with, then each added.
+    void nextQuestion()
+    {
+        const EditableTest &test = window.test();
+        if (!usedFirst && test.questions.size() == 1
+            && test.questions[0] == EditableQuestion::blank()) {
+            usedFirst = true;
+            window.selectQuestion(0);
+            named<QPlainTextEdit>(QStringLiteral("Вопрос"))->setFocus();
+            return;
+        }
+        usedFirst = true;
+        button("addQuestion")->click();
+    }
+    bool usedFirst = false;
+    // The next question, written with two answers, the first one right.
+    void writeQuestion(const QString &text, const QString &first, const QString &second)
+    {
+        nextQuestion();
+        type(named<QPlainTextEdit>(QStringLiteral("Вопрос")), text);
+        type(named<QLineEdit>(QStringLiteral("Ответ 1")), first);
+        type(named<QLineEdit>(QStringLiteral("Ответ 2")), second);
     }
     QRadioButton *right(int answer) // from 1
     {
@@ -154,14 +203,28 @@ private Q_SLOTS:
     void pictureNamedOutOfTheFolderIsNeverRemovedNorWritten();
     void fileTheLoaderRefusesIsNotOpened();
     void previewRunsTheTestInTheTestWindowInFileOrder();
+    void importedPictureInItsFolderIsFoundEverywhere();
+    void pictureCopiedIntoTheTestsFolderLaterIsFound_data();
+    void pictureCopiedIntoTheTestsFolderLaterIsFound();
     void previewReachesNoJournal_data();
     void previewReachesNoJournal();
     void fileChangedByOthersIsNoticedBeforeItIsReplaced();
     void autosaveCopyGoesBesideTheTestOrToTheDataFolder();
     void everyNamedControlIsReachedByTab();
+    void tabReachesTheRightAnswerAndArrowsChooseIt();
+    void newTestStartsWithAQuestionAndCommandsFollowIt();
+    void windowCommandsKeepTheirKeysInTextBoxes();
+    void noTwoCommandsOfAMenuShareALetter();
+    void previewClosesWithItsTest_data();
+    void previewClosesWithItsTest();
+    void saveDialogNamesTheOpenDialogsPlaces();
     void questionsComeInAndGoOutThroughTheConverter();
+    void importOffersTheReplacementTable_data();
+    void importOffersTheReplacementTable();
     void importedPictureCutShortIsRefused();
     void savedTestIsAddedToTheCatalogue();
+    void additionAndTheCatalogueWindowBothSurvive_data();
+    void additionAndTheCatalogueWindowBothSurvive();
     void catalogueRefusesAPathItCannotHold();
     void removingAnAnswerKeepsTheRightOne_data();
     void removingAnAnswerKeepsTheRightOne();
@@ -179,7 +242,7 @@ void TestEditor::threeQuestionsThroughTheControlsSaveAndLoadBack()
     const QStringList texts { QStringLiteral("Что растёт?"), QStringLiteral("Кто летает?"),
         QStringLiteral("Где живёт рыба?") };
     for (int q = 0; q < 3; ++q) {
-        e.button("addQuestion")->click();
+        e.nextQuestion();
         e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), texts[q]);
         e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("а%1").arg(q));
         e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("б%1").arg(q));
@@ -245,7 +308,7 @@ void TestEditor::undoGoesBackToEmpty()
     Editor e;
     e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Тест"));
     for (int q = 0; q < 2; ++q) {
-        e.button("addQuestion")->click();
+        e.nextQuestion();
         e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Вопрос?"));
     }
     e.button("duplicateQuestion")->click();
@@ -264,11 +327,14 @@ void TestEditor::undoGoesBackToEmpty()
     e.key(Qt::Key_Y);
 
     // Typing into one field is one step to undo.
-    QCOMPARE(e.window.undoStack().count(), 8);
+    QCOMPARE(e.window.undoStack().count(), 7);
     while (e.window.undoStack().canUndo())
         e.key(Qt::Key_Z);
-    QVERIFY(e.window.test() == EditableTest::blank());
-    QCOMPARE(e.window.findChild<QListWidget *>(QStringLiteral("questions"))->count(), 0);
+    // Back to the new test: its one empty question.
+    EditableTest started = EditableTest::blank();
+    started.questions = { EditableQuestion::blank() };
+    QVERIFY(e.window.test() == started);
+    QCOMPARE(e.window.findChild<QListWidget *>(QStringLiteral("questions"))->count(), 1);
     QCOMPARE(e.named<QLineEdit>(QStringLiteral("Название теста"))->text(), QString());
     QVERIFY(!e.window.isWindowModified());
 
@@ -282,11 +348,11 @@ void TestEditor::characterOutsideTheCodePageIsMarkedAndRefused()
     QTemporaryDir dir;
     Editor e;
     e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Физика"));
-    e.button("addQuestion")->click();
+    e.nextQuestion();
     e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Сила?"));
     e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("F"));
     e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("m"));
-    e.button("addQuestion")->click();
+    e.nextQuestion();
     e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Сопротивление?"));
     QLineEdit *answer = e.named<QLineEdit>(QStringLiteral("Ответ 1"));
     e.type(answer, QStringLiteral("10 Ω")); // no Greek letters in code page 1251
@@ -321,7 +387,7 @@ void TestEditor::pictureIsCopiedUnderAWindowsNameAndReferenced()
 
     Editor e;
     e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Схемы"));
-    e.button("addQuestion")->click();
+    e.nextQuestion();
     e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Что это?"));
     e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("цепь"));
     e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("дом"));
@@ -369,7 +435,7 @@ void TestEditor::sampleTestsSaveAsTheWriterWritesThem()
         QVERIFY(!e.window.isWindowModified());
         // Edited and undone, but not saved: nothing on disk changes.
         e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("x"));
-        e.button("addQuestion")->click();
+        e.nextQuestion();
         e.button("deleteQuestion")->click();
         e.key(Qt::Key_Z);
         QCOMPARE(folderContents(dir.path()), before);
@@ -385,7 +451,7 @@ void TestEditor::sampleTestsSaveAsTheWriterWritesThem()
 void TestEditor::closingAsksWhileUnsaved()
 {
     Editor e;
-    QVERIFY(e.window.close()); // nothing to lose: no question
+    QVERIFY(e.window.close()); // nothing to lose: the new test untouched
     QCOMPARE(e.dialogs.calls.size(), 0);
 
     e.window.show();
@@ -617,7 +683,7 @@ void TestEditor::fileTheLoaderRefusesIsNotOpened()
     const QString path = Fixtures::writeFile(
         dir, QStringLiteral("cut.tst"), Fixtures::quotedLine(QStringLiteral("Тест")) + "1,3,0,0,0");
     Editor e;
-    e.button("addQuestion")->click();
+    e.nextQuestion();
     e.window.undoStack().setClean();
     QVERIFY(!e.window.openPath(path));
     QCOMPARE(e.dialogs.messages().size(), 1);
@@ -633,7 +699,7 @@ void TestEditor::previewRunsTheTestInTheTestWindowInFileOrder()
     e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Порядок"));
     for (const QString &text :
         { QStringLiteral("Первый"), QStringLiteral("Второй"), QStringLiteral("Третий") }) {
-        e.button("addQuestion")->click();
+        e.nextQuestion();
         e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), text);
         e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("а"));
         e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("б"));
@@ -697,7 +763,7 @@ void TestEditor::previewReachesNoJournal()
 
     Editor e;
     for (const QString &text : { QStringLiteral("Первый"), QStringLiteral("Второй") }) {
-        e.button("addQuestion")->click();
+        e.nextQuestion();
         e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), text);
         e.type(e.named<QLineEdit>(QStringLiteral("Ответ 1")), QStringLiteral("а"));
         e.type(e.named<QLineEdit>(QStringLiteral("Ответ 2")), QStringLiteral("б"));
@@ -767,15 +833,14 @@ void TestEditor::autosaveCopyGoesBesideTheTestOrToTheDataFolder()
     Editor e;
     e.window.autosaveNow();
     QCOMPARE(e.window.autosave().copyPath(), QString()); // nothing unsaved, nothing written
-    e.button("addQuestion")->click();
+    e.nextQuestion();
     e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Новый?"));
     e.window.autosaveNow();
     const QString newCopy = e.window.autosave().copyPath();
     QVERIFY(newCopy.startsWith(Scratch::path(QStringLiteral("editor-data/autosave/"))));
-    TestFile file;
-    RunState run;
-    QVERIFY(file.load(newCopy, run));
-    QCOMPARE(file.text(1, 0), QStringLiteral("Новый?"));
+    const std::optional<EditableTest> copied = AutosaveFormat::readFile(newCopy);
+    QVERIFY(copied);
+    QCOMPARE(copied->questions.value(0).text(), QStringLiteral("Новый?"));
 
     const QString path = dir.filePath(QStringLiteral("новый.tst"));
     e.saves.files = { path };
@@ -816,6 +881,254 @@ void TestEditor::everyNamedControlIsReachedByTab()
     QCOMPARE(QApplication::focusWidget()->accessibleName(), QStringLiteral("Ответ 2"));
 }
 
+// In every question Tab from the last answer lands on the answer marked right, whichever had
+// the focus in the question before, and the arrows choose another as right.
+void TestEditor::tabReachesTheRightAnswerAndArrowsChooseIt()
+{
+    Editor e;
+    const auto tabFrom = [&e](const QString &answer) {
+        e.named<QLineEdit>(answer)->setFocus();
+        e.key(Qt::Key_Tab, Qt::NoModifier);
+        return QApplication::focusWidget();
+    };
+    e.nextQuestion();
+    e.key(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier); // three answers
+    QCOMPARE(tabFrom(QStringLiteral("Ответ 3")), e.right(1));
+    e.key(Qt::Key_Down, Qt::NoModifier);
+    e.key(Qt::Key_Down, Qt::NoModifier);
+    QCOMPARE(QApplication::focusWidget(), e.right(3));
+    QVERIFY(e.right(3)->isChecked());
+    QCOMPARE(e.window.test().questions[0].right(), 2);
+    e.key(Qt::Key_Up, Qt::NoModifier);
+    QCOMPARE(e.window.test().questions[0].right(), 1);
+
+    // A new question: its first answer is the right one, and Tab finds it there.
+    e.key(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(e.window.test().questions[1].right(), 0);
+    QCOMPARE(tabFrom(QStringLiteral("Ответ 2")), e.right(1));
+    e.key(Qt::Key_Down, Qt::NoModifier);
+    QCOMPARE(e.window.test().questions[1].right(), 1);
+    QCOMPARE(e.window.test().questions[0].right(), 1);
+
+    // Back at the first question, its own right answer.
+    e.named<QListWidget>(QStringLiteral("Список вопросов"))->setCurrentRow(0);
+    QCOMPARE(tabFrom(QStringLiteral("Ответ 3")), e.right(2));
+}
+
+void TestEditor::newTestStartsWithAQuestionAndCommandsFollowIt()
+{
+    Editor e;
+    const auto enabled = [&e] {
+        QStringList on;
+        for (const char *name : { "duplicateQuestion", "deleteQuestion", "moveUp", "moveDown" }) {
+            const QString action = QStringLiteral("action%1%2")
+                                       .arg(QChar(name[0]).toUpper())
+                                       .arg(QString::fromLatin1(name + 1));
+            QAction *a = e.window.findChild<QAction *>(action);
+            const bool button = e.button(name)->isEnabled();
+            if (a && a->isEnabled() != button)
+                on << QStringLiteral("%1: button and menu differ").arg(QLatin1String(name));
+            if (button)
+                on << QLatin1String(name);
+        }
+        return on;
+    };
+    // One empty question to write into, the title first, nothing to save yet.
+    QCOMPARE(e.window.test().questions.size(), 1);
+    QCOMPARE(e.window.currentQuestion(), 0);
+    QVERIFY(e.named<QPlainTextEdit>(QStringLiteral("Вопрос"))->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), e.named<QLineEdit>(QStringLiteral("Название теста")));
+    QVERIFY(!e.window.isWindowModified());
+    QCOMPARE(enabled(), QStringList({ "duplicateQuestion", "deleteQuestion" }));
+
+    e.button("addQuestion")->click(); // the second and last
+    QCOMPARE(enabled(), QStringList({ "duplicateQuestion", "deleteQuestion", "moveUp" }));
+    e.window.selectQuestion(0);
+    QCOMPARE(enabled(), QStringList({ "duplicateQuestion", "deleteQuestion", "moveDown" }));
+    e.button("deleteQuestion")->click();
+    e.button("deleteQuestion")->click();
+    QCOMPARE(e.window.test().questions.size(), 0);
+    QCOMPARE(enabled(), QStringList());
+
+    // Ctrl+N: a new test as the first, the cursor in its title.
+    e.dialogs.answers.enqueue(DialogServices::Answer::No); // the changes not saved
+    e.named<QListWidget>(QStringLiteral("Список вопросов"))->setFocus();
+    e.key(Qt::Key_N);
+    QCOMPARE(e.window.test().questions.size(), 1);
+    QCOMPARE(QApplication::focusWidget(), e.named<QLineEdit>(QStringLiteral("Название теста")));
+}
+
+// Keys that a text box would take for its own (Ctrl+E to the end of the line, Ctrl+Z its own
+// undo) do the window's command while the cursor is in the box. (The offscreen platform binds
+// no Ctrl+E in a box; x11_editor sees the desktop's key scheme that does.)
+void TestEditor::windowCommandsKeepTheirKeysInTextBoxes()
+{
+    QTemporaryDir dir;
+    Editor e;
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Счёт"));
+    e.writeQuestion(QStringLiteral("2 + 2?"), QStringLiteral("4"), QStringLiteral("5"));
+    const QString xml = dir.filePath(QStringLiteral("счёт.xml"));
+    for (QWidget *box : { static_cast<QWidget *>(e.named<QLineEdit>(QStringLiteral("Ответ 2"))),
+             static_cast<QWidget *>(e.named<QPlainTextEdit>(QStringLiteral("Вопрос"))) }) {
+        QFile::remove(xml);
+        e.saves.files = { xml };
+        box->setFocus();
+        e.key(Qt::Key_E);
+        QVERIFY2(QFileInfo::exists(xml), qPrintable(box->accessibleName()));
+    }
+    e.named<QLineEdit>(QStringLiteral("Ответ 2"))->setFocus();
+    e.key(Qt::Key_Z);
+    QCOMPARE(e.window.test().questions[0].answer(1), QString());
+}
+
+void TestEditor::noTwoCommandsOfAMenuShareALetter()
+{
+    Editor e;
+    const auto letterOf = [](const QString &text) {
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+    };
+    QStringList titles;
+    for (QAction *menu : e.window.menuBar()->actions()) {
+        titles << menu->text();
+        QMap<QChar, QString> taken;
+        for (QAction *a : menu->menu()->actions()) {
+            const QChar letter = letterOf(a->text());
+            if (letter.isNull())
+                continue;
+            QVERIFY2(!taken.contains(letter),
+                qPrintable(QStringLiteral("«%1» and «%2»").arg(taken.value(letter), a->text())));
+            taken.insert(letter, a->text());
+        }
+    }
+    QSet<QChar> letters;
+    for (const QString &title : titles)
+        letters.insert(letterOf(title));
+    QCOMPARE(letters.size(), titles.size());
+}
+
+void TestEditor::previewClosesWithItsTest_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Закрыть тест") << "menu";
+    QTest::newRow("Escape") << "escape";
+}
+
+// The preview has only the test window to show: closing that one closes the preview.
+void TestEditor::previewClosesWithItsTest()
+{
+    QFETCH(QString, how);
+    Editor e;
+    e.writeQuestion(QStringLiteral("Да?"), QStringLiteral("да"), QStringLiteral("нет"));
+    e.action("actionPreview")->trigger();
+    QPointer<PreviewWindow> preview = e.window.findChild<PreviewWindow *>();
+    QVERIFY(preview && preview->testWindow());
+    QVERIFY(preview->isVisible());
+    if (how == QLatin1String("menu")) {
+        QAction *close = nullptr;
+        for (QAction *a : preview->testWindow()->findChildren<QAction *>()) {
+            if (a->text().remove(QLatin1Char('&')) == QStringLiteral("Закрыть тест"))
+                close = a;
+        }
+        QVERIFY(close);
+        e.dialogs.answers.enqueue(DialogServices::Answer::Yes); // should the run be stopped
+        close->trigger();
+    } else {
+        QApplication::setActiveWindow(preview);
+        QWidget *focus = preview->focusWidget() ? preview->focusWidget() : preview.data();
+        e.dialogs.answers.enqueue(DialogServices::Answer::Yes);
+        QTest::keyClick(focus, Qt::Key_Escape);
+    }
+    QTRY_VERIFY(!preview || !preview->isVisible());
+}
+
+// The editor's save dialog shows the places of the open dialog, by the same names.
+void TestEditor::saveDialogNamesTheOpenDialogsPlaces()
+{
+    QtEditorServices services;
+    QStringList names;
+    QTimer::singleShot(0, [&names] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (auto *sidebar = dialog->findChild<QListView *>(QStringLiteral("sidebar"))) {
+            for (int row = 0; row < sidebar->model()->rowCount(); ++row)
+                names << sidebar->model()->index(row, 0).data().toString();
+        }
+        dialog->reject();
+    });
+    QCOMPARE(services.saveFile(
+                 QStringLiteral("Файлы тестов (*.tst)|*.tst|"), QStringLiteral("урок.tst")),
+        QString());
+    QVERIFY2(names.contains(QStringLiteral("Домашняя папка")), qPrintable(names.join(u',')));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QCOMPARE(names.contains(QStringLiteral("Документы")), QFileInfo(documents).isDir());
+}
+
+void TestEditor::importOffersTheReplacementTable_data()
+{
+    QTest::addColumn<QByteArray>("second"); // the second question of the file
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<bool>("replacing"); // the teacher's answer
+    QTest::addColumn<QString>("answer"); // the second question's first answer after the import
+    QTest::newRow("offered, taken")
+        << QByteArray("Когда? {=x ≤ 2 ~x > 2}") << true << true << QStringLiteral("x <= 2");
+    QTest::newRow("offered, cancelled")
+        << QByteArray("Когда? {=x ≤ 2 ~x > 2}") << true << false << QString();
+    QTest::newRow("a character the table lacks")
+        << QByteArray("Когда? {=x ≤ 2 ~x ☺ 2}") << false << true << QString();
+}
+
+// One character a test file cannot hold no longer blocks the import: the window shows where it
+// stands and what it becomes, and imports with the table when the teacher agrees; what it cannot
+// replace is told with the errors apart from the warnings, and nothing of the command line.
+void TestEditor::importOffersTheReplacementTable()
+{
+    QFETCH(QByteArray, second);
+    QFETCH(bool, offered);
+    QFETCH(bool, replacing);
+    QFETCH(QString, answer);
+    QTemporaryDir dir;
+    const QString gift = Fixtures::writeFile(
+        dir, QStringLiteral("урок.gift"), "Да? {=Да#Верно! ~Нет}\n\n" + second + "\n");
+    Editor e;
+    e.saves.replacing = replacing;
+    QCOMPARE(e.window.importPath(gift), !answer.isEmpty());
+    QCOMPARE(!e.saves.replacementsShown.isEmpty(), offered);
+    if (offered) {
+        QCOMPARE(e.saves.replacementsShown.size(), 1);
+        const LackingCharacters::Place &place = e.saves.replacementsShown.first();
+        QCOMPARE(place.question, 2);
+        QVERIFY(place.where.contains(QStringLiteral("Когда?")));
+        QCOMPARE(place.changes.size(), 1);
+        QCOMPARE(place.changes.first().character, QStringLiteral("≤"));
+        QCOMPARE(place.changes.first().replacement, QStringLiteral("<="));
+        ReplacementDialog dialog(gift, e.saves.replacementsShown, nullptr);
+        QCOMPARE(dialog.table()->rowCount(), 1);
+        QCOMPARE(dialog.table()->item(0, 1)->text(), QStringLiteral("≤"));
+        QCOMPARE(dialog.table()->item(0, 2)->text(), QStringLiteral("<="));
+    }
+    if (!answer.isEmpty()) {
+        QCOMPARE(e.window.test().questions.size(), 2);
+        QCOMPARE(e.window.test().questions[1].answer(0), answer);
+        QCOMPARE(e.dialogs.messages().size(), 0);
+        return;
+    }
+    QCOMPARE(e.window.test().questions, QList<EditableQuestion> { EditableQuestion::blank() });
+    if (!offered) {
+        QCOMPARE(e.dialogs.messages().size(), 1);
+        const QString message = e.dialogs.messages().first().text;
+        QVERIFY2(!message.contains(QStringLiteral("--replace")), qPrintable(message));
+        const qsizetype errors = message.indexOf(QStringLiteral("Ошибки:"));
+        const qsizetype warnings = message.indexOf(QStringLiteral("Предупреждения:"));
+        QVERIFY2(errors >= 0 && warnings > errors, qPrintable(message));
+        QVERIFY(message.indexOf(QStringLiteral("☺")) < warnings);
+        QVERIFY(message.indexOf(QStringLiteral("отзыв")) > warnings);
+    } else {
+        QCOMPARE(e.dialogs.messages().size(), 0); // cancelled: nothing more to say
+    }
+}
+
 void TestEditor::questionsComeInAndGoOutThroughTheConverter()
 {
     QTemporaryDir dir;
@@ -854,6 +1167,111 @@ void TestEditor::questionsComeInAndGoOutThroughTheConverter()
     QCOMPARE(e.window.test().questions.size(), 2);
 }
 
+// The findings of report about pictures, by their messages.
+QStringList pictureFindingsOf(const FileReport &report)
+{
+    QStringList found;
+    for (const Finding &f : report.findings) {
+        if (f.severity != Finding::Severity::Note
+            && (f.field == Finding::Field::Picture || f.code.startsWith(QLatin1String("picture"))))
+            found << f.message;
+    }
+    return found;
+}
+
+// An import puts its pictures in a folder named after the test ("урок/tiny.png"): the live
+// check, the saved test and the preview find them there, before and after the save.
+void TestEditor::importedPictureInItsFolderIsFoundEverywhere()
+{
+    QTemporaryDir source;
+    QTemporaryDir target;
+    QVERIFY(QDir(source.path()).mkpath(QStringLiteral("рис")));
+    Fixtures::writeFile(source, QStringLiteral("рис/tiny.png"),
+        Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile/tiny.png")));
+    const QString gift = Fixtures::writeFile(source, QStringLiteral("урок.gift"),
+        QByteArray("Что это? <img src\\=\"рис/tiny.png\"> {=Точка ~Круг}\n"));
+    Editor e;
+    QVERIFY(e.window.importPath(gift));
+    QCOMPARE(e.window.test().questions.value(0).picture(), QStringLiteral("урок/tiny.png"));
+    const auto pictureFindings = [&e] { return pictureFindingsOf(e.window.report()); };
+    QCOMPARE(pictureFindings(), QStringList());
+
+    const QString path = target.filePath(QStringLiteral("урок.tst"));
+    e.saves.files = { path };
+    QVERIFY(e.window.save());
+    QVERIFY(QFileInfo(target.filePath(QStringLiteral("урок/tiny.png"))).isFile());
+    e.window.checkNow();
+    QCOMPARE(pictureFindings(), QStringList());
+    QVERIFY2(!e.window.findChild<QListWidget *>()->item(0)->text().contains(QStringLiteral("(!)")),
+        qPrintable(pictureFindings().join(QLatin1Char('\n'))));
+
+    e.action("actionPreview")->trigger();
+    auto *preview = e.window.findChild<PreviewWindow *>();
+    QVERIFY(preview && preview->testWindow());
+    auto *image = preview->testWindow()->findChild<StretchImage *>();
+    QVERIFY(image);
+    QVERIFY(image->isVisible());
+    QCOMPARE(image->image().size(), QSize(2, 2));
+    preview->close();
+
+    // Opened again, by another editor.
+    Editor again;
+    QVERIFY(again.window.openPath(path));
+    QCOMPARE(pictureFindingsOf(again.window.report()), QStringList());
+}
+
+void TestEditor::pictureCopiedIntoTheTestsFolderLaterIsFound_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("its folder copied in") << "copy" << true;
+#ifdef Q_OS_UNIX
+    QTest::newRow("its folder a link out of the test's") << "link" << false;
+#endif
+}
+
+// A test whose pictures came after it was opened (the teacher copied its picture folder in):
+// the check and the preview look in the test's folder as the test window does, and no further.
+void TestEditor::pictureCopiedIntoTheTestsFolderLaterIsFound()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, found);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    Fixtures::Test t;
+    Fixtures::Question q;
+    q.kind = 1;
+    q.picture = QStringLiteral("урок/tiny.png");
+    q.pictureHeight = 120;
+    q.pictureWidth = 120;
+    t.questions = { q };
+    const QString path
+        = Fixtures::writeFile(dir, QStringLiteral("урок.tst"), Fixtures::testFile(t));
+    Editor e;
+    QVERIFY(e.window.openPath(path));
+    QCOMPARE(pictureFindingsOf(e.window.report()).size(), 1);
+
+    const QByteArray png
+        = Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile/tiny.png"));
+    if (how == QLatin1String("copy")) {
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("урок")));
+        Fixtures::writeFile(dir, QStringLiteral("урок/tiny.png"), png);
+    } else {
+        Fixtures::writeFile(elsewhere, QStringLiteral("tiny.png"), png);
+        QVERIFY(QFile::link(elsewhere.path(), dir.filePath(QStringLiteral("урок"))));
+    }
+    e.window.checkNow();
+    QCOMPARE(pictureFindingsOf(e.window.report()).isEmpty(), found);
+
+    e.action("actionPreview")->trigger();
+    auto *preview = e.window.findChild<PreviewWindow *>();
+    QVERIFY(preview && preview->testWindow());
+    auto *image = preview->testWindow()->findChild<StretchImage *>();
+    QVERIFY(image);
+    QCOMPARE(image->image().size(), found ? QSize(2, 2) : QSize(0, 0));
+    preview->close();
+}
+
 // The pictures of an imported file are written into the editor's own folder: one cut short there
 // (a full disk) refuses the import, so that no save copies a broken picture into place.
 void TestEditor::importedPictureCutShortIsRefused()
@@ -879,7 +1297,7 @@ void TestEditor::importedPictureCutShortIsRefused()
         imported = e.window.importPath(xml);
     }
     QVERIFY(!imported);
-    QVERIFY(e.window.test().questions.isEmpty());
+    QCOMPARE(e.window.test().questions, QList<EditableQuestion> { EditableQuestion::blank() });
     QCOMPARE(e.dialogs.messages().size(), 1);
     // With room, the same file comes in with its picture.
     QVERIFY(e.window.importPath(xml));
@@ -897,7 +1315,7 @@ void TestEditor::savedTestIsAddedToTheCatalogue()
     const QString path = dir.filePath(QStringLiteral("растения.tst"));
     Editor e;
     e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Растения"));
-    e.button("addQuestion")->click();
+    e.nextQuestion();
     e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Лист?"));
     QVERIFY(!e.window.addToCatalogue()); // not saved yet
     QCOMPARE(Fixtures::readAll(Fixtures::listPath()),
@@ -908,13 +1326,72 @@ void TestEditor::savedTestIsAddedToTheCatalogue()
     e.dialogs.clear();
     QVERIFY(!e.window.addToCatalogue()); // the choice of subject cancelled
     QCOMPARE(e.saves.offered,
-        QStringList({ QStringLiteral("1. Математика"), QStringLiteral("2. Биология") }));
+        QStringList({ QStringLiteral("1. Математика"), QStringLiteral("2. Биология"),
+            QStringLiteral("Новый предмет...") }));
     e.saves.choices = { 1 };
     QVERIFY(e.window.addToCatalogue());
+    QCOMPARE(e.dialogs.messages().size(), 1); // the addition confirmed
+    QCOMPARE(e.dialogs.messages().first().text,
+        QStringLiteral("Тест «Растения» добавлен в список тестов, предмет «Биология»."));
     QCOMPARE(Fixtures::readAll(Fixtures::listPath()),
         Fixtures::listFile({ QStringLiteral("Математика"), QStringLiteral("Биология") },
             { { QStringLiteral("Растения"), QDir::toNativeSeparators(path), 1 } }));
     QVERIFY(!QFileInfo::exists(Fixtures::listPath() + QStringLiteral(".lock")));
+    Fixtures::clearListFolder();
+}
+
+void TestEditor::additionAndTheCatalogueWindowBothSurvive_data()
+{
+    QTest::addColumn<bool>("windowFirst"); // the window saves while the subject is chosen
+    QTest::newRow("the window saves after the addition") << false;
+    QTest::newRow("the window saves while the subject is chosen") << true;
+}
+
+// The catalogue window open beside the editor: its change (a subject renamed, one added) and
+// the editor's addition (a test under a new subject) are both in the list, and nobody is asked
+// which to drop.
+void TestEditor::additionAndTheCatalogueWindowBothSurvive()
+{
+    QFETCH(bool, windowFirst);
+    Fixtures::clearListFolder();
+    QVERIFY(Fixtures::writeList(
+        Fixtures::listFile({ QStringLiteral("Математика"), QStringLiteral("Биология") }, {})));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("вещества.tst"));
+    Editor e;
+    e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Вещества"));
+    e.writeQuestion(QStringLiteral("Вода?"), QStringLiteral("H2O"), QStringLiteral("CO2"));
+    e.saves.files = { path };
+    QVERIFY(e.window.save());
+    e.dialogs.clear();
+
+    // The catalogue window, with its own dialogs, changes the list it read.
+    CatalogueModel model;
+    GlobalModul state;
+    ScriptedDialogs windowDialogs;
+    ListFile window(model, state, windowDialogs);
+    QVERIFY(window.LoadSpisok());
+    model.renameSubject(0, QStringLiteral("Алгебра"));
+    QVERIFY(model.appendSubject(QStringLiteral("История")));
+    model.ListChanged = 1;
+    const auto windowSaves = [&] { QVERIFY(ListSaving::save(window, windowDialogs)); };
+
+    if (windowFirst)
+        e.saves.whileChoosing = windowSaves;
+    e.saves.choices = { 2 }; // "Новый предмет..."
+    e.dialogs.inputs.enqueue(QStringLiteral("Химия"));
+    QVERIFY(e.window.addToCatalogue());
+    if (!windowFirst)
+        windowSaves();
+    QCOMPARE(windowDialogs.messages().size(), 0);
+    QCOMPARE(e.dialogs.messages().size(), 1); // the confirmation only
+
+    const Fixtures::ListRecord added { QStringLiteral("Вещества"), QDir::toNativeSeparators(path),
+        3 };
+    QCOMPARE(Fixtures::readAll(Fixtures::listPath()),
+        Fixtures::listFile({ QStringLiteral("Алгебра"), QStringLiteral("Биология"),
+                               QStringLiteral("История"), QStringLiteral("Химия") },
+            { added }));
     Fixtures::clearListFolder();
 }
 
@@ -929,7 +1406,7 @@ void TestEditor::catalogueRefusesAPathItCannotHold()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Müller")));
     Editor e;
     e.type(e.named<QLineEdit>(QStringLiteral("Название теста")), QStringLiteral("Растения"));
-    e.button("addQuestion")->click();
+    e.nextQuestion();
     e.type(e.named<QPlainTextEdit>(QStringLiteral("Вопрос")), QStringLiteral("Лист?"));
     e.saves.files = { dir.filePath(QStringLiteral("Müller/растения.tst")) };
     QVERIFY(e.window.save());
@@ -995,7 +1472,7 @@ void TestEditor::askedCountFollowsTheQuestionsOnlyWhenAll()
         QVERIFY(e.window.openPath(path));
         QCOMPARE(e.named<QSpinBox>(QStringLiteral("Задавать вопросов"))->text(),
             all ? QStringLiteral("все") : QStringLiteral("2"));
-        e.button("addQuestion")->click();
+        e.nextQuestion();
         QCOMPARE(e.window.test().askCount(), all ? 4 : 2);
         e.button("deleteQuestion")->click();
         e.button("deleteQuestion")->click();

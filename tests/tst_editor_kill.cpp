@@ -46,6 +46,7 @@ class EditorKillTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void killedSaveLeavesOneWholeVersion();
+    void copyOfACrashedEditorIsOfferedBack_data();
     void copyOfACrashedEditorIsOfferedBack();
 };
 
@@ -72,14 +73,23 @@ void EditorKillTest::killedSaveLeavesOneWholeVersion()
     QVERIFY(seen.size() > 2);
 }
 
+void EditorKillTest::copyOfACrashedEditorIsOfferedBack_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("code page 1251") << QStringLiteral("Тест 1");
+    // Characters a test file cannot hold: the copy keeps them all the same.
+    QTest::newRow("beyond code page 1251") << QStringLiteral("Тест 1: Ω ≤ × é");
+}
+
 void EditorKillTest::copyOfACrashedEditorIsOfferedBack()
 {
+    QFETCH(QString, title);
     QTemporaryDir dir;
     const QString path = sample(dir);
     const QByteArray before = Fixtures::readAll(path);
     const QString data = dir.filePath(QStringLiteral("data"));
     QProcess helper;
-    QVERIFY(startHelper(helper, { path, data, QStringLiteral("crash") }));
+    QVERIFY(startHelper(helper, { path, data, QStringLiteral("crash"), title }));
     helper.kill();
     QVERIFY(helper.waitForFinished(60000));
     QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
@@ -92,7 +102,7 @@ void EditorKillTest::copyOfACrashedEditorIsOfferedBack()
     dialogs.answers.enqueue(DialogServices::Answer::Yes);
     QVERIFY(window.offerLeftBehind());
     QVERIFY(dialogs.messages().first().text.contains(QDir::toNativeSeparators(path)));
-    QCOMPARE(window.test().title, QStringLiteral("Тест 1"));
+    QCOMPARE(window.test().title, title);
     QCOMPARE(window.filePath(), path);
     QVERIFY(window.isWindowModified());
     QCOMPARE(Fixtures::readAll(path), before);

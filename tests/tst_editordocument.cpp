@@ -2,6 +2,7 @@
 // leaves nothing of the test before, and its autosave copy never goes through what a student
 // planted beside the test.
 #include "core/RunState.h"
+#include "editor/AutosaveFormat.h"
 #include "editor/EditorDocument.h"
 #include "runner/TestFile.h"
 #include "support/Fixtures.h"
@@ -15,14 +16,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-// The test at path as the loader reads it, or the empty title when it does not load.
-QString titleOf(const QString &path)
-{
-    TestFile file;
-    RunState run;
-    return file.load(path, run) ? file.TestTitle : QString();
-}
 
 // What an editor that ended without saving leaves in its data folder: its copy and the note of
 // it, with no lock held.
@@ -53,6 +46,9 @@ private Q_SLOTS:
     void replacingLeavesNothingOfTheTestBefore();
     void autosaveGoesAroundWhatIsPlantedBesideTheTest_data();
     void autosaveGoesAroundWhatIsPlantedBesideTheTest();
+    void autosaveKeepsWhatNoTestFileCanHold();
+    void copyThatIsNoCopyIsRefused_data();
+    void copyThatIsNoCopyIsRefused();
 };
 
 void TestEditorDocument::replacingLeavesNothingOfTheTestBefore_data()
@@ -181,8 +177,66 @@ void TestEditorDocument::autosaveGoesAroundWhatIsPlantedBesideTheTest()
         QVERIFY(!QFileInfo::exists(report));
     const QString copy = document.autosave().copyPath();
     QVERIFY2(copy.startsWith(data.path() + QLatin1Char('/')), qPrintable(copy));
-    QCOMPARE(titleOf(copy), QStringLiteral("Урок 2"));
+    const std::optional<EditableTest> copied = AutosaveFormat::readFile(copy);
+    QVERIFY(copied);
+    QCOMPARE(copied->title, QStringLiteral("Урок 2"));
     QCOMPARE(Fixtures::readAll(path), Fixtures::testFile(t));
+}
+
+void TestEditorDocument::autosaveKeepsWhatNoTestFileCanHold()
+{
+    QTemporaryDir data;
+    EditorDocument document(data.path());
+    document.newTest();
+    QVERIFY(document.addQuestion());
+    EditableTest next = document.test();
+    next.title = QStringLiteral("Физика: Ω и ≤");
+    next.questions[0].text() = QStringLiteral("Сколько будет 2 × 3? Café");
+    next.questions[0].texts[1] = QStringLiteral("≤ 5");
+    next.questions[0].texts[2] = QStringLiteral("6 Ω");
+    next.questions[0].params[TestFile::RightAnswer] = 1;
+    next.questions[0].params[TestFile::QuestionFontSize] = 13.7f; // no short decimal as a float
+    next.setTimeLimit(90);
+    next.setPassword(QStringLiteral("é1"));
+    document.edit(QStringLiteral("название теста"), next);
+    document.autosaveNow();
+
+    const QString copy = document.autosave().copyPath();
+    QVERIFY2(!copy.isEmpty(), "no copy written");
+    const std::optional<EditableTest> copied = AutosaveFormat::readFile(copy);
+    QVERIFY(copied);
+    QVERIFY(*copied == next);
+    QCOMPARE(copied->questions[0].texts[1], QStringLiteral("≤ 5"));
+    // UTF-8, readable as it is.
+    QVERIFY(Fixtures::readAll(copy).contains(QStringLiteral("Физика: Ω и ≤").toUtf8()));
+}
+
+void TestEditorDocument::copyThatIsNoCopyIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("cut short") << AutosaveFormat::bytes(EditableTest::blank()).left(40);
+    QTest::newRow("another JSON") << QByteArray(R"({"format":"x","version":1,"title":""})");
+    QByteArray nine = AutosaveFormat::bytes([] {
+        EditableTest t = EditableTest::blank();
+        t.questions = { EditableQuestion::blank() };
+        t.questions[0].params[TestFile::LastAnswerIndex] = 8;
+        return t;
+    }());
+    QTest::newRow("nine answers") << nine;
+    QTest::newRow("header cut short")
+        << QByteArray(R"({"format":"erudan-autosave","version":1,"title":"","header":[1]})");
+}
+
+void TestEditorDocument::copyThatIsNoCopyIsRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir data;
+    leaveBehind(data.path(), bytes);
+    EditorDocument document(data.path());
+    const QList<Autosave::LeftBehind> found = document.leftBehind();
+    QCOMPARE(found.size(), 1);
+    QVERIFY(!document.recover(found.first()));
+    QVERIFY(!document.isModified());
 }
 
 ERUDAN_TEST_GUILESS_MAIN(TestEditorDocument)

@@ -1,23 +1,32 @@
 // The teacher's view over a fixture folder of three computers' journals, one of them torn and
 // one edited by hand: what it shows and skips, its filters, sums, sorting, exports, the class
 // sheet and deleting records.
+#include "core/RunState.h"
 #include "journal/ClassSheet.h"
 #include "journal/JournalCsv.h"
 #include "journal/JournalDialogs.h"
 #include "journal/JournalExport.h"
 #include "journal/JournalModel.h"
+#include "journal/Rescoring.h"
 #include "journal/RunProgress.h"
+#include "journal/frmAnalysis.h"
 #include "journal/frmClassLive.h"
 #include "journal/frmJournal.h"
+#include "platform/UserNames.h"
+#include "runner/TestFile.h"
 #include "support/FullDisk.h"
 #include "support/TestMain.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -42,12 +51,21 @@ public:
     }
     void tell(const QString &text, const QString &) override { told.append(text); }
     void printPreview(std::function<void(QPrinter *)>) override { }
+    QString askText(const QString &text, const QString &, const QString &start) override
+    {
+        asked.append(text);
+        offered.append(start);
+        return typed;
+    }
 
     QString folder;
     QString file;
     bool yes = true;
     QStringList confirmed;
     QStringList told;
+    QString typed;
+    QStringList asked;
+    QStringList offered;
 };
 
 QByteArray readAll(const QString &path)
@@ -64,11 +82,15 @@ QStringList column(const frmJournal &w, int c)
     return cells;
 }
 
+// The cells of a row; of the questions' shares without their texts, which tst_questiontexts reads.
 QStringList rowOf(const QTableWidget *t, int r)
 {
     QStringList cells;
-    for (int c = 0; c < t->columnCount(); ++c)
+    for (int c = 0; c < t->columnCount(); ++c) {
+        if (t->horizontalHeaderItem(c)->text() == QStringLiteral("Текст вопроса"))
+            continue;
         cells.append(t->item(r, c) ? t->item(r, c)->text() : QString());
+    }
     return cells;
 }
 
@@ -99,6 +121,44 @@ void writeJournal(const QString &path, const QList<JournalRecord> &records)
         qFatal("cannot write %s", qPrintable(path));
 }
 
+// Runs of the example biology test by a class of 8А (the students named, then numbered), on
+// weeks days a week apart from 3 September 2026, in the journal file of the folder: question 1
+// right for all, question 2 for the first student only. The test file's path.
+QString writeBiologyRuns(const QString &folder, int students, int weeks)
+{
+    QString testPath = QStringLiteral(ERUDAN_SOURCE_DIR "/examples/biology.tst");
+    TestFile file;
+    RunState run;
+    if (!file.load(testPath, run).ok)
+        qFatal("cannot read %s", qPrintable(testPath));
+    const QString sha = file.sha256();
+    QList<JournalRecord> records;
+    const QStringList named { "Белов Иван", "Жукова Ольга", "Орлов Пётр" };
+    for (int week = 0; week < weeks; ++week) {
+        for (int s = 0; s < students; ++s) {
+            JournalRecord r = honest();
+            r.student = s < named.size() ? named[s] : QStringLiteral("Ученик %1").arg(s + 1);
+            r.className = QStringLiteral("8А");
+            r.testTitle = file.TestTitle;
+            r.testFile = testPath;
+            r.sha256 = sha;
+            r.started = QDateTime(
+                QDate(2026, 9, 3 + 7 * week), QTime(9 + s / 60, s % 60), QTimeZone(3 * 3600));
+            r.ended = r.started.addSecs(300);
+            const int key1 = int(file.param(1, TestFile::RightAnswer)) + 1;
+            const int key2 = int(file.param(2, TestFile::RightAnswer)) + 1;
+            r.answers = { { 1, key1, 10 }, { 2, s == 0 ? key2 : (key2 % 2) + 1, 20 } };
+            r.asked = 2;
+            r.right = s == 0 ? 2 : 1;
+            r.grade = s == 0 ? 5 : 3;
+            r.wrongQuestions = s == 0 ? QList<int> {} : QList<int> { 2 };
+            records.append(r);
+        }
+    }
+    writeJournal(QDir(folder).filePath(QStringLiteral("kab1-pc4-uchenik.csv")), records);
+    return testPath;
+}
+
 } // namespace
 
 class JournalViewTest : public QObject
@@ -114,9 +174,22 @@ class JournalViewTest : public QObject
         m_window->openFolder(folder);
         return *m_window;
     }
+    // «Разбор теста» of the one test of the folder's records.
+    std::unique_ptr<frmAnalysis> openAnalysisOf(const QString &folder)
+    {
+        frmJournal &w = open(folder);
+        w.findChild<QComboBox *>(QStringLiteral("cboTest"))->setCurrentIndex(1);
+        return std::unique_ptr<frmAnalysis>(w.openAnalysis());
+    }
 
 private Q_SLOTS:
-    void cleanup() { m_window.reset(); }
+    void cleanup()
+    {
+        m_window.reset();
+        m_dialogs.yes = true;
+        m_dialogs.confirmed.clear();
+        m_dialogs.told.clear();
+    }
     void showsWholeRecordsAndListsTheRest();
     void filters_data();
     void filters();
@@ -130,6 +203,14 @@ private Q_SLOTS:
     void classNowFromTheMenu();
     void completesRunsSilentForAnHour();
     void classSheet();
+    void classSheetFileNames_data();
+    void classSheetFileNames();
+    void classSheetPdf();
+    void analysisOfAVersion();
+    void questionsFitTheWindow_data();
+    void questionsFitTheWindow();
+    void teacherNameTypedOnceAndKept();
+    void rescoringCountsAgain();
     void deletesSelectedRecordsOnly();
     void marksDoubtfulRecords_data();
     void marksDoubtfulRecords();
@@ -263,28 +344,28 @@ void JournalViewTest::countsFinishedRunsAndOneLinePerStudent_data()
     QTest::addColumn<QStringList>("biologyShown"); // Score, newest first
     QTest::addColumn<QStringList>("biologySum");
     QTest::addColumn<QStringList>("topShare");
-    QTest::addColumn<int>("sheetRows"); // table rows of the sheet, headers included
+    QTest::addColumn<int>("sheetRows"); // student lines of the sheet
     // Сидоров Олег: 2 of 5 finished at 8:31, 1 of 5 stopped at 8:45.
     const QString bio = QStringLiteral("Биология. Растения");
     const QStringList finishedSum { bio, "3", "3,33", "1", "1", "0", "1" };
     const QStringList finishedShare { bio, "2", "2 из 3", "67 %" };
     QTest::newRow("every attempt, finished counted")
         << 0 << false << QStringList { "3 из 5", "1 из 5", "2 из 5", "5 из 5" } << finishedSum
-        << finishedShare << 1 + 3;
+        << finishedShare << 3;
     QTest::newRow("every attempt, every ending")
         << 0 << true << QStringList { "3 из 5", "1 из 5", "2 из 5", "5 из 5" }
         << QStringList { bio, "4", "3,00", "2", "1", "0", "1" }
-        << QStringList { bio, "2", "3 из 4", "75 %" } << 1 + 4;
+        << QStringList { bio, "2", "3 из 4", "75 %" } << 4;
     QTest::newRow("last attempt, finished counted")
         << 1 << false << QStringList { "3 из 5", "2 из 5", "5 из 5" } << finishedSum
-        << finishedShare << 1 + 3;
+        << finishedShare << 3;
     QTest::newRow("last attempt, every ending")
         << 1 << true << QStringList { "3 из 5", "1 из 5", "5 из 5" } << finishedSum << finishedShare
-        << 1 + 3;
+        << 3;
     QTest::newRow("best attempt") << 2 << true << QStringList { "3 из 5", "2 из 5", "5 из 5" }
-                                  << finishedSum << finishedShare << 1 + 3;
+                                  << finishedSum << finishedShare << 3;
     QTest::newRow("first attempt") << 3 << true << QStringList { "3 из 5", "2 из 5", "5 из 5" }
-                                   << finishedSum << finishedShare << 1 + 3;
+                                   << finishedSum << finishedShare << 3;
 }
 
 void JournalViewTest::countsFinishedRunsAndOneLinePerStudent()
@@ -306,7 +387,7 @@ void JournalViewTest::countsFinishedRunsAndOneLinePerStudent()
     QCOMPARE(rowOf(sums, 0), biologySum);
     QCOMPARE(rowOf(w.findChild<QTableWidget *>(QStringLiteral("tblQuestionShares")), 0), topShare);
     // The sheet counts as the sums do; the export holds the lines shown.
-    QCOMPARE(int(w.sheet().count(QStringLiteral("<tr>"))), sheetRows);
+    QCOMPARE(int(w.sheet().count(QStringLiteral("<tr><td align=\"right\">"))), sheetRows);
     QTemporaryDir dir;
     const QString csv = dir.filePath(QStringLiteral("out.csv"));
     QVERIFY(w.exportCsv(csv));
@@ -347,6 +428,22 @@ void JournalViewTest::sumsEachVersionOfATestApart()
     QCOMPARE(rowOf(shares, 0), QStringList({ "История (с 03.09.2026)", "3", "2 из 2", "100 %" }));
     QCOMPARE(
         rowOf(shares, 1), QStringList({ "История (с 05.09.2026 09:00)", "1", "1 из 1", "100 %" }));
+    // The sheet has a table per version, two of them the same day.
+    const QString sheet = w.sheet();
+    for (const char *version : { "История (с 03.09.2026)", "История (с 05.09.2026 09:00)",
+             "История (с 05.09.2026 11:00)", "Физика" })
+        QVERIFY2(sheet.contains(QStringLiteral("Тест: <b>%1</b>").arg(QString::fromUtf8(version))),
+            version);
+    QCOMPARE(sheet.count(QStringLiteral("Тест: <b>")), 5);
+    // The test filter picks a version, named as the sums name it.
+    auto *cboTest = w.findChild<QComboBox *>(QStringLiteral("cboTest"));
+    QCOMPARE(cboTest->count(), 1 + 4);
+    cboTest->setCurrentText(QStringLiteral("История (с 05.09.2026 11:00)"));
+    QCOMPARE(column(w, JournalModel::Date), QStringList({ "05.09.2026" }));
+    QCOMPARE(rowOf(sums, 0), QStringList({ "История", "1", "4,00", "0", "0", "1", "0" }));
+    cboTest->setCurrentText(QStringLiteral("История (с 03.09.2026)"));
+    QCOMPARE(column(w, JournalModel::Date), QStringList({ "10.09.2026", "03.09.2026" }));
+    cboTest->setCurrentIndex(0);
     // One line per student is one per version too.
     w.findChild<QComboBox *>(QStringLiteral("cboAttempt"))->setCurrentIndex(1);
     QCOMPARE(column(w, JournalModel::Date),
@@ -518,19 +615,305 @@ void JournalViewTest::completesRunsSilentForAnHour()
 void JournalViewTest::classSheet()
 {
     frmJournal &w = open();
-    const QString html = ClassSheet::html(w.filter()->shown());
-    // One table per test and day, the students in alphabetical order.
-    const qsizetype bio = html.indexOf(QStringLiteral("<h3>Биология. Растения — 01.09.2026</h3>"));
-    const qsizetype math
-        = html.indexOf(QStringLiteral("<h3>Математика. Устный счёт — 02.09.2026</h3>"));
-    QVERIFY(bio >= 0 && math > bio);
-    const qsizetype ivanov = html.indexOf(QStringLiteral("Иванов Пётр"), bio);
-    const qsizetype petrova = html.indexOf(QStringLiteral("Петрова Анна"), bio);
-    const qsizetype sidorov = html.indexOf(QStringLiteral("Сидоров Олег"), bio);
-    QVERIFY(ivanov < petrova && petrova < sidorov && sidorov < math);
+    ClassSheet::Heading heading;
+    heading.school = QStringLiteral("МБОУ «Школа № 7»");
+    heading.teacher = QStringLiteral("Смирнова Анна Петровна");
+    heading.subjects.insert(ClassSheet::Heading::pathKey(QStringLiteral("/srv/testy/biology.tst")),
+        QStringLiteral("Биология"));
+    const QString html = ClassSheet::html(w.filter()->shown(), heading);
+    // A table per class, test and day, on a page of its own; the students in alphabetical order.
+    auto heads = [&html](const QString &className, const QString &subject, const QString &test,
+                     const QString &day) {
+        return html.indexOf(QStringLiteral("<p style=\"margin: 0\">Класс: <b>%1</b></p>"
+                                           "<p style=\"margin: 0\">Предмет: <b>%2</b></p>"
+                                           "<p style=\"margin: 0\">Тест: <b>%3</b></p>"
+                                           "<p style=\"margin: 0\">Дата: <b>%4</b></p>")
+                                .arg(className, subject, test, day));
+    };
+    const qsizetype bio5a = heads(QStringLiteral("5А"), QStringLiteral("Биология"),
+        QStringLiteral("Биология. Растения"), QStringLiteral("01.09.2026"));
+    const qsizetype math5a = heads(QStringLiteral("5А"), QString(),
+        QStringLiteral("Математика. Устный счёт"), QStringLiteral("02.09.2026"));
+    const qsizetype bio5b = heads(QStringLiteral("5Б"), QStringLiteral("Биология"),
+        QStringLiteral("Биология. Растения"), QStringLiteral("01.09.2026"));
+    QVERIFY(bio5a >= 0 && math5a > bio5a && bio5b > math5a);
+    QCOMPARE(html.count(QStringLiteral("page-break-before: always")), 3);
+    QCOMPARE(html.count(QStringLiteral("Школа: <b>МБОУ «Школа № 7»</b>")), 4);
+    QCOMPARE(html.count(QStringLiteral("Учитель: <b>Смирнова Анна Петровна</b>")), 4);
+    const qsizetype ivanov = html.indexOf(QStringLiteral("Иванов Пётр"), bio5a);
+    const qsizetype sidorov = html.indexOf(QStringLiteral("Сидоров Олег"), bio5a);
+    QVERIFY(ivanov < sidorov && sidorov < math5a);
+    QVERIFY(html.indexOf(QStringLiteral("Петрова Анна")) > bio5b);
     QVERIFY(html.contains(QStringLiteral("<td align=\"center\">3 из 5</td><td align=\"center\">"
                                          "<b>3</b></td><td>завершён</td>")));
-    QCOMPARE(html.count(QStringLiteral("<tr>")), 1 + 4 + 1 + 2);
+    // 5А's biology: 5, 2 and a stopped 2 (every run shown is on the sheet handed in).
+    const qsizetype marks
+        = html.indexOf(QStringLiteral("<p>Писали: <b>3</b>. «5» — <b>1</b>, «4» — "
+                                      "<b>0</b>, «3» — <b>0</b>, «2» — <b>2</b>."
+                                      "</p><p>Средний балл: <b>3,00</b>. "
+                                      "Успеваемость: <b>33,3 %</b>. Качество: "
+                                      "<b>33,3 %</b>.</p>"));
+    QVERIFY(marks > sidorov && marks < math5a);
+    QCOMPARE(
+        html.count(QStringLiteral("<p>Учитель: ______________________ Смирнова Анна Петровна")), 4);
+    QCOMPARE(html.count(QStringLiteral("<tr>")), 4 + 4 + 2);
+}
+
+void JournalViewTest::classSheetFileNames_data()
+{
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QStringList>("days");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("one class, one day")
+        << "8А" << QStringList { "2026-09-03" } << "Ведомость 8А 2026-09-03.pdf";
+    QTest::newRow("days apart") << "8А" << QStringList { "2026-09-05", "2026-09-03" }
+                                << "Ведомость 8А 2026-09-03 – 2026-09-05.pdf";
+    QTest::newRow("refused characters") << "8/А: \"проф\"?*" << QStringList { "2026-09-03" }
+                                        << "Ведомость 8_А_ _проф___ 2026-09-03.pdf";
+    QTest::newRow("no records") << "" << QStringList {} << "Ведомость.pdf";
+}
+
+void JournalViewTest::classSheetFileNames()
+{
+    QFETCH(QString, className);
+    QFETCH(QStringList, days);
+    QFETCH(QString, name);
+    QList<JournalFile::Entry> entries;
+    for (const QString &day : days) {
+        JournalFile::Entry e;
+        e.record = honest();
+        e.record.className = className;
+        e.record.started.setDate(QDate::fromString(day, Qt::ISODate));
+        entries.append(e);
+    }
+    QList<const JournalFile::Entry *> rows;
+    for (const JournalFile::Entry &e : entries)
+        rows.append(&e);
+    QCOMPARE(ClassSheet::fileName(rows, QStringLiteral(".pdf")), name);
+}
+
+void JournalViewTest::classSheetPdf()
+{
+    frmJournal &w = open();
+    ClassSheet::Heading heading;
+    heading.school = QStringLiteral("Школа № 7");
+    w.setSheetHeading(heading);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("Ведомость.pdf"));
+    QVERIFY(w.savePdf(pdf));
+    const QByteArray bytes = readAll(pdf);
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+    // A page a table: 5А's and 5Б's biology and mathematics (the finished runs).
+    QCOMPARE(int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r")), 4);
+    // A folder in the way: a message, and nothing is left behind.
+    QString error;
+    QVERIFY(!w.savePdf(dir.path(), &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "Ведомость.pdf" });
+}
+
+void JournalViewTest::analysisOfAVersion()
+{
+    // Three students of 8А answer the example biology test twice, a week apart; the file the
+    // records name is found by its bytes.
+    QTemporaryDir dir;
+    const QString testPath = writeBiologyRuns(dir.path(), 3, 2);
+    TestFile file;
+    RunState run;
+    QVERIFY(file.load(testPath, run).ok);
+    std::unique_ptr<frmAnalysis> analysis = openAnalysisOf(dir.path());
+    QVERIFY(analysis);
+    QCOMPARE(analysis->testFile(), testPath);
+    QCOMPARE(analysis->analysis().runs, 6);
+    auto *questions = analysis->findChild<QTableWidget *>(QStringLiteral("tblQuestions"));
+    QVERIFY(questions->rowCount() >= 2);
+    QCOMPARE(questions->item(1, 0)->text(), QStringLiteral("2"));
+    QCOMPARE(questions->item(1, 1)->text(), file.text(2, 0).simplified());
+    QCOMPARE(questions->item(1, 3)->text(), QStringLiteral("33,3"));
+    // A question opens in the editor: the program, the file and the number as arguments.
+    QStringList started;
+    analysis->setStartProgram([&started](const QString &program, const QStringList &arguments) {
+        started = QStringList { QFileInfo(program).baseName() } + arguments;
+        return true;
+    });
+    Q_EMIT questions->cellDoubleClicked(1, 7);
+    QCOMPARE(started,
+        QStringList({ "erudan-editor", QDir::toNativeSeparators(testPath), "--question", "2" }));
+    // The report of the latest run, the week before beside it; the list size as the journal
+    // knows the class.
+    QCOMPARE(analysis->report().day, QDate(2026, 9, 10));
+    QCOMPARE(analysis->report().beforeDay, QDate(2026, 9, 3));
+    QCOMPARE(analysis->report().now.listed, 3);
+    QCOMPARE(analysis->report().now.marks.of(5), 1);
+    QCOMPARE(analysis->report().now.marks.of(3), 2);
+    QVERIFY(analysis->reportHtml().contains(QStringLiteral("03.09.2026 (прошлый раз)")));
+    QTemporaryDir out;
+    QVERIFY(analysis->saveReportPdf(out.filePath(QStringLiteral("a.pdf"))));
+    // The window's .xlsx is the report shown (what is in it: tst_journalexport).
+    const QString xlsx = out.filePath(QStringLiteral("a.xlsx"));
+    QCOMPARE(analysis->saveReportXlsx(xlsx), JournalExport::xlsxAvailable());
+    QCOMPARE(QFileInfo(xlsx).isFile(), JournalExport::xlsxAvailable());
+}
+
+void JournalViewTest::questionsFitTheWindow_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("800×600") << QSize(800, 600);
+    QTest::newRow("1024×768") << QSize(1024, 768);
+}
+
+// Every heading of the questions whole (a long one on two lines), the remarks among them, and
+// the table as wide as the window: a long remark is cut in its cell, never the columns.
+void JournalViewTest::questionsFitTheWindow()
+{
+    QFETCH(QSize, size);
+    // 30 students: question 2, right once, gets long remarks.
+    QTemporaryDir dir;
+    writeBiologyRuns(dir.path(), 30, 1);
+    std::unique_ptr<frmAnalysis> analysis = openAnalysisOf(dir.path());
+    QVERIFY(analysis);
+    analysis->resize(size);
+    QVERIFY(QTest::qWaitForWindowExposed(analysis.get()));
+    auto *table = analysis->findChild<QTableWidget *>(QStringLiteral("tblQuestions"));
+    const QString remarks = table->item(1, 7)->text();
+    QVERIFY(remarks.size() > 60);
+    const QHeaderView *header = table->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    int lines = 1;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        const QString heading = table->horizontalHeaderItem(c)->text();
+        QVERIFY2(!table->horizontalHeaderItem(c)->toolTip().isEmpty(), qPrintable(heading));
+        lines = qMax(lines, int(heading.count(QLatin1Char('\n'))) + 1);
+        int widest = 0;
+        for (const QString &line : heading.split(QLatin1Char('\n')))
+            widest = qMax(widest, metrics.horizontalAdvance(line));
+        QVERIFY2(header->sectionSize(c) >= widest + 4, qPrintable(heading));
+        QVERIFY2(header->sectionViewportPosition(c) + header->sectionSize(c)
+                <= table->viewport()->width(),
+            qPrintable(heading));
+    }
+    QVERIFY(header->height() >= lines * metrics.height());
+    QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+    // The remarks cut short are whole in the tooltip, one a line.
+    for (const QString &remark : remarks.split(QStringLiteral("; ")))
+        QVERIFY(table->item(1, 7)->toolTip().split(QLatin1Char('\n')).contains(remark));
+}
+
+// The teacher's name is asked before the first sheet, offered as the login's, kept in the
+// teacher's settings and never asked again; typed in «Анализ контрольной работы», it is on the
+// report and on the sheets from then on.
+void JournalViewTest::teacherNameTypedOnceAndKept()
+{
+    ClassSheet::rememberTeacher(QString());
+    QTemporaryDir dir;
+    writeBiologyRuns(dir.path(), 3, 1);
+    frmJournal &w = open(dir.path());
+    QTemporaryDir out;
+    m_dialogs.file = out.filePath(QStringLiteral("Ведомость.pdf"));
+    m_dialogs.typed = QStringLiteral("Смирнова Анна Петровна");
+    m_dialogs.asked.clear();
+    m_dialogs.offered.clear();
+    const QString loginsName = ClassSheet::teacherOfThisComputer();
+    auto *pdf = w.findChild<QAction *>(QStringLiteral("actPdf"));
+    pdf->trigger();
+    QCOMPARE(m_dialogs.asked.size(), 1);
+    QCOMPARE(m_dialogs.offered, QStringList { loginsName });
+    QCOMPARE(ClassSheet::typedTeacher(), QStringLiteral("Смирнова Анна Петровна"));
+    QVERIFY(w.sheet().contains(QStringLiteral("Учитель: <b>Смирнова Анна Петровна</b>")));
+    pdf->trigger();
+    w.findChild<QAction *>(QStringLiteral("actPrint"))->trigger();
+    QCOMPARE(m_dialogs.asked.size(), 1);
+    QVERIFY(QFileInfo(m_dialogs.file).size() > 0);
+
+    w.findChild<QComboBox *>(QStringLiteral("cboTest"))->setCurrentIndex(1);
+    std::unique_ptr<frmAnalysis> analysis(w.openAnalysis());
+    auto *teacher = analysis->findChild<QLineEdit *>(QStringLiteral("txtTeacher"));
+    QCOMPARE(teacher->text(), QStringLiteral("Смирнова Анна Петровна"));
+    teacher->setText(QStringLiteral("  Смирнова   А. П. "));
+    Q_EMIT teacher->editingFinished();
+    QCOMPARE(ClassSheet::typedTeacher(), QStringLiteral("Смирнова А. П."));
+    QVERIFY(analysis->reportHtml().contains(QStringLiteral("Учитель: <b>Смирнова А. П.</b>")));
+    QVERIFY(w.sheet().contains(QStringLiteral("Учитель: <b>Смирнова А. П.</b>")));
+    // Cleared, the login's name comes back.
+    teacher->setText(QString());
+    Q_EMIT teacher->editingFinished();
+    QCOMPARE(ClassSheet::typedTeacher(), QString());
+    QCOMPARE(teacher->text(), loginsName);
+}
+
+// A second answer accepted and a question dropped from the window: kept as lines of the
+// teacher's re-scoring file, every figure shown counted again and each re-scoring named; a
+// re-scoring the teacher declines is not kept, and a link planted in the file's place is
+// written through never.
+void JournalViewTest::rescoringCountsAgain()
+{
+    QTemporaryDir dir;
+    const QString testPath = writeBiologyRuns(dir.path(), 3, 1);
+    TestFile file;
+    RunState run;
+    QVERIFY(file.load(testPath, run).ok);
+    const int chosenWrong = (int(file.param(2, TestFile::RightAnswer)) + 1) % 2 + 1;
+    std::unique_ptr<frmAnalysis> analysis = openAnalysisOf(dir.path());
+    auto *questions = analysis->findChild<QTableWidget *>(QStringLiteral("tblQuestions"));
+    QCOMPARE(analysis->report().now.marks.of(5), 1);
+    // Question 2 selected: the menu offers to drop it or to accept each answer but the key.
+    questions->setCurrentCell(1, 0);
+    auto *menu = analysis->findChild<QMenu *>(QStringLiteral("mnuRescore"));
+    Q_EMIT menu->aboutToShow();
+    QAction *accept = nullptr;
+    QStringList offered;
+    for (QAction *a : menu->actions()) {
+        offered.append(a->text());
+        if (a->text().startsWith(QStringLiteral("Засчитать и ответ %1 ").arg(chosenWrong)))
+            accept = a;
+    }
+    QVERIFY2(accept, qPrintable(offered.join(QLatin1Char('|'))));
+    QCOMPARE(offered.first(), QStringLiteral("Не засчитывать вопрос 2"));
+    m_dialogs.yes = true;
+    m_dialogs.confirmed.clear();
+    accept->trigger();
+    QCOMPARE(m_dialogs.confirmed.size(), 1);
+    QVERIFY(m_dialogs.confirmed[0].startsWith(
+        QStringLiteral("Вопрос 2: ответ %1 тоже верный: ").arg(chosenWrong)));
+    // Everybody has both right now: three «5».
+    QCOMPARE(analysis->analysis().questions[1].facility, std::optional<double>(100.0));
+    QCOMPARE(analysis->report().now.marks.of(5), 3);
+    QVERIFY(analysis->reportHtml().contains(
+        QStringLiteral("Вопрос 2: ответ %1 тоже верный").arg(chosenWrong)));
+    QVERIFY(
+        analysis->findChild<QLabel *>(QStringLiteral("lblFigures"))
+            ->text()
+            .contains(QStringLiteral("Пересчёт: Вопрос 2: ответ %1 тоже верный").arg(chosenWrong)));
+    // Dropped, question 1 counts for nobody.
+    QVERIFY(analysis->rescore(Rescoring::Kind::Drop, 1));
+    QCOMPARE(questions->item(0, 7)->text(), QStringLiteral("не засчитывается"));
+    QCOMPARE(Rescoring::read(dir.path()).changes.size(), 2);
+    QCOMPARE(Rescoring::read(dir.path()).changes[1].who, Platform::loginName());
+    // Declined: nothing kept.
+    m_dialogs.yes = false;
+    QVERIFY(!analysis->rescore(Rescoring::Kind::Withdraw, 1));
+    QCOMPARE(Rescoring::read(dir.path()).changes.size(), 2);
+    m_dialogs.yes = true;
+#ifndef Q_OS_WIN
+    // A link a student planted in the place of the teacher's file: nothing is written through
+    // it, the re-scoring goes to a file of the teacher's own, and the link is named.
+    const QString teachers = dir.filePath(Rescoring::fileNameOf(Platform::loginName()));
+    QVERIFY(QFileInfo::exists(teachers));
+    QTemporaryDir other;
+    const QString target = other.filePath(QStringLiteral("elsewhere.txt"));
+    QVERIFY(QFile::rename(teachers, dir.filePath(QStringLiteral("moved.txt"))));
+    QVERIFY(QFile::link(target, teachers));
+    QVERIFY(analysis->rescore(Rescoring::Kind::Withdraw, 1));
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(Rescoring::read(dir.path()).changes.size(), 1);
+    QCOMPARE(questions->item(0, 7)->text(), QString());
+    QVERIFY(analysis->findChild<QLabel *>(QStringLiteral("lblFigures"))
+                ->text()
+                .contains(QStringLiteral("Файл пересчёта: ")));
+#endif
+    m_dialogs.confirmed.clear();
+    m_dialogs.told.clear();
 }
 
 void JournalViewTest::deletesSelectedRecordsOnly()

@@ -3,6 +3,7 @@
 // sheet holds, and the file replaced only by a whole one, at a Cyrillic path.
 #include "journal/JournalCsv.h"
 #include "journal/JournalExport.h"
+#include "journal/KrReport.h"
 #include "support/TestMain.h"
 
 #include <QProcess>
@@ -149,6 +150,7 @@ private Q_SLOTS:
     void xlsxReadsBackStrictly();
     void xlsxGoesOnToTheNextSheet();
     void xlsxReplacesOnlyWithAWholeFile();
+    void reportXlsxReadsBackStrictly();
 };
 
 // A Russian locale of the C library, made here (no root needed): under it printf writes
@@ -316,6 +318,108 @@ void JournalExportTest::xlsxReplacesOnlyWithAWholeFile()
 #ifndef Q_OS_WIN
     QCOMPARE(reader.readAll(), QByteArray("старый файл"));
 #endif
+}
+
+// «Анализ контрольной работы» as a spreadsheet, under a Russian locale: the counts as numbers,
+// the shares as fractions shown in per cent, the day a spreadsheet date, and texts that look
+// like formulas (a question, an answer, the school) as string cells.
+void JournalExportTest::reportXlsxReadsBackStrictly()
+{
+    if (!JournalExport::xlsxAvailable())
+        QSKIP("built without libxlsxwriter");
+    if (QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty())
+        QSKIP("unzip reads the .xlsx back");
+    KrReport::Report report;
+    report.className = QStringLiteral("8А");
+    report.test = QStringLiteral("Биология");
+    report.day = QDate(2026, 9, 10);
+    report.beforeDay = QDate(2026, 9, 3);
+    // 25 on the list; 24 wrote: 5 «5», 10 «4», 7 «3», 2 «2»; the time before 25: 5, 8, 8, 4.
+    report.now = KrReport::figures(25, { 2, 7, 10, 5 });
+    report.before = KrReport::figures(25, { 4, 8, 8, 5 });
+    KrReport::QuestionLine formula;
+    formula.number = 7;
+    formula.text = QStringLiteral("=1+1");
+    formula.asked = 24;
+    formula.done = 62.5;
+    formula.wrongAnswer = 3;
+    formula.wrongAnswerText = QStringLiteral("@SUM(A1)");
+    formula.wrongChosen = 5;
+    KrReport::QuestionLine dropped;
+    dropped.number = 2;
+    dropped.text = QStringLiteral("Вопрос 2");
+    dropped.asked = 24;
+    dropped.dropped = true;
+    report.questions = { formula, dropped };
+    report.rescorings = { QStringLiteral("вопрос 2 не засчитывается") };
+    ClassSheet::Heading heading;
+    heading.school = QStringLiteral("+7 (495) школа");
+    heading.teacher = QStringLiteral("Смирнова А. П.");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Анализ 8А 2026-09-10.xlsx"));
+    QString error;
+    QVERIFY2(KrReport::toXlsx(path, report, heading, &error), qPrintable(error));
+
+    const QStringList strings = sharedStrings(member(path, QStringLiteral("xl/sharedStrings.xml")));
+    QHash<QString, Cell> byRef;
+    QHash<QString, int> rowOf; // the row of each name in the first column
+    for (const Cell &c : cells(member(path, QStringLiteral("xl/worksheets/sheet1.xml")), strings)) {
+        QVERIFY2(c.type == QLatin1String("s") || c.type == QLatin1String("n"),
+            qPrintable(c.ref + QLatin1Char(' ') + c.value));
+        QVERIFY2(c.value != QLatin1String("<bad>"), qPrintable(c.ref));
+        byRef.insert(c.ref, c);
+        if (c.ref.startsWith(QLatin1Char('A')) && c.type == QLatin1String("s"))
+            rowOf.insert(c.value, c.ref.mid(1).toInt());
+    }
+    auto at = [&byRef, &rowOf](const QString &name, char column) {
+        return byRef.value(QLatin1Char(column) + QString::number(rowOf.value(name, -1)));
+    };
+    QCOMPARE(byRef.value(QStringLiteral("A1")).value, QStringLiteral("Анализ контрольной работы"));
+    QCOMPARE(at(QStringLiteral("Школа"), 'B').type, QStringLiteral("s"));
+    QCOMPARE(at(QStringLiteral("Школа"), 'B').value, heading.school);
+    QCOMPARE(at(QStringLiteral("Учитель"), 'B').value, heading.teacher);
+    // 10 September 2026: day 46275 after 30 December 1899.
+    QCOMPARE(at(QStringLiteral("Дата"), 'B').type, QStringLiteral("n"));
+    QCOMPARE(at(QStringLiteral("Дата"), 'B').value, QStringLiteral("46275"));
+    QCOMPARE(
+        at(QStringLiteral("Показатель"), 'C').value, QStringLiteral("03.09.2026 (прошлый раз)"));
+    // Now and the time before: (5+10+7)/24, (5+10)/24, (500+640+252+32)/24 %, 90/24; then 25
+    // wrote, 21/25, 13/25, (500+512+288+64)/25 %, 89/25.
+    const struct
+    {
+        const char *name;
+        double now;
+        double before;
+    } figures[] = { { "По списку", 25, 25 }, { "Писали", 24, 25 }, { "«5»", 5, 5 }, { "«2»", 2, 4 },
+        { "Успеваемость", 22.0 / 24, 21.0 / 25 }, { "Качество", 15.0 / 24, 13.0 / 25 },
+        { "СОУ", 14.24 / 24, 13.64 / 25 }, { "Средний балл", 90.0 / 24, 89.0 / 25 } };
+    for (const auto &f : figures) {
+        const QString name = QString::fromUtf8(f.name);
+        for (const auto &[column, expected] : { std::pair { 'B', f.now }, { 'C', f.before } }) {
+            const Cell c = at(name, column);
+            QVERIFY2(c.type == QLatin1String("n"), qPrintable(name));
+            QVERIFY2(qAbs(c.value.toDouble() - expected) < 1e-12,
+                qPrintable(name + QLatin1Char(' ') + c.value));
+        }
+    }
+    QVERIFY(member(path, QStringLiteral("xl/styles.xml")).contains("formatCode=\"0.0%\""));
+    // The questions: the number, the text as typed, asked, the share done, the wrong answer.
+    const int row = rowOf.value(QStringLiteral("№")) + 1;
+    const QStringList questionRow { "7", "=1+1", "24", "0.625", "3", "@SUM(A1)", "5" };
+    for (int c = 0; c < questionRow.size(); ++c) {
+        const Cell cell = byRef.value(QLatin1Char(char('A' + c)) + QString::number(row));
+        QCOMPARE(cell.value, questionRow[c]);
+        QCOMPARE(cell.type, QLatin1String(c == 1 || c == 5 ? "s" : "n"));
+    }
+    QCOMPARE(
+        byRef.value(QStringLiteral("D%1").arg(row + 1)).value, QStringLiteral("не засчитывается"));
+    QCOMPARE(
+        byRef.value(QStringLiteral("A%1").arg(rowOf.value(QStringLiteral("Пересчёт:")) + 1)).value,
+        report.rescorings[0]);
+    // A folder in the way: a reason, and no file left behind.
+    QVERIFY(!KrReport::toXlsx(dir.path(), report, heading, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
 ERUDAN_TEST_GUILESS_MAIN(JournalExportTest)

@@ -91,6 +91,10 @@ private Q_SLOTS:
     void classNamesInOneForm();
     void badLines_data();
     void badLines();
+    void quickReadAgreesWithTheWholeParser_data();
+    void quickReadAgreesWithTheWholeParser();
+    void timesAsTheToolkitReadsThem_data();
+    void timesAsTheToolkitReadsThem();
     void wholeRecordsOfAMixedFile();
     void appendStartsAFile();
     void appendAfterTheLastLine_data();
@@ -288,6 +292,106 @@ void JournalFileTest::badLines()
     const JournalCsv::Parsed parsed = JournalCsv::parseLine(line, r);
     QCOMPARE(parsed.status, JournalCsv::LineStatus::Bad);
     QCOMPARE(parsed.reason, reason);
+    JournalCsv::TextPool pool;
+    const JournalCsv::Parsed quick = JournalCsv::parseLine(line, r, pool);
+    QCOMPARE(quick.status, JournalCsv::LineStatus::Bad);
+    QCOMPARE(quick.reason, reason);
+}
+
+void JournalFileTest::quickReadAgreesWithTheWholeParser_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    const QByteArray good = JournalCsv::line(sample()).chopped(2);
+    auto edited = [&good](const char *from, const QByteArray &to) {
+        QByteArray line = good;
+        return line.replace(QByteArray(from), to);
+    };
+    QTest::newRow("as written") << good;
+    QTest::newRow("as written before the answers") << oldLine(sample()).chopped(2);
+    QTest::newRow("as written before the leaves")
+        << firstFields(sample(), JournalCsv::AnswersFieldCount).chopped(2);
+    QTest::newRow("seventeen fields") << firstFields(sample(), 17).chopped(2);
+    QTest::newRow("leaves past the int's end") << QByteArray(
+        firstFields(sample(), JournalCsv::FieldCount - 3).chopped(2) + ";2147483648;0;0");
+    QTest::newRow("byte-order mark") << QByteArray(u8("\xEF\xBB\xBF") + good);
+    QTest::newRow("two byte-order marks") << QByteArray(u8("\xEF\xBB\xBF\xEF\xBB\xBF") + good);
+    QTest::newRow("mark inside a field")
+        << edited("Иванов", QByteArray("\xEF\xBB\xBF") + u8("Иванов"));
+    QTest::newRow("quoted") << edited(";Биология. Растения;", u8(";\"Био;логия \"\"x\"\"\";"));
+    QTest::newRow("text after a closing quote") << edited(";5А;", u8(";\"5\"А;"));
+    QTest::newRow("quoted number") << edited(";5;3;3;", u8(";\"5\";3;3;"));
+    QTest::newRow("plus sign") << edited(";5;3;3;", u8(";+5;3;3;"));
+    QTest::newRow("leading zero") << edited(";5;3;3;", u8(";05;03;3;"));
+    QTest::newRow("blank before a number") << edited(";5;3;3;", u8("; 5;3;3;"));
+    QTest::newRow("many blanks between wrong questions") << edited(";2 7;", u8(";  2   7 ;"));
+    QTest::newRow("no wrong questions") << edited(";2 7;", u8(";;"));
+    QTest::newRow("blanks around answers") << edited("7:3:12 2:0:30", u8("  7:3:12   2:0:30"));
+    QTest::newRow("no answers") << edited("7:3:12 2:0:30 15:1:4", u8(""));
+    QTest::newRow("seconds at the int's end") << edited("7:3:12", u8("7:3:2147483647"));
+    QTest::newRow("seconds past it") << edited("7:3:12", u8("7:3:2147483648"));
+    QTest::newRow("extra column") << QByteArray(good + u8(";заметка"));
+    QTest::newRow("extra column in code page 1251") << QByteArray(good + "\xC8");
+    QTest::newRow("sequence cut at a field's end") << edited("Иванов", QByteArray("\xD0"));
+    QTest::newRow("replacement character") << edited("Иванов", u8("Иван\xEF\xBF\xBDв"));
+    QTest::newRow("time with fractions") << edited("08:30:05+03:00", u8("08:30:05.250+03:00"));
+    QTest::newRow("time in UTC") << edited("08:30:05+03:00", u8("05:30:05Z"));
+    QTest::newRow("time at +00:00") << edited("08:30:05+03:00", u8("05:30:05+00:00"));
+    QTest::newRow("time without a zone") << edited("08:30:05+03:00", u8("08:30:05"));
+    QTest::newRow("header") << JournalCsv::fileStart().chopped(2);
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("only separators") << QByteArray(15, ';');
+}
+
+void JournalFileTest::quickReadAgreesWithTheWholeParser()
+{
+    QFETCH(QByteArray, line);
+    JournalRecord whole;
+    const JournalCsv::Parsed expected = JournalCsv::parseLine(line, whole);
+    JournalCsv::TextPool pool;
+    for (int time = 0; time < 2; ++time) { // the second time from the pool
+        JournalRecord quick;
+        const JournalCsv::Parsed parsed = JournalCsv::parseLine(line, quick, pool);
+        QCOMPARE(parsed.status, expected.status);
+        QCOMPARE(parsed.reason, expected.reason);
+        QCOMPARE(quick, whole);
+        QCOMPARE(quick.started.timeSpec(), whole.started.timeSpec());
+        QCOMPARE(quick.started.offsetFromUtc(), whole.started.offsetFromUtc());
+    }
+}
+
+void JournalFileTest::timesAsTheToolkitReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    for (const char *text : { "2026-09-01T08:30:05+03:00", "2026-09-01T08:30:05Z",
+             "2026-09-01T08:30:05-03:30", "2026-09-01T08:30:05+05:45", "2026-09-01T08:30:05+14:00",
+             "2026-09-01T08:30:05-12:00", "2026-09-01T08:30:05+00:00", "2026-09-01T08:30:05-00:00",
+             "2026-09-01T08:30:05+15:00", "2026-09-01T08:30:05+03:60", "1970-01-01T00:00:00Z",
+             "1969-12-31T23:59:59+01:00", "0001-01-01T00:00:00Z", "0000-01-01T00:00:00Z",
+             "9999-12-31T23:59:59-14:00", "2024-02-29T12:00:00+03:00", "2026-02-29T12:00:00+03:00",
+             "2026-04-31T12:00:00+03:00", "2026-13-01T12:00:00+03:00", "2026-09-01T24:00:00+03:00",
+             "2026-09-01T23:60:00+03:00", "2026-09-01T23:59:60+03:00",
+             // the night the clocks go back and the hour they skip, as written with the offset
+             "2026-10-25T02:30:00+02:00", "2026-10-25T02:30:00+01:00", "2026-03-29T02:30:00+01:00",
+             "2026-03-29T03:30:00+02:00", "2026-09-01T08:30:05.123+03:00", "2026-09-01T08:30+03:00",
+             "2026-09-01T08:30:05", "2026-09-01 08:30:05+03:00", "2026-09-01t08:30:05+03:00",
+             "2026-09-01T08:30:05+0300", "2026-09-01T08:30:05z", "20x6-09-01T08:30:05+03:00",
+             "2026-09-01T08:30:05+03:0x", "", "x" })
+        QTest::newRow(text) << QByteArray(text);
+}
+
+void JournalFileTest::timesAsTheToolkitReadsThem()
+{
+    QFETCH(QByteArray, text);
+    const QDateTime expected = QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+    QDateTime read;
+    QCOMPARE(JournalCsv::parseTime(text, read), expected.isValid());
+    QCOMPARE(read.isValid(), expected.isValid());
+    if (!expected.isValid())
+        return;
+    QCOMPARE(read.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
+    QCOMPARE(read.timeSpec(), expected.timeSpec());
+    QCOMPARE(read.offsetFromUtc(), expected.offsetFromUtc());
+    QCOMPARE(read.toString(Qt::ISODate), expected.toString(Qt::ISODate));
 }
 
 void JournalFileTest::wholeRecordsOfAMixedFile()

@@ -114,6 +114,8 @@ void ListStoreTest::saves_data()
     QTest::newRow("changed by another copy, same size and time")
         << "same size" << int(Saved::ChangedElsewhere)
         << QStringLiteral("Список изменен другой копией");
+    // What another copy only added is taken in: both changes are written.
+    QTest::newRow("added to by another copy") << "added" << int(Saved::Written) << QString();
     QTest::newRow("a text the code page lacks") << "lossy" << int(Saved::Failed) << failed;
     QTest::newRow("folder gone") << "gone" << int(Saved::Failed) << failed;
 #ifdef Q_OS_UNIX
@@ -141,6 +143,9 @@ void ListStoreTest::saves()
     const QByteArray theirs = Fixtures::listFile({ QStringLiteral("Астрономия") }, {});
     if (situation == QLatin1String("theirs"))
         QVERIFY(Fixtures::writeList(theirs));
+    if (situation == QLatin1String("added"))
+        QVERIFY(Fixtures::writeList(
+            Fixtures::listFile({ QStringLiteral("Физика"), QStringLiteral("Астрономия") }, {})));
     if (situation == QLatin1String("same size")) {
         const QDateTime modified = QFileInfo(listPath()).lastModified();
         QVERIFY(Fixtures::writeList(Fixtures::listFile({ QStringLiteral("Оптика") }, {})));
@@ -156,6 +161,11 @@ void ListStoreTest::saves()
     const ListStore::Saved saved = store.save(path, model);
     QCOMPARE(int(saved.result), result);
     QCOMPARE(saved.report.title, title);
+    QCOMPARE(saved.merged, situation == QLatin1String("added"));
+    if (saved.merged)
+        QCOMPARE(model.SubjectNames.mid(1),
+            (QStringList {
+                QStringLiteral("Физика"), QStringLiteral("Химия"), QStringLiteral("Астрономия") }));
     if (saved.result != Saved::Written) {
         QVERIFY2(saved.report.text.contains(path), qPrintable(saved.report.text));
         QCOMPARE(readAll(listPath()), onDisk);

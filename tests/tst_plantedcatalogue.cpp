@@ -253,7 +253,7 @@ void PlantedCatalogueTest::fullDiskKeepsTheList()
 void PlantedCatalogueTest::secondCopySavingAsks_data()
 {
     QTest::addColumn<int>("answer"); // DialogServices::Answer the window takes
-    QTest::addColumn<bool>("sameSizeAndTime"); // else the other copy saved a longer list
+    QTest::addColumn<bool>("sameSizeAndTime"); // else the other copy saved a renamed subject
     using Answer = DialogServices::Answer;
     QTest::newRow("save anyway") << int(Answer::Yes) << false;
     QTest::newRow("read it again") << int(Answer::No) << false;
@@ -289,7 +289,8 @@ void PlantedCatalogueTest::secondCopySavingAsks()
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(before, QFileDevice::FileModificationTime));
     } else {
-        first.appendSubject(QStringLiteral("Химия"));
+        // More than an addition (which would be taken in): the subject renamed.
+        first.renameSubject(0, QStringLiteral("Химия"));
         QVERIFY(one.Save());
         theirs = readAll(listPath());
     }
@@ -318,8 +319,7 @@ void PlantedCatalogueTest::secondCopySavingAsks()
     case DialogServices::Answer::No:
         two.loadAgain();
         QVERIFY(two.takeReloaded());
-        QCOMPARE(second.SubjectNames.mid(1),
-            (QStringList { QStringLiteral("Физика"), QStringLiteral("Химия") }));
+        QCOMPARE(second.SubjectNames.mid(1), QStringList { QStringLiteral("Химия") });
         QCOMPARE(second.ListChanged, uint8_t(0));
         QCOMPARE(readAll(listPath()), theirs);
         break;

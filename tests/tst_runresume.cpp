@@ -10,10 +10,10 @@
 #include "journal/RunResume.h"
 #include "platform/HeldFile.h"
 #include "platform/UserNames.h"
+#include "runner/QuestionTextBox.h"
 #include "support/TestFormHarness.h"
 #include "support/TestMain.h"
 
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -218,8 +218,8 @@ void RunResumeTest::offeredAtTheNextStart()
             form->findChild<QProgressBar *>(QStringLiteral("ProgressBar"))->value(), was.timeLeft);
         // The answers' texts in the rows they stood in.
         for (int r = 0; r < 4; ++r) {
-            QCOMPARE(
-                form->findChild<QPlainTextEdit *>(QStringLiteral("txtOtv%1").arg(r))->toPlainText(),
+            QCOMPARE(form->findChild<QuestionTextBox *>(QStringLiteral("txtOtv%1").arg(r))
+                         ->toPlainText(),
                 QStringLiteral("A%1").arg(was.order[size_t(r + 1)]));
         }
         QVERIFY(form->findChild<QPushButton *>(QStringLiteral("cmdNext"))->isEnabled());

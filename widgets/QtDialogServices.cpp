@@ -165,8 +165,10 @@ void nameSidebarPlaces(QFileDialog &dialog)
 DialogServices::Answer QtDialogServices::message(
     const QString &text, Icon icon, Buttons buttons, const QString &title)
 {
-    MessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Critical, title,
-        text, QMessageBox::NoButton, dialogParent());
+    MessageBox box(icon == Icon::Warning ? QMessageBox::Warning
+            : icon == Icon::Information  ? QMessageBox::Information
+                                         : QMessageBox::Critical,
+        title, text, QMessageBox::NoButton, dialogParent());
     box.setWindowModality(Qt::ApplicationModal);
     CaptionStrip::addTo(&box); // the title, where no title bar shows it
     // Messages name subjects, titles and paths that anyone may have written: a title of nested
@@ -241,10 +243,7 @@ void QtDialogServices::prepareOpenDialog(QFileDialog &dialog, const QString &fil
     dialog.setNameFilter(toQtFilter(filter));
     dialog.setDirectory(QDir::currentPath());
     dialog.selectFile(QString());
-    static RussianFileTypes fileTypes;
-    dialog.setIconProvider(&fileTypes);
-    dialog.setSidebarUrls(sidebarPlaces(dialog.sidebarUrls()));
-    nameSidebarPlaces(dialog);
+    preparePlaces(dialog);
     acceptOverlongNames(dialog);
     // Wide enough for the names, sizes and dates of a folder of tests, within the screen.
     QSize size(Twips::toPixels(OpenDialogWidth, dialog.logicalDpiX()),
@@ -256,6 +255,14 @@ void QtDialogServices::prepareOpenDialog(QFileDialog &dialog, const QString &fil
         const int side = Twips::toPixels(SidebarWidth, dialog.logicalDpiX());
         splitter->setSizes({ side, qMax(side, size.width() - side) });
     }
+}
+
+void QtDialogServices::preparePlaces(QFileDialog &dialog)
+{
+    static RussianFileTypes fileTypes;
+    dialog.setIconProvider(&fileTypes);
+    dialog.setSidebarUrls(sidebarPlaces(dialog.sidebarUrls()));
+    nameSidebarPlaces(dialog);
 }
 
 QList<QUrl> QtDialogServices::sidebarPlaces(const QList<QUrl> &ownPlaces)

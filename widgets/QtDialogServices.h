@@ -26,6 +26,8 @@ public:
     // a typed name that does not exist comes back to the caller, whose message reports it. It
     // starts in the current folder with no file name.
     static void prepareOpenDialog(QFileDialog &dialog, const QString &filter);
+    // Qt's own dialog (open or save) with the side bar below and the file types in Russian.
+    static void preparePlaces(QFileDialog &dialog);
     // The side bar: the sample tests' folder, the home and the documents folders ahead of the
     // dialog's own places, each once and only where it exists.
     static QList<QUrl> sidebarPlaces(const QList<QUrl> &ownPlaces);

@@ -1,7 +1,8 @@
 // The editor killed at work, for tst_editor_kill: opens the test at argv[1] with its autosave
 // notes in argv[2], then in a loop changes the title to "Тест <n>", writes the autosave copy and
-// saves. With a third argument "crash" it waits to be killed after the first autosave instead. It
-// says "ready" once the first copy is written.
+// saves. With a third argument "crash" it waits to be killed after the first autosave instead,
+// the title then being argv[4] when given. It says "ready" once the first copy is
+// written.
 #include "core/DialogServices.h"
 #include "editor/EditorWindow.h"
 #include "support/NoEditorServices.h"
@@ -41,8 +42,9 @@ int main(int argc, char *argv[])
             title = box;
     }
     const bool crash = argc > 3 && qstrcmp(argv[3], "crash") == 0;
+    const QString crashTitle = argc > 4 ? QCoreApplication::arguments().at(4) : QString();
     for (int n = 1;; ++n) {
-        title->setText(QStringLiteral("Тест %1").arg(n));
+        title->setText(crashTitle.isEmpty() ? QStringLiteral("Тест %1").arg(n) : crashTitle);
         Q_EMIT title->textEdited(title->text());
         window.autosaveNow();
         if (n == 1) {

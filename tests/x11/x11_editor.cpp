@@ -2,15 +2,16 @@
 // manager: its window at 800 x 600 shows every control whole, maximised on 1280 x 1024 it fills
 // the free area, and "Проверить как ученик" opens the program's test window. Each check saves a
 // screenshot of the whole screen.
+#include "editor/EditorServices.h"
 #include "editor/EditorWindow.h"
 #include "editor/PreviewWindow.h"
-#include "support/NoEditorServices.h"
 #include "support/Scratch.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestMain.h"
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QtTest>
 
@@ -59,9 +60,27 @@ private Q_SLOTS:
     void maximisedFillsTheFreeArea();
     void previewOpensTheTestWindow();
 
+    void exportKeyWorksInATextBox();
+
 private:
+    // No file is chosen; the save dialogs asked for are counted.
+    class CountedSaves final : public EditorServices
+    {
+    public:
+        QString saveFile(const QString &, const QString &) override
+        {
+            ++asked;
+            return QString();
+        }
+        int chooseItem(const QString &, const QStringList &, int) override { return -1; }
+        bool confirmReplacements(const QString &, const QList<LackingCharacters::Place> &) override
+        {
+            return false;
+        }
+        int asked = 0;
+    };
     ScriptedDialogs m_dialogs;
-    NoEditorServices m_saves;
+    CountedSaves m_saves;
     std::unique_ptr<EditorWindow> m_window;
 };
 
@@ -113,6 +132,27 @@ void X11EditorTest::previewOpensTheTestWindow()
     QCOMPARE(preview->testWindow()->metaObject()->className(), "frmTestForm");
     screenshot(preview, "editor-preview");
     preview->close();
+}
+
+// On X11 a text box takes Ctrl+E for the end of its line (the desktop's key scheme): in the
+// editor the window's export keeps it.
+void X11EditorTest::exportKeyWorksInATextBox()
+{
+    m_window->showNormal();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QLineEdit *title = nullptr;
+    for (QLineEdit *box : m_window->findChildren<QLineEdit *>()) {
+        if (box->accessibleName() == QStringLiteral("Название теста"))
+            title = box;
+    }
+    QVERIFY(title);
+    title->setFocus();
+    title->setCursorPosition(0);
+    const int before = m_saves.asked;
+    QTest::keyClick(title, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(m_saves.asked, before + 1);
+    QCOMPARE(title->cursorPosition(), 0);
 }
 
 ERUDAN_TEST_MAIN(X11EditorTest)

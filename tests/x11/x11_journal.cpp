@@ -75,9 +75,10 @@ void X11JournalTest::viewOnScreenAndSheetPrinted()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.startsWith("%PDF-"));
+    // A page per class, test and day of the fixture's finished runs.
     QCOMPARE(
         bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "),
-        1);
+        4);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
         QSKIP("pdftoppm is not installed: no picture of the sheet");
     const QString page = shotPath(QStringLiteral("journal-sheet"), QString());

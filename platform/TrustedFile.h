@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/CappedRead.h"
+
+#include <QString>
+
+#include <map>
+#include <utility>
+
+// Reading a file of the teacher's own in a folder the class may write: what it says is
+// believed only when nobody but the teacher (or the administrator) could have put it there.
+namespace Platform {
+
+struct TrustedRead
+{
+    CappedRead read; // as readCapped reads it, links refused; not read at all when distrusted
+    // Why the file is not believed, in Russian, to follow "не принят: " ("файл
+    // принадлежит другому пользователю"); empty when it is, or when it was not read.
+    QString distrust;
+    bool ok() const { return read.ok() && distrust.isEmpty(); }
+};
+
+// Who besides the user reading and root may have written a file that is believed: on Unix the
+// members of the folder's group, where an administrator gave the folder to the teachers' group
+// as FolderRights does (setgid and sticky: every file made there gets the folder's group, so the
+// group of a file says nothing, but its owner does: a student is no member). Each owner is
+// looked up once, however many files a student plants.
+class GroupMembers
+{
+public:
+    bool isMember(uint user, uint group);
+
+private:
+    std::map<std::pair<uint, uint>, bool> m_known;
+};
+
+// The file at path when it is a regular file itself, of the user reading or of root, and
+// writable by nobody else (on Unix, looked at on the file opened, and the file read checked to
+// be that one); on Windows, when its owner is the user reading or the Administrators. With
+// members, on Unix, also a file of a member of the folder's group as GroupMembers tells, when
+// it has no other name (one hard link).
+TrustedRead readTrusted(const QString &path, qint64 cap, GroupMembers *members = nullptr);
+
+// Whether the file at path itself (no link followed) is a regular file this user may go on
+// writing as their own: on Unix of this user, with no other name; on Windows owned by this user
+// or the Administrators.
+bool isOwnFile(const QString &path);
+
+} // namespace Platform
