@@ -3,6 +3,8 @@
 #include "app/frmGlobal.h"
 #include "core/GlobalModul.h"
 #include "journal/JournalFolder.h"
+#include "journal/LiveStatus.h"
+#include "journal/RunResume.h"
 #include "platform/ExamPassword.h"
 #include "platform/ExamSettings.h"
 #include "platform/ExitSignals.h"
@@ -17,6 +19,7 @@
 #include <QSessionManager>
 
 #include <cstdio>
+#include <optional>
 
 int runErudan(int argc, char *argv[])
 {
@@ -47,13 +50,26 @@ int runErudan(int argc, char *argv[])
             QStringLiteral("Режим контрольной"));
         return 1;
     }
+    // The class's live view, over a shared journal folder only; a computer whose program ends
+    // leaves it, one whose program dies falls silent there. Made before the frame, whose test
+    // windows tell it of their runs until the very end.
+    std::optional<LiveStatusWriter> live;
+    if (const Journal::JournalSettings journal = Journal::journalSettings();
+        journal.enabled && !journal.folder.isEmpty()) {
+        live.emplace(journal.folder, Platform::computerName(), Platform::loginName());
+        live->start();
+    }
     frmGlobal frame(globalModul(), dialogs);
     if (exam.enabled) {
         frame.setExamGuard(ExamGuard(dialogs, [hash = exam.password](const QString &typed) {
             return ExamPassword::verify(hash, typed);
         }));
     }
-    frame.setEndProgram([&instance] {
+    if (live)
+        frame.setLiveStatus(&*live);
+    frame.setEndProgram([&instance, &live] {
+        if (live)
+            live->stop();
         instance.release();
         Platform::endProcessNow(0);
     });
@@ -68,11 +84,15 @@ int runErudan(int argc, char *argv[])
         [&frame](QSessionManager &) { frame.leaveProgram(); });
 #endif
     const Platform::LastWords lastWords([&frame] { frame.recordRunsLeftByExit(); });
-    // The runs of this login that a kill or a power cut left unfinished, before any new one.
+    // The runs of this login that a kill or a power cut left unfinished, before any new one:
+    // those that may go on are held until the student is asked, the others recorded at once.
+    std::vector<RunProgress::LeftRun> left
+        = RunResume::takeLeftRuns(Platform::computerName(), Platform::loginName());
     Journal::completeLeftRuns(Platform::computerName(), Platform::loginName());
     RunningCopy running;
     if (instance.checked() && running.listen(socketName))
         QObject::connect(&running, &RunningCopy::comeForwardAsked, &frame, &frmGlobal::comeForward);
     frame.showAtStartUp();
+    frame.offerToContinue(std::move(left));
     return app.exec();
 }

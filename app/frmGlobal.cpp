@@ -6,6 +6,7 @@
 #include "core/GlobalModul.h"
 #include "core/RecordFile.h"
 #include "core/Twips.h"
+#include "journal/RunResume.h"
 #include "platform/OpenDialogFolder.h"
 #include "platform/Platform.h"
 #include "platform/WindowSystem.h"
@@ -243,7 +244,7 @@ void frmGlobal::showAbout()
 
 RunJournal frmGlobal::runJournal()
 {
-    return { &m_journal, &m_studentPrompt };
+    return { &m_journal, &m_studentPrompt, m_liveStatus };
 }
 
 template<class Child> Child *frmGlobal::addAndLoad(Child *child)
@@ -307,6 +308,34 @@ void frmGlobal::openTest()
         m_testForm = addAndLoad(test);
     } catch (...) {
         reportUnopenable(m_dialogs, path);
+    }
+}
+
+void frmGlobal::offerToContinue(std::vector<RunProgress::LeftRun> runs)
+{
+    bool offered = false;
+    for (RunProgress::LeftRun &run : runs) {
+        const JournalRecord &record = run.saved.record;
+        if (offered || m_testForm || !RunResume::testUnchanged(record)) {
+            RunProgress::completeTaken(std::move(run));
+            continue;
+        }
+        offered = true;
+        if (m_dialogs.message(RunResume::question(record), DialogServices::Icon::Warning,
+                DialogServices::Buttons::YesNo, QStringLiteral("Незавершённый тест"))
+            != DialogServices::Answer::Yes) {
+            RunProgress::completeTaken(std::move(run));
+            continue;
+        }
+        // Not the teacher's: the run stays as it is, to go on when the teacher is there.
+        if (!m_exam.allows(ExamGuard::Step::ContinueRun, false))
+            continue;
+        m_state.TestFilePath = record.testFile;
+        auto *test = new frmTestForm(m_state, m_dialogs, *this, m_random, runJournal());
+        adoptTest(test);
+        m_testForm = addAndLoad(test);
+        if (!m_testForm || !m_testForm->continueRun(run))
+            RunProgress::completeTaken(std::move(run));
     }
 }
 

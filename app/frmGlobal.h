@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 
 class DialogServices;
 class QAction;
@@ -47,6 +48,15 @@ public:
     // The frame's own test window, while it is open.
     frmTestForm *testForm() const { return m_testForm; }
     frmSpisok *catalogue() const { return m_spisok; }
+
+    // Offers to go on with the newest of the runs a program left when it died (taken over at
+    // start-up) whose test is unchanged; in exam mode a yes needs the teacher's password, and a
+    // run whose password was not given is let go as it is, for a later start. Every other one,
+    // and one the student declines, is completed as «прерван».
+    void offerToContinue(std::vector<RunProgress::LeftRun> runs);
+
+    // Where the test windows tell the class's live view of their runs (nothing by default).
+    void setLiveStatus(LiveStatusWriter *status) { m_liveStatus = status; }
 
     // The exam mode's rules; set before the first child opens (by default the mode is off).
     void setExamGuard(const ExamGuard &guard);
@@ -109,6 +119,7 @@ private:
     QPointer<QMdiSubWindow> m_lastActive;
     bool m_arranging = false; // the frame itself restores or maximises children
     std::function<void()> m_endProgram;
+    LiveStatusWriter *m_liveStatus = nullptr;
     bool m_restoredOnce = false;
     bool m_filledByHand = false; // maximised without a window manager
     ExamGuard m_exam;

@@ -1,11 +1,14 @@
 // Prints what the journal costs: the end of a run up to the result window painted, with and
 // without its record; the record's own write at the end of a run; each answer's write into the
-// run's progress (median, 99th percentile and worst, in microseconds); and the teacher's view over
+// run's progress (median, 99th percentile and worst, in microseconds); each second's keeping of
+// the time left on the question on screen; a computer's status for «Класс сейчас» and one poll of
+// thirty; and the teacher's view over
 // a large school's year of records (100,000 in 40 files): opening the folder, sorting and
 // filtering.
 #include "NullRunView.h"
 #include "core/RandomSource.h"
 #include "core/RunState.h"
+#include "journal/ClassLive.h"
 #include "journal/JournalCsv.h"
 #include "journal/JournalFolder.h"
 #include "journal/JournalModel.h"
@@ -155,6 +158,59 @@ void answerWrites(benchmark::State &bench)
     bench.counters["max_us"] = at(1.0);
 }
 BENCHMARK(answerWrites)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// Each second's keeping of the time left on the question on screen: one write in place.
+void timeLeftWrites(benchmark::State &bench)
+{
+    useScratchJournal();
+    RunState state;
+    state[RunState::AskCount] = GeneralValue::number(50);
+    Journal::FolderJournal sink;
+    RunRecorder recorder(state, sink);
+    recorder.setTest(QStringLiteral("Тест"), QStringLiteral("/srv/testy/t.tst"), QString(64, 'c'));
+    recorder.runStarted();
+    recorder.questionShown(1);
+    int seconds = 0;
+    for (auto _ : bench)
+        recorder.timeTicked(++seconds % 3600);
+    recorder.runEnded(RunEnding::Stopped);
+}
+BENCHMARK(timeLeftWrites)->Unit(benchmark::kMicrosecond);
+
+// A class of thirty computers: each one's status write, and one poll of «Класс сейчас» over them.
+void classNowStatusWrite(benchmark::State &bench)
+{
+    const QString folder = Scratch::path(QStringLiteral("class-now"));
+    QDir().mkpath(folder);
+    LiveStatus s;
+    s.computer = QStringLiteral("kab1-pc01");
+    s.login = QStringLiteral("uchenik");
+    s.test = QStringLiteral("Биология. Растения");
+    s.state = LiveStatus::State::Running;
+    s.written = QDateTime::currentDateTime();
+    for (auto _ : bench)
+        LiveStatusFile::write(folder, s);
+}
+BENCHMARK(classNowStatusWrite)->Unit(benchmark::kMicrosecond);
+
+void classNowPoll(benchmark::State &bench)
+{
+    const QString folder = Scratch::path(QStringLiteral("class-now"));
+    QDir().mkpath(folder);
+    for (int c = 1; c <= 30; ++c) {
+        LiveStatus s;
+        s.computer = QStringLiteral("kab1-pc%1").arg(c, 2, 10, QLatin1Char('0'));
+        s.login = QStringLiteral("uchenik%1").arg(c);
+        s.test = QStringLiteral("Биология. Растения");
+        s.state = LiveStatus::State::Running;
+        s.written = QDateTime::currentDateTime();
+        LiveStatusFile::write(folder, s);
+    }
+    ClassLive live;
+    for (auto _ : bench)
+        benchmark::DoNotOptimize(live.poll(folder));
+}
+BENCHMARK(classNowPoll)->Unit(benchmark::kMicrosecond);
 
 // count records of 40 computers (100,000: a large school's year; 1,000,000: a district's), made
 // once each; the records of the district's year with the answers of ten questions, as written

@@ -100,18 +100,24 @@ std::unique_ptr<JournalProgress> FolderJournal::begin(const JournalRecord &recor
     return nullptr;
 }
 
-int completeLeftRuns(const QString &computer, const QString &login)
+QStringList recordFolders()
 {
     const JournalSettings settings = journalSettings();
+    QStringList folders;
+    if (!settings.folder.isEmpty())
+        folders.append(settings.folder);
+    const QString fallback = journalDefaultFolder();
+    if (!fallback.isEmpty() && !folders.contains(fallback))
+        folders.append(fallback);
+    return folders;
+}
+
+int completeLeftRuns(const QString &computer, const QString &login)
+{
     const QString name = JournalFile::fileName(computer, login);
-    QStringList folders { journalDefaultFolder() };
-    if (!settings.folder.isEmpty() && settings.folder != folders.front())
-        folders.prepend(settings.folder);
     int completed = 0;
-    for (const QString &folder : folders) {
-        if (!folder.isEmpty())
-            completed += RunProgress::completeLeft(folder, name, 0);
-    }
+    for (const QString &folder : recordFolders())
+        completed += RunProgress::completeLeft(folder, name, 0);
     return completed;
 }
 

@@ -45,6 +45,9 @@ private:
     bool m_told = false;
 };
 
+// The folders a record may go to: the configured one, then the per-user default one.
+QStringList recordFolders();
+
 // Completes as «прерван» the runs of this computer and login that a program left unfinished
 // (killed, or the power gone) in the folders the records go to; how many.
 int completeLeftRuns(const QString &computer, const QString &login);

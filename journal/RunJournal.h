@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class LiveStatusWriter;
+
 // Who takes a test, as the journal records it.
 struct Student
 {
@@ -34,4 +36,5 @@ struct RunJournal
 {
     JournalSink *sink = nullptr;
     StudentPrompt *student = nullptr;
+    LiveStatusWriter *status = nullptr; // what the class's live view is told, when it is
 };

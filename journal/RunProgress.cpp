@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <limits>
 
 namespace RunProgress {
@@ -114,6 +115,17 @@ bool parseNumbers(QByteArrayView text, QList<int> &out)
     return true;
 }
 
+// Whether the journal file beside the progress file holds the record of its run.
+bool recordedAlready(const QString &progressPath, const JournalRecord &record)
+{
+    const QString journal = journalPathOf(progressPath);
+    JournalFile::Contents there;
+    if (QFileInfo::exists(journal))
+        JournalFile::readFile(journal, there);
+    return std::any_of(there.entries.cbegin(), there.entries.cend(),
+        [&record](const JournalFile::Entry &e) { return sameRun(e.record, record); });
+}
+
 // Completes a progress file taken over; false when it is no progress of ours.
 bool completeHeld(Platform::HeldFile &file, qint64 minAgeSeconds)
 {
@@ -132,15 +144,10 @@ bool completeHeld(Platform::HeldFile &file, qint64 minAgeSeconds)
     if (journalName != JournalFile::fileName(record.computer, record.login))
         return false;
     const QString journal = journalPathOf(path);
-    JournalFile::Contents there;
-    if (QFileInfo::exists(journal))
-        JournalFile::readFile(journal, there);
     // Recorded already, when the program died between writing the record and removing this.
-    for (const JournalFile::Entry &e : there.entries) {
-        if (sameRun(e.record, record)) {
-            file.remove();
-            return false;
-        }
+    if (recordedAlready(path, record)) {
+        file.remove();
+        return false;
     }
     if (!JournalFile::append(journal, record))
         return false;
@@ -287,7 +294,9 @@ std::vector<LeftRun> takeLeft(const QString &folder, const QString &journalFileN
         if (bytes.size() > MaxBytes || !read(bytes, run.file->lastWritten(), run.saved)
             || run.saved.order.isEmpty()
             || journalNameOf(name)
-                != JournalFile::fileName(run.saved.record.computer, run.saved.record.login))
+                != JournalFile::fileName(run.saved.record.computer, run.saved.record.login)
+            // Its record written before the program died: nothing is left to go on with.
+            || recordedAlready(run.file->path(), run.saved.record))
             continue;
         taken.push_back(std::move(run));
     }

@@ -1,6 +1,7 @@
 #include "journal/RunRecorder.h"
 
 #include "core/RunState.h"
+#include "journal/LiveStatus.h"
 #include "platform/UserNames.h"
 #include "result/Grade.h"
 
@@ -11,9 +12,6 @@
 #include <utility>
 
 namespace {
-
-// The time left is kept once a second at most: a continued run loses less than that.
-constexpr qint64 TimeKeptEveryMs = 900;
 
 int askedCount(const RunState &state)
 {
@@ -94,6 +92,8 @@ void RunRecorder::runStarted()
     m_shownRow = 0;
     m_spentBefore = 0;
     m_progress = m_sink.begin(m_record);
+    if (m_status)
+        m_status->runStarted(m_student, m_class, m_title, m_record.asked);
 }
 
 void RunRecorder::runResumed(
@@ -104,15 +104,25 @@ void RunRecorder::runResumed(
     m_shownRow = 0;
     m_spentBefore = qint64(qMax(0, spent)) * 1000;
     m_progress = std::move(progress);
+    if (m_status) {
+        m_status->runStarted(record.student, record.className, record.testTitle, record.asked);
+        m_status->setLeaves(record.leaves);
+    }
 }
 
 void RunRecorder::questionShown(int row)
 {
     m_shownRow = row;
     m_shownAt = m_clock() - std::exchange(m_spentBefore, 0);
-    m_timeKeptAt = m_clock();
     if (m_progress)
         m_progress->questionShown(row, m_state.AnswerOrder);
+    if (m_status) {
+        m_status->questionShown(int(m_record.answers.size()) + 1);
+        const double left = m_state[RunState::TimeLeft].toDouble();
+        m_status->setTimeLeft(m_state[RunState::TimeLimit].toDouble() > 0 && std::isfinite(left)
+                ? int(qBound(0.0, left, double(std::numeric_limits<int>::max())))
+                : -1);
+    }
 }
 
 void RunRecorder::questionsOrdered(const QList<int> &order)
@@ -121,13 +131,14 @@ void RunRecorder::questionsOrdered(const QList<int> &order)
         m_progress->questionsOrdered(order);
 }
 
+// The countdown ticks once a second: the time left is kept as often, in place, so that a run
+// that goes on loses less than a second of it, and never with a question's own writes.
 void RunRecorder::timeTicked(int secondsLeft)
 {
-    const qint64 now = m_clock();
-    if (!m_progress || m_shownRow == 0 || now - m_timeKeptAt < TimeKeptEveryMs)
-        return;
-    m_timeKeptAt = now;
-    m_progress->timeLeft(int(m_record.answers.size()) + 1, secondsLeft);
+    if (m_progress && m_shownRow != 0)
+        m_progress->timeLeft(int(m_record.answers.size()) + 1, secondsLeft);
+    if (m_status)
+        m_status->setTimeLeft(secondsLeft);
 }
 
 void RunRecorder::answerScored(int row, int answer, bool right)
@@ -146,6 +157,10 @@ void RunRecorder::runLeft()
     ++m_record.leaves;
     if (m_progress)
         m_progress->left();
+    if (m_status) {
+        m_status->setLeaves(m_record.leaves);
+        m_status->setLocked(true);
+    }
 }
 
 void RunRecorder::cameBack(int seconds)
@@ -153,6 +168,8 @@ void RunRecorder::cameBack(int seconds)
     m_record.secondsAway += qMax(0, seconds);
     if (m_progress)
         m_progress->cameBack(seconds);
+    if (m_status)
+        m_status->setLocked(false);
 }
 
 void RunRecorder::runEnded(RunEnding ending)
@@ -168,6 +185,8 @@ void RunRecorder::runEnded(RunEnding ending)
     m_record.right = std::isfinite(right) ? int(qBound(0.0, right, double(m_record.asked))) : 0;
     // The grade the counts give so far: questions not reached count as wrong.
     m_record.grade = qBound(2, Result::grade(m_record.right, m_record.asked), 5);
+    if (m_status)
+        m_status->runEnded(ending == RunEnding::Finished, m_record.grade);
     if (m_endingByExit) {
         if (m_progress)
             m_progress->recordBeside(m_record);

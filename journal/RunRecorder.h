@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class LiveStatusWriter;
 struct RunState;
 
 // Turns the course of a test window's runs into journal records: begun when each run starts, each
@@ -31,6 +32,8 @@ public:
     // The names the records carry (this computer and login by default).
     void setMachine(const QString &computer, const QString &login);
     void setClock(Clock clock);
+    // Told of each run's course too, for the class's live view (none by default).
+    void setStatus(LiveStatusWriter *status) { m_status = status; }
 
     // Goes on with a run that a program left when it died, as begun then (its answers, right
     // count and resumes, this continuation counted), its progress taken over; spent: the
@@ -71,6 +74,6 @@ private:
     int m_shownRow = 0; // the question on screen and not yet answered, 0 for none
     qint64 m_shownAt = 0;
     qint64 m_spentBefore = 0; // ms on the next question shown before the program died
-    qint64 m_timeKeptAt = 0; // when the time left was last kept in the progress
     bool m_endingByExit = false;
+    LiveStatusWriter *m_status = nullptr;
 };

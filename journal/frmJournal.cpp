@@ -10,6 +10,7 @@
 #include "journal/QuestionTexts.h"
 #include "journal/RunProgress.h"
 #include "journal/frmAnalysis.h"
+#include "journal/frmClassLive.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -307,6 +308,16 @@ void frmJournal::createMenus()
     edit->addAction(m_actDelete);
     edit->addAction(m_actAccept);
     menuBar()->addMenu(QStringLiteral("&Анализ"))->addAction(m_actAnalysis);
+    // Alt+К is the «Класс» filter already.
+    QMenu *now = menuBar()->addMenu(QStringLiteral("К&ласс"));
+    QAction *live = now->addAction(QStringLiteral("Класс &сейчас"));
+    live->setObjectName(QStringLiteral("actClassLive"));
+    connect(live, &QAction::triggered, this, [this] {
+        auto *window = new frmClassLive(m_folder, {}, this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->startPolling();
+        window->show();
+    });
 }
 
 frmAnalysis *frmJournal::openAnalysis()

@@ -14,6 +14,7 @@ bool ExamGuard::allows(Step step, bool runInProgress)
     switch (step) {
     case Step::LeaveProgram:
     case Step::CloseFrame:
+    case Step::ContinueRun:
         return askTeacher();
     case Step::CloseTest:
     case Step::StopRun:

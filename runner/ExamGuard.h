@@ -7,7 +7,8 @@
 class DialogServices;
 
 // What the exam mode lets a student do. Outside it (the default guard) every step goes ahead
-// without a question. In it, leaving the program and closing the frame always ask for the
+// without a question. In it, leaving the program, closing the frame and going on with a run that
+// a program left when it died always ask for the
 // teacher's password, closing a test and stopping a run while the run is in progress; a wrong
 // password, or none, keeps everything as it was. While a run is in progress no other test, no
 // catalogue and no about box opens, and the catalogue never changes.
@@ -17,7 +18,7 @@ public:
     // Whether a typed password is the teacher's.
     using Verify = std::function<bool(const QString &typed)>;
 
-    enum class Step { LeaveProgram, CloseFrame, CloseTest, StopRun };
+    enum class Step { LeaveProgram, CloseFrame, CloseTest, StopRun, ContinueRun };
 
     ExamGuard() = default;
     ExamGuard(DialogServices &dialogs, Verify verify);

@@ -5,6 +5,7 @@
 #include "core/RunState.h"
 #include "runner/TestFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -87,7 +88,9 @@ void TestRun::Start()
 
 int TestRun::askedCount(int rows) const
 {
-    const double ask = m_state[RunState::AskCount].toDouble();
+    // As Start leaves AskCount: never above QuestionCount.
+    const double ask = std::min(
+        m_state[RunState::AskCount].toDouble(), m_state[RunState::QuestionCount].toDouble());
     return std::isfinite(ask) ? int(qBound(0.0, std::floor(ask), double(rows))) : 0;
 }
 
@@ -99,23 +102,34 @@ QList<int> TestRun::askedOrder(int rows) const
     return order;
 }
 
-bool TestRun::resume(const Continuation &c)
+bool TestRun::fits(const Continuation &c) const
 {
     if (m_runState != State::Idle || !hasQuestionsToAsk())
         return false;
     const int rows = rowsToShuffle(m_state[RunState::QuestionCount].toDouble());
-    if (m_state[RunState::QuestionCount] < m_state[RunState::AskCount])
-        m_state[RunState::AskCount] = m_state[RunState::QuestionCount];
     const int asked = askedCount(rows);
-    std::array<bool, TestFile::MaxRows + 1> seen {};
     if (c.order.size() != asked || c.questionNumber < 1 || c.questionNumber > asked
         || c.rightCount < 0 || c.rightCount >= c.questionNumber)
         return false;
+    std::array<bool, TestFile::MaxRows + 1> seen {};
     for (const int row : c.order) {
         if (row < 1 || row > rows || seen[size_t(row)])
             return false;
         seen[size_t(row)] = true;
     }
+    return true;
+}
+
+bool TestRun::resume(const Continuation &c)
+{
+    if (!fits(c))
+        return false;
+    const int rows = rowsToShuffle(m_state[RunState::QuestionCount].toDouble());
+    if (m_state[RunState::QuestionCount] < m_state[RunState::AskCount])
+        m_state[RunState::AskCount] = m_state[RunState::QuestionCount];
+    std::array<bool, TestFile::MaxRows + 1> seen {};
+    for (const int row : c.order)
+        seen[size_t(row)] = true;
     // The rows not asked follow in their own order, as a shuffle leaves them somewhere too.
     auto &order = m_test.QuestionOrder;
     int at = 1;

@@ -71,6 +71,8 @@ public:
     // order that names a row twice or one past the test's rows, or is not as long as the run.
     // The observer is told of the question shown, not of a start.
     bool resume(const Continuation &c);
+    // Whether resume() would take the continuation.
+    bool fits(const Continuation &c) const;
     // Whether Start would find a question to ask (else it reports nothing to ask and stays idle).
     bool hasQuestionsToAsk() const;
     void Next();

@@ -14,6 +14,7 @@
 #include "runner/PictureFile.h"
 #include "runner/PictureImage.h"
 #include "runner/QuestionTextBox.h"
+#include "runner/RunContinuation.h"
 #include "runner/TestFormWidgets.h"
 #include "runner/TextWrap.h"
 #include "widgets/DesignLook.h"
@@ -131,6 +132,7 @@ frmTestForm::frmTestForm(const GlobalModul &shared, DialogServices &dialogs, Fra
         m_recorder.emplace(m_state, *m_journal.sink);
         m_run.setObserver(&*m_recorder);
         m_recorder->setWritten([this](const JournalWrite &w) { journalWritten(w); });
+        m_recorder->setStatus(m_journal.status);
     }
     MdiChildAccessible::install(); // its title, "[*]" and all, is what a screen reader says
     setAttribute(Qt::WA_DeleteOnClose);
@@ -494,6 +496,12 @@ bool frmTestForm::Load()
     return true;
 }
 
+bool frmTestForm::continueRun(RunProgress::LeftRun &run)
+{
+    m_cameByItself = false;
+    return m_recorder && RunContinuation::goOn(run, m_test, m_state, m_run, *m_recorder);
+}
+
 void frmTestForm::relayout()
 {
     const QSizeF inner = innerSizeTwips();
@@ -617,11 +625,20 @@ void frmTestForm::showPicture(int r)
     repaint();
 }
 
+void frmTestForm::RefreshQuestInItsOrder()
+{
+    m_keepAnswerOrder = true;
+    RefreshQuest();
+}
+
 void frmTestForm::RandomOtv()
 {
     const int r = currentRow();
-    const auto &order = m_state.AnswerOrder = shuffleAnswers(m_test.param(r, TestFile::RightAnswer),
-        m_test.param(r, TestFile::LastAnswerIndex), m_random);
+    if (!std::exchange(m_keepAnswerOrder, false)) {
+        m_state.AnswerOrder = shuffleAnswers(m_test.param(r, TestFile::RightAnswer),
+            m_test.param(r, TestFile::LastAnswerIndex), m_random);
+    }
+    const auto &order = m_state.AnswerOrder;
     for (int q = 0; q < RowCount; ++q)
         setBoxText(m_txtOtv[size_t(q)], m_test.text(r, order[size_t(q + 1)]));
 }

@@ -2,6 +2,7 @@
 
 #include "core/RunState.h"
 #include "journal/RunJournal.h"
+#include "journal/RunProgress.h"
 #include "journal/RunRecorder.h"
 #include "result/CloseKeyGuard.h"
 #include "runner/QuestionLayout.h"
@@ -75,6 +76,10 @@ public:
     // title and shows it maximised. False when the test could not be loaded (the loader has
     // shown its message).
     bool Load();
+    // Goes on with a run that a program left when it died, once Load() has loaded its test:
+    // only when the loaded bytes are those the run was of and the run fits the test; its
+    // progress is taken over then. False, the run left as it was, when not.
+    bool continueRun(RunProgress::LeftRun &run);
 
     const TestFile &test() const { return m_test; }
     // The header of this window's test and the counters of its run.
@@ -83,6 +88,7 @@ public:
 
     // Shows the question of CurrentRow: caption, texts, fonts, shuffled answers, rows, picture.
     void RefreshQuest() override;
+    void RefreshQuestInItsOrder() override;
     // Shuffles the answers of CurrentRow into AnswerOrder and the answer texts.
     void RandomOtv();
     // Shows answer rows 0 to `last` (rounded, at least 1, at most 4) and hides the others.
@@ -192,6 +198,7 @@ private:
     std::optional<RunRecorder> m_recorder; // only with a journal to write to
     QString m_journalTrouble; // told once the result window has closed
     bool m_leaving = false;
+    bool m_keepAnswerOrder = false; // the next RefreshQuest shows AnswerOrder as it stands
     // The question on screen came when the time of the one before ran out; until a fresh press a
     // second later, Enter and the button's access key leave it alone.
     bool m_cameByItself = false;

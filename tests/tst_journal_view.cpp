@@ -10,6 +10,7 @@
 #include "journal/Rescoring.h"
 #include "journal/RunProgress.h"
 #include "journal/frmAnalysis.h"
+#include "journal/frmClassLive.h"
 #include "journal/frmJournal.h"
 #include "platform/UserNames.h"
 #include "runner/TestFile.h"
@@ -199,6 +200,7 @@ private Q_SLOTS:
     void sortsByAnyColumn();
     void exportsTheRowsShown();
     void readsTheAnswers();
+    void classNowFromTheMenu();
     void completesRunsSilentForAnHour();
     void classSheet();
     void classSheetFileNames_data();
@@ -561,6 +563,19 @@ void JournalViewTest::readsTheAnswers()
     QCOMPARE(back.entries[2].record, counted);
     QVERIFY(readAll(csv).contains(";7:3:12 2:0:30\r\n"));
     QVERIFY(readAll(csv).contains(";7:3:12 2:0:30;2;41;1\r\n"));
+}
+
+// «Класс сейчас» opens over the folder the view reads.
+void JournalViewTest::classNowFromTheMenu()
+{
+    QTemporaryDir dir;
+    frmJournal &w = open(dir.path());
+    w.findChild<QAction *>(QStringLiteral("actClassLive"))->trigger();
+    auto *live = w.findChild<frmClassLive *>();
+    QVERIFY(live);
+    QVERIFY(live->isVisible());
+    QCOMPARE(live->windowTitle(),
+        QStringLiteral("Класс сейчас — ") + QDir::toNativeSeparators(dir.path()));
 }
 
 // A run whose program died on another computer is recorded by the view once nothing has been

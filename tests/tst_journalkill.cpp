@@ -6,6 +6,7 @@
 #include "SaveStress.h"
 #include "journal/JournalFile.h"
 #include "platform/UserNames.h"
+#include "support/Fixtures.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void manyWritersIntoOneFolder();
     void runsKilledOrSignalled_data();
     void runsKilledOrSignalled();
+    void runKilledGoesOn_data();
+    void runKilledGoesOn();
 };
 
 void JournalKillTest::killedWriterLeavesWholeLines()
@@ -247,6 +250,111 @@ void JournalKillTest::runsKilledOrSignalled()
     std::printf("runs %s: %d rounds, %lld runs begun, %lld records, %d of them «прерван»\n",
         QTest::currentDataTag(), rounds, qlonglong(begun.size()), qlonglong(back.entries.size()),
         interrupted);
+}
+
+// A run killed mid-question (kill -9) goes on at the next start: the same question with its
+// answers in the same order and its time left within the second, the answers given before
+// kept, and one record for the whole run that counts the continuation.
+void JournalKillTest::runKilledGoesOn_data()
+{
+    QTest::addColumn<int>("answers"); // given before the kill
+    QTest::addColumn<int>("ticks"); // of the next question's countdown before the kill
+    QTest::newRow("first question, its time untouched") << 0 << 0;
+    QTest::newRow("mid-run, mid-question") << 2 << 7;
+    QTest::newRow("last question, one second left") << 5 << 29;
+}
+
+void JournalKillTest::runKilledGoesOn()
+{
+    QFETCH(int, answers);
+    QFETCH(int, ticks);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("erudan"),
+            QStringLiteral("erudan"));
+        s.setValue(QStringLiteral("Journal/Folder"), dir.path());
+        s.sync();
+    }
+    Fixtures::Test test;
+    test.title = QStringLiteral("Продолжение");
+    test.timeLimit = 30;
+    for (int q = 1; q <= 6; ++q) {
+        Fixtures::Question question;
+        question.text = QStringLiteral("Вопрос %1").arg(q);
+        question.answers = { QStringLiteral("а"), QStringLiteral("б"), QStringLiteral("в"),
+            QStringLiteral("г") };
+        question.rightAnswer = q % 4;
+        test.questions.append(question);
+    }
+    QTemporaryDir tests;
+    const QString path
+        = Fixtures::writeFile(tests, QStringLiteral("t.tst"), Fixtures::testFile(test));
+    auto readUntil = [](QProcess &p, char first, QList<QByteArray> &lines) {
+        for (;;) {
+            while (!p.canReadLine()) {
+                if (!p.waitForReadyRead(60000))
+                    return false;
+            }
+            lines.append(p.readLine().trimmed());
+            if (lines.last().startsWith(first))
+                return true;
+        }
+    };
+    QProcess first;
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QVERIFY(SaveStress::start(first, QStringLiteral(ERUDAN_RESUMESTRESS),
+        { QStringLiteral("run"), path, QString::number(answers), QString::number(ticks) }));
+    QList<QByteArray> before;
+    QVERIFY2(readUntil(first, 'S', before), "the run did not get there");
+    first.kill();
+    QVERIFY(first.waitForFinished(60000));
+    QCOMPARE(first.exitStatus(), QProcess::CrashExit);
+
+    QProcess second;
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QVERIFY(SaveStress::start(second, QStringLiteral(ERUDAN_RESUMESTRESS), { "resume", path }));
+    QList<QByteArray> after;
+    QVERIFY2(readUntil(second, 'S', after), "the run did not go on");
+    QVERIFY(readUntil(second, 'E', after));
+    QVERIFY(second.waitForFinished(60000));
+    QCOMPARE(second.exitCode(), 0);
+
+    // "S number row seconds a0 … a5": all as it was, the seconds within one.
+    const QList<QByteArray> was = before.last().split(' ');
+    const QList<QByteArray> is = after.first().split(' ');
+    QCOMPARE(is.size(), was.size());
+    for (int i = 0; i < was.size(); ++i) {
+        if (i == 3)
+            QVERIFY2(qAbs(is[i].toInt() - was[i].toInt()) <= 1, after.first().constData());
+        else
+            QCOMPARE(is[i], was[i]);
+    }
+    QCOMPARE(was[1].toInt(), answers + 1);
+    QCOMPARE(was[3].toInt(), 30 - ticks);
+
+    QCOMPARE(QDir(dir.path()).entryList({ QStringLiteral("*.run") }, QDir::Files), QStringList());
+    JournalFile::Contents back;
+    JournalFile::readFile(
+        dir.filePath(JournalFile::fileName(Platform::computerName(), Platform::loginName())), back);
+    QVERIFY(back.skipped.isEmpty());
+    QCOMPARE(back.entries.size(), 1);
+    const JournalRecord &r = back.entries.first().record;
+    QCOMPARE(r.ending, RunEnding::Finished);
+    QCOMPARE(r.resumes, 1);
+    QCOMPARE(r.asked, 6);
+    QCOMPARE(r.answers.size(), 6);
+    for (int a = 0; a < answers; ++a) {
+        const QList<QByteArray> given = before[a].mid(2).split(':');
+        QCOMPARE(r.answers[a].question, given[0].toInt());
+        QCOMPARE(r.answers[a].answer, given[1].toInt());
+    }
+    // The question it went on with is the one on screen at the kill, and none is asked twice.
+    QCOMPARE(r.answers[answers].question, was[2].toInt());
+    QSet<int> rows;
+    for (const JournalAnswer &a : r.answers)
+        rows.insert(a.question);
+    QCOMPARE(rows.size(), 6);
 }
 
 ERUDAN_TEST_GUILESS_MAIN(JournalKillTest)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -132,6 +133,8 @@ private Q_SLOTS:
     void answerIsScoredByTheRightAnswersDisplayRow_data();
     void answerIsScoredByTheRightAnswersDisplayRow();
     void askCountAboveQuestionCountIsLowered();
+    void resumeTakesOnlyWhatFits_data();
+    void resumeTakesOnlyWhatFits();
     void everyRunAsksDifferentRows();
     void timeoutAtTheLastSecondCountsTheSelectedAnswer();
     void noTimeLimitLeavesTimerAndBarAlone();
@@ -245,6 +248,67 @@ void TestRunTest::askCountAboveQuestionCountIsLowered()
     QCOMPARE(rig.slot(RunState::RightCount), 12.0);
     QCOMPARE(rig.slot(RunState::QuestionNumber), 13.0);
     QCOMPARE(rig.slot(RunState::AskCount), 12.0);
+}
+
+// A run that goes on after its program died: exactly where it stood, or not at all when what
+// was kept cannot be a run of this test.
+void TestRunTest::resumeTakesOnlyWhatFits_data()
+{
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("timeLeft");
+    QTest::addColumn<int>("shownTime"); // the time it goes on with; -1: refused
+    QTest::newRow("mid-run") << QList<int> { 4, 2, 5 } << 2 << 1 << 12 << 12;
+    QTest::newRow("time unknown: the whole time") << QList<int> { 4, 2, 5 } << 3 << 2 << -1 << 30;
+    QTest::newRow("time past the limit: the whole time")
+        << QList<int> { 4, 2, 5 } << 1 << 0 << 31 << 30;
+    QTest::newRow("a row twice") << QList<int> { 4, 4, 5 } << 2 << 0 << 12 << -1;
+    QTest::newRow("a row past the test") << QList<int> { 4, 2, 6 } << 2 << 0 << 12 << -1;
+    QTest::newRow("shorter than the run") << QList<int> { 4, 2 } << 2 << 0 << 12 << -1;
+    QTest::newRow("past its last question") << QList<int> { 4, 2, 5 } << 4 << 0 << 12 << -1;
+    QTest::newRow("more right than answered") << QList<int> { 4, 2, 5 } << 2 << 2 << 12 << -1;
+}
+
+void TestRunTest::resumeTakesOnlyWhatFits()
+{
+    QFETCH(QList<int>, order);
+    QFETCH(int, number);
+    QFETCH(int, right);
+    QFETCH(int, timeLeft);
+    QFETCH(int, shownTime);
+    Rig rig(makeTest(5, 3, 30));
+    TestRun::Continuation c;
+    c.order = order;
+    c.questionNumber = number;
+    c.rightCount = right;
+    c.timeLeft = timeLeft;
+    c.answerOrderKnown = true;
+    c.answerOrder = { 2, 3, 1, 2, 0, 0 };
+    QCOMPARE(rig.run.resume(c), shownTime >= 0);
+    if (shownTime < 0) {
+        QCOMPARE(rig.run.state(), TestRun::State::Idle);
+        QVERIFY(rig.view.log.isEmpty());
+        return;
+    }
+    QCOMPARE(rig.run.state(), TestRun::State::Running);
+    QCOMPARE(rig.slot(RunState::QuestionNumber), double(number));
+    QCOMPARE(rig.slot(RunState::CurrentRow), double(order[number - 1]));
+    QCOMPARE(rig.slot(RunState::RightCount), double(right));
+    QCOMPARE(rig.slot(RunState::TimeLeft), double(shownTime));
+    QCOMPARE(rig.view.progress, double(shownTime));
+    QCOMPARE(rig.view.timer, TestRun::TickMilliseconds);
+    // The answers in the order kept (this view's refresh puts its own [0] in).
+    QCOMPARE(std::vector<int16_t>(rig.state.AnswerOrder.begin() + 1, rig.state.AnswerOrder.end()),
+        (std::vector<int16_t> { 3, 1, 2, 0, 0 }));
+    // The rest of the run asks the rows that are left, in their order.
+    QList<int> asked { order[number - 1] };
+    while (rig.run.state() == TestRun::State::Running) {
+        rig.run.Next();
+        if (rig.run.state() == TestRun::State::Running)
+            asked.append(rig.state[RunState::CurrentRow].toIndex());
+    }
+    QCOMPARE(asked, order.mid(number - 1));
 }
 
 void TestRunTest::everyRunAsksDifferentRows()

@@ -1,0 +1,72 @@
+#include "journal/ClassLive.h"
+
+#include "platform/CappedRead.h"
+#include "platform/UserNames.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <utility>
+
+ClassLive::ClassLive(Clock clock)
+    : m_clock(std::move(clock))
+{ }
+
+std::optional<uint> ClassLive::userId(const QString &login)
+{
+    // Asked of the user database once a login: a class's logins do not change in a lesson, and
+    // the database may be a network's.
+    auto it = m_ids.constFind(login);
+    if (it == m_ids.cend())
+        it = m_ids.insert(login, Platform::userIdOf(login));
+    return *it;
+}
+
+QList<ClassLive::Row> ClassLive::poll(const QString &journalFolder)
+{
+    const QDateTime now = m_clock();
+    const QDir live(LiveStatusFile::folderIn(journalFolder));
+    const QLatin1String suffix(".status");
+    QList<Row> rows;
+    // Pipes and devices too (QDir::System), so that they are shown as what they are.
+    const QStringList names = QFileInfo(live.path()).isSymLink()
+        ? QStringList()
+        : live.entryList({ QStringLiteral("*.status") }, QDir::Files | QDir::System, QDir::Name);
+    QHash<QString, Seen> seen;
+    for (const QString &name : names) {
+        Row row;
+        row.computer = name.chopped(suffix.size());
+        const QString path = live.filePath(name);
+        const Platform::CappedRead read
+            = Platform::readCapped(path, LiveStatusFile::MaxBytes, Platform::Links::Refuse);
+        if (!read.ok()) {
+            row.doubt = QStringLiteral("файл не прочитан: ") + read.why(LiveStatusFile::MaxBytes);
+            rows.append(row);
+            continue;
+        }
+        if (!LiveStatusFile::parse(read.bytes, row.status)) {
+            row.doubt = QStringLiteral("это не файл состояния компьютера");
+            rows.append(row);
+            continue;
+        }
+        row.read = true;
+        const LiveStatus &s = row.status;
+        // Silent by this clock, not by the writer's, which may be set otherwise: a file not
+        // changed for so long, or first seen already that old.
+        Seen mark = m_seen.value(row.computer);
+        if (mark.written != s.written)
+            mark = { s.written, mark.changedAt.isValid() ? now : qMin(now, s.written) };
+        seen.insert(row.computer, mark);
+        row.silent = mark.changedAt.secsTo(now) >= SilentSeconds;
+        if (s.computer != row.computer) {
+            row.doubt = QStringLiteral("файл компьютера «%1» говорит о компьютере «%2»")
+                            .arg(row.computer, s.computer);
+        } else if (const std::optional<uint> id = userId(s.login);
+                   id && QFileInfo(path).ownerId() != *id) {
+            row.doubt = QStringLiteral("файл записан не пользователем «%1»").arg(s.login);
+        }
+        rows.append(row);
+    }
+    m_seen = std::move(seen);
+    return rows;
+}
