@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,6 +155,10 @@ void QuestionPanel::buildPicture()
     m_pictureView->setMaximumHeight(120);
     m_pictureView->setFrameShape(QFrame::Box);
     m_pictureView->setAlignment(Qt::AlignCenter);
+    // The picture follows the view's size, never the other way round: on a small screen the
+    // view is shorter than its most, and the picture is shown whole, smaller.
+    m_pictureView->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_pictureView->installEventFilter(this);
     auto *pictureButtons = new QVBoxLayout;
     pictureButtons->addWidget(m_picture);
     pictureButtons->addWidget(m_noPicture);
@@ -288,14 +293,32 @@ void QuestionPanel::showPicture(const EditableQuestion &q)
         if (!from.isEmpty())
             shown.load(from);
     }
+    m_pictureWhole = shown;
     if (shown.isNull()) {
         m_pictureView->setPixmap(QPixmap());
         m_pictureView->setText(q.hasPicture() ? QStringLiteral("нет файла «%1»").arg(q.picture())
                                               : QStringLiteral("без рисунка"));
     } else {
-        // As the test window shows it: whole, scaled down into its frame.
-        m_pictureView->setPixmap(
-            shown.scaled(QSize(240, 110), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        fitPicture();
     }
     m_pictureView->setToolTip(q.picture());
+}
+
+void QuestionPanel::fitPicture()
+{
+    if (m_pictureWhole.isNull())
+        return;
+    // As the test window shows it: whole, scaled into its frame.
+    const QSize room = m_pictureView->contentsRect().size().boundedTo(QSize(240, 110));
+    if (room.isEmpty())
+        return;
+    m_pictureView->setPixmap(
+        m_pictureWhole.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+bool QuestionPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pictureView && event->type() == QEvent::Resize)
+        fitPicture();
+    return QGroupBox::eventFilter(watched, event);
 }

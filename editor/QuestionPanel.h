@@ -3,6 +3,7 @@
 #include "runner/EditableTest.h"
 
 #include <QGroupBox>
+#include <QPixmap>
 
 #include <array>
 
@@ -38,7 +39,11 @@ Q_SIGNALS:
     void addAnswerRequested();
     void pictureRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void fitPicture();
     void buildAnswers();
     void buildPicture();
     void buildLook();
@@ -55,6 +60,7 @@ private:
     QPushButton *m_picture = nullptr;
     QPushButton *m_noPicture = nullptr;
     QLabel *m_pictureView = nullptr;
+    QPixmap m_pictureWhole; // the question's picture as read, scaled into the view as it is sized
     QComboBox *m_questionFont = nullptr;
     QDoubleSpinBox *m_questionSize = nullptr;
     QComboBox *m_questionColor = nullptr;

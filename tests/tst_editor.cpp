@@ -31,6 +31,7 @@
 #include <QDirIterator>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -206,6 +207,7 @@ private Q_SLOTS:
     void importedPictureInItsFolderIsFoundEverywhere();
     void pictureCopiedIntoTheTestsFolderLaterIsFound_data();
     void pictureCopiedIntoTheTestsFolderLaterIsFound();
+    void pictureShownWholeInItsView();
     void previewReachesNoJournal_data();
     void previewReachesNoJournal();
     void fileChangedByOthersIsNoticedBeforeItIsReplaced();
@@ -1270,6 +1272,40 @@ void TestEditor::pictureCopiedIntoTheTestsFolderLaterIsFound()
     QVERIFY(image);
     QCOMPARE(image->image().size(), found ? QSize(2, 2) : QSize(0, 0));
     preview->close();
+}
+
+// On a small screen the picture's view is lower than its most: the picture is shown whole in it,
+// smaller, and follows the view when it grows again.
+void TestEditor::pictureShownWholeInItsView()
+{
+    QTemporaryDir dir;
+    Fixtures::writeFile(dir, QStringLiteral("tiny.png"),
+        Fixtures::readAll(QStringLiteral(ERUDAN_SOURCE_DIR "/tests/data/hostile/tiny.png")));
+    Fixtures::Test t;
+    Fixtures::Question q;
+    q.kind = 1;
+    q.picture = QStringLiteral("tiny.png");
+    q.pictureHeight = 120;
+    q.pictureWidth = 120;
+    t.questions = { q };
+    Editor e;
+    QVERIFY(e.window.openPath(
+        Fixtures::writeFile(dir, QStringLiteral("рисунок.tst"), Fixtures::testFile(t))));
+    QLabel *view = e.window.findChild<QLabel *>(QStringLiteral("pictureView"));
+    QVERIFY(view);
+    for (const int height : { 50, 120 }) {
+        view->setFixedHeight(height);
+        QApplication::processEvents();
+        const QSize room = view->contentsRect().size();
+        const QSize shown = view->pixmap().size();
+        QVERIFY2(shown.width() <= room.width() && shown.height() <= room.height(),
+            qPrintable(QStringLiteral("%1×%2 in %3×%4")
+                           .arg(shown.width())
+                           .arg(shown.height())
+                           .arg(room.width())
+                           .arg(room.height())));
+        QCOMPARE(shown.height(), qMin(room.height(), 110));
+    }
 }
 
 // The pictures of an imported file are written into the editor's own folder: one cut short there
