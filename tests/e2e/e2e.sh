@@ -431,6 +431,20 @@ step_missing_file() {
     keys "$frame" Escape # "&Выйти из списка"
 }
 
+# A private session bus and the accessibility bus behind it, ended with the run. The program finds
+# the accessibility bus through the session bus (with AT_SPI_BUS_ADDRESS set, Qt would connect
+# without registering).
+start_accessibility_bus() {
+    dbus-daemon --session --nofork --print-address=1 >"$work/bus" 2>"$work/bus.log" &
+    bus_pids+=($!)
+    wait_until "no session bus" test -s "$work/bus"
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+    unset AT_SPI_BUS_ADDRESS
+    /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >>"$work/bus.log" 2>&1 &
+    bus_pids+=($!)
+}
+
 # What a screen reader hears, read through at-spi from outside the program: the options named by
 # row and answer, the question and password boxes, the grade as text, the catalogue's lists by
 # their labels, the about box as a dialog. Needs at-spi2-core, dbus and python3-pyatspi.
@@ -441,16 +455,7 @@ step_accessibility() {
         return 0
     fi
     stop_app
-    # A private session bus; the program finds the accessibility bus through it (with
-    # AT_SPI_BUS_ADDRESS set, Qt would connect without registering).
-    dbus-daemon --session --nofork --print-address=1 >"$work/bus" 2>"$work/bus.log" &
-    bus_pids+=($!)
-    wait_until "no session bus" test -s "$work/bus"
-    export DBUS_SESSION_BUS_ADDRESS
-    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
-    unset AT_SPI_BUS_ADDRESS
-    /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >>"$work/bus.log" 2>&1 &
-    bus_pids+=($!)
+    start_accessibility_bus
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
     start_app
 
