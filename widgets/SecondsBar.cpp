@@ -13,7 +13,7 @@ public:
 
     QString text(QAccessible::Text textType) const override
     {
-        const QString own = QAccessibleWidget::text(textType);
+        QString own = QAccessibleWidget::text(textType);
         if (textType != QAccessible::Name || !bar()->isCounting())
             return own;
         return own + QStringLiteral(": ") + SecondsBar::seconds(bar()->value());

@@ -136,6 +136,11 @@ step_orca() {
     keys "$result" Return
     wait_gone "$result" || fail "the password did not close the result"
     sleep 0.5
+    # The time bar is told in seconds, never as a share of the bar.
+    if orca_speech | grep -qiP 'percent|процент'; then
+        orca_speech
+        fail "Orca said the time bar as a share"
+    fi
     # Orca speaks each character that a text-changed event carries: none of the password's.
     if orca_speech | sed -n '/^Пароль password text/,$p' | grep -qxP '[ab12x]'; then
         orca_speech
