@@ -3,6 +3,7 @@
 #include "platform/CappedRead.h"
 #include "platform/FileEntry.h"
 #include "platform/FileIdentity.h"
+#include "platform/InPlaceRewrite.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -34,6 +35,12 @@ void set(QString *error, const QString &text)
 
 // How long an append waits for another copy, or for a rewrite, to let the file go.
 constexpr int LockWaitMs = 2000;
+
+#ifdef Q_OS_WIN
+// The largest journal file an append finishes an interrupted rewrite of, as large as the view
+// reads one.
+constexpr qint64 LargestRewritten = 512LL * 1024 * 1024;
+#endif
 
 // An exclusive lock of an open file, waited for until the deadline.
 class FileLock
@@ -269,6 +276,11 @@ bool appendJournal(
             path, [&] { return openOwnJournal(path, error); }, locked, error))
         return false;
     QFile &file = *locked.file;
+#ifdef Q_OS_WIN
+    // A rewrite in place that a power cut stopped is finished before anything is added to it.
+    if (!finishInterruptedRewrite(file, path, LargestRewritten, error))
+        return false;
+#endif
     QByteArray bytes;
     qint64 size = file.size();
     if (!beginsAsJournal(file, size, form.fileStart)) {
@@ -334,6 +346,23 @@ bool rewriteJournal(const QString &path, qint64 cap, const JournalEdit &edit, QS
         return false;
     }
 #endif
+#ifdef Q_OS_WIN
+    // Windows puts no new file in the place of one that is open, and the appends waiting for the
+    // lock hold it open: the new bytes go over the old ones, with the lock held throughout.
+    QFile writer(path);
+    if (!writer.open(QIODevice::ReadWrite | QIODevice::Unbuffered)
+        || fileIdentity(writer) != fileIdentity(file)) {
+        set(error, QStringLiteral("файл журнала не открывается для записи"));
+        return false;
+    }
+    if (!finishInterruptedRewrite(writer, path, cap, error))
+        return false;
+    const QByteArray old = writer.readAll();
+    QByteArray changed;
+    if (!edit(old, changed, error))
+        return false;
+    return rewriteInPlace(writer, path, old, changed, error);
+#else
     const QByteArray bytes = file.readAll();
     QByteArray kept;
     if (!edit(bytes, kept, error))
@@ -344,7 +373,6 @@ bool rewriteJournal(const QString &path, qint64 cap, const JournalEdit &edit, QS
         set(error, out.errorString());
         return false;
     }
-#ifndef Q_OS_WIN
     // The file stays its writer's, with its rights: a teacher's delete must not make a
     // student's file the teacher's, which the student's next run could not append to. Only an
     // administrator can give a file away; anyone else deletes only in files that are theirs.
@@ -355,18 +383,12 @@ bool rewriteJournal(const QString &path, qint64 cap, const JournalEdit &edit, QS
         Q_UNUSED(owned)
         Q_UNUSED(moded)
     }
-#endif
-#ifdef Q_OS_WIN
-    // A file open here cannot be replaced: the lock goes just before the new file takes its
-    // place.
-    locked.lock.reset();
-    locked.file.reset();
-#endif
     if (!out.commit()) {
         set(error, out.errorString());
         return false;
     }
     return true;
+#endif
 }
 
 } // namespace Platform

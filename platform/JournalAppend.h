@@ -37,10 +37,12 @@ struct JournalLines
 
 // Replaces a journal file with what edit makes of its bytes, holding the append's lock from
 // the read to the moment the new file stands in its place, so that no line appended meanwhile
-// is lost: appends wait, and then write to the new file. The file is opened as a reader of the
-// folder would (no link followed, no pipe waited on) and never read past cap bytes; edit
-// returns false with a reason to leave the file as it is. False with a reason when nothing was
-// replaced.
+// is lost: appends wait, and then write to the new file. On Windows, which puts no new file in
+// the place of an open one, the new bytes are written over the old ones instead, under the lock
+// throughout, kept first in a side file that a power cut is recovered from (InPlaceRewrite.h). The
+// file is opened as a reader of the folder would (no link followed, no pipe waited on) and never
+// read past cap bytes; edit returns false with a reason to leave the file as it is. False with a
+// reason when nothing was replaced.
 using JournalEdit = std::function<bool(const QByteArray &bytes, QByteArray &out, QString *error)>;
 [[nodiscard]] bool rewriteJournal(
     const QString &path, qint64 cap, const JournalEdit &edit, QString *error = nullptr);

@@ -11,6 +11,7 @@
 #include "runner/AnswerShuffle.h"
 #include "runner/PictureFile.h"
 #include "runner/PictureImage.h"
+#include "runner/QuestionTextBox.h"
 #include "runner/TestFormWidgets.h"
 #include "runner/TextWrap.h"
 #include "widgets/DesignLook.h"
@@ -27,7 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,9 +52,9 @@ QColor colorFromStored(double stored)
 
 // Font name, size in points (fractions kept) and text colour of a text box. An empty name
 // (an unlisted font number) keeps the box's family; a size Qt cannot use keeps its size.
-// The box is emptied first: its old text would otherwise be wrapped again in the new font just
-// before the new text replaces it, which at the largest sizes costs as much as the new text.
-void applyTextStyle(QPlainTextEdit *box, double fontNumber, double size, double color)
+// The box is emptied first, so that a screen reader hears the old text go before the new one
+// comes, as it always has; the box lays its text out once, when it is next painted.
+void applyTextStyle(QuestionTextBox *box, double fontNumber, double size, double color)
 {
     box->clear();
     QFont font = box->font();
@@ -71,7 +71,7 @@ void applyTextStyle(QPlainTextEdit *box, double fontNumber, double size, double 
 
 // A question or answer text, wrapped so that the time it takes stays in proportion to its
 // length (TextWrap), and cut where a longer one would take too long to show.
-void setBoxText(QPlainTextEdit *box, const QString &whole)
+void setBoxText(QuestionTextBox *box, const QString &whole)
 {
     const QString text = TestFile::shownText(whole);
     const QTextOption::WrapMode mode = TextWrap::needsWrapAnywhere(text)
@@ -95,11 +95,10 @@ QString answerOptionName(int row, const QString &answer)
 // The seconds before the end of a timed question at which a screen reader is told so.
 constexpr int FinalSeconds = 5;
 
-QPlainTextEdit *makeTextBox(const QString &name, QWidget *parent)
+QuestionTextBox *makeTextBox(const QString &name, QWidget *parent)
 {
-    auto *box = new QPlainTextEdit(parent);
+    auto *box = new QuestionTextBox(parent);
     box->setObjectName(name);
-    box->setReadOnly(true);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return box;
@@ -199,11 +198,11 @@ void frmTestForm::createControls()
         option->setObjectName(QStringLiteral("optNum%1").arg(i));
         option->setFont(DesignLook::sansSerif());
         m_optNum[size_t(i)] = option;
-        QPlainTextEdit *answer = m_txtOtv[size_t(i)];
+        QuestionTextBox *answer = m_txtOtv[size_t(i)];
         auto nameOption = [option, answer, i] {
             option->setAccessibleName(answerOptionName(i, answer->toPlainText()));
         };
-        connect(answer, &QPlainTextEdit::textChanged, option, nameOption);
+        connect(answer, &QuestionTextBox::textChanged, option, nameOption);
         nameOption();
         // Focus rule 1.
         connect(option, &QRadioButton::clicked, this, [this] { focusFirstSelectedOption(); });
@@ -310,7 +309,7 @@ bool frmTestForm::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_txtQuest) {
             focusSelectedOrFirstOption(); // focus rule 4
         } else {
-            for (QPlainTextEdit *answer : m_txtOtv) {
+            for (QuestionTextBox *answer : m_txtOtv) {
                 if (watched == answer)
                     m_optNum[0]->setFocus(); // focus rule 3
             }
@@ -559,7 +558,7 @@ void frmTestForm::RefreshQuest()
     applyTextStyle(m_txtQuest, m_test.param(r, TestFile::QuestionFont),
         m_test.param(r, TestFile::QuestionFontSize), m_test.param(r, TestFile::QuestionColor));
     setBoxText(m_txtQuest, m_test.text(r, 0));
-    for (QPlainTextEdit *answer : m_txtOtv) {
+    for (QuestionTextBox *answer : m_txtOtv) {
         applyTextStyle(answer, m_test.param(r, TestFile::AnswerFont),
             m_test.param(r, TestFile::AnswerFontSize), m_test.param(r, TestFile::AnswerColor));
     }

@@ -19,12 +19,12 @@ class FrameServices;
 class LineControl;
 class QAction;
 class QLabel;
-class QPlainTextEdit;
 class QProgressBar;
 class SecondsBar;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class QuestionTextBox;
 class RandomSource;
 class StretchImage;
 class TestFormClient;
@@ -180,9 +180,9 @@ private:
     SecondsBar *m_ProgressBar = nullptr;
     QWidget *m_picQuest = nullptr;
     StretchImage *m_imgQuest = nullptr;
-    QPlainTextEdit *m_txtQuest = nullptr;
+    QuestionTextBox *m_txtQuest = nullptr;
     LineControl *m_Line1 = nullptr;
-    std::array<QPlainTextEdit *, RowCount> m_txtOtv {};
+    std::array<QuestionTextBox *, RowCount> m_txtOtv {};
     std::array<QRadioButton *, RowCount> m_optNum {};
     QTimer *m_tmrTimer = nullptr;
 

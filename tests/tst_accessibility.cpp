@@ -8,6 +8,7 @@
 #include "catalogue/frmSpisok.h"
 #include "core/RunState.h"
 #include "result/frmResult.h"
+#include "runner/QuestionTextBox.h"
 #include "support/TestMain.h"
 #include "widgets/SecondsBar.h"
 
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -63,13 +63,13 @@ void AccessibilityTest::answerOptionsFollowTheAnswers()
     test.questions[0].text = QStringLiteral("Сколько?");
     test.questions[1].text = QStringLiteral("Сколько?");
     QVERIFY(h.open(test));
-    auto *question = h.child<QPlainTextEdit>(QStringLiteral("txtQuest"));
+    auto *question = h.child<QuestionTextBox>(QStringLiteral("txtQuest"));
     QCOMPARE(nameOf(question), QStringLiteral("Вопрос"));
 
     auto option
         = [&h](int row) { return h.child<QRadioButton>(QStringLiteral("optNum%1").arg(row)); };
     auto answer = [&h](int row) {
-        return h.child<QPlainTextEdit>(QStringLiteral("txtOtv%1").arg(row))->toPlainText();
+        return h.child<QuestionTextBox>(QStringLiteral("txtOtv%1").arg(row))->toPlainText();
     };
     // Before a run no answer stands beside an option: only its row.
     for (int row = 0; row < 5; ++row)

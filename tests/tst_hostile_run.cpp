@@ -5,6 +5,7 @@
 #include "core/GlobalModul.h"
 #include "core/RandomSource.h"
 #include "core/RunState.h"
+#include "runner/QuestionTextBox.h"
 #include "runner/TestFile.h"
 #include "runner/frmTestForm.h"
 #include "support/Fixtures.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -206,7 +206,7 @@ void HostileRunTest::longestTextsShownAndAnswered()
     action(window, "mnuStart")->trigger();
 
     auto *next = window->findChild<QPushButton *>(QStringLiteral("cmdNext"));
-    auto *question = window->findChild<QPlainTextEdit *>(QStringLiteral("txtQuest"));
+    auto *question = window->findChild<QuestionTextBox *>(QStringLiteral("txtQuest"));
     QVERIFY(next && question);
     const QTextOption::WrapMode mode
         = anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
@@ -217,7 +217,8 @@ void HostileRunTest::longestTextsShownAndAnswered()
         QCOMPARE(question->font().pointSizeF(), points);
         QStringList shown;
         for (int row = 0; row < frmTestForm::RowCount; ++row) {
-            auto *answer = window->findChild<QPlainTextEdit *>(QStringLiteral("txtOtv%1").arg(row));
+            auto *answer
+                = window->findChild<QuestionTextBox *>(QStringLiteral("txtOtv%1").arg(row));
             QVERIFY(answer && answer->isVisible());
             QCOMPARE(answer->wordWrapMode(),
                 word > 0 ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WrapAnywhere);
@@ -266,11 +267,11 @@ void HostileRunTest::longerTextsShownCut()
     QCOMPARE(window->test().text(1, 0), q.text); // held whole
     QCOMPARE(window->windowTitle(), test.title.left(TestFile::MaxTextLength));
     action(window, "mnuStart")->trigger();
-    auto *question = window->findChild<QPlainTextEdit *>(QStringLiteral("txtQuest"));
+    auto *question = window->findChild<QuestionTextBox *>(QStringLiteral("txtQuest"));
     QCOMPARE(question->toPlainText(), q.text.left(TestFile::MaxTextLength));
     QStringList shown;
     for (int row = 0; row < 2; ++row)
-        shown << window->findChild<QPlainTextEdit *>(QStringLiteral("txtOtv%1").arg(row))
+        shown << window->findChild<QuestionTextBox *>(QStringLiteral("txtOtv%1").arg(row))
                      ->toPlainText();
     QVERIFY(shown.contains(q.answers.first().left(TestFile::MaxTextLength)));
     QVERIFY(shown.contains(QStringLiteral("Да")));

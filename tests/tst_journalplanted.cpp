@@ -208,15 +208,10 @@ void JournalPlantedTest::deleteKeepsTheWritersFile()
 }
 
 // Records deleted in the view while another copy appends: every record appended is either in
-// the file or was deleted, none twice.
+// the file or was deleted, none twice (on Windows, which replaces no open file, the delete
+// writes in place under the lock).
 void JournalPlantedTest::deleteWhileAppendingLosesNothing()
 {
-#ifdef Q_OS_WIN
-    // Windows replaces no file that is open, so the delete lets its lock go just before the new
-    // file takes the old one's place: an append in that moment is lost (1 or 2 of 1,500 here
-    // under Wine).
-    QSKIP("the delete holds the lock until the replacement on Unix only");
-#endif
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.csv"));
     constexpr int Appends = 1500;
@@ -250,6 +245,9 @@ void JournalPlantedTest::deleteWhileAppendingLosesNothing()
     for (int i = 0; i <= Appends; ++i)
         all.append(i);
     QVERIFY2(!deleted.isEmpty(), "no delete ran while the records were appended");
+    qInfo("%lld of %d records deleted while they were appended, %lld kept",
+        static_cast<long long>(deleted.size()), Appends + 1,
+        static_cast<long long>(read.entries.size()));
     QCOMPARE(seen, all);
 }
 

@@ -3,10 +3,10 @@
 #include "support/TestFormHarness.h"
 
 #include "core/RandomSource.h"
+#include "runner/QuestionTextBox.h"
 #include "support/TestMain.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 
 class TestFormDisplayTest : public QObject
@@ -62,8 +62,8 @@ private Q_SLOTS:
                 const bool shown = i < shownPerQuestion[row - 1];
                 QCOMPARE(
                     !h.child<QRadioButton>(QStringLiteral("optNum%1").arg(i))->isHidden(), shown);
-                QCOMPARE(
-                    !h.child<QPlainTextEdit>(QStringLiteral("txtOtv%1").arg(i))->isHidden(), shown);
+                QCOMPARE(!h.child<QuestionTextBox>(QStringLiteral("txtOtv%1").arg(i))->isHidden(),
+                    shown);
             }
         }
     }
@@ -95,7 +95,7 @@ private Q_SLOTS:
             const int stored = order[size_t(q + 1)];
             const QString expected
                 = stored <= answers ? QStringLiteral("A%1").arg(stored) : QString();
-            QCOMPARE(h.child<QPlainTextEdit>(QStringLiteral("txtOtv%1").arg(q))->toPlainText(),
+            QCOMPARE(h.child<QuestionTextBox>(QStringLiteral("txtOtv%1").arg(q))->toPlainText(),
                 expected);
             if (q >= answers)
                 QCOMPARE(stored, q + 1); // rows beyond the answers keep their own numbers
@@ -104,7 +104,7 @@ private Q_SLOTS:
         std::sort(seen.begin(), seen.end());
         QCOMPARE(seen, QList<int>({ 1, 2, 3, 4, 5 }));
         QCOMPARE(order[size_t(order[0] + 1)], right + 1);
-        QCOMPARE(h.child<QPlainTextEdit>(QStringLiteral("txtOtv%1").arg(order[0]))->toPlainText(),
+        QCOMPARE(h.child<QuestionTextBox>(QStringLiteral("txtOtv%1").arg(order[0]))->toPlainText(),
             QStringLiteral("A%1").arg(right + 1));
     }
 
@@ -150,10 +150,10 @@ private Q_SLOTS:
         q.questionColor = q.answerColor = color;
         TestFormHarness h;
         QVERIFY(h.open(testOf({ q })));
-        const QString before = h.child<QPlainTextEdit>("txtQuest")->font().family();
+        const QString before = h.child<QuestionTextBox>("txtQuest")->font().family();
         show(h, 1);
         for (const QString name : { "txtQuest", "txtOtv0", "txtOtv4" }) {
-            const auto *box = h.child<QPlainTextEdit>(name);
+            const auto *box = h.child<QuestionTextBox>(name);
             QCOMPARE(box->font().family(), family.isEmpty() ? before : family);
             QCOMPARE(box->font().pointSizeF(), size);
             QCOMPARE(box->palette().color(QPalette::Text), expected);
@@ -211,7 +211,7 @@ private Q_SLOTS:
         // Laid out as any picture question: the text box stands below the frame.
         const QuestionGeometry &g = h.form->geometryTwips();
         QVERIFY(g.txtQuest.top() >= g.picQuest.bottom());
-        QCOMPARE(h.child<QPlainTextEdit>("txtQuest")->toPlainText(), q.text);
+        QCOMPARE(h.child<QuestionTextBox>("txtQuest")->toPlainText(), q.text);
     }
 
     // A picture named the Windows way ('\', other letter case) is found and measured in twips.
@@ -299,9 +299,9 @@ private Q_SLOTS:
         h.child<QRadioButton>("optNum1")->setChecked(true);
         h.form->ClsForm();
         QVERIFY(h.child<QLabel>("lblQuest")->text().isEmpty());
-        QVERIFY(h.child<QPlainTextEdit>("txtQuest")->toPlainText().isEmpty());
+        QVERIFY(h.child<QuestionTextBox>("txtQuest")->toPlainText().isEmpty());
         for (int i = 0; i < 5; ++i) {
-            QVERIFY(h.child<QPlainTextEdit>(QStringLiteral("txtOtv%1").arg(i))
+            QVERIFY(h.child<QuestionTextBox>(QStringLiteral("txtOtv%1").arg(i))
                         ->toPlainText()
                         .isEmpty());
             QVERIFY(!h.child<QRadioButton>(QStringLiteral("optNum%1").arg(i))->isChecked());
@@ -327,7 +327,7 @@ private Q_SLOTS:
         h.run()[RunState::CurrentRow] = GeneralValue::number(row);
         h.form->RefreshQuest();
         h.form->relayout();
-        QVERIFY(h.child<QPlainTextEdit>("txtQuest")->toPlainText().isEmpty());
+        QVERIFY(h.child<QuestionTextBox>("txtQuest")->toPlainText().isEmpty());
     }
 };
 

@@ -1,14 +1,31 @@
 // The test window as a whole: design state, menus, load, resize, keys, focus and closing.
 
+#include "runner/QuestionTextBox.h"
 #include "support/TestFormHarness.h"
 #include "support/TestMain.h"
 
 #include <QLabel>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+
+namespace {
+
+// The texts of the key presses that reach it.
+class KeyProbe : public QObject
+{
+public:
+    QString typed;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            typed += static_cast<QKeyEvent *>(event)->text();
+        return false;
+    }
+};
+
+} // namespace
 
 class TestFormWindowTest : public QObject
 {
@@ -56,11 +73,11 @@ private Q_SLOTS:
         QCOMPARE(h.child<QProgressBar>("ProgressBar")->value(), 0);
         QVERIFY(!h.child<QWidget>("picQuest")->isEnabled());
         QVERIFY(h.child<QWidget>("imgQuest")->isHidden());
-        QVERIFY(h.child<QPlainTextEdit>("txtQuest")->isReadOnly());
+        QVERIFY(h.child<QuestionTextBox>("txtQuest")->isReadOnly());
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(option(h, i)->text(), QStringLiteral("№%1").arg(i + 1));
             QCOMPARE(option(h, i)->font().pointSizeF(), 9.75);
-            QVERIFY(h.child<QPlainTextEdit>(QStringLiteral("txtOtv%1").arg(i))->isReadOnly());
+            QVERIFY(h.child<QuestionTextBox>(QStringLiteral("txtOtv%1").arg(i))->isReadOnly());
         }
         QCOMPARE(checkedRow(h), 0);
         auto *timer = h.child<QTimer>("tmrTimer");
@@ -289,16 +306,20 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), option(h, selected < 0 ? 0 : selected));
     }
 
-    // The digit also reaches the control it was typed into (made editable here to show it).
+    // The digit also reaches the control it was typed into (a probe that sees what the window's
+    // key preview lets through shows it).
     void digitKeyIsNotConsumed()
     {
         TestFormHarness h;
         QVERIFY(h.open(testOf({ questionWith(3) })));
-        auto *text = h.child<QPlainTextEdit>("txtQuest");
-        text->setReadOnly(false);
+        auto *text = h.child<QuestionTextBox>("txtQuest");
+        KeyProbe probe;
+        text->removeEventFilter(h.form);
+        text->installEventFilter(&probe);
+        text->installEventFilter(h.form); // asked first
         QTest::keyClick(text, '2');
         QVERIFY(option(h, 1)->isChecked());
-        QCOMPARE(text->toPlainText(), QStringLiteral("2"));
+        QCOMPARE(probe.typed, QStringLiteral("2"));
     }
 
     // A click on an answer text selects its option and leaves the focus there.
@@ -315,7 +336,7 @@ private Q_SLOTS:
         QVERIFY(h.open(testOf({ questionWith(5) })));
         QVERIFY(h.activate());
         h.form->ClsForm();
-        auto *text = h.child<QPlainTextEdit>(QStringLiteral("txtOtv%1").arg(row));
+        auto *text = h.child<QuestionTextBox>(QStringLiteral("txtOtv%1").arg(row));
         QTest::mouseClick(text->viewport(), Qt::LeftButton);
         QCOMPARE(checkedRow(h), row);
         QCOMPARE(QApplication::focusWidget(), option(h, row));
@@ -483,7 +504,7 @@ private Q_SLOTS:
         QCOMPARE(results, 0);
         QVERIFY(!h.child<QTimer>("tmrTimer")->isActive());
         QVERIFY(!h.child<QPushButton>("cmdNext")->isEnabled());
-        QVERIFY(h.child<QPlainTextEdit>("txtQuest")->toPlainText().isEmpty());
+        QVERIFY(h.child<QuestionTextBox>("txtQuest")->toPlainText().isEmpty());
         QVERIFY(h.action("mnuStart")->isEnabled());
     }
 

@@ -4,13 +4,13 @@
 #include "result/CloseKeyGuard.h"
 #include "result/Grade.h"
 #include "result/frmResult.h"
+#include "runner/QuestionTextBox.h"
 #include "support/ModalDriver.h"
 #include "support/TestFormHarness.h"
 #include "support/TestMain.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -489,7 +489,7 @@ void WholeRunTest::resizeWhileAnotherLoadsShowsItsOwnQuestion()
     QVERIFY(first);
     first->findChild<QAction *>(QStringLiteral("mnuStart"))->trigger();
     const QString question
-        = first->findChild<QPlainTextEdit *>(QStringLiteral("txtQuest"))->toPlainText();
+        = first->findChild<QuestionTextBox *>(QStringLiteral("txtQuest"))->toPlainText();
 
     // The other test's header names a text question with five answers.
     Fixtures::Test texts;
@@ -509,7 +509,7 @@ void WholeRunTest::resizeWhileAnotherLoadsShowsItsOwnQuestion()
     for (size_t i = 0; i < 2; ++i)
         QCOMPARE(first->geometryTwips().txtOtv[i], expected.txtOtv[i]);
     QCOMPARE(
-        first->findChild<QPlainTextEdit *>(QStringLiteral("txtQuest"))->toPlainText(), question);
+        first->findChild<QuestionTextBox *>(QStringLiteral("txtQuest"))->toPlainText(), question);
 }
 
 void WholeRunTest::rowOneAlwaysShown_data()
@@ -538,7 +538,7 @@ void WholeRunTest::rowOneAlwaysShown()
         QList<int> rows;
         for (int i = 0; i < 5; ++i) {
             if (!h.child<QRadioButton>(QStringLiteral("optNum%1").arg(i))->isHidden()
-                && !h.child<QPlainTextEdit>(QStringLiteral("txtOtv%1").arg(i))->isHidden())
+                && !h.child<QuestionTextBox>(QStringLiteral("txtOtv%1").arg(i))->isHidden())
                 rows << i;
         }
         return rows;
