@@ -19,7 +19,6 @@ class FrameServices;
 class LineControl;
 class QAction;
 class QLabel;
-class QProgressBar;
 class SecondsBar;
 class QPushButton;
 class QRadioButton;
