@@ -626,11 +626,11 @@ void frmTestForm::SetNumOtv(double last)
     }
 }
 
-QString frmTestForm::questionDescription() const
+QString frmTestForm::questionDescription(bool withTime) const
 {
     QString said = m_lblQuest->text() + QStringLiteral(". ");
     const double limit = m_state[RunState::TimeLimit].toDouble();
-    if (limit > 0) {
+    if (withTime && limit > 0) {
         said += QStringLiteral("Время на ответ: ")
             + SecondsBar::seconds(roundClamped(limit, 0, std::numeric_limits<short>::max()))
             + QStringLiteral(". ");
@@ -726,7 +726,7 @@ void frmTestForm::setProgressValue(double value)
     const bool running = m_state.AnswerOrder[0] != RunState::NoRunMark;
     m_ProgressBar->setCounting(timed && running);
     if (timed && whole == FinalSeconds && m_progressShown > FinalSeconds && running) {
-        describeOptions(QStringLiteral("Осталось 5 секунд. ") + questionDescription());
+        describeOptions(QStringLiteral("Осталось 5 секунд. ") + questionDescription(false));
         // A reader drops a new description of the object it stands on: it is told again.
         for (QRadioButton *option : m_optNum) {
             if (option->hasFocus())

@@ -151,7 +151,8 @@ private:
     // What a screen reader says with every answer option: the question, and near the end of its
     // time how much is left.
     void describeOptions(const QString &description);
-    QString questionDescription() const;
+    // The number, the time a timed question gives (withTime), the text and the picture's name.
+    QString questionDescription(bool withTime = true) const;
     QString pictureName(int row) const;
 
     const GlobalModul &m_shared;

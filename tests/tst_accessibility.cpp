@@ -142,14 +142,16 @@ void AccessibilityTest::questionIsSaidWithTheFocusedOption()
         qPrintable(two));
     QCOMPARE(QSet<QString>({ one.mid(told.size()), two.mid(told.size()) }), questions);
 
-    // 7 s: the second tick leaves 5, which is said from then on.
+    // 7 s: the second tick leaves 5, which is said from then on, in place of the time given.
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
     QCOMPARE(said(option(0)), two);
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
-    QCOMPARE(said(option(0)), QStringLiteral("Осталось 5 секунд. ") + two);
-    QCOMPARE(said(option(1)), QStringLiteral("Осталось 5 секунд. ") + two);
+    const QString warned
+        = QStringLiteral("Осталось 5 секунд. Вопрос № 2 из 2. ") + two.mid(told.size());
+    QCOMPARE(said(option(0)), warned);
+    QCOMPARE(said(option(1)), warned);
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
-    QCOMPARE(said(option(0)), QStringLiteral("Осталось 5 секунд. ") + two); // said once
+    QCOMPARE(said(option(0)), warned); // said once
 
     h.action("mnuStop")->trigger();
     QCOMPARE(said(option(0)), QString());
