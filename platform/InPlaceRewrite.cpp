@@ -49,11 +49,18 @@ bool parseSide(const QByteArray &bytes, Side &side)
     return true;
 }
 
+// What was written to the file stays through a power cut.
+bool keep(QFileDevice &file)
+{
+    startWriteOut(file);
+    return finishWriteOut(file) && syncWrittenOut(file);
+}
+
 // Writes the new bytes over the file's from its start and cuts off what is left, then syncs.
 bool overwrite(QFile &file, const QByteArray &kept, QString *error)
 {
     if (!file.seek(0) || file.write(kept) != kept.size() || !file.flush()
-        || !file.resize(kept.size()) || !syncWrittenOut(file)) {
+        || !file.resize(kept.size()) || !keep(file)) {
         set(error, file.errorString());
         return false;
     }
@@ -95,7 +102,7 @@ bool rewriteInPlace(
     const QByteArray head = SideFileStart + QByteArray::number(old.size()) + '\n'
         + QByteArray::number(kept.size()) + '\n';
     const bool sideWhole = side.write(head) == head.size() && side.write(old) == old.size()
-        && side.write(kept) == kept.size() && side.flush() && syncWrittenOut(side);
+        && side.write(kept) == kept.size() && side.flush() && keep(side);
     side.close();
     if (!sideWhole) {
         set(error, side.errorString());

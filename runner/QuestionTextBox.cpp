@@ -29,19 +29,20 @@ bool endsParagraph(QChar c)
         || c == QChar(0xFDD1);
 }
 
-QStringList paragraphsOf(const QString &text)
+// Where each paragraph of a text stands in it, found without copying any.
+std::vector<QuestionTextBox::Span> paragraphsOf(const QString &text)
 {
-    QStringList paragraphs;
+    std::vector<QuestionTextBox::Span> paragraphs;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (!endsParagraph(text.at(i)))
             continue;
-        paragraphs.append(text.mid(start, i - start));
+        paragraphs.push_back({ start, i - start });
         if (text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
             ++i;
         start = i + 1;
     }
-    paragraphs.append(text.mid(start));
+    paragraphs.push_back({ start, text.size() - start });
     return paragraphs;
 }
 
@@ -116,7 +117,7 @@ QAccessibleInterface *textBoxFactory(const QString &className, QObject *object)
 
 QuestionTextBox::QuestionTextBox(QWidget *parent)
     : QAbstractScrollArea(parent)
-    , m_paragraphTexts { QString() }
+    , m_paragraphs { Span() }
 {
     static const bool accessible = (QAccessible::installFactory(textBoxFactory), true);
     Q_UNUSED(accessible)
@@ -133,7 +134,7 @@ QuestionTextBox::~QuestionTextBox() = default;
 void QuestionTextBox::setPlainText(const QString &text)
 {
     const QString before = std::exchange(m_text, text);
-    m_paragraphTexts = paragraphsOf(m_text);
+    m_paragraphs = paragraphsOf(m_text);
     m_topParagraph = m_topLine = 0;
     m_fracture = 0;
     m_widestLine = 0;
@@ -172,7 +173,12 @@ void QuestionTextBox::setWordWrapMode(QTextOption::WrapMode mode)
 void QuestionTextBox::tellTextChanged(const QString &before)
 {
     if (QAccessible::isActive() && (!before.isEmpty() || !m_text.isEmpty())) {
-        const QString added = m_paragraphTexts.join(QChar::ParagraphSeparator);
+        QString added; // the paragraphs, as a document separates them
+        for (size_t p = 0; p < m_paragraphs.size(); ++p) {
+            if (p > 0)
+                added.append(QChar::ParagraphSeparator);
+            added.append(QStringView(m_text).mid(m_paragraphs[p].start, m_paragraphs[p].length));
+        }
         const QString removed(before.size(), u' ');
         if (before.isEmpty()) {
             QAccessibleTextInsertEvent inserted(this, 0, added);
@@ -191,7 +197,7 @@ void QuestionTextBox::tellTextChanged(const QString &before)
 void QuestionTextBox::forgetLayouts()
 {
     m_layouts.clear();
-    m_layouts.resize(size_t(m_paragraphTexts.size()));
+    m_layouts.resize(m_paragraphs.size());
     m_linesCounted = false;
 }
 
@@ -254,7 +260,8 @@ QTextLayout &QuestionTextBox::laidOut(int paragraph)
     if (layout)
         return *layout;
     layout = std::make_unique<QTextLayout>(
-        m_paragraphTexts.at(paragraph), QFont(font(), viewport()), viewport());
+        m_text.mid(m_paragraphs[size_t(paragraph)].start, m_paragraphs[size_t(paragraph)].length),
+        QFont(font(), viewport()), viewport());
     QTextOption option;
     option.setWrapMode(m_wrapMode);
     option.setTabStopDistance(TabStop);

@@ -10,11 +10,11 @@ class QTextLayout;
 
 // A question or answer box of the test window: read-only text with a vertical scroll bar,
 // drawn exactly as a read-only QPlainTextEdit draws it (its frame, its margin of 4 pixels, its
-// wrapping, its scrolling a line at a time), but light. The text edit builds a document with a
-// cursor and an undo history for every text and lays it out again for each change of font, wrap
-// mode and text; this box keeps one QTextLayout per paragraph, laid out once for each text, font,
-// wrap mode and width, and only when it is next shown: a question's text, font and size set one
-// after another cost one layout.
+// wrapping, its scrolling a line at a time, the bounds of its scroll bar), but light. The text
+// edit builds a document with a cursor and an undo history for every text; this box keeps the
+// text and one QTextLayout per paragraph, laid out once for each text, font, wrap mode and width,
+// and only when the paragraph is drawn or measured (as the text edit lays out its blocks): a
+// question's text, font and size set one after another cost one layout.
 //
 // Clicks give it the focus as they give it to a text edit (the test window passes that focus on
 // to an option); it offers no selection, caret, context menu or zoom. A screen reader finds it
@@ -23,6 +23,13 @@ class QuestionTextBox : public QAbstractScrollArea
 {
     Q_OBJECT
 public:
+    // Where a paragraph stands in the text.
+    struct Span
+    {
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+
     explicit QuestionTextBox(QWidget *parent = nullptr);
     ~QuestionTextBox() override;
 
@@ -71,7 +78,7 @@ private:
 
     QString m_text;
     QTextOption::WrapMode m_wrapMode = QTextOption::WrapAtWordBoundaryOrAnywhere;
-    QStringList m_paragraphTexts;
+    std::vector<Span> m_paragraphs;
     std::vector<std::unique_ptr<QTextLayout>> m_layouts; // null: not laid out yet
     std::vector<int> m_firstLines; // of each paragraph, counted through the whole text
     bool m_linesCounted = false;

@@ -53,7 +53,7 @@ QColor colorFromStored(double stored)
 // Font name, size in points (fractions kept) and text colour of a text box. An empty name
 // (an unlisted font number) keeps the box's family; a size Qt cannot use keeps its size.
 // The box is emptied first, so that a screen reader hears the old text go before the new one
-// comes, as it always has; the box lays its text out once, when it is next painted.
+// comes, as it always has; the box lays its text out once, before it is next painted.
 void applyTextStyle(QuestionTextBox *box, double fontNumber, double size, double color)
 {
     box->clear();
