@@ -193,8 +193,9 @@ step_second_copy() {
 # --- fixtures -------------------------------------------------------------------------------
 
 # make_test <file> <title> <time limit> <password or empty> <question>...; a question is
-# "text|answer|answer[|answer...]|right" (right counted from 0). Written as the editor program
-# writes: one field per line, CR LF, code page 1251.
+# "text|answer|answer[|answer...]|right" (right counted from 0), or "text@picture|..." for a
+# question with a picture of that file name. Written as the editor program writes: one field
+# per line, CR LF, code page 1251.
 make_test() {
     local file=$1 title=$2 limit=$3 password=$4
     shift 4
@@ -212,15 +213,20 @@ make_test() {
         local q
         for q in "${qs[@]}"; do
             IFS='|' read -r -a f <<<"$q"
-            local n=$((${#f[@]} - 2))
-            printf '"%s"\n' "${f[0]}"
+            local n=$((${#f[@]} - 2)) picture=
+            [[ ${f[0]} == *@* ]] && picture=${f[0]#*@}
+            printf '"%s"\n' "${f[0]%@*}"
             for i in 1 2 3 4 5; do printf '"%s"\n' "${f[$i]:-}"; done
-            printf '""\n'
+            printf '"%s"\n' "$picture"
         done
         for q in "${qs[@]}"; do
             IFS='|' read -r -a f <<<"$q"
             local n=$((${#f[@]} - 2))
-            printf '%s\n' "${f[-1]}" $((n - 1)) 1 12 0 3 10 0 0 0 0
+            if [[ ${f[0]} == *@* ]]; then # a picture of 2000 x 2000 twips
+                printf '%s\n' "${f[-1]}" $((n - 1)) 1 12 0 3 10 0 2000 2000 1
+            else
+                printf '%s\n' "${f[-1]}" $((n - 1)) 1 12 0 3 10 0 0 0 0
+            fi
         done
     } | sed 's/$/\r/' | iconv -f UTF-8 -t CP1251 >"$file"
 }

@@ -19,6 +19,7 @@ orca_said() {
             grep -av 'SPEECH OUTPUT' "$work/orca.log" | tail -n 15
             orca_speech
             stop_orca
+            [ -n "${ERUDAN_ORCA_SPEECH:-}" ] && cp "$work/orca.log" "${ERUDAN_ORCA_SPEECH%.txt}.log"
             fail "Orca did not say $1: /$2/"
         fi
         sleep 0.1
@@ -109,7 +110,8 @@ step_orca() {
 
     make_test "$work/tests/spoken.tst" "Вслух" 10 "ab12x" \
         "Сколько будет 2+2?|три|четыре|1" "Столица России?|Москва|Казань|0" \
-        "Сколько дней в неделе?|семь|пять|0"
+        "Что на рисунке?@triangle.png|треугольник|круг|0"
+    cp "$srcdir/examples/geometry_triangle.png" "$work/tests/triangle.png"
     orca_menu Return
     open_through_dialog "$work/tests/spoken.tst"
     find_window frame '^Эрудан.*Вслух'
@@ -129,6 +131,7 @@ step_orca() {
         [ $n = 3 ] && orca_said 'the warning' '^Осталось 5 секунд\. Вопрос № 3 из 3'
         keys "$frame" 1 Return
     done
+    orca_said 'the picture' 'Что на рисунке\? Рисунок: triangle\.png\.$'
     find_window result '^Результат ответа:'
     orca_said 'the result' 'Результат ответа: [0-3] из 3'
     sleep 1.2 # keys close the result from its second second on
