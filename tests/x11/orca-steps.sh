@@ -61,8 +61,8 @@ start_orca() {
     for attempt in 1 2 3 4 5 6; do
         orca -u "$work/orca-prefs" --debug-file "$work/orca.log" >"$work/orca.out" 2>&1 &
         orca_pid=$!
-        local t
-        for t in $(seq 100); do
+        local _
+        for _ in $(seq 100); do
             grep -aq 'SPEECH OUTPUT' "$work/orca.log" 2>/dev/null && return 0 # "Screen reader on."
             kill -0 "$orca_pid" 2>/dev/null || break
             sleep 0.1
@@ -78,8 +78,8 @@ start_orca() {
 stop_orca() {
     [ -n "$orca_pid" ] || return 0
     kill "$orca_pid" 2>/dev/null
-    local t
-    for t in $(seq 50); do
+    local _
+    for _ in $(seq 50); do
         kill -0 "$orca_pid" 2>/dev/null || break
         sleep 0.1
     done
