@@ -16,7 +16,8 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-image-format
           libxlsxwriter-dev)
 if [ "$mode" = test ] || [ "$mode" = install ]; then
     packages+=(libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox
-              at-spi2-core dbus-daemon python3-pyatspi)
+              at-spi2-core dbus-daemon python3-pyatspi orca speech-dispatcher
+              speech-dispatcher-espeak-ng)
 fi
 
 scripts/install-missing.sh "${packages[@]}"

@@ -13,6 +13,7 @@
 #include "runner/frmStudent.h"
 #include "runner/frmTestForm.h"
 #include "widgets/AppIcon.h"
+#include "widgets/MenuBarCaption.h"
 #include "widgets/WindowTitle.h"
 
 #include <QApplication>
@@ -74,6 +75,7 @@ frmGlobal::frmGlobal(GlobalModul &state, DialogServices &dialogs, QWidget *paren
 
     createActions();
     createMenus();
+    MenuBarCaption::addTo(menuBar(), this); // the title, where no title bar shows it
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmGlobal::childActivated);
 }
 

@@ -7,6 +7,7 @@
 #include "result/Grade.h"
 #include "widgets/DesignLook.h"
 #include "widgets/KeepRestored.h"
+#include "widgets/PasswordEcho.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -73,6 +74,7 @@ frmResult::frmResult(const RunState &state, DialogServices &dialogs, QWidget *pa
     m_txtPassword->setMaxLength(RunState::PasswordLength);
     m_txtPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     m_txtPassword->setAccessibleName(QStringLiteral("Пароль"));
+    PasswordEcho::install(); // a reader must not spell out what is typed here
     setTabOrder(m_cmdOK, m_txtPassword);
 
     connect(m_cmdOK, &QPushButton::clicked, this, &frmResult::cmdOK_Click);

@@ -19,6 +19,8 @@
 #include "runner/TextWrap.h"
 #include "widgets/DesignLook.h"
 #include "widgets/MdiChildAccessible.h"
+#include "widgets/ReaderFocus.h"
+#include "widgets/SecondsBar.h"
 #include "widgets/WindowTitle.h"
 
 #include <QAccessible>
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -181,7 +184,7 @@ void frmTestForm::createControls()
         m_run.Next();
     });
 
-    m_ProgressBar = new QProgressBar(m_client);
+    m_ProgressBar = new SecondsBar(m_client);
     m_ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     m_ProgressBar->setRange(0, 10);
     m_ProgressBar->setValue(0);
@@ -609,6 +612,7 @@ void frmTestForm::showPicture(int r)
 {
     m_picQuest->show();
     m_imgQuest->show();
+    m_imgQuest->setAccessibleName(pictureName(r));
     const PictureFile picture = PictureFile::locate(m_test.TestDir, m_test.text(r, 6));
     const QImage image = picture.state == PictureFile::State::Found ? readShownPicture(picture.path)
                                                                     : QImage(); // null: empty
@@ -660,9 +664,29 @@ void frmTestForm::SetNumOtv(double last)
     }
 }
 
-QString frmTestForm::questionDescription() const
+QString frmTestForm::questionDescription(bool withTime) const
 {
-    return m_lblQuest->text() + QStringLiteral(". ") + m_txtQuest->toPlainText();
+    QString said = m_lblQuest->text() + QStringLiteral(". ");
+    const double limit = m_state[RunState::TimeLimit].toDouble();
+    if (withTime && limit > 0) {
+        said += QStringLiteral("Время на ответ: ")
+            + SecondsBar::seconds(roundClamped(limit, 0, std::numeric_limits<short>::max()))
+            + QStringLiteral(". ");
+    }
+    said += m_txtQuest->toPlainText();
+    if (m_test.isPictureQuestion(currentRow()))
+        said += QStringLiteral(" ") + pictureName(currentRow()) + QStringLiteral(".");
+    return said;
+}
+
+// A test names no picture in words: its file name, as the test gives it, is what a reader says.
+QString frmTestForm::pictureName(int row) const
+{
+    QString file = m_test.text(row, TestFile::PictureColumn);
+    file = file.mid(
+        qMax(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\'))) + 1);
+    return file.trimmed().isEmpty() ? QStringLiteral("Рисунок")
+                                    : QStringLiteral("Рисунок: ") + file.trimmed();
 }
 
 void frmTestForm::describeOptions(const QString &description)
@@ -701,10 +725,8 @@ void frmTestForm::focusFirstOptionUnselected()
     setOptionSelected(0, false);
     // A reader speaks on a change of focus; the focus staying put, the new question would go
     // unsaid.
-    if (focusedAlready) {
-        QAccessibleEvent focus(m_optNum[0], QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    }
+    if (focusedAlready)
+        ReaderFocus::sayAgain(m_optNum[0]);
 }
 
 void frmTestForm::setRunCommands(bool nextEnabled, bool startEnabled, bool stopEnabled)
@@ -748,9 +770,15 @@ void frmTestForm::setProgressValue(double value)
     const bool timed = m_state[RunState::TimeLimit].toDouble() > 0;
     m_ProgressBar->setToolTip(
         timed ? QStringLiteral("Осталось %1 с").arg(m_ProgressBar->value()) : QString());
-    if (timed && whole == FinalSeconds && m_progressShown > FinalSeconds
-        && m_state.AnswerOrder[0] != RunState::NoRunMark) {
-        describeOptions(QStringLiteral("Осталось 5 секунд. ") + questionDescription());
+    const bool running = m_state.AnswerOrder[0] != RunState::NoRunMark;
+    m_ProgressBar->setCounting(timed && running);
+    if (timed && whole == FinalSeconds && m_progressShown > FinalSeconds && running) {
+        describeOptions(QStringLiteral("Осталось 5 секунд. ") + questionDescription(false));
+        // A reader drops a new description of the object it stands on: it is told again.
+        for (QRadioButton *option : m_optNum) {
+            if (option->hasFocus())
+                ReaderFocus::sayAgain(option);
+        }
     }
     m_progressShown = whole;
 }

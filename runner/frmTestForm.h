@@ -23,7 +23,7 @@ class FrameServices;
 class LineControl;
 class QAction;
 class QLabel;
-class QProgressBar;
+class SecondsBar;
 class QPushButton;
 class QRadioButton;
 class QTimer;
@@ -52,11 +52,12 @@ struct GlobalModul;
 // 4. The question text txtQuest passes the focus it receives to the first selected option, or
 //    to optNum(0) when none is selected.
 // So the question text never has the focus, and a screen reader would never say it: every
-// option carries "Вопрос № k из n" and the question's text as its accessible description, which
-// a reader says with the option that takes the focus at each new question (the focus event is
-// sent again when the focus is on optNum(0) already). "Осталось 5 секунд" is put in front of it
-// once, five seconds before a timed question ends. The time bar is named "Осталось времени"; its
-// value and its tooltip are the seconds left.
+// option carries "Вопрос № k из n", the time a timed question gives, the question's text and its
+// picture's name as its accessible description, which a reader says with the option that takes
+// the focus at each new question (told again as a new object when the focus is on optNum(0)
+// already: ReaderFocus). "Осталось 5 секунд" is put in front of it once, five seconds before a
+// timed question ends, and the focused option is told again. The time bar (SecondsBar) is told
+// as "Осталось времени: N секунд"; its value and its tooltip are the seconds left.
 class frmTestForm : public QMdiSubWindow, private TestRunView
 {
     Q_OBJECT
@@ -182,7 +183,9 @@ private:
     // What a screen reader says with every answer option: the question, and near the end of its
     // time how much is left.
     void describeOptions(const QString &description);
-    QString questionDescription() const;
+    // The number, the time a timed question gives (withTime), the text and the picture's name.
+    QString questionDescription(bool withTime = true) const;
+    QString pictureName(int row) const;
 
     const GlobalModul &m_shared;
     RunState m_state;
@@ -207,7 +210,7 @@ private:
     TestFormClient *m_client = nullptr;
     QLabel *m_lblQuest = nullptr;
     QPushButton *m_cmdNext = nullptr;
-    QProgressBar *m_ProgressBar = nullptr;
+    SecondsBar *m_ProgressBar = nullptr;
     QWidget *m_picQuest = nullptr;
     StretchImage *m_imgQuest = nullptr;
     QuestionTextBox *m_txtQuest = nullptr;

@@ -10,6 +10,7 @@
 #include "result/frmResult.h"
 #include "runner/QuestionTextBox.h"
 #include "support/TestMain.h"
+#include "widgets/SecondsBar.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -43,6 +44,9 @@ private Q_SLOTS:
     void answerOptionsFollowTheAnswers();
     void questionIsSaidWithTheFocusedOption();
     void timeBarSaysTheSecondsLeft();
+    void secondsAreSaidInRussian_data();
+    void secondsAreSaidInRussian();
+    void pictureIsNamedByItsFile();
     void resultGivesTheGradeAsText_data();
     void resultGivesTheGradeAsText();
     void catalogueListsByTheirLabels();
@@ -124,25 +128,30 @@ void AccessibilityTest::questionIsSaidWithTheFocusedOption()
 
     h.action("mnuStart")->trigger();
     QVERIFY(option(0)->hasFocus());
+    // The number, the time a timed question gives, then its text.
+    const QString told = QStringLiteral("Вопрос № 1 из 2. Время на ответ: 7 секунд. ");
     const QString one = said(option(0));
-    QVERIFY2(one.startsWith(QStringLiteral("Вопрос № 1 из 2. ")), qPrintable(one));
-    QVERIFY(questions.contains(one.mid(17)));
+    QVERIFY2(one.startsWith(told), qPrintable(one));
+    QVERIFY(questions.contains(one.mid(told.size())));
     QCOMPARE(said(option(1)), one); // whichever option the student moves to
 
     QTest::keyClick(option(0), Qt::Key_Return); // the focus stays on "№1"
     QVERIFY(option(0)->hasFocus());
     const QString two = said(option(0));
-    QVERIFY2(two.startsWith(QStringLiteral("Вопрос № 2 из 2. ")), qPrintable(two));
-    QCOMPARE(QSet<QString>({ one.mid(17), two.mid(17) }), questions);
+    QVERIFY2(two.startsWith(QStringLiteral("Вопрос № 2 из 2. Время на ответ: 7 секунд. ")),
+        qPrintable(two));
+    QCOMPARE(QSet<QString>({ one.mid(told.size()), two.mid(told.size()) }), questions);
 
-    // 7 s: the second tick leaves 5, which is said from then on.
+    // 7 s: the second tick leaves 5, which is said from then on, in place of the time given.
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
     QCOMPARE(said(option(0)), two);
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
-    QCOMPARE(said(option(0)), QStringLiteral("Осталось 5 секунд. ") + two);
-    QCOMPARE(said(option(1)), QStringLiteral("Осталось 5 секунд. ") + two);
+    const QString warned
+        = QStringLiteral("Осталось 5 секунд. Вопрос № 2 из 2. ") + two.mid(told.size());
+    QCOMPARE(said(option(0)), warned);
+    QCOMPARE(said(option(1)), warned);
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
-    QCOMPARE(said(option(0)), QStringLiteral("Осталось 5 секунд. ") + two); // said once
+    QCOMPARE(said(option(0)), warned); // said once
 
     h.action("mnuStop")->trigger();
     QCOMPARE(said(option(0)), QString());
@@ -168,6 +177,52 @@ void AccessibilityTest::timeBarSaysTheSecondsLeft()
     QCOMPARE(value->currentValue().toInt(), 29);
     QCOMPARE(value->maximumValue().toInt(), 30);
     QCOMPARE(accessible(bar)->text(QAccessible::Description), QStringLiteral("Осталось 29 с"));
+    // Told as a text, not as a share of the bar, while it counts.
+    QCOMPARE(accessible(bar)->role(), QAccessible::StaticText);
+    QCOMPARE(nameOf(bar), QStringLiteral("Осталось времени: 29 секунд"));
+    h.action("mnuStop")->trigger();
+    QCOMPARE(nameOf(bar), QStringLiteral("Осталось времени"));
+}
+
+void AccessibilityTest::secondsAreSaidInRussian_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("0") << 0 << QStringLiteral("0 секунд");
+    QTest::newRow("1") << 1 << QStringLiteral("1 секунда");
+    QTest::newRow("4") << 4 << QStringLiteral("4 секунды");
+    QTest::newRow("5") << 5 << QStringLiteral("5 секунд");
+    QTest::newRow("11") << 11 << QStringLiteral("11 секунд");
+    QTest::newRow("14") << 14 << QStringLiteral("14 секунд");
+    QTest::newRow("21") << 21 << QStringLiteral("21 секунда");
+    QTest::newRow("32") << 32 << QStringLiteral("32 секунды");
+    QTest::newRow("111") << 111 << QStringLiteral("111 секунд");
+    QTest::newRow("1001") << 1001 << QStringLiteral("1001 секунда");
+}
+
+void AccessibilityTest::secondsAreSaidInRussian()
+{
+    QFETCH(int, count);
+    QFETCH(QString, said);
+    QCOMPARE(SecondsBar::seconds(count), said);
+}
+
+// A test has no words for its pictures: the file name is what a reader says, with the question
+// and on the picture itself; an untimed question says no time.
+void AccessibilityTest::pictureIsNamedByItsFile()
+{
+    TestFormHarness h;
+    Fixtures::Test test;
+    test.questions = { questionWith(2, 1) };
+    test.questions[0].text = QStringLiteral("Что на рисунке?");
+    test.questions[0].picture = QStringLiteral("рисунки\\треугольник.png");
+    QVERIFY(h.open(test));
+    h.action("mnuStart")->trigger();
+    QCOMPARE(accessible(h.child<QRadioButton>(QStringLiteral("optNum0")))
+                 ->text(QAccessible::Description),
+        QStringLiteral("Вопрос № 1 из 1. Что на рисунке? Рисунок: треугольник.png."));
+    QCOMPARE(nameOf(h.child<QWidget>(QStringLiteral("imgQuest"))),
+        QStringLiteral("Рисунок: треугольник.png"));
 }
 
 void AccessibilityTest::resultGivesTheGradeAsText_data()

@@ -193,8 +193,9 @@ step_second_copy() {
 # --- fixtures -------------------------------------------------------------------------------
 
 # make_test <file> <title> <time limit> <password or empty> <question>...; a question is
-# "text|answer|answer[|answer...]|right" (right counted from 0). Written as the editor program
-# writes: one field per line, CR LF, code page 1251.
+# "text|answer|answer[|answer...]|right" (right counted from 0), or "text@picture|..." for a
+# question with a picture of that file name. Written as the editor program writes: one field
+# per line, CR LF, code page 1251.
 make_test() {
     local file=$1 title=$2 limit=$3 password=$4
     shift 4
@@ -212,15 +213,20 @@ make_test() {
         local q
         for q in "${qs[@]}"; do
             IFS='|' read -r -a f <<<"$q"
-            local n=$((${#f[@]} - 2))
-            printf '"%s"\n' "${f[0]}"
+            local n=$((${#f[@]} - 2)) picture=
+            [[ ${f[0]} == *@* ]] && picture=${f[0]#*@}
+            printf '"%s"\n' "${f[0]%@*}"
             for i in 1 2 3 4 5; do printf '"%s"\n' "${f[$i]:-}"; done
-            printf '""\n'
+            printf '"%s"\n' "$picture"
         done
         for q in "${qs[@]}"; do
             IFS='|' read -r -a f <<<"$q"
             local n=$((${#f[@]} - 2))
-            printf '%s\n' "${f[-1]}" $((n - 1)) 1 12 0 3 10 0 0 0 0
+            if [[ ${f[0]} == *@* ]]; then # a picture of 2000 x 2000 twips
+                printf '%s\n' "${f[-1]}" $((n - 1)) 1 12 0 3 10 0 2000 2000 1
+            else
+                printf '%s\n' "${f[-1]}" $((n - 1)) 1 12 0 3 10 0 0 0 0
+            fi
         done
     } | sed 's/$/\r/' | iconv -f UTF-8 -t CP1251 >"$file"
 }
@@ -431,6 +437,20 @@ step_missing_file() {
     keys "$frame" Escape # "&Выйти из списка"
 }
 
+# A private session bus and the accessibility bus behind it, ended with the run. The program finds
+# the accessibility bus through the session bus (with AT_SPI_BUS_ADDRESS set, Qt would connect
+# without registering).
+start_accessibility_bus() {
+    dbus-daemon --session --nofork --print-address=1 >"$work/bus" 2>"$work/bus.log" &
+    bus_pids+=($!)
+    wait_until "no session bus" test -s "$work/bus"
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
+    unset AT_SPI_BUS_ADDRESS
+    /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >>"$work/bus.log" 2>&1 &
+    bus_pids+=($!)
+}
+
 # What a screen reader hears, read through at-spi from outside the program: the options named by
 # row and answer, the question and password boxes, the grade as text, the catalogue's lists by
 # their labels, the about box as a dialog. Needs at-spi2-core, dbus and python3-pyatspi.
@@ -441,16 +461,7 @@ step_accessibility() {
         return 0
     fi
     stop_app
-    # A private session bus; the program finds the accessibility bus through it (with
-    # AT_SPI_BUS_ADDRESS set, Qt would connect without registering).
-    dbus-daemon --session --nofork --print-address=1 >"$work/bus" 2>"$work/bus.log" &
-    bus_pids+=($!)
-    wait_until "no session bus" test -s "$work/bus"
-    export DBUS_SESSION_BUS_ADDRESS
-    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
-    unset AT_SPI_BUS_ADDRESS
-    /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >>"$work/bus.log" 2>&1 &
-    bus_pids+=($!)
+    start_accessibility_bus
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
     start_app
 

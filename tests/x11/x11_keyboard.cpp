@@ -8,6 +8,7 @@
 #include "core/RunState.h"
 #include "platform/RunningCopy.h"
 #include "result/CloseKeyGuard.h"
+#include "result/frmResult.h"
 #include "runner/frmStudent.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QtTest>
@@ -58,6 +60,7 @@ private Q_SLOTS:
     void keysGoBackToTheFrameWithTheAboutBoxOpen();
     void closingTheCatalogueGivesTheKeysToTheTestBelow();
     void enterMeantForATimedOutQuestionPassesNoOther();
+    void heldEnterLeavesTheResultOpen();
     void messageBoxShowsItsTitle();
     void secondStartBringsTheFrameForward();
 
@@ -263,6 +266,64 @@ void X11KeyboardTest::enterMeantForATimedOutQuestionPassesNoOther()
     QVERIFY(typeKeys({ QStringLiteral("Return") }));
     QTRY_COMPARE_WITH_TIMEOUT(number(), 3.0, WaitMs);
     timed->close();
+}
+
+// Enter held down through the last question: the key answers it, the result window comes, and
+// the server's repeats of the held key (release-and-press pairs, of equal times on a busy
+// machine) close nothing. The window is closed by its "Ok" once the key is up.
+// tests/x11/held-key-under-load.sh runs this check again and again beside busy processes.
+void X11KeyboardTest::heldEnterLeavesTheResultOpen()
+{
+    Fixtures::Test t;
+    t.title = QStringLiteral("Удержание");
+    t.questions = { Fixtures::Question() };
+    m_state.TestFilePath
+        = Fixtures::writeFile(m_dir, QStringLiteral("held.tst"), Fixtures::testFile(t));
+    m_frame->openNewTestWindow();
+    auto *test = qobject_cast<frmTestForm *>(m_frame->mdiArea()->currentSubWindow());
+    QVERIFY(test);
+    test->findChild<QAction *>(QStringLiteral("mnuStart"))->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), m_frame, WaitMs);
+
+    // The result window is modal: what happens while it is open is watched from inside its loop.
+    QProcess hold;
+    bool resultSeen = false;
+    bool closedWhileHeld = false;
+    bool done = false;
+    QDeadlineTimer afterRelease;
+    QTimer watch;
+    watch.setInterval(20);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto *result = qobject_cast<frmResult *>(QApplication::activeModalWidget());
+        const bool held = hold.state() != QProcess::NotRunning;
+        if (result != nullptr && !resultSeen) {
+            resultSeen = true;
+            shoot(result, QStringLiteral("held-enter-result"));
+        }
+        if (result == nullptr) {
+            closedWhileHeld
+                = closedWhileHeld || (resultSeen && (held || !afterRelease.hasExpired()));
+            done = resultSeen && !held;
+            if (done)
+                watch.stop();
+            return;
+        }
+        if (held) {
+            afterRelease.setRemainingTime(500); // the last repeat may still be on its way
+            return;
+        }
+        if (afterRelease.hasExpired())
+            result->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    });
+    watch.start();
+    hold.start(QStringLiteral("bash"),
+        { QStringLiteral("-c"),
+            QStringLiteral("xdotool keydown Return && sleep 2.5; xdotool keyup Return") });
+    QVERIFY(hold.waitForStarted(WaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(done, 4 * WaitMs);
+    QCOMPARE(hold.exitCode(), 0);
+    QVERIFY2(!closedWhileHeld, "the held key closed the result window");
+    test->close();
 }
 
 // A message box says what it is about by its title; where no window manager draws a title bar,

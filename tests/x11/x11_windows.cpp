@@ -1,7 +1,8 @@
 // The windows on a real X display, run by with-xvfb.sh once without and once with a window
 // manager (ERUDAN_EXPECT_WM says which): the catalogue activated over a maximised test window,
 // the result window and the about box minimised by the window manager, where the result
-// window stands, and keys typed into one of two maximised tests. Each check saves a screenshot of
+// window stands, keys typed into one of two maximised tests, and the title of a maximised test
+// where no window manager draws one. Each check saves a screenshot of
 // the whole screen, x11-<ERUDAN_X11_VARIANT>-<name>.png, in ERUDAN_X11_SHOTS.
 #include "about/frmAbout.h"
 #include "app/frmGlobal.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -93,6 +95,7 @@ private Q_SLOTS:
     void aboutBoxNeverMinimised();
     void resultWindowUncoveredGivesThePasswordBoxTheFocus();
     void keysReachOnlyTheTestOnScreen();
+    void testTitleShownWithoutAManager();
 
 private:
     frmTestForm *openTest(const Fixtures::Test &test);
@@ -394,6 +397,34 @@ void X11WindowsTest::keysReachOnlyTheTestOnScreen()
     QTRY_COMPARE_WITH_TIMEOUT(questionNumber(shown), 2.0, WaitMs);
     QCOMPARE(questionNumber(hidden), 1.0);
     QVERIFY(!option(hidden, 1)->isChecked());
+}
+
+// A maximised test window's title is in the frame's title; without a window manager to draw it,
+// it stands in the free part of the frame's menu bar, and the test window keeps its size.
+void X11WindowsTest::testTitleShownWithoutAManager()
+{
+    Fixtures::Test t;
+    t.title = QStringLiteral("История");
+    t.questions = { Fixtures::Question() };
+    frmTestForm *test = openTest(t);
+    QVERIFY(test && test->isMaximized());
+    QCOMPARE(m_frame->windowTitle(), QStringLiteral("Эрудан - [История]"));
+    auto *caption = m_frame->menuBar()->findChild<QLabel *>(QStringLiteral("lblMenuCaption"));
+    if (withManager()) {
+        QVERIFY(caption == nullptr); // the manager's title bar says it
+        shoot(test, QStringLiteral("test-title"));
+        return;
+    }
+    QVERIFY(caption);
+    QTRY_VERIFY_WITH_TIMEOUT(caption->isVisible(), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(caption->text(), QStringLiteral("Эрудан - [История]"), WaitMs);
+    const QWidget *buttons = m_frame->menuBar()->cornerWidget(Qt::TopRightCorner);
+    QVERIFY(buttons && buttons->isVisible()); // the maximised child's own buttons
+    QVERIFY(caption->geometry().right() < buttons->x());
+    QCOMPARE(test->size(), m_frame->mdiArea()->viewport()->size());
+    shoot(test, QStringLiteral("test-title"));
+    test->close();
+    QTRY_COMPARE_WITH_TIMEOUT(caption->text(), QStringLiteral("Эрудан"), WaitMs);
 }
 
 ERUDAN_TEST_MAIN(X11WindowsTest)
