@@ -54,8 +54,7 @@ JournalFile::Contents readJournal(const QString &folder)
     JournalFile::Contents contents = JournalFile::readFolder(folder);
     const QSet<QByteArray> accepted = JournalDoubt::acceptedKeys();
     for (JournalFile::Entry &e : contents.entries) {
-        e.accepted = !e.doubt.isEmpty()
-            && accepted.contains(JournalDoubt::acceptanceKey(e.file, e.record));
+        e.accepted = !e.acceptanceKey.isEmpty() && accepted.contains(e.acceptanceKey);
     }
     return contents;
 }

@@ -1,6 +1,5 @@
 #include "journal/JournalDoubt.h"
 
-#include "journal/JournalCsv.h"
 #include "journal/JournalFile.h"
 #include "result/Grade.h"
 
@@ -46,12 +45,14 @@ QSettings teachersSettings()
 
 } // namespace
 
-QByteArray acceptanceKey(const QString &file, const JournalRecord &record)
+QByteArray acceptanceKey(const QString &file, QByteArrayView line)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(file.toUtf8());
     hash.addData(QByteArrayView("\n"));
-    hash.addData(JournalCsv::line(record));
+    hash.addData(line);
+    // The end every line is written with, as the keys made before were.
+    hash.addData(QByteArrayView("\r\n"));
     return hash.result().toHex();
 }
 

@@ -29,9 +29,11 @@ QString of(const JournalRecord &record, const QString &fileName, std::optional<u
 QString countsDoubt(const JournalRecord &record);
 
 // What the teacher accepted is kept in the teacher's own settings ([JournalView] Accepted), each
-// record by the SHA-256 of its file's path and its line, so that it stays accepted when the
-// journal is read again, and a record changed since is doubtful again.
-QByteArray acceptanceKey(const QString &file, const JournalRecord &record);
+// record by the SHA-256 of its file's path and its line's bytes as they stand in the file
+// (without its end), so that it stays accepted when the journal is read again, however a later
+// version writes or reads that line, and a line changed since is doubtful again. A line written
+// back as it was read keeps the key it had when the key was made of the line as written.
+QByteArray acceptanceKey(const QString &file, QByteArrayView line);
 QSet<QByteArray> acceptedKeys();
 void rememberAccepted(const QList<QByteArray> &keys);
 

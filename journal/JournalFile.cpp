@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <vector>
 
 namespace JournalFile {
 
@@ -65,7 +66,11 @@ bool append(const QString &path, const JournalRecord &record, QString *error)
     return Platform::appendJournal(path, JournalCsv::line(record), form, error);
 }
 
-void readBytes(const QByteArray &bytes, const QString &name, Contents &into)
+namespace {
+
+// readBytes(), with the bytes of each record's line (without its end) added to `lines` when asked.
+void readLines(const QByteArray &bytes, const QString &name, Contents &into,
+    std::vector<QByteArrayView> *lines)
 {
     forEachLine(bytes, [&](int number, QByteArrayView line, bool ended, qsizetype, qsizetype) {
         if (line.trimmed().isEmpty())
@@ -85,7 +90,16 @@ void readBytes(const QByteArray &bytes, const QString &name, Contents &into)
         entry.file = name;
         entry.line = number;
         into.entries.append(std::move(entry));
+        if (lines)
+            lines->push_back(line);
     });
+}
+
+} // namespace
+
+void readBytes(const QByteArray &bytes, const QString &name, Contents &into)
+{
+    readLines(bytes, name, into, nullptr);
 }
 
 void readFile(const QString &path, Contents &into, qint64 maxBytes)
@@ -115,7 +129,8 @@ void readFile(const QString &path, Contents &into, qint64 maxBytes)
         into.readAs.insert(read.identity, path);
     into.files.append(path);
     const qsizetype first = into.entries.size();
-    readBytes(read.bytes, path, into);
+    std::vector<QByteArrayView> lines;
+    readLines(read.bytes, path, into, &lines);
     const QFileInfo info(path);
     std::optional<uint> owner;
 #ifndef Q_OS_WIN
@@ -129,6 +144,10 @@ void readFile(const QString &path, Contents &into, qint64 maxBytes)
         if (id == ids.cend())
             id = ids.insert(e.record.login, Platform::userIdOf(e.record.login));
         e.doubt = JournalDoubt::of(e.record, info.fileName(), owner, *id);
+        // The teacher's acceptance goes with the line as it stands in the file: kept for the few
+        // doubtful records only.
+        if (!e.doubt.isEmpty())
+            e.acceptanceKey = JournalDoubt::acceptanceKey(path, lines[size_t(i - first)]);
     }
 }
 

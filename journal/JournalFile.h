@@ -22,6 +22,9 @@ struct Entry
     // record counts in no sum until the teacher accepts it.
     QString doubt;
     bool accepted = false;
+    // What the teacher's acceptance is kept by (JournalDoubt::acceptanceKey), for a doubtful
+    // record read from a file; empty otherwise.
+    QByteArray acceptanceKey;
     bool counted() const { return doubt.isEmpty() || accepted; }
 };
 

@@ -15,15 +15,19 @@ void JournalModel::setEntries(QList<JournalFile::Entry> entries)
 {
     beginResetModel();
     m_entries = std::move(entries);
-    // A key is a hash of the record's line: made only when the teacher accepted any.
+    // Looked for through the const list, so that a list shared with the caller is copied only
+    // when a record the teacher accepted is among it.
     const QSet<QByteArray> accepted = JournalDoubt::acceptedKeys();
+    std::vector<qsizetype> acceptedRows;
     if (!accepted.isEmpty()) {
-        for (JournalFile::Entry &e : m_entries) {
-            if (!e.doubt.isEmpty()
-                && accepted.contains(JournalDoubt::acceptanceKey(e.file, e.record)))
-                e.accepted = true;
+        const QList<JournalFile::Entry> &all = m_entries;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (!all[i].acceptanceKey.isEmpty() && accepted.contains(all[i].acceptanceKey))
+                acceptedRows.push_back(i);
         }
     }
+    for (qsizetype i : acceptedRows)
+        m_entries[i].accepted = true;
     for (std::vector<int> &r : m_ranks)
         r.clear();
     m_search.clear();
@@ -38,7 +42,8 @@ void JournalModel::accept(const QList<int> &rows)
             continue;
         JournalFile::Entry &e = m_entries[row];
         e.accepted = true;
-        keys.append(JournalDoubt::acceptanceKey(e.file, e.record));
+        if (!e.acceptanceKey.isEmpty())
+            keys.append(e.acceptanceKey);
         Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
     }
     JournalDoubt::rememberAccepted(keys);
