@@ -95,6 +95,12 @@ void readLines(const QByteArray &bytes, const QString &name, Contents &into,
     });
 }
 
+// The file's bytes as readFile takes them (a link, a pipe or a device is not read).
+Platform::CappedRead readJournalFile(const QString &path, qint64 cap)
+{
+    return Platform::readCapped(path, cap, Platform::Links::Refuse);
+}
+
 } // namespace
 
 void readBytes(const QByteArray &bytes, const QString &name, Contents &into)
@@ -107,7 +113,7 @@ void readFile(const QString &path, Contents &into, qint64 maxBytes)
     const auto refuse = [&](const QString &why) { into.skipped.append({ path, 0, why }); };
     const qint64 left = qMax<qint64>(0, maxBytes - into.bytesRead);
     const qint64 cap = qMin(MaxFileBytes, left);
-    Platform::CappedRead read = Platform::readCapped(path, cap, Platform::Links::Refuse);
+    Platform::CappedRead read = readJournalFile(path, cap);
     if (read.status == Platform::CappedRead::Status::TooLarge && cap < MaxFileBytes
         && QFileInfo(path).size() <= MaxFileBytes) {
         refuse(QStringLiteral("файлы журнала вместе больше %1 МБ: этот файл не прочитан")
@@ -130,7 +136,7 @@ void readFile(const QString &path, Contents &into, qint64 maxBytes)
     into.files.append(path);
     const qsizetype first = into.entries.size();
     std::vector<QByteArrayView> lines;
-    readLines(read.bytes, path, into, &lines);
+    readLines(read.bytes, path, into, into.accepted.isEmpty() ? nullptr : &lines);
     const QFileInfo info(path);
     std::optional<uint> owner;
 #ifndef Q_OS_WIN
@@ -144,16 +150,17 @@ void readFile(const QString &path, Contents &into, qint64 maxBytes)
         if (id == ids.cend())
             id = ids.insert(e.record.login, Platform::userIdOf(e.record.login));
         e.doubt = JournalDoubt::of(e.record, info.fileName(), owner, *id);
-        // The teacher's acceptance goes with the line as it stands in the file: kept for the few
-        // doubtful records only.
-        if (!e.doubt.isEmpty())
-            e.acceptanceKey = JournalDoubt::acceptanceKey(path, lines[size_t(i - first)]);
+        // A key is a hash of the line: made for the doubtful records only, and only when the
+        // teacher accepted any.
+        e.accepted = !e.doubt.isEmpty() && !lines.empty()
+            && into.accepted.contains(JournalDoubt::acceptanceKey(path, lines[size_t(i - first)]));
     }
 }
 
-Contents readFolder(const QString &folder, qint64 maxBytes)
+Contents readFolder(const QString &folder, qint64 maxBytes, const QSet<QByteArray> &accepted)
 {
     Contents contents;
+    contents.accepted = accepted;
     // Pipes, devices and links too, so that each is listed as not read; sub-folders are not
     // journal files.
     const QFileInfoList files = QDir(folder).entryInfoList({ QStringLiteral("*.csv") },
@@ -164,6 +171,33 @@ Contents readFolder(const QString &folder, qint64 maxBytes)
             readFile(path, contents, maxBytes);
     }
     return contents;
+}
+
+QList<QByteArray> acceptanceKeys(const QList<const Entry *> &entries)
+{
+    QHash<QString, QList<const Entry *>> byFile;
+    for (const Entry *e : entries)
+        byFile[e->file].append(e);
+    QList<QByteArray> keys;
+    for (auto file = byFile.cbegin(); file != byFile.cend(); ++file) {
+        const Platform::CappedRead read = readJournalFile(file.key(), MaxFileBytes);
+        if (!read.ok())
+            continue;
+        QHash<int, const Entry *> atLine;
+        for (const Entry *e : *file)
+            atLine.insert(e->line, e);
+        forEachLine(
+            read.bytes, [&](int number, QByteArrayView line, bool ended, qsizetype, qsizetype) {
+                const Entry *e = atLine.value(number);
+                if (!e || !ended)
+                    return;
+                JournalRecord now;
+                if (JournalCsv::parseLine(line, now).status == JournalCsv::LineStatus::Record
+                    && now == e->record)
+                    keys.append(JournalDoubt::acceptanceKey(file.key(), line));
+            });
+    }
+    return keys;
 }
 
 bool remove(const QString &path, const QList<Removal> &lines, QString *error)

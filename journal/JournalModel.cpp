@@ -15,19 +15,6 @@ void JournalModel::setEntries(QList<JournalFile::Entry> entries)
 {
     beginResetModel();
     m_entries = std::move(entries);
-    // Looked for through the const list, so that a list shared with the caller is copied only
-    // when a record the teacher accepted is among it.
-    const QSet<QByteArray> accepted = JournalDoubt::acceptedKeys();
-    std::vector<qsizetype> acceptedRows;
-    if (!accepted.isEmpty()) {
-        const QList<JournalFile::Entry> &all = m_entries;
-        for (qsizetype i = 0; i < all.size(); ++i) {
-            if (!all[i].acceptanceKey.isEmpty() && accepted.contains(all[i].acceptanceKey))
-                acceptedRows.push_back(i);
-        }
-    }
-    for (qsizetype i : acceptedRows)
-        m_entries[i].accepted = true;
     for (std::vector<int> &r : m_ranks)
         r.clear();
     m_search.clear();
@@ -36,17 +23,18 @@ void JournalModel::setEntries(QList<JournalFile::Entry> entries)
 
 void JournalModel::accept(const QList<int> &rows)
 {
-    QList<QByteArray> keys;
+    QList<int> taken;
     for (int row : rows) {
         if (row < 0 || row >= m_entries.size() || m_entries[row].counted())
             continue;
-        JournalFile::Entry &e = m_entries[row];
-        e.accepted = true;
-        if (!e.acceptanceKey.isEmpty())
-            keys.append(e.acceptanceKey);
+        m_entries[row].accepted = true;
+        taken.append(row);
         Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
     }
-    JournalDoubt::rememberAccepted(keys);
+    QList<const JournalFile::Entry *> records;
+    for (int row : taken)
+        records.append(&m_entries[row]);
+    JournalDoubt::rememberAccepted(JournalFile::acceptanceKeys(records));
 }
 
 const std::vector<int> &JournalModel::ranks(int column) const

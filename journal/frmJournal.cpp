@@ -3,6 +3,7 @@
 #include "journal/ClassSheet.h"
 #include "journal/DateFilterEdit.h"
 #include "journal/JournalDialogs.h"
+#include "journal/JournalDoubt.h"
 #include "journal/JournalExport.h"
 #include "journal/JournalModel.h"
 #include "journal/JournalPdf.h"
@@ -351,7 +352,8 @@ void frmJournal::openFolder(const QString &folder)
     // Runs whose program died and whose progress nobody has written for an hour are recorded
     // as «прерван» first, so that they are read with the rest.
     RunProgress::completeLeft(folder, QString(), StaleProgressSeconds);
-    m_contents = JournalFile::readFolder(folder);
+    m_contents = JournalFile::readFolder(
+        folder, JournalFile::MaxFolderBytes, JournalDoubt::acceptedKeys());
     m_questionTexts = std::make_unique<QuestionTexts>(folder);
     setWindowTitle(Title + QStringLiteral(" — ") + QDir::toNativeSeparators(folder));
     // The model keeps the records (and which the teacher accepted): one copy of a district's

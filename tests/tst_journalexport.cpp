@@ -46,7 +46,7 @@ QList<JournalFile::Entry> entries(const QStringList &students)
 {
     QList<JournalFile::Entry> list;
     for (const QString &s : students)
-        list.append({ record(s), QString(), 0, QString(), false, QByteArray() });
+        list.append({ record(s), QString(), 0, QString(), false });
     return list;
 }
 
