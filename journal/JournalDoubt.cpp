@@ -26,7 +26,13 @@ QString countsDoubt(const JournalRecord &r)
 QString of(const JournalRecord &r, const QString &fileName, std::optional<uint> ownerId,
     std::optional<uint> loginId)
 {
-    if (JournalFile::fileName(r.computer, r.login) != fileName)
+    return ofMatched(r, JournalFile::fileName(r.computer, r.login) == fileName, ownerId, loginId);
+}
+
+QString ofMatched(const JournalRecord &r, bool fileNamedAfterRecord, std::optional<uint> ownerId,
+    std::optional<uint> loginId)
+{
+    if (!fileNamedAfterRecord)
         return QStringLiteral("компьютер и логин записи не совпадают с именем файла");
     if (ownerId && loginId && *loginId != *ownerId)
         return QStringLiteral("файл принадлежит не пользователю %1").arg(r.login);

@@ -22,6 +22,10 @@ namespace JournalDoubt {
 // that this computer's user database knows.
 QString of(const JournalRecord &record, const QString &fileName, std::optional<uint> ownerId,
     std::optional<uint> loginId);
+// The same, told whether the file is named after the record's computer and login
+// (JournalFile::fileName), for a reader that works that out once for the records alike.
+QString ofMatched(const JournalRecord &record, bool fileNamedAfterRecord,
+    std::optional<uint> ownerId, std::optional<uint> loginId);
 
 // Why the counts of a record cannot come from a run, or empty: a grade that does not follow
 // from the counts asked and right, a question answered wrong twice, or more questions answered

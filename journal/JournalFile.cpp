@@ -144,12 +144,23 @@ void readFile(const QString &path, Contents &into, qint64 maxBytes)
 #endif
     // Each login is looked up once: the user database may be a school's directory server.
     QHash<QString, std::optional<uint>> ids;
+    // A file's records name one computer and login as a rule: its name is made for the first
+    // and again only where the next one names others.
+    const QString name = info.fileName();
+    QString computer;
+    QString login;
+    bool namedAfter = false;
     for (qsizetype i = first; i < into.entries.size(); ++i) {
         Entry &e = into.entries[i];
         auto id = ids.constFind(e.record.login);
         if (id == ids.cend())
             id = ids.insert(e.record.login, Platform::userIdOf(e.record.login));
-        e.doubt = JournalDoubt::of(e.record, info.fileName(), owner, *id);
+        if (i == first || e.record.computer != computer || e.record.login != login) {
+            computer = e.record.computer;
+            login = e.record.login;
+            namedAfter = fileName(computer, login) == name;
+        }
+        e.doubt = JournalDoubt::ofMatched(e.record, namedAfter, owner, *id);
         // A key is a hash of the line: made for the doubtful records only, and only when the
         // teacher accepted any.
         e.accepted = !e.doubt.isEmpty() && !lines.empty()
