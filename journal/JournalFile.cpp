@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <vector>
@@ -108,35 +110,53 @@ void readBytes(const QByteArray &bytes, const QString &name, Contents &into)
     readLines(bytes, name, into, nullptr);
 }
 
-void readFile(const QString &path, Contents &into, qint64 maxBytes)
+namespace {
+
+// The bytes of a journal file, taken against the caps and the files read before it (a hard link
+// of one is read once); empty with the reason when it is not read.
+struct Taken
 {
-    const auto refuse = [&](const QString &why) { into.skipped.append({ path, 0, why }); };
+    QString path;
+    QByteArray bytes;
+    QString refused;
+    bool ok() const { return refused.isEmpty(); }
+};
+
+Taken take(const QString &path, Contents &into, qint64 maxBytes)
+{
+    Taken taken { path, {}, {} };
     const qint64 left = qMax<qint64>(0, maxBytes - into.bytesRead);
     const qint64 cap = qMin(MaxFileBytes, left);
     Platform::CappedRead read = readJournalFile(path, cap);
     if (read.status == Platform::CappedRead::Status::TooLarge && cap < MaxFileBytes
         && QFileInfo(path).size() <= MaxFileBytes) {
-        refuse(QStringLiteral("файлы журнала вместе больше %1 МБ: этот файл не прочитан")
-                   .arg(maxBytes >> 20));
-        return;
+        taken.refused = QStringLiteral("файлы журнала вместе больше %1 МБ: этот файл не прочитан")
+                            .arg(maxBytes >> 20);
+        return taken;
     }
     if (!read.ok()) {
-        refuse(notRead(read));
-        return;
+        taken.refused = notRead(read);
+        return taken;
     }
     const auto seen = into.readAs.constFind(read.identity);
     if (!read.identity.isEmpty() && seen != into.readAs.constEnd()) {
-        refuse(QStringLiteral("тот же файл, что ") + QDir::toNativeSeparators(*seen)
-            + QStringLiteral(" (жёсткая ссылка): прочитан один раз"));
-        return;
+        taken.refused = QStringLiteral("тот же файл, что ") + QDir::toNativeSeparators(*seen)
+            + QStringLiteral(" (жёсткая ссылка): прочитан один раз");
+        return taken;
     }
     into.bytesRead += read.bytes.size();
     if (!read.identity.isEmpty())
         into.readAs.insert(read.identity, path);
     into.files.append(path);
-    const qsizetype first = into.entries.size();
-    std::vector<QByteArrayView> lines;
-    readLines(read.bytes, path, into, into.accepted.isEmpty() ? nullptr : &lines);
+    taken.bytes = std::move(read.bytes);
+    return taken;
+}
+
+// Looks at the records read from the file from `first` on against its name and owner, and marks
+// those the teacher accepted; `lines` holds their lines when any acceptance is looked for.
+void judge(
+    const QString &path, Contents &into, qsizetype first, const std::vector<QByteArrayView> &lines)
+{
     const QFileInfo info(path);
     std::optional<uint> owner;
 #ifndef Q_OS_WIN
@@ -168,6 +188,30 @@ void readFile(const QString &path, Contents &into, qint64 maxBytes)
     }
 }
 
+// A file taken and its lines read apart from the others (in a thread of its own), to be put
+// after the files before it.
+struct Part
+{
+    Taken taken;
+    Contents contents;
+    std::vector<QByteArrayView> lines;
+};
+
+} // namespace
+
+void readFile(const QString &path, Contents &into, qint64 maxBytes)
+{
+    const Taken taken = take(path, into, maxBytes);
+    if (!taken.ok()) {
+        into.skipped.append({ path, 0, taken.refused });
+        return;
+    }
+    const qsizetype first = into.entries.size();
+    std::vector<QByteArrayView> lines;
+    readLines(taken.bytes, path, into, into.accepted.isEmpty() ? nullptr : &lines);
+    judge(path, into, first, lines);
+}
+
 Contents readFolder(const QString &folder, qint64 maxBytes, const QSet<QByteArray> &accepted)
 {
     Contents contents;
@@ -176,10 +220,39 @@ Contents readFolder(const QString &folder, qint64 maxBytes, const QSet<QByteArra
     // journal files.
     const QFileInfoList files = QDir(folder).entryInfoList({ QStringLiteral("*.csv") },
         QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList paths;
     for (const QFileInfo &f : files) {
         const QString path = f.absoluteFilePath();
         if (Platform::entryKind(path) != Platform::EntryKind::Folder)
-            readFile(path, contents, maxBytes);
+            paths.append(path);
+    }
+    // A few files at a time, their lines read side by side (a district's year is mostly the
+    // reading of its lines); taken, looked at and put in name order one by one.
+    const int side = qBound(1, QThread::idealThreadCount(), 4);
+    for (qsizetype start = 0; start < paths.size(); start += side) {
+        std::vector<Part> parts(size_t(qMin<qsizetype>(side, paths.size() - start)));
+        for (size_t p = 0; p < parts.size(); ++p)
+            parts[p].taken = take(paths[start + qsizetype(p)], contents, maxBytes);
+        QThreadPool pool;
+        pool.setMaxThreadCount(side);
+        for (Part &part : parts) {
+            if (part.taken.ok())
+                pool.start([&part, keys = !accepted.isEmpty()] {
+                    readLines(part.taken.bytes, part.taken.path, part.contents,
+                        keys ? &part.lines : nullptr);
+                });
+        }
+        pool.waitForDone();
+        for (Part &part : parts) {
+            if (!part.taken.ok()) {
+                contents.skipped.append({ part.taken.path, 0, part.taken.refused });
+                continue;
+            }
+            const qsizetype first = contents.entries.size();
+            contents.entries.append(std::move(part.contents.entries));
+            contents.skipped.append(std::move(part.contents.skipped));
+            judge(part.taken.path, contents, first, part.lines);
+        }
     }
     return contents;
 }
