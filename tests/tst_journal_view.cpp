@@ -216,6 +216,7 @@ private Q_SLOTS:
     void marksDoubtfulRecords_data();
     void marksDoubtfulRecords();
     void acceptedRecordsCountInTheSums();
+    void acceptedRecordsCountInTheAnalysis();
     void acceptanceKeptByTheLineAsInTheFile_data();
     void acceptanceKeptByTheLineAsInTheFile();
 };
@@ -1057,6 +1058,24 @@ void writeLines(const QString &path, const QByteArray &lines)
 }
 
 } // namespace
+
+// Records accepted in the window count in «Разбор теста» opened from it.
+void JournalViewTest::acceptedRecordsCountInTheAnalysis()
+{
+    QTemporaryDir dir;
+    writeBiologyRuns(dir.path(), 3, 1);
+    // Named after another computer and login: every record doubtful.
+    QVERIFY(QFile::rename(dir.filePath(QStringLiteral("kab1-pc4-uchenik.csv")),
+        dir.filePath(QStringLiteral("kab9-pc9-drugoi.csv"))));
+    frmJournal &w = open(dir.path());
+    w.table()->selectAll();
+    w.findChild<QAction *>(QStringLiteral("actAccept"))->trigger();
+    QCOMPARE(column(w, JournalModel::Ending), QStringList(3, QStringLiteral("завершён")));
+    w.findChild<QComboBox *>(QStringLiteral("cboTest"))->setCurrentIndex(1);
+    const std::unique_ptr<frmAnalysis> analysis(w.openAnalysis());
+    QVERIFY(analysis);
+    QCOMPARE(analysis->analysis().runs, 3);
+}
 
 // The teacher's acceptance holds for the line as it stands in the file, however this version
 // would write the record again: a class typed before classes were read as one name, a line of
