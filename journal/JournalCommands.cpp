@@ -51,13 +51,8 @@ QString folderProblem(const QString &folder)
 // reads it.
 JournalFile::Contents readJournal(const QString &folder)
 {
-    JournalFile::Contents contents = JournalFile::readFolder(folder);
-    const QSet<QByteArray> accepted = JournalDoubt::acceptedKeys();
-    for (JournalFile::Entry &e : contents.entries) {
-        e.accepted = !e.doubt.isEmpty()
-            && accepted.contains(JournalDoubt::acceptanceKey(e.file, e.record));
-    }
-    return contents;
+    return JournalFile::readFolder(
+        folder, JournalFile::MaxFolderBytes, JournalDoubt::acceptedKeys());
 }
 
 // A date as the view's filter takes one: 2026-09-03 or 03.09.2026.
@@ -215,7 +210,7 @@ Answer exportRecords(
         return cannot(problem, CannotRead);
 
     JournalModel model;
-    model.setEntries(JournalFile::readFolder(folder).entries);
+    model.setEntries(readJournal(folder).entries);
     JournalFilter filter;
     filter.setSourceModel(&model);
     filter.setFilters(filters);

@@ -1,6 +1,5 @@
 #include "journal/JournalDoubt.h"
 
-#include "journal/JournalCsv.h"
 #include "journal/JournalFile.h"
 #include "result/Grade.h"
 
@@ -27,7 +26,13 @@ QString countsDoubt(const JournalRecord &r)
 QString of(const JournalRecord &r, const QString &fileName, std::optional<uint> ownerId,
     std::optional<uint> loginId)
 {
-    if (JournalFile::fileName(r.computer, r.login) != fileName)
+    return ofMatched(r, JournalFile::fileName(r.computer, r.login) == fileName, ownerId, loginId);
+}
+
+QString ofMatched(const JournalRecord &r, bool fileNamedAfterRecord, std::optional<uint> ownerId,
+    std::optional<uint> loginId)
+{
+    if (!fileNamedAfterRecord)
         return QStringLiteral("компьютер и логин записи не совпадают с именем файла");
     if (ownerId && loginId && *loginId != *ownerId)
         return QStringLiteral("файл принадлежит не пользователю %1").arg(r.login);
@@ -46,12 +51,14 @@ QSettings teachersSettings()
 
 } // namespace
 
-QByteArray acceptanceKey(const QString &file, const JournalRecord &record)
+QByteArray acceptanceKey(const QString &file, QByteArrayView line)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(file.toUtf8());
     hash.addData(QByteArrayView("\n"));
-    hash.addData(JournalCsv::line(record));
+    hash.addData(line);
+    // The end every line is written with, as the keys made before were.
+    hash.addData(QByteArrayView("\r\n"));
     return hash.result().toHex();
 }
 

@@ -22,6 +22,10 @@ namespace JournalDoubt {
 // that this computer's user database knows.
 QString of(const JournalRecord &record, const QString &fileName, std::optional<uint> ownerId,
     std::optional<uint> loginId);
+// The same, told whether the file is named after the record's computer and login
+// (JournalFile::fileName), for a reader that works that out once for the records alike.
+QString ofMatched(const JournalRecord &record, bool fileNamedAfterRecord,
+    std::optional<uint> ownerId, std::optional<uint> loginId);
 
 // Why the counts of a record cannot come from a run, or empty: a grade that does not follow
 // from the counts asked and right, a question answered wrong twice, or more questions answered
@@ -29,9 +33,11 @@ QString of(const JournalRecord &record, const QString &fileName, std::optional<u
 QString countsDoubt(const JournalRecord &record);
 
 // What the teacher accepted is kept in the teacher's own settings ([JournalView] Accepted), each
-// record by the SHA-256 of its file's path and its line, so that it stays accepted when the
-// journal is read again, and a record changed since is doubtful again.
-QByteArray acceptanceKey(const QString &file, const JournalRecord &record);
+// record by the SHA-256 of its file's path and its line's bytes as they stand in the file
+// (without its end), so that it stays accepted when the journal is read again, however a later
+// version writes or reads that line, and a line changed since is doubtful again. A line written
+// back as it was read keeps the key it had when the key was made of the line as written.
+QByteArray acceptanceKey(const QString &file, QByteArrayView line);
 QSet<QByteArray> acceptedKeys();
 void rememberAccepted(const QList<QByteArray> &keys);
 

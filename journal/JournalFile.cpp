@@ -10,8 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <vector>
 
 namespace JournalFile {
 
@@ -65,7 +68,11 @@ bool append(const QString &path, const JournalRecord &record, QString *error)
     return Platform::appendJournal(path, JournalCsv::line(record), form, error);
 }
 
-void readBytes(const QByteArray &bytes, const QString &name, Contents &into)
+namespace {
+
+// readBytes(), with the bytes of each record's line (without its end) added to `lines` when asked.
+void readLines(const QByteArray &bytes, const QString &name, Contents &into,
+    std::vector<QByteArrayView> *lines)
 {
     forEachLine(bytes, [&](int number, QByteArrayView line, bool ended, qsizetype, qsizetype) {
         if (line.trimmed().isEmpty())
@@ -85,37 +92,71 @@ void readBytes(const QByteArray &bytes, const QString &name, Contents &into)
         entry.file = name;
         entry.line = number;
         into.entries.append(std::move(entry));
+        if (lines)
+            lines->push_back(line);
     });
 }
 
-void readFile(const QString &path, Contents &into, qint64 maxBytes)
+// The file's bytes as readFile takes them (a link, a pipe or a device is not read).
+Platform::CappedRead readJournalFile(const QString &path, qint64 cap)
 {
-    const auto refuse = [&](const QString &why) { into.skipped.append({ path, 0, why }); };
+    return Platform::readCapped(path, cap, Platform::Links::Refuse);
+}
+
+} // namespace
+
+void readBytes(const QByteArray &bytes, const QString &name, Contents &into)
+{
+    readLines(bytes, name, into, nullptr);
+}
+
+namespace {
+
+// The bytes of a journal file, taken against the caps and the files read before it (a hard link
+// of one is read once); empty with the reason when it is not read.
+struct Taken
+{
+    QString path;
+    QByteArray bytes;
+    QString refused;
+    bool ok() const { return refused.isEmpty(); }
+};
+
+Taken take(const QString &path, Contents &into, qint64 maxBytes)
+{
+    Taken taken { path, {}, {} };
     const qint64 left = qMax<qint64>(0, maxBytes - into.bytesRead);
     const qint64 cap = qMin(MaxFileBytes, left);
-    Platform::CappedRead read = Platform::readCapped(path, cap, Platform::Links::Refuse);
+    Platform::CappedRead read = readJournalFile(path, cap);
     if (read.status == Platform::CappedRead::Status::TooLarge && cap < MaxFileBytes
         && QFileInfo(path).size() <= MaxFileBytes) {
-        refuse(QStringLiteral("файлы журнала вместе больше %1 МБ: этот файл не прочитан")
-                   .arg(maxBytes >> 20));
-        return;
+        taken.refused = QStringLiteral("файлы журнала вместе больше %1 МБ: этот файл не прочитан")
+                            .arg(maxBytes >> 20);
+        return taken;
     }
     if (!read.ok()) {
-        refuse(notRead(read));
-        return;
+        taken.refused = notRead(read);
+        return taken;
     }
     const auto seen = into.readAs.constFind(read.identity);
     if (!read.identity.isEmpty() && seen != into.readAs.constEnd()) {
-        refuse(QStringLiteral("тот же файл, что ") + QDir::toNativeSeparators(*seen)
-            + QStringLiteral(" (жёсткая ссылка): прочитан один раз"));
-        return;
+        taken.refused = QStringLiteral("тот же файл, что ") + QDir::toNativeSeparators(*seen)
+            + QStringLiteral(" (жёсткая ссылка): прочитан один раз");
+        return taken;
     }
     into.bytesRead += read.bytes.size();
     if (!read.identity.isEmpty())
         into.readAs.insert(read.identity, path);
     into.files.append(path);
-    const qsizetype first = into.entries.size();
-    readBytes(read.bytes, path, into);
+    taken.bytes = std::move(read.bytes);
+    return taken;
+}
+
+// Looks at the records read from the file from `first` on against its name and owner, and marks
+// those the teacher accepted; `lines` holds their lines when any acceptance is looked for.
+void judge(
+    const QString &path, Contents &into, qsizetype first, const std::vector<QByteArrayView> &lines)
+{
     const QFileInfo info(path);
     std::optional<uint> owner;
 #ifndef Q_OS_WIN
@@ -123,28 +164,124 @@ void readFile(const QString &path, Contents &into, qint64 maxBytes)
 #endif
     // Each login is looked up once: the user database may be a school's directory server.
     QHash<QString, std::optional<uint>> ids;
+    // A file's records name one computer and login as a rule: its name is made for the first
+    // and again only where the next one names others.
+    const QString name = info.fileName();
+    QString computer;
+    QString login;
+    bool namedAfter = false;
     for (qsizetype i = first; i < into.entries.size(); ++i) {
         Entry &e = into.entries[i];
         auto id = ids.constFind(e.record.login);
         if (id == ids.cend())
             id = ids.insert(e.record.login, Platform::userIdOf(e.record.login));
-        e.doubt = JournalDoubt::of(e.record, info.fileName(), owner, *id);
+        if (i == first || e.record.computer != computer || e.record.login != login) {
+            computer = e.record.computer;
+            login = e.record.login;
+            namedAfter = fileName(computer, login) == name;
+        }
+        e.doubt = JournalDoubt::ofMatched(e.record, namedAfter, owner, *id);
+        // A key is a hash of the line: made for the doubtful records only, and only when the
+        // teacher accepted any.
+        e.accepted = !e.doubt.isEmpty() && !lines.empty()
+            && into.accepted.contains(JournalDoubt::acceptanceKey(path, lines[size_t(i - first)]));
     }
 }
 
-Contents readFolder(const QString &folder, qint64 maxBytes)
+// A file taken and its lines read apart from the others (in a thread of its own), to be put
+// after the files before it.
+struct Part
+{
+    Taken taken;
+    Contents contents;
+    std::vector<QByteArrayView> lines;
+};
+
+} // namespace
+
+void readFile(const QString &path, Contents &into, qint64 maxBytes)
+{
+    const Taken taken = take(path, into, maxBytes);
+    if (!taken.ok()) {
+        into.skipped.append({ path, 0, taken.refused });
+        return;
+    }
+    const qsizetype first = into.entries.size();
+    std::vector<QByteArrayView> lines;
+    readLines(taken.bytes, path, into, into.accepted.isEmpty() ? nullptr : &lines);
+    judge(path, into, first, lines);
+}
+
+Contents readFolder(const QString &folder, qint64 maxBytes, const QSet<QByteArray> &accepted)
 {
     Contents contents;
+    contents.accepted = accepted;
     // Pipes, devices and links too, so that each is listed as not read; sub-folders are not
     // journal files.
     const QFileInfoList files = QDir(folder).entryInfoList({ QStringLiteral("*.csv") },
         QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    QStringList paths;
     for (const QFileInfo &f : files) {
         const QString path = f.absoluteFilePath();
         if (Platform::entryKind(path) != Platform::EntryKind::Folder)
-            readFile(path, contents, maxBytes);
+            paths.append(path);
+    }
+    // A few files at a time, their lines read side by side (a district's year is mostly the
+    // reading of its lines); taken, looked at and put in name order one by one.
+    const int side = qBound(1, QThread::idealThreadCount(), 4);
+    for (qsizetype start = 0; start < paths.size(); start += side) {
+        std::vector<Part> parts(size_t(qMin<qsizetype>(side, paths.size() - start)));
+        for (size_t p = 0; p < parts.size(); ++p)
+            parts[p].taken = take(paths[start + qsizetype(p)], contents, maxBytes);
+        QThreadPool pool;
+        pool.setMaxThreadCount(side);
+        for (Part &part : parts) {
+            if (part.taken.ok())
+                pool.start([&part, keys = !accepted.isEmpty()] {
+                    readLines(part.taken.bytes, part.taken.path, part.contents,
+                        keys ? &part.lines : nullptr);
+                });
+        }
+        pool.waitForDone();
+        for (Part &part : parts) {
+            if (!part.taken.ok()) {
+                contents.skipped.append({ part.taken.path, 0, part.taken.refused });
+                continue;
+            }
+            const qsizetype first = contents.entries.size();
+            contents.entries.append(std::move(part.contents.entries));
+            contents.skipped.append(std::move(part.contents.skipped));
+            judge(part.taken.path, contents, first, part.lines);
+        }
     }
     return contents;
+}
+
+QList<QByteArray> acceptanceKeys(const QList<const Entry *> &entries)
+{
+    QHash<QString, QList<const Entry *>> byFile;
+    for (const Entry *e : entries)
+        byFile[e->file].append(e);
+    QList<QByteArray> keys;
+    for (auto file = byFile.cbegin(); file != byFile.cend(); ++file) {
+        const Platform::CappedRead read = readJournalFile(file.key(), MaxFileBytes);
+        if (!read.ok())
+            continue;
+        QHash<int, const Entry *> atLine;
+        for (const Entry *e : *file)
+            atLine.insert(e->line, e);
+        forEachLine(
+            read.bytes, [&](int number, QByteArrayView line, bool ended, qsizetype, qsizetype) {
+                const Entry *e = atLine.value(number);
+                if (!e || !ended)
+                    return;
+                JournalRecord now;
+                if (JournalCsv::parseLine(line, now).status == JournalCsv::LineStatus::Record
+                    && now == e->record)
+                    keys.append(JournalDoubt::acceptanceKey(file.key(), line));
+            });
+    }
+    return keys;
 }
 
 bool remove(const QString &path, const QList<Removal> &lines, QString *error)

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -51,6 +52,9 @@ struct Contents
     QHash<QByteArray, QString> readAs;
     // The texts of the records read so far, shared by the records.
     JournalCsv::TextPool texts;
+    // What the teacher accepted (JournalDoubt::acceptedKeys): a doubtful record whose line's key
+    // is among them is read as accepted. Empty, no line's key is made.
+    QSet<QByteArray> accepted;
 };
 
 // A file larger than this is not read at all (listed as skipped, line 0): a year of a large
@@ -65,8 +69,10 @@ constexpr qint64 MaxFolderBytes = 512LL * 1024 * 1024;
 [[nodiscard]] bool append(
     const QString &path, const JournalRecord &record, QString *error = nullptr);
 
-// Every *.csv entry of the folder (not of its sub-folders), in name order, through readFile.
-Contents readFolder(const QString &folder, qint64 maxBytes = MaxFolderBytes);
+// Every *.csv entry of the folder (not of its sub-folders), in name order, through readFile,
+// with the doubtful records the teacher accepted (Contents::accepted) marked so.
+Contents readFolder(
+    const QString &folder, qint64 maxBytes = MaxFolderBytes, const QSet<QByteArray> &accepted = {});
 // Reads a journal file when it is a regular file itself: a link is not followed and a named
 // pipe or a device is not read (a class may write the folder), opened without waiting and
 // looked at once opened, and never more read than its cap and what is left of maxBytes over
@@ -74,6 +80,11 @@ Contents readFolder(const QString &folder, qint64 maxBytes = MaxFolderBytes);
 // Each record read is looked at against the file's name and owner (Entry::doubt).
 void readFile(const QString &path, Contents &into, qint64 maxBytes = MaxFolderBytes);
 void readBytes(const QByteArray &bytes, const QString &name, Contents &into);
+
+// The keys the teacher's acceptance of the records is kept by (JournalDoubt::acceptanceKey), made
+// of their lines' bytes as their files hold them now, read again as readFile reads them; a record
+// whose line no longer holds it gets none.
+QList<QByteArray> acceptanceKeys(const QList<const Entry *> &entries);
 
 // Removes the given lines (from 1) from a file and replaces it whole (QSaveFile), keeping every
 // other byte as it was. Each line must still hold the record expected of it: when the file was

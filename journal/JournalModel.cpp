@@ -15,15 +15,6 @@ void JournalModel::setEntries(QList<JournalFile::Entry> entries)
 {
     beginResetModel();
     m_entries = std::move(entries);
-    // A key is a hash of the record's line: made only when the teacher accepted any.
-    const QSet<QByteArray> accepted = JournalDoubt::acceptedKeys();
-    if (!accepted.isEmpty()) {
-        for (JournalFile::Entry &e : m_entries) {
-            if (!e.doubt.isEmpty()
-                && accepted.contains(JournalDoubt::acceptanceKey(e.file, e.record)))
-                e.accepted = true;
-        }
-    }
     for (std::vector<int> &r : m_ranks)
         r.clear();
     m_search.clear();
@@ -32,16 +23,18 @@ void JournalModel::setEntries(QList<JournalFile::Entry> entries)
 
 void JournalModel::accept(const QList<int> &rows)
 {
-    QList<QByteArray> keys;
+    QList<int> taken;
     for (int row : rows) {
         if (row < 0 || row >= m_entries.size() || m_entries[row].counted())
             continue;
-        JournalFile::Entry &e = m_entries[row];
-        e.accepted = true;
-        keys.append(JournalDoubt::acceptanceKey(e.file, e.record));
+        m_entries[row].accepted = true;
+        taken.append(row);
         Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
     }
-    JournalDoubt::rememberAccepted(keys);
+    QList<const JournalFile::Entry *> records;
+    for (int row : taken)
+        records.append(&m_entries[row]);
+    JournalDoubt::rememberAccepted(JournalFile::acceptanceKeys(records));
 }
 
 const std::vector<int> &JournalModel::ranks(int column) const

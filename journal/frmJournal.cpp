@@ -3,6 +3,7 @@
 #include "journal/ClassSheet.h"
 #include "journal/DateFilterEdit.h"
 #include "journal/JournalDialogs.h"
+#include "journal/JournalDoubt.h"
 #include "journal/JournalExport.h"
 #include "journal/JournalModel.h"
 #include "journal/JournalPdf.h"
@@ -334,7 +335,7 @@ frmAnalysis *frmJournal::openAnalysis()
             QStringLiteral("Выберите тест в списке «Тест» или запись в таблице."), Title);
         return nullptr;
     }
-    auto *window = new frmAnalysis(m_contents.entries,
+    auto *window = new frmAnalysis(m_model->entries(),
         m_cboTest->currentIndex() > 0 ? m_cboTest->currentText() : version[0], version[1], m_folder,
         m_chkAllEndings->isChecked(), m_dialogs, sheetHeading(), this);
     connect(window, &frmAnalysis::teacherChanged, this, [this](const QString &name) {
@@ -362,10 +363,13 @@ void frmJournal::openFolder(const QString &folder)
     // Runs whose program died and whose progress nobody has written for an hour are recorded
     // as «прерван» first, so that they are read with the rest.
     RunProgress::completeLeft(folder, QString(), StaleProgressSeconds);
-    m_contents = JournalFile::readFolder(folder);
+    m_contents = JournalFile::readFolder(
+        folder, JournalFile::MaxFolderBytes, JournalDoubt::acceptedKeys());
     m_questionTexts = std::make_unique<QuestionTexts>(folder);
     setWindowTitle(Title + QStringLiteral(" — ") + QDir::toNativeSeparators(folder));
-    m_model->setEntries(m_contents.entries);
+    // The model keeps the records (and which the teacher accepted): one copy of a district's
+    // year, not two.
+    m_model->setEntries(std::move(m_contents.entries));
     fillFilterLists();
     // Measured on the first rows only, so cheap for a year.
     m_table->resizeColumnsToContents();
@@ -405,10 +409,9 @@ void frmJournal::fillFilterLists()
     const QString wasTest = m_cboTest->currentIndex() > 0 ? m_cboTest->currentText() : QString();
     QSet<QString> classes;
     QList<const JournalFile::Entry *> all;
-    all.reserve(m_contents.entries.size());
-    // Read through a const list: the model shares the records, and a loop that may write would
-    // copy a district's year.
-    for (const JournalFile::Entry &e : std::as_const(m_contents.entries)) {
+    const QList<JournalFile::Entry> &entries = m_model->entries();
+    all.reserve(entries.size());
+    for (const JournalFile::Entry &e : entries) {
         classes.insert(e.record.className);
         all.append(&e);
     }
@@ -483,7 +486,7 @@ void frmJournal::updateSums()
     fillQuestionShares(JournalStats::questionShares(rows));
     m_lblCount->setText(QStringLiteral("Записей: %1 из %2; файлов: %3; пропущено строк: %4")
                             .arg(shown.size())
-                            .arg(m_contents.entries.size())
+                            .arg(m_model->entries().size())
                             .arg(m_contents.files.size())
                             .arg(m_contents.skipped.size()));
 }

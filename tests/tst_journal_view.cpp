@@ -5,6 +5,7 @@
 #include "journal/ClassSheet.h"
 #include "journal/JournalCsv.h"
 #include "journal/JournalDialogs.h"
+#include "journal/JournalDoubt.h"
 #include "journal/JournalExport.h"
 #include "journal/JournalModel.h"
 #include "journal/Rescoring.h"
@@ -20,7 +21,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -215,6 +218,9 @@ private Q_SLOTS:
     void marksDoubtfulRecords_data();
     void marksDoubtfulRecords();
     void acceptedRecordsCountInTheSums();
+    void acceptedRecordsCountInTheAnalysis();
+    void acceptanceKeptByTheLineAsInTheFile_data();
+    void acceptanceKeptByTheLineAsInTheFile();
 };
 
 void JournalViewTest::showsWholeRecordsAndListsTheRest()
@@ -1045,6 +1051,83 @@ void JournalViewTest::acceptedRecordsCountInTheSums()
     frmJournal &changedView = open(dir.path());
     QCOMPARE(rowOf(changedView.findChild<QTableWidget *>(QStringLiteral("tblTestSums")), 0),
         QStringList({ "История", "1", "4,00", "0", "0", "1", "0" }));
+}
+
+namespace {
+
+// A record of honest()'s file whose grade does not follow from its counts: doubtful.
+JournalRecord forgedFive()
+{
+    JournalRecord forged = honest();
+    forged.student = QStringLiteral("Орлова Ирина");
+    forged.grade = 5;
+    return forged;
+}
+
+void writeLines(const QString &path, const QByteArray &lines)
+{
+    QFile f(path);
+    const QByteArray bytes = JournalCsv::fileStart() + lines;
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+} // namespace
+
+// Records accepted in the window count in «Разбор теста» opened from it.
+void JournalViewTest::acceptedRecordsCountInTheAnalysis()
+{
+    QTemporaryDir dir;
+    writeBiologyRuns(dir.path(), 3, 1);
+    // Named after another computer and login: every record doubtful.
+    QVERIFY(QFile::rename(dir.filePath(QStringLiteral("kab1-pc4-uchenik.csv")),
+        dir.filePath(QStringLiteral("kab9-pc9-drugoi.csv"))));
+    frmJournal &w = open(dir.path());
+    w.table()->selectAll();
+    w.findChild<QAction *>(QStringLiteral("actAccept"))->trigger();
+    QCOMPARE(column(w, JournalModel::Ending), QStringList(3, QStringLiteral("завершён")));
+    w.findChild<QComboBox *>(QStringLiteral("cboTest"))->setCurrentIndex(1);
+    const std::unique_ptr<frmAnalysis> analysis(w.openAnalysis());
+    QVERIFY(analysis);
+    QCOMPARE(analysis->analysis().runs, 3);
+}
+
+// The teacher's acceptance holds for the line as it stands in the file, however this version
+// would write the record again: a class typed before classes were read as one name, a line of
+// the form before the leaves were kept, a field a later version added. The key is made as the
+// version that wrote the line made it: the SHA-256 of the path and the line as written.
+void JournalViewTest::acceptanceKeptByTheLineAsInTheFile_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    JournalRecord latin = forgedFive();
+    latin.className = QStringLiteral("8a");
+    JournalRecord older = forgedFive();
+    older.leavesKnown = false;
+    QByteArray later = JournalCsv::line(forgedFive());
+    later.insert(later.size() - 2, ";позже");
+    QTest::newRow("as written") << JournalCsv::line(forgedFive());
+    QTest::newRow("class typed 8a") << JournalCsv::line(latin);
+    QTest::newRow("before the leaves were kept") << JournalCsv::line(older);
+    QTest::newRow("a field of a later version") << later;
+}
+
+void JournalViewTest::acceptanceKeptByTheLineAsInTheFile()
+{
+    QFETCH(QByteArray, line);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kab1-pc4-uchenik.csv"));
+    writeLines(path, line);
+    QCOMPARE(
+        column(open(dir.path()), JournalModel::Ending), QStringList({ "завершён — под вопросом" }));
+    QCryptographicHash key(QCryptographicHash::Sha256);
+    key.addData(QFileInfo(path).absoluteFilePath().toUtf8());
+    key.addData(QByteArrayView("\n"));
+    key.addData(line);
+    JournalDoubt::rememberAccepted({ key.result().toHex() });
+    frmJournal &w = open(dir.path());
+    QCOMPARE(column(w, JournalModel::Ending), QStringList({ "завершён" }));
+    QCOMPARE(rowOf(w.findChild<QTableWidget *>(QStringLiteral("tblTestSums")), 0),
+        QStringList({ "История", "1", "5,00", "0", "0", "0", "1" }));
 }
 
 ERUDAN_TEST_MAIN(JournalViewTest)

@@ -103,6 +103,7 @@ private Q_SLOTS:
     void readsOnlyRegularFiles_data();
     void readsOnlyRegularFiles();
     void readsWithinTheCaps();
+    void folderReadAsItsFilesOneByOne();
     void removeKeepsEveryOtherByte();
     void removeRefusesAChangedFile();
     void fileNames_data();
@@ -589,6 +590,57 @@ void JournalFileTest::readsWithinTheCaps()
     QCOMPARE(capped.skipped[0].reason,
         QStringLiteral("файлы журнала вместе больше 0 МБ: этот файл не прочитан"));
     QCOMPARE(capped.skipped[1].file, huge);
+}
+
+// However many files are read side by side, the folder reads as its files read one by one in
+// name order: the same records, lines skipped, links and caps.
+void JournalFileTest::folderReadAsItsFilesOneByOne()
+{
+    QTemporaryDir dir;
+    QByteArray file;
+    QStringList paths;
+    for (int f = 0; f < 11; ++f) {
+        JournalRecord r = sample();
+        r.student = QStringLiteral("Ученик %1").arg(f);
+        file = JournalCsv::fileStart() + JournalCsv::line(r) + u8("не запись\n");
+        r.grade = 5; // doubtful
+        file += JournalCsv::line(r);
+        const QString name = QStringLiteral("f%1.csv").arg(f, 2, 10, QLatin1Char('0'));
+        if (f == 6) {
+#ifndef Q_OS_WIN
+            // A hard link of a file read in an earlier group.
+            QVERIFY(::link(QFile::encodeName(paths[1]).constData(),
+                        QFile::encodeName(dir.filePath(name)).constData())
+                == 0);
+            paths.append(dir.filePath(name));
+            continue;
+#endif
+        }
+        paths.append(writeBytes(dir, name, file));
+    }
+    const qint64 cap = file.size() * 8 + file.size() / 2;
+    const JournalFile::Contents folder = JournalFile::readFolder(dir.path(), cap);
+    JournalFile::Contents oneByOne;
+    for (const QString &path : std::as_const(paths))
+        JournalFile::readFile(path, oneByOne, cap);
+    QCOMPARE(folder.files, oneByOne.files);
+    QCOMPARE(folder.bytesRead, oneByOne.bytesRead);
+    QCOMPARE(folder.entries.size(), oneByOne.entries.size());
+    QVERIFY(folder.entries.size() >= 14);
+    for (qsizetype i = 0; i < folder.entries.size(); ++i) {
+        const JournalFile::Entry &a = folder.entries[i];
+        const JournalFile::Entry &b = oneByOne.entries[i];
+        QCOMPARE(a.record, b.record);
+        QCOMPARE(a.file, b.file);
+        QCOMPARE(a.line, b.line);
+        QCOMPARE(a.doubt, b.doubt);
+    }
+    QCOMPARE(folder.skipped.size(), oneByOne.skipped.size());
+    for (qsizetype i = 0; i < folder.skipped.size(); ++i) {
+        QCOMPARE(folder.skipped[i].file, oneByOne.skipped[i].file);
+        QCOMPARE(folder.skipped[i].line, oneByOne.skipped[i].line);
+        QCOMPARE(folder.skipped[i].reason, oneByOne.skipped[i].reason);
+    }
 }
 
 void JournalFileTest::removeKeepsEveryOtherByte()
