@@ -93,7 +93,7 @@ void readFile(const QString &path, Contents &into, qint64 maxBytes)
     const auto refuse = [&](const QString &why) { into.skipped.append({ path, 0, why }); };
     const qint64 left = qMax<qint64>(0, maxBytes - into.bytesRead);
     const qint64 cap = qMin(MaxFileBytes, left);
-    Platform::CappedRead read = Platform::readCapped(path, cap, Platform::Links::Refuse);
+    Platform::CappedRead read = Platform::readJournal(path, cap);
     if (read.status == Platform::CappedRead::Status::TooLarge && cap < MaxFileBytes
         && QFileInfo(path).size() <= MaxFileBytes) {
         refuse(QStringLiteral("файлы журнала вместе больше %1 МБ: этот файл не прочитан")
