@@ -43,6 +43,7 @@ private Q_SLOTS:
     void sideFileLeftRefusesTheNextRewrite();
     void viewReadsTheFileAsTheRewriteEnds_data();
     void viewReadsTheFileAsTheRewriteEnds();
+    void viewIsNotHeldByARewrite();
 };
 
 void InPlaceRewriteTest::rewritesAndLeavesNoSideFile()
@@ -149,6 +150,26 @@ void InPlaceRewriteTest::viewReadsTheFileAsTheRewriteEnds()
     QCOMPARE(Platform::asRewritten(journal, side), after);
     QCOMPARE(read(path), journal);
     QCOMPARE(read(Platform::sideFileOf(path)), side);
+}
+
+// A rewrite holds the appends' lock while it edits; the view reading the file meanwhile waits
+// for it a moment only and reads the file as it stands.
+void InPlaceRewriteTest::viewIsNotHeldByARewrite()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.csv"));
+    QVERIFY(write(path, Old));
+    Platform::CappedRead seen;
+    const auto edit = [&](const QByteArray &, QByteArray &out, QString *) {
+        seen = Platform::readJournal(path, 1 << 20);
+        out = Kept;
+        return true;
+    };
+    QString error;
+    QVERIFY2(Platform::rewriteJournal(path, 1 << 20, edit, &error), qPrintable(error));
+    QVERIFY(seen.ok());
+    QCOMPARE(seen.bytes, Old);
+    QCOMPARE(read(path), Kept);
 }
 
 ERUDAN_TEST_GUILESS_MAIN(InPlaceRewriteTest)
