@@ -1,7 +1,9 @@
 #include "editor/TestDocument.h"
 
 #include "core/RunState.h"
+#include "platform/CappedRead.h"
 #include "platform/InstalledFonts.h"
+#include "platform/WriteOut.h"
 #include "runner/LoadFindingText.h"
 #include "runner/PictureFile.h"
 #include "runner/TestFileCheck.h"
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace TestDocument {
 
@@ -36,6 +39,37 @@ QString place(int row, int column)
     if (row == 0)
         return QStringLiteral("настройки теста");
     return QStringLiteral("вопрос %1, %2").arg(row).arg(fieldName(column));
+}
+
+// Keeps the test as it is on disk as its .bak, or says why it cannot. Anyone who can write the
+// test's folder can leave something under the .bak's name (a link to another file, a named
+// pipe), so the .bak is never opened by name: the old bytes go to a fresh file beside it, which
+// then takes the .bak's name in one step, replacing whatever was there. The test itself is read
+// without waiting on a pipe and refused when it is not a file any more.
+QString keepBackup(const QString &path)
+{
+    constexpr qint64 Cap = TestFile::MaxHashedBytes;
+    const Platform::CappedRead old = Platform::readCapped(path, Cap, Platform::Links::Follow);
+    if (old.status == Platform::CappedRead::Status::Missing)
+        return {}; // a new test: nothing to keep
+    if (!old.ok())
+        return QStringLiteral("Прежняя версия теста %1 не прочитана: %2. Сохраните тест под "
+                              "другим именем.")
+            .arg(QDir::toNativeSeparators(path), old.why(Cap));
+    const QString bak = backupPath(path);
+    QTemporaryFile fresh(bak + QStringLiteral(".XXXXXX"));
+    bool kept = fresh.open() && fresh.write(old.bytes) == old.bytes.size() && fresh.flush();
+    if (kept) {
+        fresh.setPermissions(QFileInfo(path).permissions());
+        fresh.close(); // Windows renames only a file nobody holds open
+        kept
+            = fresh.error() == QFileDevice::NoError && Platform::replaceFile(fresh.fileName(), bak);
+    }
+    if (!kept)
+        return QStringLiteral("Не удалось сохранить прежнюю версию теста в %1.")
+            .arg(QDir::toNativeSeparators(bak));
+    fresh.setAutoRemove(false); // its name is the .bak's now
+    return {};
 }
 
 } // namespace
@@ -151,15 +185,9 @@ Saved save(const EditableTest &test, const QString &path, const QMap<QString, QS
             return saved;
         }
     }
-    if (QFileInfo::exists(path)) {
-        const QString bak = backupPath(path);
-        QFile::remove(bak);
-        if (!QFile::copy(path, bak)) {
-            saved.message = QStringLiteral("Не удалось сохранить прежнюю версию теста в %1.")
-                                .arg(QDir::toNativeSeparators(bak));
-            return saved;
-        }
-    }
+    saved.message = keepBackup(path);
+    if (!saved.message.isEmpty())
+        return saved;
     TestFile file;
     RunState run;
     test.toTables(file, run);

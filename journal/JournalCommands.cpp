@@ -223,9 +223,13 @@ Answer exportRecords(
         written = JournalExport::toCsv(out, shown, &error);
     else if (suffix == QLatin1String("xlsx"))
         written = JournalExport::toXlsx(out, shown, &error);
-    else
-        written
-            = pdf(out, ClassSheet::html(JournalPick::byEnding(shown, filters.allEndings)), &error);
+    else {
+        // The heading the view writes (school, teacher, subjects), taken from the settings
+        // without asking: a script has nobody to ask.
+        const QString html = ClassSheet::html(
+            JournalPick::byEnding(shown, filters.allEndings), ClassSheet::headingOfThisComputer());
+        written = pdf(out, html, &error);
+    }
     if (!written)
         return cannot(QStringLiteral("%1 не записан: %2").arg(QDir::toNativeSeparators(out), error),
             ToolOptions::WriteError);

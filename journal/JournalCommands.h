@@ -28,7 +28,8 @@ using PdfWriter = std::function<bool(const QString &path, const QString &html, Q
 
 // --export OUT.csv|OUT.xlsx|OUT.pdf [--class C] [--from DATE] [--to DATE] [--all-endings] FOLDER
 // The records the view shows with those filters, in its order, written as its export of that
-// kind; a date as 2026-09-03 or 03.09.2026.
+// kind (a .pdf is the class sheet with the view's heading, ClassSheet::headingOfThisComputer,
+// nobody asked); a date as 2026-09-03 or 03.09.2026.
 ToolOptions::Answer exportRecords(
     const QStringList &arguments, const PdfWriter &pdf, const QByteArray &programHelp = {});
 

@@ -97,10 +97,11 @@ void readLines(const QByteArray &bytes, const QString &name, Contents &into,
     });
 }
 
-// The file's bytes as readFile takes them (a link, a pipe or a device is not read).
+// The file's bytes as readFile takes them (a link, a pipe or a device is not read; on Windows
+// as a rewrite under way will leave them).
 Platform::CappedRead readJournalFile(const QString &path, qint64 cap)
 {
-    return Platform::readCapped(path, cap, Platform::Links::Refuse);
+    return Platform::readJournal(path, cap);
 }
 
 } // namespace

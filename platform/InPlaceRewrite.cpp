@@ -115,6 +115,14 @@ bool rewriteInPlace(
     return true;
 }
 
+QByteArray asRewritten(const QByteArray &now, const QByteArray &side)
+{
+    Side parsed;
+    if (side.isEmpty() || !parseSide(side, parsed) || !interruptedBetween(now, parsed))
+        return now;
+    return parsed.kept;
+}
+
 bool finishInterruptedRewrite(QFile &file, const QString &path, qint64 cap, QString *error)
 {
     const QString sidePath = sideFileOf(path);

@@ -28,4 +28,10 @@ QString sideFileOf(const QString &path);
 [[nodiscard]] bool finishInterruptedRewrite(
     QFile &file, const QString &path, qint64 cap, QString *error = nullptr);
 
+// What a reader takes a journal file as when it found now in it and side in its side file (empty
+// when there is none): the bytes a finished rewrite leaves, so that a rewrite caught in the middle
+// of its write (still going, or stopped by a power cut) shows its new bytes, not a mix of the old
+// and the new. A side file that does not fit now changes nothing, as for the finish.
+QByteArray asRewritten(const QByteArray &now, const QByteArray &side);
+
 } // namespace Platform

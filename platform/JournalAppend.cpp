@@ -40,14 +40,21 @@ constexpr int LockWaitMs = 2000;
 // The largest journal file an append finishes an interrupted rewrite of, as large as the view
 // reads one.
 constexpr qint64 LargestRewritten = 512LL * 1024 * 1024;
+
+// How long the view waits for an append or a rewrite to let the file go before it reads.
+constexpr int ReadLockWaitMs = 100;
 #endif
 
-// An exclusive lock of an open file, waited for until the deadline.
+// A lock of an open file, waited for until the deadline: exclusive for a writer; shared for a
+// reader, which keeps writers out and lets other readers in.
 class FileLock
 {
 public:
-    FileLock(QFile &file, QDeadlineTimer deadline)
+    enum class Mode { Exclusive, Shared };
+
+    FileLock(QFile &file, QDeadlineTimer deadline, Mode mode = Mode::Exclusive)
         : m_fd(file.handle())
+        , m_mode(mode)
     {
         while (!(m_held = tryLock()) && !deadline.hasExpired())
             QThread::msleep(2);
@@ -87,17 +94,19 @@ private:
     bool tryLock()
     {
         OVERLAPPED at = lockPlace();
-        return m_fd >= 0
-            && LockFileEx(
-                nativeHandle(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
+        const DWORD how = LOCKFILE_FAIL_IMMEDIATELY
+            | (m_mode == Mode::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : DWORD(0));
+        return m_fd >= 0 && LockFileEx(nativeHandle(), how, 0, 1, 0, &at);
     }
 #else
     bool tryLock()
     {
-        return m_fd >= 0 && flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+        return m_fd >= 0
+            && flock(m_fd, (m_mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
     }
 #endif
     int m_fd = -1;
+    Mode m_mode;
     bool m_held = false;
 };
 
@@ -388,6 +397,47 @@ bool rewriteJournal(const QString &path, qint64 cap, const JournalEdit &edit, QS
         return false;
     }
     return true;
+#endif
+}
+
+CappedRead readJournal(const QString &path, qint64 cap)
+{
+#ifdef Q_OS_WIN
+    // The side file's bytes, read as the journal file is; none when there is none.
+    const QString sidePath = sideFileOf(path);
+    const auto side = [&] {
+        return entryKind(sidePath) == EntryKind::Regular
+            ? readCapped(sidePath, 2 * cap + 64, Links::Refuse).bytes
+            : QByteArray();
+    };
+    const auto settled = [cap](CappedRead read, const QByteArray &sideBytes) {
+        if (read.ok()) {
+            QByteArray bytes = asRewritten(read.bytes, sideBytes);
+            if (bytes.size() <= cap)
+                read.bytes = std::move(bytes);
+        }
+        return read;
+    };
+    // Held shared, the lock keeps every writer out while the file is read: only the side file of
+    // a rewrite a power cut stopped can stand beside it then.
+    QFile held(path);
+    if (entryKind(path) == EntryKind::Regular && held.open(QIODevice::ReadOnly)) {
+        const FileLock shared(held, QDeadlineTimer(ReadLockWaitMs), FileLock::Mode::Shared);
+        if (shared.held())
+            return settled(readCapped(path, cap, Links::Refuse), side());
+    }
+    // Held longer by a writer, which the window does not wait for: the side file is read before
+    // and after the file, so that one that came or went meanwhile is seen and the file read again.
+    CappedRead read;
+    for (int tries = 0; tries < 3; ++tries) {
+        const QByteArray before = side();
+        read = readCapped(path, cap, Links::Refuse);
+        if (side() == before)
+            return settled(std::move(read), before);
+    }
+    return read;
+#else
+    return readCapped(path, cap, Links::Refuse);
 #endif
 }
 

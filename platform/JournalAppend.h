@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CappedRead.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -46,5 +48,12 @@ struct JournalLines
 using JournalEdit = std::function<bool(const QByteArray &bytes, QByteArray &out, QString *error)>;
 [[nodiscard]] bool rewriteJournal(
     const QString &path, qint64 cap, const JournalEdit &edit, QString *error = nullptr);
+
+// Reads a journal file for the view as readCapped does with links refused. On Windows, where a
+// delete rewrites the file in place (InPlaceRewrite.h), the read takes the appends' lock shared,
+// waiting for it a moment only; and a rewrite caught in the middle (holding the lock longer, or
+// stopped by a power cut) is read as its side file says it ends. Elsewhere a rewrite puts a
+// whole new file in place and the file is read as it stands.
+CappedRead readJournal(const QString &path, qint64 cap);
 
 } // namespace Platform

@@ -4,6 +4,7 @@
 #include "core/RunState.h"
 #include "editor/AutosaveFormat.h"
 #include "editor/EditorDocument.h"
+#include "editor/TestDocument.h"
 #include "runner/TestFile.h"
 #include "support/Fixtures.h"
 #include "support/TestMain.h"
@@ -14,6 +15,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -49,6 +54,8 @@ private Q_SLOTS:
     void autosaveKeepsWhatNoTestFileCanHold();
     void copyThatIsNoCopyIsRefused_data();
     void copyThatIsNoCopyIsRefused();
+    void backupGoesAroundWhatIsPlanted_data();
+    void backupGoesAroundWhatIsPlanted();
 };
 
 void TestEditorDocument::replacingLeavesNothingOfTheTestBefore_data()
@@ -237,6 +244,77 @@ void TestEditorDocument::copyThatIsNoCopyIsRefused()
     QCOMPARE(found.size(), 1);
     QVERIFY(!document.recover(found.first()));
     QVERIFY(!document.isModified());
+}
+
+// A student who can write the tests' folder leaves something under the .bak's name, or puts
+// something else in place of the test: a save never writes through a link, never waits on a
+// named pipe, and keeps or refuses without losing the test.
+void TestEditorDocument::backupGoesAroundWhatIsPlanted_data()
+{
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("folder as the .bak") << "folder" << false;
+#ifdef Q_OS_UNIX
+    QTest::newRow("link as the .bak to a file of the teacher") << "link" << true;
+    QTest::newRow("link as the .bak to no file yet") << "dangling" << true;
+    QTest::newRow("pipe as the .bak") << "pipe" << true;
+    QTest::newRow("pipe in place of the test") << "test pipe" << false;
+#endif
+}
+
+void TestEditorDocument::backupGoesAroundWhatIsPlanted()
+{
+    QFETCH(QString, planted);
+    QFETCH(bool, saved);
+    QTemporaryDir dir; // the class's shared tests folder
+    QTemporaryDir home; // the teacher's own
+    Fixtures::Test t;
+    t.title = QStringLiteral("Урок");
+    t.questions = { Fixtures::Question {} };
+    const QByteArray before = Fixtures::testFile(t);
+    const QString path = Fixtures::writeFile(dir, QStringLiteral("urok.tst"), before);
+    const QString bak = TestDocument::backupPath(path);
+    const QString report = home.filePath(QStringLiteral("report.txt"));
+    const TestDocument::Opened opened = TestDocument::open(path);
+    QVERIFY(opened.ok);
+    // Planted while the teacher edits.
+    if (planted == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(bak + QStringLiteral("/inside")));
+#ifdef Q_OS_UNIX
+    } else if (planted == QLatin1String("link")) {
+        Fixtures::writeFile(home, QStringLiteral("report.txt"), "отчёт");
+        QVERIFY(QFile::link(report, bak));
+    } else if (planted == QLatin1String("dangling")) {
+        QVERIFY(QFile::link(report, bak));
+    } else if (planted == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(bak).constData(), 0600), 0);
+    } else {
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
+    }
+
+    EditableTest next = opened.test;
+    next.title = QStringLiteral("Урок 2");
+    const TestDocument::Saved result = TestDocument::save(next, path, {});
+
+    QCOMPARE(result.ok, saved);
+    QCOMPARE(result.message.isEmpty(), saved);
+    if (planted == QLatin1String("link"))
+        QCOMPARE(Fixtures::readAll(report), QByteArray("отчёт"));
+    else
+        QVERIFY(!QFileInfo::exists(report));
+    if (saved) {
+        QVERIFY(QFileInfo(bak).isFile() && !QFileInfo(bak).isSymLink());
+        QCOMPARE(Fixtures::readAll(bak), before);
+        QVERIFY(Fixtures::readAll(path) != before);
+    } else if (planted == QLatin1String("folder")) {
+        QCOMPARE(Fixtures::readAll(path), before);
+    }
+    // Nothing of the fresh copy is left beside the test.
+    QCOMPARE(QDir(dir.path())
+                 .entryList({ QStringLiteral("urok.bak.*") }, QDir::AllEntries | QDir::System),
+        QStringList());
 }
 
 ERUDAN_TEST_GUILESS_MAIN(TestEditorDocument)

@@ -3,6 +3,7 @@
 // file at the next append or rewrite; a side file that does not fit the journal file changes
 // nothing.
 #include "platform/InPlaceRewrite.h"
+#include "platform/JournalAppend.h"
 #include "support/TestMain.h"
 
 #include <QTemporaryDir>
@@ -40,6 +41,9 @@ private Q_SLOTS:
     void powerCutIsFinishedOrLeftAlone_data();
     void powerCutIsFinishedOrLeftAlone();
     void sideFileLeftRefusesTheNextRewrite();
+    void viewReadsTheFileAsTheRewriteEnds_data();
+    void viewReadsTheFileAsTheRewriteEnds();
+    void viewIsNotHeldByARewrite();
 };
 
 void InPlaceRewriteTest::rewritesAndLeavesNoSideFile()
@@ -116,6 +120,56 @@ void InPlaceRewriteTest::sideFileLeftRefusesTheNextRewrite()
     file.close();
     QCOMPARE(read(path), Old);
     QCOMPARE(read(Platform::sideFileOf(path)), QByteArray("something else"));
+}
+
+// The view reading a journal file in the middle of a rewrite in place (a power cut's, or one
+// still going) sees the bytes it ends with, as the next append will finish it, never the old
+// and the new mixed; where a rewrite puts a new file in place the file is read as it stands.
+void InPlaceRewriteTest::viewReadsTheFileAsTheRewriteEnds_data()
+{
+    powerCutIsFinishedOrLeftAlone_data();
+}
+
+void InPlaceRewriteTest::viewReadsTheFileAsTheRewriteEnds()
+{
+    QFETCH(QByteArray, journal);
+    QFETCH(QByteArray, side);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.csv"));
+    QVERIFY(write(path, journal));
+    QVERIFY(write(Platform::sideFileOf(path), side));
+    const Platform::CappedRead seen = Platform::readJournal(path, 1 << 20);
+    QVERIFY(seen.ok());
+#ifdef Q_OS_WIN
+    QCOMPARE(seen.bytes, after);
+#else
+    QCOMPARE(seen.bytes, journal);
+#endif
+    // Only read: the file and its side file stay for the next append to finish.
+    QCOMPARE(Platform::asRewritten(journal, side), after);
+    QCOMPARE(read(path), journal);
+    QCOMPARE(read(Platform::sideFileOf(path)), side);
+}
+
+// A rewrite holds the appends' lock while it edits; the view reading the file meanwhile waits
+// for it a moment only and reads the file as it stands.
+void InPlaceRewriteTest::viewIsNotHeldByARewrite()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.csv"));
+    QVERIFY(write(path, Old));
+    Platform::CappedRead seen;
+    const auto edit = [&](const QByteArray &, QByteArray &out, QString *) {
+        seen = Platform::readJournal(path, 1 << 20);
+        out = Kept;
+        return true;
+    };
+    QString error;
+    QVERIFY2(Platform::rewriteJournal(path, 1 << 20, edit, &error), qPrintable(error));
+    QVERIFY(seen.ok());
+    QCOMPARE(seen.bytes, Old);
+    QCOMPARE(read(path), Kept);
 }
 
 ERUDAN_TEST_GUILESS_MAIN(InPlaceRewriteTest)

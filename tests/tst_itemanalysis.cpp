@@ -3,6 +3,7 @@
 // fixed questions, subsets with a question asked once, a question everybody got right; the
 // intervals that keep a flag back for 5 runs and raise it for 200; re-scorings, and a
 // re-scoring file that someone other than the teacher could have put there; the command line.
+#include "journal/ClassSheet.h"
 #include "journal/ItemAnalysis.h"
 #include "journal/JournalCommands.h"
 #include "journal/JournalExport.h"
@@ -14,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -286,6 +288,7 @@ private Q_SLOTS:
     void jsonScales_data();
     void jsonScales();
     void exportWithoutDisplay();
+    void exportedSheetHeading();
 };
 
 void ItemAnalysisTest::fileFigures_data()
@@ -1019,6 +1022,38 @@ void ItemAnalysisTest::exportWithoutDisplay()
     }
     QCOMPARE(run({ "--analysis", "%J", "--test", "%T", "--json" }), 0);
     QCOMPARE(run({ "--export", "%O/out.pdf", "--from", "вчера", "%J" }), 64);
+}
+
+void ItemAnalysisTest::exportedSheetHeading()
+{
+    // The sheet a script writes has the view's heading: the school named for the computer and
+    // the teacher as they typed it, with nobody asked.
+    QTemporaryDir dir;
+    QTemporaryDir output;
+    writeFixedJournal(dir);
+    const auto set = [](QSettings::Scope scope, const QString &key, const QString &value) {
+        QSettings s(
+            QSettings::NativeFormat, scope, QStringLiteral("erudan"), QStringLiteral("erudan"));
+        s.setFallbacksEnabled(false);
+        s.setValue(key, value);
+        s.sync();
+    };
+    set(QSettings::SystemScope, QStringLiteral("Journal/School"), QStringLiteral("Школа № 7"));
+    set(QSettings::UserScope, QStringLiteral("Journal/Teacher"), QStringLiteral("Петрова А. И."));
+    QString written;
+    const auto keep = [&written](const QString &, const QString &html, QString *) {
+        written = html;
+        return true;
+    };
+    const ToolOptions::Answer answer = JournalCommands::exportRecords(
+        expanded({ "--export", "%O/ведомость.pdf", "%J" }, dir, output), keep);
+    QCOMPARE(answer.status, 0);
+    QVERIFY2(written.contains(QStringLiteral("Школа № 7")), qPrintable(written));
+    QVERIFY2(written.contains(QStringLiteral("Петрова А. И.")), qPrintable(written));
+    QSettings(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("erudan"),
+        QStringLiteral("erudan"))
+        .remove(QStringLiteral("Journal/School"));
+    ClassSheet::rememberTeacher({});
 }
 
 ERUDAN_TEST_GUILESS_MAIN(ItemAnalysisTest)
