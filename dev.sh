@@ -15,6 +15,10 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-image-format
           qt6-translations-l10n libgl-dev libxcb1-dev fonts-liberation fonts-dejavu-core
           libxlsxwriter-dev)
 if [ "$mode" = test ] || [ "$mode" = install ]; then
+    # Xlib for the exam mode's second X client; unzip reads the .xlsx exports back, locales
+    # gives the Russian C locale they are checked under, poppler-utils draws the class sheet's
+    # PDF and fontconfig's tools are held against the fonts Qt finds.
+    packages+=(libx11-dev unzip locales poppler-utils fontconfig)
     packages+=(libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox
               at-spi2-core dbus-daemon python3-pyatspi orca speech-dispatcher
               speech-dispatcher-espeak-ng)

@@ -5,7 +5,6 @@
 // thirty; and the teacher's view over
 // a large school's year of records (100,000 in 40 files): opening the folder, sorting and
 // filtering.
-#include "NullRunView.h"
 #include "core/RandomSource.h"
 #include "core/RunState.h"
 #include "journal/ClassLive.h"
@@ -19,6 +18,7 @@
 #include "runner/TestRun.h"
 #include "support/Fixtures.h"
 #include "support/JournalNoDialogs.h"
+#include "support/NullRunView.h"
 #include "support/Scratch.h"
 #include "support/SilentDialogs.h"
 
@@ -54,16 +54,34 @@ public:
     }
 };
 
+void useScratchJournal()
+{
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("erudan"),
+        QStringLiteral("erudan"));
+    s.setValue(QStringLiteral("Journal/Folder"), Scratch::path(QStringLiteral("journal")));
+    QDir().mkpath(Scratch::path(QStringLiteral("journal")));
+}
+
+// A recorder of a run of the given number of questions into the scratch journal.
+struct ScratchRecorder
+{
+    explicit ScratchRecorder(int questions)
+    {
+        useScratchJournal();
+        state[RunState::AskCount] = GeneralValue::number(questions);
+        recorder.setTest(
+            QStringLiteral("Тест"), QStringLiteral("/srv/testy/t.tst"), QString(64, 'c'));
+    }
+    RunState state;
+    Journal::FolderJournal sink;
+    RunRecorder recorder { state, sink };
+};
+
 // A run of ten questions to its result window; argument 1 records it in the journal.
 void runEndingInTheResultWindow(benchmark::State &bench)
 {
     const bool journal = bench.range(0) == 1;
-    {
-        QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("erudan"),
-            QStringLiteral("erudan"));
-        s.setValue(QStringLiteral("Journal/Folder"), Scratch::path(QStringLiteral("journal")));
-        QDir().mkpath(Scratch::path(QStringLiteral("journal")));
-    }
+    useScratchJournal();
     RunState state;
     TestFile test;
     Fixtures::Test t;
@@ -92,24 +110,12 @@ void runEndingInTheResultWindow(benchmark::State &bench)
 }
 BENCHMARK(runEndingInTheResultWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void useScratchJournal()
-{
-    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("erudan"),
-        QStringLiteral("erudan"));
-    s.setValue(QStringLiteral("Journal/Folder"), Scratch::path(QStringLiteral("journal")));
-    QDir().mkpath(Scratch::path(QStringLiteral("journal")));
-}
-
 // The record of a run of ten questions written when it ends (the progress file removed with it),
 // all else of the run untimed.
 void recordAtTheEnd(benchmark::State &bench)
 {
-    useScratchJournal();
-    RunState state;
-    state[RunState::AskCount] = GeneralValue::number(10);
-    Journal::FolderJournal sink;
-    RunRecorder recorder(state, sink);
-    recorder.setTest(QStringLiteral("Тест"), QStringLiteral("/srv/testy/t.tst"), QString(64, 'c'));
+    ScratchRecorder scratch(10);
+    RunRecorder &recorder = scratch.recorder;
     for (auto _ : bench) {
         bench.PauseTiming();
         recorder.runStarted();
@@ -126,12 +132,8 @@ BENCHMARK(recordAtTheEnd)->Unit(benchmark::kMicrosecond);
 // Each answer's writes into the progress file: the answer and the next question shown.
 void answerWrites(benchmark::State &bench)
 {
-    useScratchJournal();
-    RunState state;
-    state[RunState::AskCount] = GeneralValue::number(50);
-    Journal::FolderJournal sink;
-    RunRecorder recorder(state, sink);
-    recorder.setTest(QStringLiteral("Тест"), QStringLiteral("/srv/testy/t.tst"), QString(64, 'c'));
+    ScratchRecorder scratch(50);
+    RunRecorder &recorder = scratch.recorder;
     std::vector<qint64> nanoseconds;
     QElapsedTimer timer;
     for (auto _ : bench) {
@@ -162,12 +164,8 @@ BENCHMARK(answerWrites)->Unit(benchmark::kMillisecond)->Iterations(200);
 // Each second's keeping of the time left on the question on screen: one write in place.
 void timeLeftWrites(benchmark::State &bench)
 {
-    useScratchJournal();
-    RunState state;
-    state[RunState::AskCount] = GeneralValue::number(50);
-    Journal::FolderJournal sink;
-    RunRecorder recorder(state, sink);
-    recorder.setTest(QStringLiteral("Тест"), QStringLiteral("/srv/testy/t.tst"), QString(64, 'c'));
+    ScratchRecorder scratch(50);
+    RunRecorder &recorder = scratch.recorder;
     recorder.runStarted();
     recorder.questionShown(1);
     int seconds = 0;

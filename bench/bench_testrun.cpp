@@ -1,11 +1,11 @@
 // Prints what one whole run costs the engine (50 questions, shuffle and scoring, a view that
 // does nothing) and what showing the result window costs: creating it and painting its grade.
-#include "NullRunView.h"
 #include "core/RandomSource.h"
 #include "core/RunState.h"
 #include "result/frmResult.h"
 #include "runner/TestFile.h"
 #include "runner/TestRun.h"
+#include "support/NullRunView.h"
 #include "support/Scratch.h"
 #include "support/SilentDialogs.h"
 

@@ -12,6 +12,7 @@
 #include "platform/KeyboardLock.h"
 #include "runner/ExamGuard.h"
 #include "support/Fixtures.h"
+#include "support/ProgramSettings.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestFormHarness.h"
 #include "support/TestMain.h"
@@ -43,18 +44,6 @@ const QString KnownValue = QStringLiteral("pbkdf2-sha256$100000$MDEyMzQ1Njc4OWFi
 ExamGuard examGuard(DialogServices &dialogs)
 {
     return ExamGuard(dialogs, [](const QString &typed) { return typed == Teacher; });
-}
-
-void setMachine(const QString &key, const QVariant &value, QSettings::Scope scope)
-{
-    QSettings s(QSettings::NativeFormat, scope, QStringLiteral("erudan"), QStringLiteral("erudan"));
-    s.setFallbacksEnabled(false);
-    if (value.isValid())
-        s.setValue(key, value);
-    else
-        s.remove(key);
-    s.sync();
-    QCOMPARE(s.status(), QSettings::NoError);
 }
 
 // What a recorder hands the journal, in memory: the records and the progress lines.
@@ -257,15 +246,16 @@ void ExamTest::onlyTheMachineSetsTheMode()
 {
     const QString value = ExamPassword::hash(Teacher, "0123456789abcdef", 100000);
     // A student's own settings switch nothing on and nothing off.
-    setMachine("Exam/Enabled", "true", QSettings::UserScope);
-    setMachine("Exam/Password", value, QSettings::UserScope);
+    writeProgramSetting(QSettings::UserScope, "Exam/Enabled", "true");
+    writeProgramSetting(QSettings::UserScope, "Exam/Password", value);
     QCOMPARE(ExamSettings::machine().enabled, false);
     QCOMPARE(ExamSettings::machine().password, QString());
 
-    setMachine("Exam/Enabled", "true", QSettings::SystemScope);
-    setMachine("Exam/Password", value, QSettings::SystemScope);
-    setMachine("Exam/Enabled", "false", QSettings::UserScope);
-    setMachine("Exam/Password", "pbkdf2-sha256$100000$MDEyMzQ1Njc4$AAAA", QSettings::UserScope);
+    writeProgramSetting(QSettings::SystemScope, "Exam/Enabled", "true");
+    writeProgramSetting(QSettings::SystemScope, "Exam/Password", value);
+    writeProgramSetting(QSettings::UserScope, "Exam/Enabled", "false");
+    writeProgramSetting(
+        QSettings::UserScope, "Exam/Password", "pbkdf2-sha256$100000$MDEyMzQ1Njc4$AAAA");
     QCOMPARE(ExamSettings::machine().enabled, true);
     QCOMPARE(ExamSettings::machine().password, value);
 
@@ -279,14 +269,14 @@ void ExamTest::onlyTheMachineSetsTheMode()
         system.setValue("Exam/Enabled", "yes");
         system.setValue("Exam/Password", KnownValue);
     }
-    setMachine("Exam/Enabled", "false", QSettings::SystemScope);
+    writeProgramSetting(QSettings::SystemScope, "Exam/Enabled", "false");
     QCOMPARE(ExamSettings::machine(systemFile).enabled, true);
     QCOMPARE(ExamSettings::machine(systemFile).password, KnownValue);
 #endif
 
     for (const char *key : { "Exam/Enabled", "Exam/Password" }) {
-        setMachine(QLatin1String(key), QVariant(), QSettings::SystemScope);
-        setMachine(QLatin1String(key), QVariant(), QSettings::UserScope);
+        writeProgramSetting(QSettings::SystemScope, QLatin1String(key), QVariant());
+        writeProgramSetting(QSettings::UserScope, QLatin1String(key), QVariant());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "journal/JournalFile.h"
 #include "platform/UserNames.h"
 #include "support/Fixtures.h"
+#include "support/ProgramSettings.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -148,12 +149,7 @@ void JournalKillTest::runsKilledOrSignalled()
     QFETCH(int, rounds);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    {
-        QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("erudan"),
-            QStringLiteral("erudan"));
-        s.setValue(QStringLiteral("Journal/Folder"), dir.path());
-        s.sync();
-    }
+    writeProgramSetting(QSettings::UserScope, QStringLiteral("Journal/Folder"), dir.path());
     const QString journal
         = dir.filePath(JournalFile::fileName(Platform::computerName(), Platform::loginName()));
     QRandomGenerator random(20270104 + quint32(signal));
@@ -270,12 +266,7 @@ void JournalKillTest::runKilledGoesOn()
     QFETCH(int, ticks);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    {
-        QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("erudan"),
-            QStringLiteral("erudan"));
-        s.setValue(QStringLiteral("Journal/Folder"), dir.path());
-        s.sync();
-    }
+    writeProgramSetting(QSettings::UserScope, QStringLiteral("Journal/Folder"), dir.path());
     Fixtures::Test test;
     test.title = QStringLiteral("Продолжение");
     test.timeLimit = 30;

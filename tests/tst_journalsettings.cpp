@@ -3,6 +3,7 @@
 // environment says.
 #include "journal/JournalFolder.h"
 #include "platform/UserNames.h"
+#include "support/ProgramSettings.h"
 #include "support/TestMain.h"
 
 #include <QSettings>
@@ -11,28 +12,6 @@
 #include <pwd.h>
 #include <unistd.h>
 #endif
-
-namespace {
-
-enum class Scope { Machine, User };
-
-// HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER on Windows; elsewhere the scratch folder's
-// etc-xdg/erudan/erudan.conf or config/erudan/erudan.conf. An invalid value removes the key.
-void set(Scope scope, const QString &key, const QVariant &value)
-{
-    QSettings s(QSettings::NativeFormat,
-        scope == Scope::Machine ? QSettings::SystemScope : QSettings::UserScope,
-        QStringLiteral("erudan"), QStringLiteral("erudan"));
-    s.setFallbacksEnabled(false);
-    if (value.isValid())
-        s.setValue(key, value);
-    else
-        s.remove(key);
-    s.sync();
-    QCOMPARE(s.status(), QSettings::NoError);
-}
-
-} // namespace
 
 class JournalSettingsTest : public QObject
 {
@@ -71,15 +50,15 @@ void JournalSettingsTest::machineWins()
     QFETCH(QVariant, user);
     QFETCH(QString, read);
     const QString full = QStringLiteral("Journal/") + key;
-    set(Scope::Machine, full, machine);
-    set(Scope::User, full, user);
+    writeProgramSetting(QSettings::SystemScope, full, machine);
+    writeProgramSetting(QSettings::UserScope, full, user);
     const Journal::JournalSettings s = Journal::journalSettings();
     const QString got = key == QLatin1String("Enabled") ? QVariant(s.enabled).toString()
         : key == QLatin1String("AskName")               ? QVariant(s.askName).toString()
         : key == QLatin1String("Classes")               ? s.classes.join(QLatin1Char(','))
                                                         : s.folder;
-    set(Scope::Machine, full, QVariant());
-    set(Scope::User, full, QVariant());
+    writeProgramSetting(QSettings::SystemScope, full, QVariant());
+    writeProgramSetting(QSettings::UserScope, full, QVariant());
     QCOMPARE(got, read);
 }
 

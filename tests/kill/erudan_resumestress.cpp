@@ -19,6 +19,7 @@
 #include "runner/RunContinuation.h"
 #include "runner/TestFile.h"
 #include "runner/TestRun.h"
+#include "support/NullRunView.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -33,12 +34,13 @@ void say(const QByteArray &text)
     std::fflush(stdout);
 }
 
-// Shows nothing; shuffles the answers as the window does, and has the first row chosen.
-class ShuffleView final : public TestRunView
+// Shows nothing; shuffles the answers as the window does, and has the first row chosen. A run
+// gone on with keeps the order it left.
+class ShuffleView final : public NullRunView
 {
 public:
     ShuffleView(RunState &state, TestFile &test, RandomSource &random)
-        : m_state(state)
+        : NullRunView(state)
         , m_test(test)
         , m_random(random)
     { }
@@ -49,18 +51,8 @@ public:
             m_test.param(r, TestFile::LastAnswerIndex), m_random);
     }
     void RefreshQuestInItsOrder() override { }
-    void ClsForm() override { }
-    bool isOptionSelected(int row) const override { return row == 0; }
-    void focusFirstOptionUnselected() override { }
-    void setRunCommands(bool, bool, bool) override { }
-    void setTimerInterval(int) override { }
-    void setProgressMaximum(int) override { }
-    void setProgressValue(double) override { }
-    void showResultModal() override { }
-    void reportNothingToAsk() override { }
 
 private:
-    RunState &m_state;
     TestFile &m_test;
     RandomSource &m_random;
 };

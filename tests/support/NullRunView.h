@@ -4,7 +4,8 @@
 #include "runner/TestRun.h"
 
 // A view of a run that shows nothing: the engine's own cost, and a base for a view that shows
-// only the result. Option 1 always counts as selected.
+// only the result or shuffles the answers as the window does (the helper the tests kill
+// mid-run). Option 1 always counts as selected.
 class NullRunView : public TestRunView
 {
 public:
