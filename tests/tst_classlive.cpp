@@ -257,8 +257,8 @@ void ClassLiveTest::viewShowsTheClass()
     QCOMPARE(cell(w, 3, frmClassLive::Computer), QStringLiteral("kab1-pc05"));
     QCOMPARE(cell(w, 3, frmClassLive::State), QStringLiteral("идёт тест — под вопросом"));
     QVERIFY(w.table()->item(3, 0)->toolTip().contains(QStringLiteral("kab1-pc04")));
-    // Where the system tells a login's user id (not on Windows, where the folder's rights keep
-    // the files apart).
+    // Where the system knows the login (on Windows its SID is asked, and Wine knows no other
+    // account than the user's, so there the file is not judged).
     if (Platform::userIdOf(other)) {
         QCOMPARE(cell(w, 4, frmClassLive::State), QStringLiteral("идёт тест — под вопросом"));
         QCOMPARE(w.table()->item(4, 0)->toolTip(),
