@@ -56,7 +56,7 @@ bool isOwnOpenFile(const QFile &file);
 
 // The owner rule of Windows, on SIDs in their text form ("S-1-5-21-…"): a file is taken as a
 // user's when its owner is that user or the Administrators (the owner of what an administrator
-// makes with rights raised). An owner or a user not known is nobody.
+// makes with rights raised). An owner that the system did not tell is nobody's.
 bool ownerIsUserOrAdministrators(const QString &ownerSid, const QString &userSid);
 
 // Whether files were written by the logins they name, as their owners tell it: on Unix the
@@ -66,8 +66,8 @@ bool ownerIsUserOrAdministrators(const QString &ownerSid, const QString &userSid
 class LoginOwners
 {
 public:
-    // Whether the file at path (no link followed) is owned by login as above; none where the
-    // system does not know the login, or tells no owner.
+    // Whether the file at path is owned by login as above; none where the system does not know
+    // the login. A file whose owner the system does not tell is nobody's.
     std::optional<bool> owns(const QString &login, const QString &path);
 
 private:
