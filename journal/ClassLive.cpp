@@ -1,26 +1,27 @@
 #include "journal/ClassLive.h"
 
 #include "platform/CappedRead.h"
-#include "platform/UserNames.h"
+#include "platform/TrustedFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <utility>
 
+namespace {
+
+// As the system compares file names, which a name filter would have followed.
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity NameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity NameCase = Qt::CaseSensitive;
+#endif
+
+} // namespace
+
 ClassLive::ClassLive(Clock clock)
     : m_clock(std::move(clock))
 { }
-
-std::optional<uint> ClassLive::userId(const QString &login)
-{
-    // Asked of the user database once a login: a class's logins do not change in a lesson, and
-    // the database may be a network's.
-    auto it = m_ids.constFind(login);
-    if (it == m_ids.cend())
-        it = m_ids.insert(login, Platform::userIdOf(login));
-    return *it;
-}
 
 QList<ClassLive::Row> ClassLive::poll(const QString &journalFolder)
 {
@@ -28,12 +29,17 @@ QList<ClassLive::Row> ClassLive::poll(const QString &journalFolder)
     const QDir live(LiveStatusFile::folderIn(journalFolder));
     const QLatin1String suffix(".status");
     QList<Row> rows;
-    // Pipes and devices too (QDir::System), so that they are shown as what they are.
+    // Pipes and devices too (QDir::System), so that they are shown as what they are. Picked by
+    // their suffix here, not by a name filter: a name filter is matched as a regular expression,
+    // and the per-thread stack Qt keeps for that, made in the reading thread, hung the program
+    // at its exit on Windows (in the MinGW C++ runtime's unloading).
     const QStringList names = QFileInfo(live.path()).isSymLink()
         ? QStringList()
-        : live.entryList({ QStringLiteral("*.status") }, QDir::Files | QDir::System, QDir::Name);
+        : live.entryList(QDir::Files | QDir::System, QDir::Name);
     QHash<QString, Seen> seen;
     for (const QString &name : names) {
+        if (!name.endsWith(suffix, NameCase))
+            continue;
         Row row;
         row.computer = name.chopped(suffix.size());
         const QString path = live.filePath(name);
@@ -61,8 +67,7 @@ QList<ClassLive::Row> ClassLive::poll(const QString &journalFolder)
         if (s.computer != row.computer) {
             row.doubt = QStringLiteral("файл компьютера «%1» говорит о компьютере «%2»")
                             .arg(row.computer, s.computer);
-        } else if (const std::optional<uint> id = userId(s.login);
-                   id && QFileInfo(path).ownerId() != *id) {
+        } else if (const std::optional<bool> own = m_owners.owns(s.login, path); own && !*own) {
             row.doubt = QStringLiteral("файл записан не пользователем «%1»").arg(s.login);
         }
         rows.append(row);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/LiveStatus.h"
+#include "platform/TrustedFile.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -40,9 +41,7 @@ private:
         QDateTime written; // as the file said
         QDateTime changedAt; // by this clock
     };
-    std::optional<uint> userId(const QString &login);
-
     Clock m_clock;
     QHash<QString, Seen> m_seen;
-    QHash<QString, std::optional<uint>> m_ids;
+    Platform::LoginOwners m_owners;
 };

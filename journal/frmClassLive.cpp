@@ -93,13 +93,6 @@ void frmClassLive::startPolling()
 
 void frmClassLive::pollInTheBackground()
 {
-#ifdef Q_OS_WIN
-    // Under Wine the reading thread did not come back in the test (not understood yet): on
-    // Windows the folder is read in the window's thread, each small file through the capped
-    // reader.
-    poll();
-    return;
-#endif
     if (m_reading)
         return;
     m_reading = true;

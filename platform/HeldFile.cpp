@@ -1,5 +1,7 @@
 #include "platform/HeldFile.h"
 
+#include "platform/TrustedFile.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -97,14 +99,7 @@ bool HeldFile::writeAt(qint64 offset, const QByteArray &bytes)
 
 bool HeldFile::ownedByMe() const
 {
-    if (!m_file.isOpen())
-        return false;
-#ifdef Q_OS_WIN
-    return true;
-#else
-    struct stat st = {};
-    return fstat(m_file.handle(), &st) == 0 && st.st_uid == geteuid() && st.st_nlink == 1;
-#endif
+    return m_file.isOpen() && isOwnOpenFile(m_file);
 }
 
 QByteArray HeldFile::readAll(qint64 cap)

@@ -2,13 +2,17 @@
 
 #include "platform/FileEntry.h"
 #include "platform/FileIdentity.h"
+#include "platform/UserNames.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
 
 #include <aclapi.h>
+#include <io.h>
+#include <sddl.h>
 
 #include <vector>
 #else
@@ -31,34 +35,85 @@ QString otherOwner()
 }
 
 #ifdef Q_OS_WIN
-// Whether the file's owner is the user running or the Administrators (the owner of what an
-// administrator makes with rights raised). The folder's rights let nobody but its owner replace
-// a file there, so the look at the path is the look at the file read.
-bool ownedByUserOrAdministrators(const QString &path)
+QString sidText(PSID sid)
+{
+    LPWSTR text = nullptr;
+    if (!sid || !IsValidSid(sid) || !ConvertSidToStringSidW(sid, &text))
+        return QString();
+    const QString out = QString::fromWCharArray(text);
+    LocalFree(text);
+    return out;
+}
+
+// The owner's SID as text, of the file at path or of the file open as handle; empty when the
+// system tells none.
+QString ownerSidOf(const QString &path)
 {
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    const std::wstring name = path.toStdWString();
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
     if (GetNamedSecurityInfoW(name.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
             nullptr, nullptr, nullptr, &descriptor)
         != ERROR_SUCCESS)
-        return false;
-    bool own = false;
-    HANDLE token = nullptr;
-    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
-        DWORD size = 0;
-        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-        std::vector<char> user(size);
-        if (size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size))
-            own = EqualSid(owner, reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid);
-        CloseHandle(token);
-    }
-    BYTE administrators[SECURITY_MAX_SID_SIZE];
-    DWORD size = sizeof administrators;
-    if (!own && CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size))
-        own = EqualSid(owner, administrators);
+        return QString();
+    const QString out = sidText(owner);
     LocalFree(descriptor);
-    return own;
+    return out;
+}
+
+QString ownerSidOf(HANDLE handle)
+{
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+            nullptr, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return QString();
+    const QString out = sidText(owner);
+    LocalFree(descriptor);
+    return out;
+}
+
+QString currentUserSid()
+{
+    QString out;
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return out;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<char> user(size);
+    if (size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size))
+        out = sidText(reinterpret_cast<TOKEN_USER *>(user.data())->User.Sid);
+    CloseHandle(token);
+    return out;
+}
+
+// The SID the account database (the domain's, where there is one) gives a login; none for a
+// login it does not know.
+std::optional<QString> loginSid(const QString &login)
+{
+    const std::wstring name = login.toStdWString();
+    DWORD sidSize = 0;
+    DWORD domainSize = 0;
+    SID_NAME_USE use = SidTypeUnknown;
+    LookupAccountNameW(nullptr, name.c_str(), nullptr, &sidSize, nullptr, &domainSize, &use);
+    if (login.isEmpty() || sidSize == 0)
+        return std::nullopt;
+    std::vector<BYTE> sid(sidSize);
+    std::vector<wchar_t> domain(size_t(domainSize) + 1);
+    if (!LookupAccountNameW(
+            nullptr, name.c_str(), sid.data(), &sidSize, domain.data(), &domainSize, &use))
+        return std::nullopt;
+    const QString text = sidText(sid.data());
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+// The folder's rights let nobody but its owner replace a file there, so the look at the path is
+// the look at the file read.
+bool ownedByUserOrAdministrators(const QString &path)
+{
+    return ownerIsUserOrAdministrators(ownerSidOf(path), currentUserSid());
 }
 #else
 // Whether a file of another user than the one reading is a teacher's: the folder is one an
@@ -146,6 +201,47 @@ bool isOwnFile(const QString &path)
     struct stat info = {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode)
         && info.st_uid == ::geteuid() && info.st_nlink == 1;
+#endif
+}
+
+bool isOwnOpenFile(const QFile &file)
+{
+#ifdef Q_OS_WIN
+    // A handle of this process's own, for as long as the file stays open.
+    const auto handle = HANDLE(_get_osfhandle(file.handle()));
+    BY_HANDLE_FILE_INFORMATION info = {};
+    return file.handle() >= 0 && handle != INVALID_HANDLE_VALUE
+        && GetFileInformationByHandle(handle, &info) && info.nNumberOfLinks == 1
+        && ownerIsUserOrAdministrators(ownerSidOf(handle), currentUserSid());
+#else
+    struct stat st = {};
+    return ::fstat(file.handle(), &st) == 0 && st.st_uid == ::geteuid() && st.st_nlink == 1;
+#endif
+}
+
+bool ownerIsUserOrAdministrators(const QString &ownerSid, const QString &userSid)
+{
+    // The Administrators group, the same SID on every Windows computer.
+    const QLatin1String administrators("S-1-5-32-544");
+    return !ownerSid.isEmpty() && (ownerSid == userSid || ownerSid == administrators);
+}
+
+std::optional<bool> LoginOwners::owns(const QString &login, const QString &path)
+{
+    auto it = m_logins.constFind(login);
+#ifdef Q_OS_WIN
+    if (it == m_logins.cend())
+        it = m_logins.insert(login, loginSid(login));
+    if (!*it)
+        return std::nullopt;
+    // An owner the system does not tell (a file that hides it) is nobody's.
+    return ownerIsUserOrAdministrators(ownerSidOf(path), **it);
+#else
+    if (it == m_logins.cend())
+        it = m_logins.insert(login, userIdOf(login));
+    if (!*it)
+        return std::nullopt;
+    return QFileInfo(path).ownerId() == **it;
 #endif
 }
 

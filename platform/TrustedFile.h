@@ -2,10 +2,14 @@
 
 #include "platform/CappedRead.h"
 
+#include <QHash>
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <utility>
+
+class QFile;
 
 // Reading a file of the teacher's own in a folder the class may write: what it says is
 // believed only when nobody but the teacher (or the administrator) could have put it there.
@@ -45,5 +49,33 @@ TrustedRead readTrusted(const QString &path, qint64 cap, GroupMembers *members =
 // writing as their own: on Unix of this user, with no other name; on Windows owned by this user
 // or the Administrators.
 bool isOwnFile(const QString &path);
+
+// The same for the file open here, looked at on the open file itself: on Unix of this user with
+// no other name; on Windows owned by this user or the Administrators, with no other name.
+bool isOwnOpenFile(const QFile &file);
+
+// The owner rule of Windows, on SIDs in their text form ("S-1-5-21-…"): a file is taken as a
+// user's when its owner is that user or the Administrators (the owner of what an administrator
+// makes with rights raised). An owner that the system did not tell is nobody's.
+bool ownerIsUserOrAdministrators(const QString &ownerSid, const QString &userSid);
+
+// Whether files were written by the logins they name, as their owners tell it: on Unix the
+// owner is the login's user id; on Windows the login's SID or the Administrators'. Each login
+// is looked up once: a class's logins do not change in a lesson, and the database may be a
+// network's.
+class LoginOwners
+{
+public:
+    // Whether the file at path is owned by login as above; none where the system does not know
+    // the login. A file whose owner the system does not tell is nobody's.
+    std::optional<bool> owns(const QString &login, const QString &path);
+
+private:
+#ifdef Q_OS_WIN
+    QHash<QString, std::optional<QString>> m_logins; // login: its SID, as text
+#else
+    QHash<QString, std::optional<uint>> m_logins; // login: its user id
+#endif
+};
 
 } // namespace Platform

@@ -7,6 +7,7 @@
 #include "journal/LiveStatus.h"
 #include "journal/RunRecorder.h"
 #include "journal/frmClassLive.h"
+#include "platform/TrustedFile.h"
 #include "platform/UserNames.h"
 #include "support/TestMain.h"
 
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void viewShowsTheClass();
     void viewReadsNoPlant();
     void pollsInAThreadOfItsOwn();
+    void windowsOwnerRule_data();
+    void windowsOwnerRule();
 };
 
 void ClassLiveTest::statusReadsBack()
@@ -254,8 +257,8 @@ void ClassLiveTest::viewShowsTheClass()
     QCOMPARE(cell(w, 3, frmClassLive::Computer), QStringLiteral("kab1-pc05"));
     QCOMPARE(cell(w, 3, frmClassLive::State), QStringLiteral("идёт тест — под вопросом"));
     QVERIFY(w.table()->item(3, 0)->toolTip().contains(QStringLiteral("kab1-pc04")));
-    // Where the system tells a login's user id (not on Windows, where the folder's rights keep
-    // the files apart).
+    // Where the system knows the login (on Windows its SID is asked, and Wine knows no other
+    // account than the user's, so there the file is not judged).
     if (Platform::userIdOf(other)) {
         QCOMPARE(cell(w, 4, frmClassLive::State), QStringLiteral("идёт тест — под вопросом"));
         QCOMPARE(w.table()->item(4, 0)->toolTip(),
@@ -326,6 +329,36 @@ void ClassLiveTest::pollsInAThreadOfItsOwn()
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout"));
     QTRY_COMPARE(w.table()->rowCount(), 1);
     QCOMPARE(cell(w, 0, frmClassLive::State), QStringLiteral("идёт тест"));
+}
+
+// Whose files are believed on Windows (a status file of its login, a progress file to go on
+// with, a re-scoring file): the owner's SID is the user's or the Administrators'. Under Wine
+// every file is the user's, so the rule is tried here on SIDs as the system gives them.
+void ClassLiveTest::windowsOwnerRule_data()
+{
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("believed");
+    const QString user = QStringLiteral("S-1-5-21-1004336348-1177238915-682003330-1001");
+    QTest::newRow("the user's") << user << user << true;
+    QTest::newRow("the Administrators'") << "S-1-5-32-544" << user << true;
+    QTest::newRow("another user's of the domain")
+        << "S-1-5-21-1004336348-1177238915-682003330-1002" << user << false;
+    QTest::newRow("a longer SID that begins as the user's") << user + "0" << user << false;
+    QTest::newRow("the Users'") << "S-1-5-32-545" << user << false;
+    QTest::newRow("SYSTEM's") << "S-1-5-18" << user << false;
+    QTest::newRow("Everyone's") << "S-1-1-0" << user << false;
+    QTest::newRow("no owner told") << QString() << user << false;
+    QTest::newRow("no owner, no user") << QString() << QString() << false;
+    QTest::newRow("the Administrators', no user") << "S-1-5-32-544" << QString() << true;
+}
+
+void ClassLiveTest::windowsOwnerRule()
+{
+    QFETCH(QString, owner);
+    QFETCH(QString, user);
+    QFETCH(bool, believed);
+    QCOMPARE(Platform::ownerIsUserOrAdministrators(owner, user), believed);
 }
 
 ERUDAN_TEST_MAIN(ClassLiveTest)

@@ -19,7 +19,9 @@
 #include <QRadioButton>
 #include <QSettings>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -290,8 +292,8 @@ void RunResumeTest::neverTakesAPlantedFile()
     const QString target
         = form == QLatin1String("link") || form == QLatin1String("hard link") ? elsewhere : path;
 #ifdef Q_OS_WIN
-    if (form == QLatin1String("fifo") || form.contains(QLatin1String("link")))
-        QSKIP("links and pipes are not made by the class on Windows");
+    if (form == QLatin1String("fifo") || form == QLatin1String("link"))
+        QSKIP("symbolic links and pipes are not made by the class on Windows");
 #else
     if (form == QLatin1String("fifo")) {
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0666), 0);
@@ -302,7 +304,12 @@ void RunResumeTest::neverTakesAPlantedFile()
         QVERIFY(f.open(QIODevice::WriteOnly));
         QCOMPARE(f.write(bytes), bytes.size());
     }
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+    // NTFS gives a file second names too: a progress file with one is none of the run's own.
+    if (form == QLatin1String("hard link"))
+        QVERIFY(CreateHardLinkW(QDir::toNativeSeparators(path).toStdWString().c_str(),
+            QDir::toNativeSeparators(elsewhere).toStdWString().c_str(), nullptr));
+#else
     if (form == QLatin1String("link"))
         QVERIFY(QFile::link(elsewhere, path));
     if (form == QLatin1String("hard link"))
