@@ -42,6 +42,17 @@ ExamSession ExamSession::current()
     return session;
 }
 
+namespace {
+
+// The window systems a student's desktop is drawn by, where the exam holds the keyboard.
+bool onDesktop(const QString &platformName)
+{
+    return platformName == QLatin1String("xcb") || platformName == QLatin1String("windows")
+        || platformName == QLatin1String("direct2d");
+}
+
+} // namespace
+
 QString examRefusal(const ExamSettings &settings, const ExamSession &session)
 {
     if (!settings.enabled)
@@ -57,5 +68,13 @@ QString examRefusal(const ExamSettings &settings, const ExamSession &session)
             "Для режима контрольной нужен сеанс X11: в сеансе Wayland программа не может "
             "удержать клавиатуру.\n"
             "Войдите в сеанс X11 (например, «Эрудан — контрольная») и запустите программу снова.");
+    // "-platform offscreen", "vnc", "minimal" and the like would hold no keyboard of the
+    // desktop's: the exam would run unseen, or on a screen beside the rest of the desktop.
+    if (!onDesktop(session.platformName))
+        return QStringLiteral(
+            "Режим контрольной идёт только на экране компьютера, а программа запущена "
+            "с оконной системой «%1».\n"
+            "Запустите программу снова без ключа -platform и без переменной QT_QPA_PLATFORM.")
+            .arg(session.platformName);
     return {};
 }

@@ -308,6 +308,11 @@ void ExamTest::refusalToStart_data()
     QTest::newRow("Wayland") << true << KnownValue << "wayland" << true << "нужен сеанс X11";
     QTest::newRow("X11 inside a Wayland session")
         << true << KnownValue << "xcb" << true << "нужен сеанс X11";
+    // Qt's own -platform option or QT_QPA_PLATFORM, which any student may give.
+    for (const char *platform : { "offscreen", "vnc", "minimal", "linuxfb", "eglfs", "" })
+        QTest::newRow(qPrintable(QStringLiteral("-platform «%1»").arg(QLatin1String(platform))))
+            << true << KnownValue << platform << false << "только на экране компьютера";
+    QTest::newRow("off, offscreen") << false << "" << "offscreen" << false << "";
 }
 
 void ExamTest::refusalToStart()
