@@ -312,7 +312,8 @@ void ExamTest::refusalToStart_data()
     for (const char *platform : { "offscreen", "vnc", "minimal", "linuxfb", "eglfs", "" })
         QTest::newRow(qPrintable(QStringLiteral("-platform «%1»").arg(QLatin1String(platform))))
             << true << KnownValue << platform << false << "только на экране компьютера";
-    QTest::newRow("off, offscreen") << false << "" << "offscreen" << false << "";
+    QTest::newRow("off, offscreen") << false << ""
+                                    << "offscreen" << false << "";
 }
 
 void ExamTest::refusalToStart()
