@@ -38,6 +38,16 @@ bool ExamGuard::allowsOpening(bool runInProgress)
     return false;
 }
 
+bool ExamGuard::allowsStartingRun()
+{
+    if (!enabled() || !m_runInProgress)
+        return true;
+    m_dialogs->message(QStringLiteral("Во время контрольной второй тест не запускается."),
+        DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
+        QStringLiteral("Режим контрольной"));
+    return false;
+}
+
 bool ExamGuard::askTeacher()
 {
     const QString typed

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSettings>
@@ -155,6 +156,7 @@ private Q_SLOTS:
     void progressFileKeepsLeaves();
     void frameAsksBeforeEnding();
     void nothingOpensDuringARun();
+    void noSecondRunBeside();
     void catalogueIsReadOnly();
 };
 
@@ -638,6 +640,36 @@ void ExamTest::nothingOpensDuringARun()
     QVERIFY(!frame.anyRunInProgress());
     for (const char *name : { "mnuOpen", "mnuSpisok", "mnuAbout" })
         QVERIFY2(frame.findChild<QAction *>(name)->isEnabled(), name);
+}
+
+void ExamTest::noSecondRunBeside()
+{
+    // Two windows of the test opened before the run: the second starts nothing while the first
+    // runs, and starts once it has ended.
+    ExamFrame f;
+    QTemporaryDir dir;
+    const QString path = Fixtures::writeFile(dir, "t.tst", Fixtures::testFile(timedTest()));
+    f.dialogs.files.enqueue(path);
+    f.frame.openTest();
+    f.frame.openNewTestWindow();
+    const QList<QMdiSubWindow *> children = f.frame.mdiArea()->subWindowList();
+    QCOMPARE(children.size(), 2);
+    auto *first = qobject_cast<frmTestForm *>(children[0]);
+    auto *second = qobject_cast<frmTestForm *>(children[1]);
+    QVERIFY(first && second);
+    first->findChild<QAction *>("mnuStart")->trigger();
+    QVERIFY(first->runInProgress());
+    f.dialogs.calls.clear();
+    second->findChild<QAction *>("mnuStart")->trigger();
+    QVERIFY(!second->runInProgress());
+    QCOMPARE(f.dialogs.calls.size(), 1);
+    QCOMPARE(f.dialogs.calls[0].text, "Во время контрольной второй тест не запускается.");
+
+    f.dialogs.passwords.enqueue(Teacher);
+    first->findChild<QAction *>("mnuStop")->trigger();
+    QVERIFY(!first->runInProgress());
+    second->findChild<QAction *>("mnuStart")->trigger();
+    QVERIFY(second->runInProgress());
 }
 
 void ExamTest::catalogueIsReadOnly()
