@@ -57,6 +57,8 @@ public:
 
 private:
     bool askTeacher();
+    // Whether a step may go ahead; during a run in the exam mode, the refusal told instead.
+    bool allowedDuringRun(bool runInProgress, const QString &refusal);
 
     DialogServices *m_dialogs = nullptr;
     Verify m_verify;
