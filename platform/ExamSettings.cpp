@@ -10,8 +10,10 @@ ExamSettings ExamSettings::machine(const QString &systemFile)
 {
     constexpr auto machineOnly = Platform::Precedence::MachineOnly;
     ExamSettings settings;
-    settings.enabled = Platform::flagSetting(QStringLiteral("Exam/Enabled"), false, machineOnly);
-    settings.password = Platform::textSetting(QStringLiteral("Exam/Password"), machineOnly).text;
+    settings.enabled
+        = Platform::flagSetting(QStringLiteral("Exam/Enabled"), false, machineOnly, systemFile);
+    settings.password
+        = Platform::textSetting(QStringLiteral("Exam/Password"), machineOnly, systemFile).text;
 #ifndef Q_OS_WIN
     // The machine-wide folder is found through XDG_CONFIG_DIRS, which a user may set for their
     // own programs: the system's own file is read as well, and what it sets wins, so that no
@@ -23,10 +25,13 @@ ExamSettings ExamSettings::machine(const QString &systemFile)
         settings.enabled = Platform::flagValue(system.value(enabled), false);
         settings.password = system.value(password).toString().trimmed();
     }
-#else
-    Q_UNUSED(systemFile) // HKEY_LOCAL_MACHINE is no user's to point elsewhere
 #endif
     return settings;
+}
+
+QString ExamSettings::ownSystemFile()
+{
+    return Platform::systemSettingsFile();
 }
 
 ExamSession ExamSession::current()
