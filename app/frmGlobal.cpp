@@ -180,6 +180,7 @@ void frmGlobal::runsChanged()
     if (!m_exam.enabled())
         return;
     const bool running = anyRunInProgress();
+    m_exam.setRunInProgress(running);
     for (QAction *opens : { m_mnuOpen, m_mnuSpisok, m_mnuAbout })
         opens->setEnabled(!running);
     if (running)

@@ -2,7 +2,7 @@
 // without its record; the record's own write at the end of a run; each answer's write into the
 // run's progress (median, 99th percentile and worst, in microseconds); each second's keeping of
 // the time left on the question on screen; a computer's status for «Класс сейчас» and one poll of
-// thirty; and the teacher's view over
+// thirty (and of 5,000 files a student planted); and the teacher's view over
 // a large school's year of records (100,000 in 40 files): opening the folder, sorting and
 // filtering.
 #include "core/RandomSource.h"
@@ -191,11 +191,13 @@ void classNowStatusWrite(benchmark::State &bench)
 }
 BENCHMARK(classNowStatusWrite)->Unit(benchmark::kMicrosecond);
 
+// Arg: the files in live/: a class of thirty, or thousands a student planted there.
 void classNowPoll(benchmark::State &bench)
 {
-    const QString folder = Scratch::path(QStringLiteral("class-now"));
+    const int count = int(bench.range(0));
+    const QString folder = Scratch::path(QStringLiteral("class-now-%1").arg(count));
     QDir().mkpath(folder);
-    for (int c = 1; c <= 30; ++c) {
+    for (int c = 1; c <= count; ++c) {
         LiveStatus s;
         s.computer = QStringLiteral("kab1-pc%1").arg(c, 2, 10, QLatin1Char('0'));
         s.login = QStringLiteral("uchenik%1").arg(c);
@@ -208,7 +210,7 @@ void classNowPoll(benchmark::State &bench)
     for (auto _ : bench)
         benchmark::DoNotOptimize(live.poll(folder));
 }
-BENCHMARK(classNowPoll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(classNowPoll)->Arg(30)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // count records of 40 computers (100,000: a large school's year; 1,000,000: a district's), made
 // once each; the records of the district's year with the answers of ten questions, as written

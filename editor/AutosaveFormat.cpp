@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include <cmath>
+#include <limits>
 
 namespace AutosaveFormat {
 
@@ -56,9 +57,12 @@ std::optional<EditableQuestion> questionOf(const QJsonObject &o)
         q.texts[size_t(i)] = texts[i].toString();
     }
     for (int i = 0; i < TestFile::ParamColumns; ++i) {
-        if (!params[i].isDouble() || !std::isfinite(params[i].toDouble()))
+        // Within the range of the float it is kept in: a double beyond it has no float.
+        const double param = params[i].toDouble();
+        if (!params[i].isDouble() || !std::isfinite(param)
+            || std::abs(param) > double(std::numeric_limits<float>::max()))
             return std::nullopt;
-        q.params[size_t(i)] = float(params[i].toDouble());
+        q.params[size_t(i)] = float(param);
     }
     // The editor indexes the answer rows by these two.
     const float last = q.params[TestFile::LastAnswerIndex];

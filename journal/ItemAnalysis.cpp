@@ -102,6 +102,22 @@ bool inList(const QList<int> &list, int value)
     return std::find(list.cbegin(), list.cend(), value) != list.cend();
 }
 
+// Whether a record tells of a run this test could have had: each question answered once, and
+// none the test has not. A journal line is its student's own to write, and one impossible line
+// would otherwise move every figure.
+bool possibleRun(const JournalRecord &r, int questionCount)
+{
+    std::array<bool, MaxQuestions + 1> seen {};
+    for (const JournalAnswer &a : r.answers) {
+        if (a.question < 1 || a.question > questionCount || seen[size_t(a.question)])
+            return false;
+        seen[size_t(a.question)] = true;
+    }
+    return r.asked <= questionCount
+        && std::all_of(r.wrongQuestions.cbegin(), r.wrongQuestions.cend(),
+            [questionCount](int q) { return q >= 1 && q <= questionCount; });
+}
+
 // Scores a record with the re-scorings. A record with its answers scores each question
 // answered; one written before they were kept tells only its counts and the questions answered
 // wrong, so a dropped question leaves it only where the record shows it was asked (answered
@@ -482,7 +498,8 @@ Analysis analyse(const QList<JournalRecord> &records, const QString &sha256, con
     int questionCount = shape.questionCount;
     for (int i = 0; i < records.size(); ++i) {
         const JournalRecord &r = records[i];
-        if (r.sha256 != sha256 || (!options.allEndings && r.ending != RunEnding::Finished))
+        if (r.sha256 != sha256 || (!options.allEndings && r.ending != RunEnding::Finished)
+            || !possibleRun(r, shape.questionCount > 0 ? shape.questionCount : MaxQuestions))
             continue;
         used.push_back(i);
         if (shape.questionCount > 0)

@@ -11,16 +11,18 @@
 
 namespace Journal {
 
-JournalSettings journalSettings()
+JournalSettings journalSettings(const QString &systemFile)
 {
     // What the administrator set for the computer is what counts: a student's own settings
     // (HKEY_CURRENT_USER, ~/.config) are used only for a key the machine leaves unset.
     constexpr auto machine = Platform::Precedence::Machine;
     JournalSettings s;
-    s.enabled = Platform::flagSetting(QStringLiteral("Journal/Enabled"), true, machine);
-    s.askName = Platform::flagSetting(QStringLiteral("Journal/AskName"), false, machine);
+    s.enabled = Platform::flagSetting(QStringLiteral("Journal/Enabled"), true, machine, systemFile);
+    s.askName
+        = Platform::flagSetting(QStringLiteral("Journal/AskName"), false, machine, systemFile);
     // QSettings reads an unquoted list with commas as a list of texts.
-    const QVariant classes = Platform::setting(QStringLiteral("Journal/Classes"), machine);
+    const QVariant classes
+        = Platform::setting(QStringLiteral("Journal/Classes"), machine, systemFile);
     const QStringList parts = classes.typeId() == QMetaType::QStringList
         ? classes.toStringList()
         : classes.toString().split(QLatin1Char(','));
@@ -29,7 +31,7 @@ JournalSettings journalSettings()
         if (!trimmed.isEmpty() && !s.classes.contains(trimmed))
             s.classes.append(trimmed);
     }
-    s.folder = Platform::textSetting(QStringLiteral("Journal/Folder"), machine).text;
+    s.folder = Platform::textSetting(QStringLiteral("Journal/Folder"), machine, systemFile).text;
     return s;
 }
 

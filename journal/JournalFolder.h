@@ -2,6 +2,7 @@
 
 #include "journal/JournalSink.h"
 #include "journal/RunJournal.h"
+#include "platform/Settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,8 @@ struct JournalSettings
     QStringList classes;
     QString folder; // as configured, trimmed; empty when not set
 };
-JournalSettings journalSettings();
+// systemFile: the machine's own settings file on Linux (Platform::systemSettingsFile()).
+JournalSettings journalSettings(const QString &systemFile = Platform::systemSettingsFile());
 
 // The per-user folder: "erudan/journal" in the user's data folder.
 QString journalDefaultFolder();

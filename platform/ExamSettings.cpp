@@ -10,8 +10,10 @@ ExamSettings ExamSettings::machine(const QString &systemFile)
 {
     constexpr auto machineOnly = Platform::Precedence::MachineOnly;
     ExamSettings settings;
-    settings.enabled = Platform::flagSetting(QStringLiteral("Exam/Enabled"), false, machineOnly);
-    settings.password = Platform::textSetting(QStringLiteral("Exam/Password"), machineOnly).text;
+    settings.enabled
+        = Platform::flagSetting(QStringLiteral("Exam/Enabled"), false, machineOnly, systemFile);
+    settings.password
+        = Platform::textSetting(QStringLiteral("Exam/Password"), machineOnly, systemFile).text;
 #ifndef Q_OS_WIN
     // The machine-wide folder is found through XDG_CONFIG_DIRS, which a user may set for their
     // own programs: the system's own file is read as well, and what it sets wins, so that no
@@ -23,10 +25,13 @@ ExamSettings ExamSettings::machine(const QString &systemFile)
         settings.enabled = Platform::flagValue(system.value(enabled), false);
         settings.password = system.value(password).toString().trimmed();
     }
-#else
-    Q_UNUSED(systemFile) // HKEY_LOCAL_MACHINE is no user's to point elsewhere
 #endif
     return settings;
+}
+
+QString ExamSettings::ownSystemFile()
+{
+    return Platform::systemSettingsFile();
 }
 
 ExamSession ExamSession::current()
@@ -41,6 +46,17 @@ ExamSession ExamSession::current()
             == 0;
     return session;
 }
+
+namespace {
+
+// The window systems a student's desktop is drawn by, where the exam holds the keyboard.
+bool onDesktop(const QString &platformName)
+{
+    return platformName == QLatin1String("xcb") || platformName == QLatin1String("windows")
+        || platformName == QLatin1String("direct2d");
+}
+
+} // namespace
 
 QString examRefusal(const ExamSettings &settings, const ExamSession &session)
 {
@@ -57,5 +73,13 @@ QString examRefusal(const ExamSettings &settings, const ExamSession &session)
             "Для режима контрольной нужен сеанс X11: в сеансе Wayland программа не может "
             "удержать клавиатуру.\n"
             "Войдите в сеанс X11 (например, «Эрудан — контрольная») и запустите программу снова.");
+    // "-platform offscreen", "vnc", "minimal" and the like would hold no keyboard of the
+    // desktop's: the exam would run unseen, or on a screen beside the rest of the desktop.
+    if (!onDesktop(session.platformName))
+        return QStringLiteral(
+            "Режим контрольной идёт только на экране компьютера, а программа запущена "
+            "с оконной системой «%1».\n"
+            "Запустите программу снова без ключа -platform и без переменной QT_QPA_PLATFORM.")
+            .arg(session.platformName);
     return {};
 }

@@ -13,7 +13,7 @@ struct ExamSettings
     // On Linux the system's own file (systemFile) is read too, whatever XDG_CONFIG_DIRS says,
     // and what it sets wins.
     static ExamSettings machine(const QString &systemFile = ownSystemFile());
-    static QString ownSystemFile() { return QStringLiteral("/etc/xdg/erudan/erudan.conf"); }
+    static QString ownSystemFile();
 };
 
 // What the window system is, as far as the exam mode cares.

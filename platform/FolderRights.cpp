@@ -26,7 +26,8 @@ QString failure(const QString &what, const QString &path)
 
 // Sets group and mode on the entry itself, opened without following a link, so that a link (or a
 // hard link) put in place of a folder or a file cannot hand its target to the group.
-QString give(const QString &path, gid_t group, mode_t mode, bool folder)
+QString give(const QString &path, gid_t group, mode_t mode, bool folder,
+    uid_t owner = static_cast<uid_t>(-1))
 {
     const QByteArray name = QFile::encodeName(path);
     // A device is not even opened (opening one may act on it).
@@ -48,7 +49,7 @@ QString give(const QString &path, gid_t group, mode_t mode, bool folder)
         error = failure(QStringLiteral("Не прочитаны сведения о"), path);
     else if (!folder && (!S_ISREG(st.st_mode) || st.st_nlink != 1))
         error.clear(); // not a plain file, or a second name of one elsewhere: left as it is
-    else if (::fchown(fd, static_cast<uid_t>(-1), group) != 0)
+    else if (::fchown(fd, owner, group) != 0)
         error = failure(QStringLiteral("Не сменена группа"), path);
     else if (::fchmod(fd, mode) != 0)
         error = failure(QStringLiteral("Не сменены права"), path);
@@ -87,6 +88,16 @@ Outcome prepare(const QString &group, const QString &catalogue, const QString &j
     }
     if (error.isEmpty())
         error = give(journal, gid, JournalMode, true);
+    if (error.isEmpty()) {
+        // The class's live status files: a folder of the administrator's own, made now, since
+        // the student whose program made it first would own it, and the owner of a sticky folder
+        // may delete or replace any file in it, or take the folder from the others.
+        const QString live = QDir(journal).filePath(QStringLiteral("live"));
+        if (::mkdir(QFile::encodeName(live).constData(), 0700) != 0 && errno != EEXIST)
+            error = failure(QStringLiteral("Не создана папка"), live);
+        else
+            error = give(live, gid, JournalMode, true, ::geteuid());
+    }
     outcome.done = error.isEmpty();
     outcome.message = error;
 #endif

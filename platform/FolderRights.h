@@ -20,7 +20,9 @@ struct Outcome
 
 // Gives catalogue and journal (existing folders) to group, with the modes above; the regular
 // files directly in the catalogue get the group and CatalogueFileMode too (links are left
-// alone, never followed). Unsupported on Windows, where the installer sets the rights.
+// alone, never followed). The journal's "live" subfolder is made (or taken back, when a
+// student made it) as the caller's own, with JournalMode and the group. Unsupported on Windows,
+// where the installer sets the rights.
 Outcome prepare(const QString &group, const QString &catalogue, const QString &journal);
 
 } // namespace FolderRights

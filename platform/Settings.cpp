@@ -16,8 +16,14 @@ std::unique_ptr<const QSettings> programSettings(QSettings::Scope scope)
 
 // The settings that hold the key's value: the machine's when they set it and win; else the
 // user's, which fall back to the machine-wide ones for a key they do not set.
-std::unique_ptr<const QSettings> programSettings(const QString &key, Precedence precedence)
+std::unique_ptr<const QSettings> programSettings(
+    const QString &key, Precedence precedence, const QString &systemFile)
 {
+    if (precedence != Precedence::User && !systemFile.isEmpty()) {
+        auto system = std::make_unique<const QSettings>(systemFile, QSettings::IniFormat);
+        if (system->contains(key))
+            return system;
+    }
     if (precedence == Precedence::MachineOnly)
         return programSettings(QSettings::SystemScope);
     if (precedence == Precedence::Machine) {
@@ -30,14 +36,23 @@ std::unique_ptr<const QSettings> programSettings(const QString &key, Precedence 
 
 } // namespace
 
-QVariant setting(const QString &key, Precedence precedence)
+QString systemSettingsFile()
 {
-    return programSettings(key, precedence)->value(key);
+#ifdef Q_OS_WIN
+    return {};
+#else
+    return QStringLiteral("/etc/xdg/erudan/erudan.conf");
+#endif
 }
 
-TextSetting textSetting(const QString &key, Precedence precedence)
+QVariant setting(const QString &key, Precedence precedence, const QString &systemFile)
 {
-    const std::unique_ptr<const QSettings> settings = programSettings(key, precedence);
+    return programSettings(key, precedence, systemFile)->value(key);
+}
+
+TextSetting textSetting(const QString &key, Precedence precedence, const QString &systemFile)
+{
+    const std::unique_ptr<const QSettings> settings = programSettings(key, precedence, systemFile);
     const QVariant value = settings->value(key);
     TextSetting result;
     if (!value.isValid()) {
@@ -60,9 +75,10 @@ TextSetting textSetting(const QString &key, Precedence precedence)
     return result;
 }
 
-bool flagSetting(const QString &key, bool fallback, Precedence precedence)
+bool flagSetting(
+    const QString &key, bool fallback, Precedence precedence, const QString &systemFile)
 {
-    return flagValue(setting(key, precedence), fallback);
+    return flagValue(setting(key, precedence, systemFile), fallback);
 }
 
 bool flagValue(const QVariant &value, bool fallback)

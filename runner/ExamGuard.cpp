@@ -30,10 +30,21 @@ bool ExamGuard::isTeacherPassword(const QString &typed) const
 
 bool ExamGuard::allowsOpening(bool runInProgress)
 {
+    return allowedDuringRun(
+        runInProgress, QStringLiteral("Во время контрольной другие окна не открываются."));
+}
+
+bool ExamGuard::allowsStartingRun()
+{
+    return allowedDuringRun(
+        m_runInProgress, QStringLiteral("Во время контрольной второй тест не запускается."));
+}
+
+bool ExamGuard::allowedDuringRun(bool runInProgress, const QString &refusal)
+{
     if (!enabled() || !runInProgress)
         return true;
-    m_dialogs->message(QStringLiteral("Во время контрольной другие окна не открываются."),
-        DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
+    m_dialogs->message(refusal, DialogServices::Icon::Warning, DialogServices::Buttons::Ok,
         QStringLiteral("Режим контрольной"));
     return false;
 }

@@ -35,6 +35,11 @@ public:
     bool allowsOpening(bool runInProgress);
     bool catalogueReadOnly() const { return enabled(); }
 
+    // Whether a run may start while another test's run is in progress (the frame tells which):
+    // never in the exam mode, where a second window of the same test would be a second try.
+    void setRunInProgress(bool running) { m_runInProgress = running; }
+    bool allowsStartingRun();
+
     // While it lives, the steps of one closing that the teacher has allowed as a whole (the frame
     // closing its tests) ask nothing more.
     class Granted
@@ -52,8 +57,11 @@ public:
 
 private:
     bool askTeacher();
+    // Whether a step may go ahead; during a run in the exam mode, the refusal told instead.
+    bool allowedDuringRun(bool runInProgress, const QString &refusal);
 
     DialogServices *m_dialogs = nullptr;
     Verify m_verify;
     bool m_granted = false;
+    bool m_runInProgress = false;
 };

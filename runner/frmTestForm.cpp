@@ -796,6 +796,8 @@ void frmTestForm::startRun()
 {
     if (m_run.state() != TestRun::State::Idle)
         return;
+    if (m_exam && !m_exam->allowsStartingRun())
+        return;
     Student student;
     // A test with nothing to ask says so before anyone is asked for a name.
     if (m_journal.student && m_run.hasQuestionsToAsk()) {

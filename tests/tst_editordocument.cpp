@@ -232,6 +232,20 @@ void TestEditorDocument::copyThatIsNoCopyIsRefused_data()
     QTest::newRow("nine answers") << nine;
     QTest::newRow("header cut short")
         << QByteArray(R"({"format":"erudan-autosave","version":1,"title":"","header":[1]})");
+    // A picture's height written as a number no float holds: it would come in as infinity.
+    QByteArray huge = AutosaveFormat::bytes([] {
+        EditableTest t = EditableTest::blank();
+        t.questions = { EditableQuestion::blank() };
+        t.questions[0].params[TestFile::PictureHeight] = 4321;
+        return t;
+    }());
+    QVERIFY(huge.contains("4321"));
+    QTest::newRow("a number beyond a float") << huge.replace("4321", "1e300");
+    QTest::newRow("nested ten thousand deep")
+        << QByteArray(R"({"format":"erudan-autosave","version":1,"title":"","header":)")
+            + QByteArray(10000, '[') + QByteArray(10000, ']') + '}';
+    QTest::newRow("texts of another type") << QByteArray(
+        R"({"format":"erudan-autosave","version":1,"title":"","header":[],"questions":[{"texts":[1,2,3,4,5,6,7]}]})");
 }
 
 void TestEditorDocument::copyThatIsNoCopyIsRefused()

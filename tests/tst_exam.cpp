@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QRadioButton>
 #include <QSettings>
@@ -144,6 +145,7 @@ private Q_SLOTS:
     void progressFileKeepsLeaves();
     void frameAsksBeforeEnding();
     void nothingOpensDuringARun();
+    void noSecondRunBeside();
     void catalogueIsReadOnly();
 };
 
@@ -298,6 +300,12 @@ void ExamTest::refusalToStart_data()
     QTest::newRow("Wayland") << true << KnownValue << "wayland" << true << "нужен сеанс X11";
     QTest::newRow("X11 inside a Wayland session")
         << true << KnownValue << "xcb" << true << "нужен сеанс X11";
+    // Qt's own -platform option or QT_QPA_PLATFORM, which any student may give.
+    for (const char *platform : { "offscreen", "vnc", "minimal", "linuxfb", "eglfs", "" })
+        QTest::newRow(qPrintable(QStringLiteral("-platform «%1»").arg(QLatin1String(platform))))
+            << true << KnownValue << platform << false << "только на экране компьютера";
+    QTest::newRow("off, offscreen") << false << ""
+                                    << "offscreen" << false << "";
 }
 
 void ExamTest::refusalToStart()
@@ -622,6 +630,36 @@ void ExamTest::nothingOpensDuringARun()
     QVERIFY(!frame.anyRunInProgress());
     for (const char *name : { "mnuOpen", "mnuSpisok", "mnuAbout" })
         QVERIFY2(frame.findChild<QAction *>(name)->isEnabled(), name);
+}
+
+void ExamTest::noSecondRunBeside()
+{
+    // Two windows of the test opened before the run: the second starts nothing while the first
+    // runs, and starts once it has ended.
+    ExamFrame f;
+    QTemporaryDir dir;
+    const QString path = Fixtures::writeFile(dir, "t.tst", Fixtures::testFile(timedTest()));
+    f.dialogs.files.enqueue(path);
+    f.frame.openTest();
+    f.frame.openNewTestWindow();
+    const QList<QMdiSubWindow *> children = f.frame.mdiArea()->subWindowList();
+    QCOMPARE(children.size(), 2);
+    auto *first = qobject_cast<frmTestForm *>(children[0]);
+    auto *second = qobject_cast<frmTestForm *>(children[1]);
+    QVERIFY(first && second);
+    first->findChild<QAction *>("mnuStart")->trigger();
+    QVERIFY(first->runInProgress());
+    f.dialogs.calls.clear();
+    second->findChild<QAction *>("mnuStart")->trigger();
+    QVERIFY(!second->runInProgress());
+    QCOMPARE(f.dialogs.calls.size(), 1);
+    QCOMPARE(f.dialogs.calls[0].text, "Во время контрольной второй тест не запускается.");
+
+    f.dialogs.passwords.enqueue(Teacher);
+    first->findChild<QAction *>("mnuStop")->trigger();
+    QVERIFY(!first->runInProgress());
+    second->findChild<QAction *>("mnuStart")->trigger();
+    QVERIFY(second->runInProgress());
 }
 
 void ExamTest::catalogueIsReadOnly()

@@ -7,6 +7,7 @@
 #include "catalogue/ListStore.h"
 #include "core/RunState.h"
 #include "journal/JournalFile.h"
+#include "journal/LiveStatus.h"
 #include "platform/FolderRights.h"
 #include "runner/TestFile.h"
 #include "support/Fixtures.h"
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void teacherWritesTheCatalogue();
     void studentWritesOwnJournalFileOnly();
     void deletingAnothersRecordIsNotAllowed();
+    void liveStatusIsNoStudentsToTake();
 
 private:
     std::unique_ptr<QTemporaryDir> m_base;
@@ -386,6 +388,61 @@ void FolderRightsTest::deletingAnothersRecordIsNotAllowed()
         return JournalFile::remove(own, { { 2, record(student1) } }, &message) ? 0 : 1;
     });
     QVERIFY2(ownRemoval.status == 0, qPrintable(ownRemoval.message));
+#endif
+}
+
+void FolderRightsTest::liveStatusIsNoStudentsToTake()
+{
+#ifndef Q_OS_WIN
+    const QString journal = m_journal;
+    const QString live = LiveStatusFile::folderIn(journal);
+    auto writeStatus = [&journal](const QString &computer) {
+        return [&journal, computer](QString &message) {
+            LiveStatus status;
+            status.computer = computer;
+            status.written = QDateTime::currentDateTime();
+            return LiveStatusFile::write(journal, status, &message) ? 0 : 1;
+        };
+    };
+    // The first program of the lesson, then a classmate's.
+    QCOMPARE(asUser(student1, writeStatus(QStringLiteral("pc1"))).status, 0);
+    const AsUser second = asUser(student2, writeStatus(QStringLiteral("pc2")));
+    QVERIFY2(second.status == 0, qPrintable(second.message));
+    const QString classmate = QDir(live).filePath(QStringLiteral("pc2.status"));
+    const QByteArray before = Fixtures::readAll(classmate);
+    const AsUser attacked = asUser(student1, [&](QString &) {
+        const QByteArray path = QFile::encodeName(classmate);
+        const QByteArray planted = QFile::encodeName(live + QStringLiteral("/planted"));
+        const int fd = ::open(planted.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0)
+            ::close(fd);
+        if (::rename(planted.constData(), path.constData()) == 0)
+            return 1;
+        if (::unlink(path.constData()) == 0)
+            return 2;
+        if (::chmod(QFile::encodeName(live).constData(), 0755) == 0)
+            return 3;
+        return 0;
+    });
+    QVERIFY2(attacked.status == 0, qPrintable(QString::number(attacked.status)));
+    QCOMPARE(Fixtures::readAll(classmate), before);
+
+    // A live folder a student made before the folders were prepared is taken back.
+    QVERIFY(QDir(live).removeRecursively());
+    QCOMPARE(asUser(student1,
+                 [&live](QString &) {
+                     return ::mkdir(QFile::encodeName(live).constData(), 0777) == 0 ? 0 : 1;
+                 })
+                 .status,
+        0);
+    const auto prepared = FolderRights::prepare(teachers, m_catalogue, m_journal);
+    QVERIFY2(prepared.done, qPrintable(prepared.message));
+    struct stat st
+    {
+    };
+    QCOMPARE(::lstat(QFile::encodeName(live).constData(), &st), 0);
+    QCOMPARE(st.st_uid, ::geteuid());
+    QCOMPARE(int(st.st_mode & 07777), FolderRights::JournalMode);
 #endif
 }
 

@@ -270,6 +270,8 @@ private Q_SLOTS:
     void questionFigures();
     void everybodyRightHasNoDiscrimination();
     void countedRecords();
+    void impossibleRunsAreNotBelieved_data();
+    void impossibleRunsAreNotBelieved();
     void flags_data();
     void flags();
     void rescoringsNamed();
@@ -526,6 +528,57 @@ void ItemAnalysisTest::countedRecords()
     Options options;
     options.allEndings = true;
     QCOMPARE(analyse(all, Sha, {}, {}, options).runs, 2);
+}
+
+void ItemAnalysisTest::impossibleRunsAreNotBelieved_data()
+{
+    // A journal line anyone may write for their own file: answers no run of the four-question
+    // test could have given.
+    QTest::addColumn<QList<int>>("questions"); // each answered with the key
+    QTest::addColumn<int>("oldAsked"); // > 0: a record without its answers, this many asked
+    QTest::addColumn<QList<int>>("oldWrong");
+    QTest::newRow("a question answered fifty times") << QList<int>(50, 1) << 0 << QList<int> {};
+    QTest::newRow("one answered twice") << QList<int> { 1, 2, 3, 3 } << 0 << QList<int> {};
+    QTest::newRow("a question the test has not")
+        << QList<int> { 1, 2, 3, 40 } << 0 << QList<int> {};
+    QTest::newRow("old record, more asked than the test has")
+        << QList<int> {} << 50 << QList<int> {};
+    QTest::newRow("old record, a wrong question the test has not")
+        << QList<int> {} << 4 << QList<int> { 40 };
+}
+
+void ItemAnalysisTest::impossibleRunsAreNotBelieved()
+{
+    QFETCH(QList<int>, questions);
+    QFETCH(int, oldAsked);
+    QFETCH(QList<int>, oldWrong);
+    TestShape shape;
+    shape.questionCount = 4;
+    shape.askCount = 4;
+    for (int q = 1; q <= 4; ++q) {
+        shape.answerCount[size_t(q)] = 3;
+        shape.rightAnswer[size_t(q)] = FixedKey[q - 1];
+    }
+    const QList<JournalRecord> honest = records(Fixed, FixedKey);
+    QList<Asked> asked;
+    for (const int q : questions)
+        asked << Asked { q, q <= 4 ? FixedKey[q - 1] : 1, 1 };
+    JournalRecord forged = record(asked, FixedKey + Keys(46, 1), 50);
+    if (oldAsked > 0) {
+        forged.answersKnown = false;
+        forged.asked = oldAsked;
+        forged.wrongQuestions = oldWrong;
+        forged.right = oldAsked - int(oldWrong.size());
+    }
+    const Analysis clean = analyse(honest, Sha, shape);
+    const Analysis poisoned = analyse(QList<JournalRecord>(honest) << forged, Sha, shape);
+    QCOMPARE(poisoned.runs, clean.runs);
+    QCOMPARE(poisoned.mean, clean.mean);
+    QCOMPARE(poisoned.questions.size(), clean.questions.size());
+    for (int q = 0; q < clean.questions.size(); ++q) {
+        QCOMPARE(poisoned.questions[q].asked, clean.questions[q].asked);
+        QCOMPARE(poisoned.questions[q].discrimination, clean.questions[q].discrimination);
+    }
 }
 
 void ItemAnalysisTest::flags_data()

@@ -7,6 +7,7 @@
 #include "support/TestMain.h"
 
 #include <QSettings>
+#include <QTemporaryDir>
 
 #ifndef Q_OS_WIN
 #include <pwd.h>
@@ -20,6 +21,7 @@ private Q_SLOTS:
     void machineWins_data();
     void machineWins();
     void loginFromTheSystem();
+    void systemFileWinsOverTheVariables();
 };
 
 void JournalSettingsTest::machineWins_data()
@@ -80,6 +82,32 @@ void JournalSettingsTest::loginFromTheSystem()
         qunsetenv(variable);
     QCOMPARE(named, real);
     QVERIFY(named != QLatin1String("ivanova"));
+}
+
+// XDG_CONFIG_DIRS is the student's to set: pointed at a folder of their own it would switch the
+// journal off or send it elsewhere, were the system's own file not read whatever it says.
+void JournalSettingsTest::systemFileWinsOverTheVariables()
+{
+    QTemporaryDir dir;
+    const QString systemFile = dir.filePath(QStringLiteral("erudan.conf"));
+    {
+        QSettings system(systemFile, QSettings::IniFormat);
+        system.setValue(QStringLiteral("Journal/Enabled"), QStringLiteral("true"));
+        system.setValue(QStringLiteral("Journal/Folder"), QStringLiteral("/srv/journal"));
+    }
+    // What the student's XDG_CONFIG_DIRS and own settings say.
+    writeProgramSetting(QSettings::SystemScope, QStringLiteral("Journal/Enabled"), QStringLiteral("false"));
+    writeProgramSetting(QSettings::UserScope, QStringLiteral("Journal/Folder"), QStringLiteral("/home/ivanov/my"));
+    writeProgramSetting(QSettings::SystemScope, QStringLiteral("Journal/AskName"), QStringLiteral("true"));
+    const Journal::JournalSettings s = Journal::journalSettings(systemFile);
+    const Journal::JournalSettings without = Journal::journalSettings(QString());
+    writeProgramSetting(QSettings::SystemScope, QStringLiteral("Journal/Enabled"), QVariant());
+    writeProgramSetting(QSettings::UserScope, QStringLiteral("Journal/Folder"), QVariant());
+    writeProgramSetting(QSettings::SystemScope, QStringLiteral("Journal/AskName"), QVariant());
+    QVERIFY(s.enabled);
+    QCOMPARE(s.folder, QStringLiteral("/srv/journal"));
+    QVERIFY(s.askName); // a key the system's file leaves unset is read as before
+    QVERIFY(!without.enabled);
 }
 
 ERUDAN_TEST_GUILESS_MAIN(JournalSettingsTest)
