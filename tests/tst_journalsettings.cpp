@@ -96,9 +96,12 @@ void JournalSettingsTest::systemFileWinsOverTheVariables()
         system.setValue(QStringLiteral("Journal/Folder"), QStringLiteral("/srv/journal"));
     }
     // What the student's XDG_CONFIG_DIRS and own settings say.
-    writeProgramSetting(QSettings::SystemScope, QStringLiteral("Journal/Enabled"), QStringLiteral("false"));
-    writeProgramSetting(QSettings::UserScope, QStringLiteral("Journal/Folder"), QStringLiteral("/home/ivanov/my"));
-    writeProgramSetting(QSettings::SystemScope, QStringLiteral("Journal/AskName"), QStringLiteral("true"));
+    writeProgramSetting(
+        QSettings::SystemScope, QStringLiteral("Journal/Enabled"), QStringLiteral("false"));
+    writeProgramSetting(
+        QSettings::UserScope, QStringLiteral("Journal/Folder"), QStringLiteral("/home/ivanov/my"));
+    writeProgramSetting(
+        QSettings::SystemScope, QStringLiteral("Journal/AskName"), QStringLiteral("true"));
     const Journal::JournalSettings s = Journal::journalSettings(systemFile);
     const Journal::JournalSettings without = Journal::journalSettings(QString());
     writeProgramSetting(QSettings::SystemScope, QStringLiteral("Journal/Enabled"), QVariant());
