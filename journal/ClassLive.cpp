@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <utility>
 
@@ -41,7 +42,11 @@ QList<ClassLive::Row> ClassLive::poll(const QString &journalFolder)
         if (!name.endsWith(suffix, NameCase))
             continue;
         Row row;
-        row.computer = name.chopped(suffix.size());
+        // "<computer>~<login>": the computer before the first '~' (no computer name holds one).
+        const QString base = name.chopped(suffix.size());
+        const qsizetype cut = base.indexOf(QLatin1Char('~'));
+        row.computer = cut < 0 ? base : base.left(cut);
+        const QString namedLogin = cut < 0 ? QString() : base.mid(cut + 1);
         const QString path = live.filePath(name);
         const Platform::CappedRead read
             = Platform::readCapped(path, LiveStatusFile::MaxBytes, Platform::Links::Refuse);
@@ -59,19 +64,34 @@ QList<ClassLive::Row> ClassLive::poll(const QString &journalFolder)
         const LiveStatus &s = row.status;
         // Silent by this clock, not by the writer's, which may be set otherwise: a file not
         // changed for so long, or first seen already that old.
-        Seen mark = m_seen.value(row.computer);
+        Seen mark = m_seen.value(base);
         if (mark.written != s.written)
             mark = { s.written, mark.changedAt.isValid() ? now : qMin(now, s.written) };
-        seen.insert(row.computer, mark);
+        seen.insert(base, mark);
         row.silent = mark.changedAt.secsTo(now) >= SilentSeconds;
         if (s.computer != row.computer) {
             row.doubt = QStringLiteral("файл компьютера «%1» говорит о компьютере «%2»")
                             .arg(row.computer, s.computer);
+        } else if (s.login != namedLogin) {
+            row.doubt = QStringLiteral("файл пользователя «%1» говорит о пользователе «%2»")
+                            .arg(namedLogin, s.login);
         } else if (const std::optional<bool> own = m_owners.owns(s.login, path); own && !*own) {
             row.doubt = QStringLiteral("файл записан не пользователем «%1»").arg(s.login);
         }
         rows.append(row);
     }
     m_seen = std::move(seen);
+    // A computer told of by two logins: one of them took its name in advance (or a student
+    // sits where another's program still runs): neither is to be taken as it stands.
+    QHash<QString, QSet<QString>> logins;
+    for (const Row &row : std::as_const(rows)) {
+        if (row.read)
+            logins[row.computer].insert(row.status.login);
+    }
+    for (Row &row : rows) {
+        if (row.read && row.doubt.isEmpty() && logins.value(row.computer).size() > 1)
+            row.doubt = QStringLiteral("о компьютере «%1» пишут несколько пользователей")
+                            .arg(row.computer);
+    }
     return rows;
 }

@@ -61,9 +61,9 @@ QString folderIn(const QString &journalFolder)
     return QDir(journalFolder).filePath(QStringLiteral("live"));
 }
 
-QString fileName(const QString &computer)
+QString fileName(const QString &computer, const QString &login)
 {
-    return computer + QStringLiteral(".status");
+    return computer + QLatin1Char('~') + login + QStringLiteral(".status");
 }
 
 QByteArray bytes(const LiveStatus &s)
@@ -129,14 +129,14 @@ bool parse(const QByteArray &bytes, LiveStatus &out)
 
 bool write(const QString &journalFolder, const LiveStatus &status, QString *error)
 {
-    return Platform::replaceInSubfolder(
-        journalFolder, QStringLiteral("live"), fileName(status.computer), bytes(status), error);
+    return Platform::replaceInSubfolder(journalFolder, QStringLiteral("live"),
+        fileName(status.computer, status.login), bytes(status), error);
 }
 
-void remove(const QString &journalFolder, const QString &computer)
+void remove(const QString &journalFolder, const QString &computer, const QString &login)
 {
     // Only a file of our own kind: a link or a pipe planted by that name is left alone.
-    const QString path = QDir(folderIn(journalFolder)).filePath(fileName(computer));
+    const QString path = QDir(folderIn(journalFolder)).filePath(fileName(computer, login));
     const QFileInfo info(path);
     if (info.isFile() && !info.isSymLink())
         QFile::remove(path);
@@ -163,7 +163,7 @@ void LiveStatusWriter::stop()
         return;
     m_timer->stop();
     delete std::exchange(m_timer, nullptr);
-    LiveStatusFile::remove(m_folder, m_status.computer);
+    LiveStatusFile::remove(m_folder, m_status.computer, m_status.login);
 }
 
 void LiveStatusWriter::start()

@@ -40,8 +40,11 @@ constexpr qint64 MaxBytes = 16 * 1024;
 
 // "<journal folder>/live".
 QString folderIn(const QString &journalFolder);
-// "<computer>.status".
-QString fileName(const QString &computer);
+// "<computer>~<login>.status": the login in the name too, so that no student can take a
+// classmate's computer's name before it writes (in a sticky folder the name would then be the
+// student's): a file named after another login is not believed, and two logins telling of one
+// computer are shown as such.
+QString fileName(const QString &computer, const QString &login);
 
 // UTF-8 lines "key=value", a line break in a value written as a blank.
 QByteArray bytes(const LiveStatus &status);
@@ -52,8 +55,8 @@ bool parse(const QByteArray &bytes, LiveStatus &out);
 // (Platform::replaceInSubfolder: never through a link, the live folder made with the journal
 // folder's rights). False with a reason when nothing was written.
 bool write(const QString &journalFolder, const LiveStatus &status, QString *error = nullptr);
-// Removes this computer's status file, as the program ends.
-void remove(const QString &journalFolder, const QString &computer);
+// Removes this computer's and login's status file, as the program ends.
+void remove(const QString &journalFolder, const QString &computer, const QString &login);
 
 } // namespace LiveStatusFile
 

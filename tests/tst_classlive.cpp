@@ -57,6 +57,7 @@ private Q_SLOTS:
     void recorderTellsTheStatus();
     void viewShowsTheClass();
     void viewReadsNoPlant();
+    void classmatesComputerTakenInAdvance();
     void pollsInAThreadOfItsOwn();
     void windowsOwnerRule_data();
     void windowsOwnerRule();
@@ -110,7 +111,8 @@ void ClassLiveTest::writesWholeNeverThroughAPlant()
     QTemporaryDir journal;
     QTemporaryDir elsewhere;
     const QString live = LiveStatusFile::folderIn(journal.path());
-    const QString path = QDir(live).filePath(LiveStatusFile::fileName(QStringLiteral("pc1")));
+    const QString path = QDir(live).filePath(
+        LiveStatusFile::fileName(QStringLiteral("pc1"), QStringLiteral("uchenik")));
     const QString victim = elsewhere.filePath(QStringLiteral("victim"));
     {
         QFile f(victim);
@@ -154,7 +156,8 @@ void ClassLiveTest::writesWholeNeverThroughAPlant()
     QCOMPARE(back, writer.status());
     // Nothing but the status: no file it was written through is left beside it.
     QCOMPARE(QDir(live).entryList(QDir::Files | QDir::Hidden | QDir::System),
-        QStringList({ LiveStatusFile::fileName(QStringLiteral("pc1")) }));
+        QStringList(
+            { LiveStatusFile::fileName(QStringLiteral("pc1"), QStringLiteral("uchenik")) }));
 }
 
 void ClassLiveTest::recorderTellsTheStatus()
@@ -232,9 +235,10 @@ void ClassLiveTest::viewShowsTheClass()
     // A file by a computer's name that another computer wrote, and one of a login that does not
     // own it.
     writeStatus(QStringLiteral("kab1-pc04"), me, running);
-    QVERIFY(
-        QFile::rename(QDir(LiveStatusFile::folderIn(journal.path())).filePath("kab1-pc04.status"),
-            QDir(LiveStatusFile::folderIn(journal.path())).filePath("kab1-pc05.status")));
+    const QDir liveFolder(LiveStatusFile::folderIn(journal.path()));
+    QVERIFY(QFile::rename(
+        liveFolder.filePath(LiveStatusFile::fileName(QStringLiteral("kab1-pc04"), me)),
+        liveFolder.filePath(LiveStatusFile::fileName(QStringLiteral("kab1-pc05"), me))));
     const QString other = Platform::loginName() == QLatin1String("root") ? QStringLiteral("nobody")
                                                                          : QStringLiteral("root");
     writeStatus(QStringLiteral("kab1-pc06"), other, running);
@@ -300,10 +304,15 @@ void ClassLiveTest::viewReadsNoPlant()
     real.beat();
     const QDir live(LiveStatusFile::folderIn(journal.path()));
     QVERIFY(live.mkpath(QStringLiteral(".")));
-    QCOMPARE(::mkfifo(QFile::encodeName(live.filePath("kab1-pc01.status")).constData(), 0666), 0);
-    QVERIFY(
-        QFile::link(QDir(LiveStatusFile::folderIn(elsewhere.path())).filePath("kab1-pc02.status"),
-            live.filePath("kab1-pc02.status")));
+    const QString me = Platform::loginName();
+    QCOMPARE(::mkfifo(QFile::encodeName(
+                          live.filePath(LiveStatusFile::fileName(QStringLiteral("kab1-pc01"), me)))
+                          .constData(),
+                 0666),
+        0);
+    QVERIFY(QFile::link(QDir(LiveStatusFile::folderIn(elsewhere.path()))
+                            .filePath(LiveStatusFile::fileName(QStringLiteral("kab1-pc02"), me)),
+        live.filePath(LiveStatusFile::fileName(QStringLiteral("kab1-pc02"), me))));
     frmClassLive w(journal.path());
     QCOMPARE(w.table()->rowCount(), 2);
     for (int r = 0; r < 2; ++r) {
@@ -312,6 +321,39 @@ void ClassLiveTest::viewReadsNoPlant()
         QCOMPARE(cell(w, r, frmClassLive::Test), QString());
     }
 #endif
+}
+
+// In the sticky live folder a name belongs to whoever made it first: a student who makes the
+// file of a classmate's computer in advance must not stand in for it. The login is in the name,
+// so the classmate's program still writes its own file, and two logins telling of one computer,
+// or a file telling of a login other than its name's, are not taken as they stand.
+void ClassLiveTest::classmatesComputerTakenInAdvance()
+{
+    QTemporaryDir journal;
+    auto write = [&journal](const QString &computer, const QString &login) {
+        LiveStatusWriter w(journal.path(), computer, login);
+        w.setClock([] { return T0; });
+        w.runStarted(QString(), QString(), QStringLiteral("Тест"), 5);
+        w.beat();
+    };
+    write(QStringLiteral("kab1-pc02"), QStringLiteral("petrov")); // made in advance
+    write(QStringLiteral("kab1-pc02"), QStringLiteral("ivanov")); // the classmate's own
+    write(QStringLiteral("kab1-pc03"), QStringLiteral("petrov"));
+    const QDir live(LiveStatusFile::folderIn(journal.path()));
+    QVERIFY(QFile::rename(live.filePath(LiveStatusFile::fileName(
+                              QStringLiteral("kab1-pc03"), QStringLiteral("petrov"))),
+        live.filePath(
+            LiveStatusFile::fileName(QStringLiteral("kab1-pc03"), QStringLiteral("ivanov")))));
+    ClassLive view([] { return T0; });
+    const QList<ClassLive::Row> rows = view.poll(journal.path());
+    QCOMPARE(rows.size(), 3);
+    for (int r = 0; r < 2; ++r) {
+        QCOMPARE(rows[r].computer, QStringLiteral("kab1-pc02"));
+        QCOMPARE(rows[r].doubt,
+            QStringLiteral("о компьютере «kab1-pc02» пишут несколько пользователей"));
+    }
+    QCOMPARE(rows[2].doubt,
+        QStringLiteral("файл пользователя «ivanov» говорит о пользователе «petrov»"));
 }
 
 // Once polling, each tick reads the folder away from the window, and the rows come back to it.

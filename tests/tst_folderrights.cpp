@@ -408,7 +408,8 @@ void FolderRightsTest::liveStatusIsNoStudentsToTake()
     QCOMPARE(asUser(student1, writeStatus(QStringLiteral("pc1"))).status, 0);
     const AsUser second = asUser(student2, writeStatus(QStringLiteral("pc2")));
     QVERIFY2(second.status == 0, qPrintable(second.message));
-    const QString classmate = QDir(live).filePath(QStringLiteral("pc2.status"));
+    const QString classmate
+        = QDir(live).filePath(LiveStatusFile::fileName(QStringLiteral("pc2"), QString()));
     const QByteArray before = Fixtures::readAll(classmate);
     const AsUser attacked = asUser(student1, [&](QString &) {
         const QByteArray path = QFile::encodeName(classmate);
