@@ -57,18 +57,28 @@ QString keepBackup(const QString &path)
                               "другим именем.")
             .arg(QDir::toNativeSeparators(path), old.why(Cap));
     const QString bak = backupPath(path);
-    QTemporaryFile fresh(bak + QStringLiteral(".XXXXXX"));
-    bool kept = fresh.open() && fresh.write(old.bytes) == old.bytes.size() && fresh.flush();
-    if (kept) {
+    const QString failed = QStringLiteral("Не удалось сохранить прежнюю версию теста в %1.")
+                               .arg(QDir::toNativeSeparators(bak));
+    QString freshName;
+    {
+        QTemporaryFile fresh(bak + QStringLiteral(".XXXXXX"));
+        if (!fresh.open())
+            return failed;
+        freshName = fresh.fileName();
+        if (fresh.write(old.bytes) != old.bytes.size() || !fresh.flush())
+            return failed; // removed as it goes
+#ifndef Q_OS_WIN
+        // Readable as the test is (on Windows the folder's rights give the file its own).
         fresh.setPermissions(QFileInfo(path).permissions());
-        fresh.close(); // Windows renames only a file nobody holds open
-        kept
-            = fresh.error() == QFileDevice::NoError && Platform::replaceFile(fresh.fileName(), bak);
+#endif
+        // A temporary file keeps its handle open even when closed: only its end lets it go,
+        // and Windows renames only a file nobody holds open.
+        fresh.setAutoRemove(false);
     }
-    if (!kept)
-        return QStringLiteral("Не удалось сохранить прежнюю версию теста в %1.")
-            .arg(QDir::toNativeSeparators(bak));
-    fresh.setAutoRemove(false); // its name is the .bak's now
+    if (!Platform::replaceFile(freshName, bak)) {
+        QFile::remove(freshName);
+        return failed;
+    }
     return {};
 }
 
