@@ -57,16 +57,18 @@ QString keepBackup(const QString &path)
                               "другим именем.")
             .arg(QDir::toNativeSeparators(path), old.why(Cap));
     const QString bak = backupPath(path);
-    const QString failed = QStringLiteral("Не удалось сохранить прежнюю версию теста в %1.")
-                               .arg(QDir::toNativeSeparators(bak));
+    auto failed = [&bak] {
+        return QStringLiteral("Не удалось сохранить прежнюю версию теста в %1.")
+            .arg(QDir::toNativeSeparators(bak));
+    };
     QString freshName;
     {
         QTemporaryFile fresh(bak + QStringLiteral(".XXXXXX"));
         if (!fresh.open())
-            return failed;
+            return failed();
         freshName = fresh.fileName();
         if (fresh.write(old.bytes) != old.bytes.size() || !fresh.flush())
-            return failed; // removed as it goes
+            return failed(); // removed as it goes
 #ifndef Q_OS_WIN
         // Readable as the test is (on Windows the folder's rights give the file its own).
         fresh.setPermissions(QFileInfo(path).permissions());
@@ -77,7 +79,7 @@ QString keepBackup(const QString &path)
     }
     if (!Platform::replaceFile(freshName, bak)) {
         QFile::remove(freshName);
-        return failed;
+        return failed();
     }
     return {};
 }
